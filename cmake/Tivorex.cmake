@@ -1,0 +1,63 @@
+# Build helpers shared by every component folder.
+
+set(TIV_WARNINGS -Wall -Wextra)
+if(TIV_WERROR)
+    list(APPEND TIV_WARNINGS -Werror)
+endif()
+
+# Warnings for a target of our own code.
+function(tiv_warnings target)
+    target_compile_options(${target} PRIVATE ${TIV_WARNINGS})
+endfunction()
+
+# tiv_add_library(name [SHARED|STATIC] SOURCES ... LIBS ... [OUTPUT_NAME n])
+function(tiv_add_library name)
+    cmake_parse_arguments(L "SHARED;STATIC" "OUTPUT_NAME" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+    set(kind SHARED)
+    if(L_STATIC)
+        set(kind STATIC)
+    endif()
+    add_library(${name} ${kind} ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_LIBS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(L_OUTPUT_NAME)
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${L_OUTPUT_NAME})
+    endif()
+    tiv_warnings(${name})
+endfunction()
+
+# A plugin library as the object registry loads it: bin/<Name>.so, no "lib" prefix.
+function(tiv_add_plugin name)
+    cmake_parse_arguments(P "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${P_SOURCES})
+    target_link_libraries(${name} PRIVATE tivcom ${P_LIBS})
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+    if(P_OUTPUT_DIRECTORY)
+        set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
+    endif()
+    tiv_warnings(${name})
+endfunction()
+
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB])
+# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture.
+function(tiv_add_gtest name)
+    cmake_parse_arguments(T "MARIADB" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE tivtestmain ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    tiv_warnings(${name})
+    set(props TIMEOUT 300)
+    if(T_MARIADB)
+        list(APPEND props FIXTURES_REQUIRED mariadb)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# tiv_add_benchmark(name SOURCES ... LIBS ...): built by default, never run by the tests.
+function(tiv_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    tiv_warnings(${name})
+endfunction()

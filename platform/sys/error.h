@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace tiv {
+
+// Error numbers the system tests for. Platform errors carry one of these, or the database driver's.
+namespace err {
+constexpr int InvalidCall = 5;           // invalid procedure call or argument
+constexpr int TypeMismatch = 13;         // type mismatch
+constexpr int ObjectNotSet = 91;         // object variable not set
+constexpr int CannotCreateObject = 429;  // the component cannot create the object
+constexpr int MemberNotSupported = 438;  // the object has no such property or method
+constexpr int NoCurrentRecord = 3021;    // BOF or EOF, or the current row was deleted
+constexpr int ItemNotFound = 3265;       // no column of that name or number
+constexpr int Database = -2147217900;    // a statement the database refused; the text is the driver's
+constexpr int Automation = -2147467259;  // an object failed while being created or called
+constexpr int RowChanged = -2147217864;  // optimistic update: the row changed or went since it was read
+} // namespace err
+
+// The one error type of the platform layer: a number, a description and where it came from.
+class Error : public std::runtime_error {
+public:
+    Error(int number, QString description, QString source = {})
+        : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
+          source_(std::move(source)) {}
+
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+
+    // The error with the standard Italian description of its number.
+    static Error standard(int number, const QString& source = {});
+    // The standard description of a number, empty when it has none.
+    static QString standardDescription(int number);
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+};
+
+} // namespace tiv

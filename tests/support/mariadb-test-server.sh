@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Starts or stops the private MariaDB server of a test run:
+#   mariadb-test-server.sh start|stop DIR
+# The server keeps its data, socket and log under DIR, listens on a free loopback port (written to DIR/port)
+# and has a user "tivtest" with a password made for this run (written to DIR/password).
+set -euo pipefail
+
+action="${1:?start or stop}"
+dir="${2:?folder}"
+mkdir -p "$dir"
+dir="$(cd "$dir" && pwd)"
+sock="$dir/mysqld.sock"
+pidfile="$dir/mysqld.pid"
+
+find_prog() {
+    local name
+    for name in "$@"; do
+        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+        if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
+        if [ -x "/usr/bin/$name" ]; then echo "/usr/bin/$name"; return 0; fi
+    done
+    return 1
+}
+
+admin() { "$(find_prog mariadb-admin mysqladmin)" --no-defaults --socket="$sock" -uroot "$@"; }
+client() { "$(find_prog mariadb mysql)" --no-defaults --socket="$sock" -uroot "$@"; }
+
+stop_server() {
+    if [ -S "$sock" ] && admin shutdown >/dev/null 2>&1; then :; fi
+    if [ -f "$pidfile" ]; then
+        local pid; pid="$(cat "$pidfile")"
+        for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/port" "$dir/password" "$pidfile" "$sock"
+}
+
+case "$action" in
+stop)
+    stop_server
+    exit 0
+    ;;
+start) ;;
+*)
+    echo "usage: $0 start|stop DIR" >&2
+    exit 2
+    ;;
+esac
+
+stop_server
+server="$(find_prog mariadbd mysqld)" || { echo "mariadbd not found" >&2; exit 1; }
+installdb="$(find_prog mariadb-install-db mysql_install_db)" || { echo "mariadb-install-db not found" >&2; exit 1; }
+
+userargs=()
+if [ "$(id -u)" -eq 0 ]; then userargs=(--user=root); fi
+
+rm -rf "$dir/data"
+"$installdb" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=socket \
+    --skip-test-db "${userargs[@]}" >"$dir/install.log" 2>&1 || {
+    cat "$dir/install.log" >&2
+    exit 1
+}
+
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')"
+password="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
+
+setsid "$server" --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
+    --port="$port" --bind-address=127.0.0.1 --log-error="$dir/error.log" \
+    --lower-case-table-names=1 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    --sql-mode="NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION" \
+    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
+    --max-connections=500 "${userargs[@]}" </dev/null >/dev/null 2>&1 &
+
+for _ in $(seq 1 300); do
+    if admin ping >/dev/null 2>&1; then break; fi
+    sleep 0.2
+done
+if ! admin ping >/dev/null 2>&1; then
+    echo "the test MariaDB did not start:" >&2
+    tail -n 30 "$dir/error.log" >&2 || true
+    exit 1
+fi
+
+client -e "CREATE USER 'tivtest'@'127.0.0.1' IDENTIFIED BY '$password';
+           CREATE USER 'tivtest'@'localhost' IDENTIFIED BY '$password';
+           GRANT ALL PRIVILEGES ON *.* TO 'tivtest'@'127.0.0.1';
+           GRANT ALL PRIVILEGES ON *.* TO 'tivtest'@'localhost';
+           FLUSH PRIVILEGES;"
+umask 077
+echo "$password" >"$dir/password"
+echo "$port" >"$dir/port"
+echo "test MariaDB listening on 127.0.0.1:$port"
