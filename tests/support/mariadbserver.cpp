@@ -57,7 +57,8 @@ bool MariaDbServer::recreateDatabase(const QString& name, QString* error) const 
 }
 
 QString MariaDbServer::connectionString(const QString& database) const {
-    return QStringLiteral("Driver={MySQL ODBC 3.51 Driver};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;Option=3;")
+    return QStringLiteral(
+               "Driver={MySQL ODBC 3.51 Driver};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;Option=3;")
         .arg(host)
         .arg(port)
         .arg(database, user, password);

@@ -25,12 +25,12 @@ struct MariaDbServer {
 } // namespace tiv::test
 
 // Gives the running test server in `var`; without one the test fails under CI=true and is skipped otherwise.
-#define TIV_REQUIRE_MARIADB(var)                                                                           \
-    auto var##_found = ::tiv::test::MariaDbServer::find();                                                 \
-    if (!var##_found) {                                                                                    \
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))                                           \
-            FAIL() << "the test MariaDB server is not running";                                            \
-        else                                                                                               \
-            GTEST_SKIP() << "the test MariaDB server is not running";                                      \
-    }                                                                                                      \
+#define TIV_REQUIRE_MARIADB(var)                                                                             \
+    auto var##_found = ::tiv::test::MariaDbServer::find();                                                   \
+    if (!var##_found) {                                                                                      \
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))                                             \
+            FAIL() << "the test MariaDB server is not running";                                              \
+        else                                                                                                 \
+            GTEST_SKIP() << "the test MariaDB server is not running";                                        \
+    }                                                                                                        \
     const ::tiv::test::MariaDbServer& var = *var##_found
