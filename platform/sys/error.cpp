@@ -6,6 +6,10 @@ QString Error::standardDescription(int number) {
     switch (number) {
     case err::InvalidCall:
         return QStringLiteral("Chiamata di routine o argomento non validi");
+    case err::Overflow:
+        return QStringLiteral("Overflow");
+    case err::DivisionByZero:
+        return QStringLiteral("Divisione per zero");
     case err::TypeMismatch:
         return QStringLiteral("Tipo non corrispondente");
     case err::ObjectNotSet:
@@ -18,18 +22,22 @@ QString Error::standardDescription(int number) {
         return QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. L'operazione "
                               "richiesta richiede un record corrente.");
     case err::ItemNotFound:
-        return QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al nome o al numero "
-                              "richiesto.");
+        return QStringLiteral(
+            "Impossibile trovare l'elemento nell'insieme corrispondente al nome o al numero "
+            "richiesto.");
     case err::Automation:
         return QStringLiteral("Errore di automazione");
     case err::RowChanged:
-        return QStringLiteral("Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
-                              "stati modificati dall'ultima lettura.");
+        return QStringLiteral(
+            "Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
+            "stati modificati dall'ultima lettura.");
     default:
         return {};
     }
 }
 
-Error Error::standard(int number, const QString& source) { return Error(number, standardDescription(number), source); }
+Error Error::standard(int number, const QString& source) {
+    return Error(number, standardDescription(number), source);
+}
 
 } // namespace tiv

@@ -7,24 +7,33 @@ namespace tiv {
 
 // Error numbers the system tests for. Platform errors carry one of these, or the database driver's.
 namespace err {
-constexpr int InvalidCall = 5;           // invalid procedure call or argument
-constexpr int TypeMismatch = 13;         // type mismatch
-constexpr int ObjectNotSet = 91;         // object variable not set
-constexpr int CannotCreateObject = 429;  // the component cannot create the object
-constexpr int MemberNotSupported = 438;  // the object has no such property or method
-constexpr int NoCurrentRecord = 3021;    // BOF or EOF, or the current row was deleted
-constexpr int ItemNotFound = 3265;       // no column of that name or number
-constexpr int Database = -2147217900;    // a statement the database refused; the text is the driver's
-constexpr int Automation = -2147467259;  // an object failed while being created or called
-constexpr int RowChanged = -2147217864;  // optimistic update: the row changed or went since it was read
+constexpr int InvalidCall = 5;          // invalid procedure call or argument
+constexpr int Overflow = 6;             // a value beyond the range of its type
+constexpr int DivisionByZero = 11;      // division by zero
+constexpr int TypeMismatch = 13;        // type mismatch
+constexpr int ObjectNotSet = 91;        // object variable not set
+constexpr int CannotCreateObject = 429; // the component cannot create the object
+constexpr int MemberNotSupported = 438; // the object has no such property or method
+constexpr int WrongArgumentCount = 450; // wrong number of arguments or invalid property assignment
+constexpr int BadArguments = 3001;      // arguments of the wrong type, out of range or in conflict
+constexpr int NoCurrentRecord = 3021;   // BOF or EOF, or the current row was deleted
+constexpr int NotUpdatable = 3251;      // the recordset or the column cannot be written
+constexpr int ItemNotFound = 3265;      // no column of that name or number
+constexpr int ObjectClosed = 3704;      // not allowed while the object is closed
+constexpr int ObjectOpen = 3705;        // not allowed while the object is open
+constexpr int Database = -2147217900;   // a statement the database refused; the text is the driver's
+constexpr int Automation = -2147467259; // an object failed while being created or called
+constexpr int RowChanged = -2147217864; // optimistic update: the row changed or went since it was read
 } // namespace err
 
 // The one error type of the platform layer: a number, a description and where it came from.
 class Error : public std::runtime_error {
 public:
     Error(int number, QString description, QString source = {})
-        : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
-          source_(std::move(source)) {}
+        : std::runtime_error(description.toStdString())
+        , number_(number)
+        , description_(std::move(description))
+        , source_(std::move(source)) {}
 
     int number() const { return number_; }
     const QString& description() const { return description_; }

@@ -1,0 +1,53 @@
+#pragma once
+
+// Date and time texts in the system's own forms, whatever the machine's locale, the
+// date-literal forms of the Access notation, and the injectable clock.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QTime>
+
+#include <optional>
+
+namespace tiv::sys {
+
+// "dd/MM/yyyy", always; "" for an invalid date.
+QString shortDate(QDate date);
+// "dd/MM/yyyy HH:mm:ss"; "" when invalid.
+QString dateTimeText(const QDateTime& dt);
+// "HH:mm:ss"; "" when invalid.
+QString timeText(QTime time);
+// "yyyy-MM-dd HH:mm:ss", the storage form of dates in the local SQLite databases; "" when invalid.
+QString isoText(const QDateTime& dt);
+QString isoText(QDate date); // with 00:00:00
+
+// Reads the date texts the system receives: "dd/mm/yyyy", "d/m/yyyy" (a two-digit year: 00–29 → 20xx,
+// 30–99 → 19xx), each with an optional time " h:m[:s]" or " - h:m[:s]"; ISO "yyyy-mm-dd" with an optional
+// " hh:mm:ss" or "Thh:mm:ss" (fractions of a second ignored). Blanks around are ignored; anything else, or a
+// date that does not exist, is nullopt. The result is local time.
+std::optional<QDateTime> parseDateText(QStringView text);
+// True when parseDateText reads the text.
+bool isDate(QStringView text);
+
+// Reads the text between "#…#" of an Access date literal: "mm-dd-yyyy", "mm/dd/yyyy" or "yyyy-mm-dd"
+// (one-digit months and days too), each with an optional time "hh:mm[:ss]" and an optional "AM"/"PM".
+std::optional<QDateTime> parseAccessLiteral(QStringView inner);
+// Writes a date in the literal form named by `format` ("mm-dd-yyyy", "mm/dd/yyyy", "yyyy-mm-dd"; the tokens
+// yyyy, yy, mm, m, dd, d are read without regard to case, anything else is copied). No "#" added.
+QString accessLiteral(QDate date, QStringView format);
+
+// The clock of the system: the machine's local time to the second (as the platform's Now), or a fixed instant
+// set by a test.
+class Clock {
+public:
+    static QDateTime now();
+    static QDate today();
+    // From now on now() answers dt (to the second) until reset().
+    static void setFixed(const QDateTime& dt);
+    static void reset();
+    static bool isFixed();
+};
+
+} // namespace tiv::sys

@@ -1,0 +1,41 @@
+#pragma once
+
+// Paths of the installation and of the user, and small file helpers.
+
+#include <QString>
+#include <QStringView>
+
+namespace tiv::sys {
+
+// A folder as `Percorso` holds it: "\" read as "/", made absolute, ending in exactly one "/".
+QString installationFolder(QString folder);
+
+// base + relative with "\" read as "/", each component that exists found without regard to case (an exact
+// match first, else the first case-insensitive one in directory order sorted by name); components from the
+// first missing one on are kept as written. "." components are dropped and ".." goes up. An absolute
+// `relative` ignores base. The spelling of base is kept; a "/" is put between the two when needed; a trailing
+// "/" of relative is kept.
+QString resolvePath(const QString& base, const QString& relative);
+
+// The program named by a stored path: "bin\X.exe" → base + "bin/X", "X.dll"/"X.ocx" (in bin\ or
+// with no folder) → base + "bin/X.so", found as resolvePath finds it. Other names are resolved as they are.
+QString programPath(const QString& base, const QString& stored);
+
+// The private per-user work folder that stands for "c:\temp1": the setting "Tivorex"/"Percorsi"/
+// "Lavoro", by default <cache>/tivorex/temp1; created (mode 0700) when missing. Ends in "/".
+QString workFolder();
+// The development folders of "Runtime" and "Debug" (settings "Tivorex"/"Percorsi"/"Runtime" and "Debug"); ""
+// when not set, else ending in "/".
+QString runtimeFolder();
+QString debugFolder();
+
+// Creates the folder and its parents; failure is ignored (the result tells whether the folder is there).
+bool makeFolder(const QString& folder);
+// Copies `from` to `to`, replacing `to` when it exists (through a temporary file beside it).
+bool copyReplacing(const QString& from, const QString& to);
+// A unique, newly created empty file in the system temp folder: <temp>/<prefix><random>.tmp ("LRP…").
+QString tempFileName(QStringView prefix);
+// True when a file or folder of that path exists (the path resolved without case, as resolvePath does).
+bool fileExists(const QString& path);
+
+} // namespace tiv::sys
