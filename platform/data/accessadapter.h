@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace tiv::data {
+
+// Rewrites a statement written in Access notation so that SQLite runs it. The system sends its local
+// databases the SQL it would send an Access file; this turns that into SQLite's form token by token, never
+// looking inside '...' values (a doubled '' stays part of the value), "..." identifiers or comments:
+//   #mm-dd-yyyy#, #mm/dd/yyyy#, #yyyy-mm-dd# (optional time) -> 'YYYY-MM-DD HH:MM:SS' (00:00:00 without
+//   time),
+//       the form dates are stored in;
+//   [name]                           -> "name";
+//   True / False                     -> -1 / 0 (booleans are integers, True reads -1); a comparison
+//       "= True" becomes "<> 0" and "<> True" becomes "= 0", since a comparison in SQLite yields 1, not -1;
+//   Delete * from / Delete T.* from  -> DELETE from;
+//   UPDATE T SET T.c = ...           -> UPDATE T SET c = ...;
+//   UPDATE A INNER JOIN B ON c SET A.x = v WHERE w -> UPDATE A SET x = v FROM B WHERE (c) AND (w);
+//   a trailing ";"                   -> dropped (Qt refuses any text after the statement);
+//   CREATE TABLE / ALTER TABLE ADD   -> MEMO becomes TEXT, text columns compare without case
+//       (COLLATE NOCASE), a COUNTER / AUTOINCREMENT column becomes an INTEGER key.
+// Everything else (joins, aggregates, In (...), Is Null, LIKE, iif, derived tables) SQLite runs as written.
+QString adaptAccessSql(const QString& sql);
+
+// Registers on an SQLite handle the functions that the Access statements call and SQLite lacks:
+// datediff('d', from, to), whole days between two dates. Returns SQLite's result code.
+int registerAccessFunctions(sqlite3* db);
+
+} // namespace tiv::data

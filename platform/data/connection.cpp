@@ -1,0 +1,250 @@
+#include "platform/data/connection.h"
+
+#include "platform/data/accessadapter.h"
+#include "platform/sys/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace tiv::data {
+
+namespace {
+
+// The platform's own numbers for a call that needs the connection in the other state.
+constexpr int ObjectClosed = err::ObjectClosed; // operation not allowed when the object is closed
+constexpr int ObjectOpen = err::ObjectOpen;     // operation not allowed when the object is open
+
+const QString Source = QStringLiteral("Connection");
+
+QString uniqueName() {
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("tivdata-connection-%1").arg(++counter);
+}
+
+// The path of an existing file whose components match `path` without regard to case, as the system's
+// paths were written for a file system that ignores it ("Pers\Personalizzazioni.mdb" in the folder
+// "pers"). The path itself when it exists or no such file is found.
+QString existingPathIgnoringCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    QString found = QStringLiteral("/");
+    for (const QString& part : parts) {
+        const QString exact = QDir(found).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            found = exact;
+            continue;
+        }
+        const QStringList entries =
+            QDir(found).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const QString& e) { return e.compare(part, Qt::CaseInsensitive) == 0; });
+        if (it == entries.end())
+            return path;
+        found = QDir(found).filePath(*it);
+    }
+    return found;
+}
+
+QString driverText(const QSqlError& e) {
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+} // namespace
+
+Connection::Connection(const QString& connectionString, MissingFile missing)
+    : cs_(connectionString)
+    , missing_(missing)
+    , name_(uniqueName()) {}
+
+Connection::~Connection() {
+    if (db_.isValid()) {
+        if (inTransaction_)
+            db_.rollback();
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    if (isOpen())
+        throw Error(ObjectOpen, QStringLiteral("Operazione non consentita se l'oggetto è aperto."), Source);
+    cs_ = ConnectionString(connectionString);
+}
+
+bool Connection::isOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
+
+void Connection::open() {
+    if (isOpen())
+        throw Error(ObjectOpen, QStringLiteral("Operazione non consentita se l'oggetto è aperto."), Source);
+    inTransaction_ = false;
+    switch (cs_.dialect()) {
+    case Dialect::Access:
+        openSqlite();
+        break;
+    case Dialect::SqlServer:
+        openSqlServer();
+        break;
+    case Dialect::MySql:
+        openMySql();
+        break;
+    }
+}
+
+// The Qt connection for a driver: the one already made when the driver is the same (recordsets may still
+// hold it), else a new one under this connection's name.
+void Connection::useDriver(const QString& driver) {
+    if (db_.isValid() && db_.driverName() == driver)
+        return;
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+    db_ = QSqlDatabase::addDatabase(driver, name_);
+}
+
+void Connection::failOpen(const QString& reason) {
+    if (db_.isValid())
+        db_.close();
+    throw Error(err::Automation,
+                QStringLiteral("Impossibile aprire il database %1: %2").arg(description(), scrub(reason)),
+                Source);
+}
+
+// A driver may echo what it was given; a password never leaves this class.
+QString Connection::scrub(const QString& text) const {
+    const QString pwd = cs_.password();
+    if (pwd.isEmpty())
+        return text;
+    return QString(text).replace(pwd, QStringLiteral("***"));
+}
+
+void Connection::openSqlite() {
+    const QString given = cs_.filePath();
+    if (given.isEmpty())
+        failOpen(QStringLiteral("la stringa di connessione non indica il file."));
+    QString path = existingPathIgnoringCase(given);
+    if (!QFileInfo::exists(path)) {
+        if (missing_ == MissingFile::Fail)
+            failOpen(QStringLiteral("il file non esiste."));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    useDriver(QStringLiteral("QSQLITE"));
+    db_.setDatabaseName(path);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open())
+        failOpen(driverText(db_.lastError()));
+
+    sqlite3* handle = sqliteHandle(db_);
+    if (!handle)
+        failOpen(QStringLiteral("il driver SQLite non offre il suo handle."));
+    if (registerAccessFunctions(handle) != SQLITE_OK)
+        failOpen(QString::fromUtf8(sqlite3_errmsg(handle)));
+
+    QSqlQuery q(db_);
+    // Foreign keys off, as on the Access files; and a first read, so that a file that is no SQLite
+    // database is refused here rather than at the first statement.
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=OFF")) ||
+        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        failOpen(driverText(q.lastError()));
+}
+
+void Connection::openSqlServer() {
+    useDriver(QStringLiteral("QODBC"));
+    db_.setDatabaseName(sqlServerOdbcString(cs_));
+    if (!db_.open())
+        failOpen(driverText(db_.lastError()));
+}
+
+void Connection::openMySql() {
+    useDriver(QStringLiteral("QMARIADB"));
+    db_.setHostName(cs_.server());
+    db_.setPort(cs_.port() > 0 ? cs_.port() : 3306);
+    db_.setDatabaseName(cs_.database());
+    db_.setUserName(cs_.user());
+    db_.setPassword(cs_.password());
+    if (!db_.open())
+        failOpen(driverText(db_.lastError()));
+    // utf8mb4 for every text, and doubled apostrophes as the whole escaping, as on the other engines: a
+    // backslash in a value is just a backslash.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4")) ||
+        !q.exec(QStringLiteral(
+            "SET SESSION sql_mode = IF(FIND_IN_SET('NO_BACKSLASH_ESCAPES', @@SESSION.sql_mode),"
+            " @@SESSION.sql_mode,"
+            " CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES'))")))
+        failOpen(driverText(q.lastError()));
+}
+
+void Connection::close() {
+    if (!db_.isValid())
+        return;
+    if (inTransaction_) {
+        db_.rollback();
+        inTransaction_ = false;
+    }
+    db_.close();
+}
+
+QString Connection::prepare(const QString& sql) const {
+    return cs_.dialect() == Dialect::Access ? adaptAccessSql(sql) : sql;
+}
+
+int Connection::execute(const QString& sql) {
+    if (!isOpen())
+        throw Error(ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), Source);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(prepare(sql)))
+        throw Error(err::Database, scrub(driverText(q.lastError())), Source);
+    return q.numRowsAffected();
+}
+
+void Connection::beginTransaction() {
+    if (!isOpen())
+        throw Error(ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), Source);
+    if (inTransaction_)
+        throw Error(err::InvalidCall,
+                    QStringLiteral("Una transazione è già aperta su %1.").arg(description()), Source);
+    if (!db_.transaction())
+        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    if (!inTransaction_ || !isOpen())
+        throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
+                    Source);
+    if (!db_.commit())
+        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+    inTransaction_ = false;
+}
+
+void Connection::rollback() {
+    if (!inTransaction_ || !isOpen())
+        throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
+                    Source);
+    inTransaction_ = false;
+    if (!db_.rollback())
+        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+}
+
+} // namespace tiv::data

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/data/connectionstring.h"
+#include "platform/data/dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tiv::data {
+
+// What opening an Access connection does when its file is not there.
+enum class MissingFile {
+    Fail,   // an error: a database file is never made by accident
+    Create, // an empty database is made (the installation maker lays new files this way)
+};
+
+// One database connection from one of the system's connection strings:
+//   Access (a .mdb path, the Access driver or the Jet provider) -> the SQLite file, through QSQLITE;
+//   SQL Server                                                -> QODBC with FreeTDS;
+//   MySQL                                                     -> QMARIADB.
+// Each connection has its own Qt connection name, removed when the connection goes. Not copyable: callers
+// share it through std::shared_ptr. Errors are tiv::Error; they name the database, never its password.
+class Connection {
+public:
+    explicit Connection(const QString& connectionString, MissingFile missing = MissingFile::Fail);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Replaces the connection string; only while closed.
+    void setConnectionString(const QString& connectionString);
+    const QString& connectionString() const { return cs_.text(); }
+    Dialect dialect() const { return cs_.dialect(); }
+    // The database named safely, for messages.
+    QString description() const { return cs_.description(); }
+
+    void open();
+    // Closes; a transaction still open is rolled back.
+    void close();
+    bool isOpen() const;
+    // 0 closed, 1 open.
+    int state() const { return isOpen() ? 1 : 0; }
+
+    // The Qt handle, for recordsets to run their queries on.
+    QSqlDatabase database() const { return db_; }
+
+    // The statement as this connection's database must run it: Access notation turned into SQLite's on an
+    // Access connection, unchanged on the others. Rewritten afresh at every call.
+    QString prepare(const QString& sql) const;
+
+    // Runs prepare(sql); returns the number of rows it changed (-1 when the driver cannot tell).
+    int execute(const QString& sql);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+private:
+    void openSqlite();
+    void openSqlServer();
+    void openMySql();
+    void useDriver(const QString& driver);
+    [[noreturn]] void failOpen(const QString& reason);
+    QString scrub(const QString& text) const;
+
+    ConnectionString cs_;
+    MissingFile missing_;
+    QString name_;
+    QSqlDatabase db_;
+    bool inTransaction_ = false;
+};
+
+} // namespace tiv::data

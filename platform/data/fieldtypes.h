@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/data/dialect.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QSqlField;
+
+namespace tiv::data {
+
+// Field type codes in the numbering the system's code tests (the ADO numbering).
+namespace adtype {
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Single = 4;
+constexpr int Double = 5;
+constexpr int Currency = 6;
+constexpr int Date = 7;
+constexpr int Boolean = 11;
+constexpr int Decimal = 14;
+constexpr int TinyInt = 16;
+constexpr int BigInt = 20;
+constexpr int Guid = 72;
+constexpr int Numeric = 131;
+constexpr int VarChar = 200;
+constexpr int VarWChar = 202;
+constexpr int LongVarWChar = 203;
+constexpr int LongVarBinary = 205;
+} // namespace adtype
+
+// DefinedSize of memo and binary columns, as the Access provider reports it.
+constexpr int LongDefinedSize = 1073741823;
+
+struct FieldType {
+    int type = adtype::VarWChar;
+    int definedSize = 255;
+};
+
+// How values of a type code are compared, sorted and converted.
+enum class TypeClass { Text, Number, Currency, Boolean, Date, Binary };
+TypeClass typeClass(int adoType);
+
+// The type code and DefinedSize of a column from the type its table declares ("VARCHAR(50) COLLATE NOCASE",
+// "decimal(19,4)", "YESNO", "smallint(6)"). Counter and other integer columns report Integer (3) whatever
+// their width, so that code sorting columns into numbers and texts treats ids as numbers; on MySQL a
+// SMALLINT or TINYINT(1) column is a yes/no column. An empty declaration gives an invalid type (-1).
+FieldType fieldTypeFromDeclared(const QString& declared, Dialect dialect);
+
+// The best guess from the driver's metadata, for result columns with no declared type (expressions).
+FieldType fieldTypeFromDriver(const QSqlField& field);
+
+// A stored value as the caller reads it: dates as QDateTime (SQLite keeps them as ISO text), yes/no as the
+// stored integer (True = -1), currency as tiv::Money (fixed point, four decimals; it converts to double),
+// integers as qlonglong.
+// Null stays Null (an invalid QVariant).
+QVariant toCallerValue(int adoType, const QVariant& stored);
+
+// A value assigned by the caller in the form the database stores for the type: dates from QDate, QDateTime
+// or the texts "dd/mm/yyyy[ hh:mm[:ss]]" and "yyyy-mm-dd[ hh:mm:ss]" (SQLite gets 'YYYY-MM-DD HH:MM:SS'; a
+// date alone gets 00:00:00); numbers from numbers, tiv::Money or texts with "." as the decimal mark (an
+// amount is rounded half to even to four decimals); yes/no as -1/0. A value that does not suit the type (a
+// text of blanks into a number) raises error 13.
+QVariant toStoredValue(int adoType, const QVariant& assigned, Dialect dialect);
+
+// Reads "dd/mm/yyyy[ hh:mm[:ss]]" (also with "-") or "yyyy-mm-dd[ hh:mm[:ss]]"; invalid when it is neither.
+QDateTime parseDateTimeText(const QString& text);
+
+// A number written with "." as the decimal mark (blanks around it allowed); nullopt when it is not one.
+std::optional<double> parseDotNumber(const QString& text);
+
+} // namespace tiv::data

@@ -1,0 +1,489 @@
+#include "platform/data/filter.h"
+
+#include "platform/data/fieldtypes.h"
+#include "platform/sys/error.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tiv::data {
+
+namespace {
+
+struct Token {
+    enum Kind { End, Name, Bracketed, Text, Number, Date, Operator } kind = End;
+    QString text; // the name, the unquoted text, or the token as written
+    double number = 0;
+    QDateTime date;
+    FilterOp op = FilterOp::Equal;
+    qsizetype at = 0;
+};
+
+class Lexer {
+public:
+    Lexer(const QString& text, const QString& what)
+        : s_(text)
+        , what_(what) {}
+
+    [[noreturn]] void fail(const QString& detail) const {
+        throw Error(ErrBadArguments, QStringLiteral("%1 \"%2\": %3").arg(what_, s_, detail));
+    }
+
+    Token next() {
+        while (i_ < s_.size() && s_[i_].isSpace())
+            ++i_;
+        Token t;
+        t.at = i_;
+        if (i_ >= s_.size())
+            return t;
+        const QChar c = s_[i_];
+        if (c == '[') {
+            const qsizetype close = s_.indexOf(']', i_ + 1);
+            if (close < 0)
+                fail(QStringLiteral("manca la parentesi quadra di chiusura"));
+            t.kind = Token::Bracketed;
+            t.text = s_.mid(i_ + 1, close - i_ - 1);
+            if (t.text.trimmed().isEmpty())
+                fail(QStringLiteral("nome di campo vuoto fra parentesi quadre"));
+            i_ = close + 1;
+            return t;
+        }
+        if (c == '\'') {
+            QString value;
+            ++i_;
+            for (;;) {
+                if (i_ >= s_.size())
+                    fail(QStringLiteral("manca l'apice di chiusura di un testo"));
+                if (s_[i_] == '\'') {
+                    if (i_ + 1 < s_.size() && s_[i_ + 1] == '\'') {
+                        value += '\'';
+                        i_ += 2;
+                        continue;
+                    }
+                    ++i_;
+                    break;
+                }
+                value += s_[i_++];
+            }
+            t.kind = Token::Text;
+            t.text = value;
+            return t;
+        }
+        if (c == '#') {
+            const qsizetype close = s_.indexOf('#', i_ + 1);
+            if (close < 0)
+                fail(QStringLiteral("manca il # di chiusura di una data"));
+            const QString inner = s_.mid(i_ + 1, close - i_ - 1);
+            t.kind = Token::Date;
+            t.date = parseDateTimeText(inner);
+            if (!t.date.isValid())
+                fail(QStringLiteral("#%1# non è una data valida (giorno-mese-anno)").arg(inner));
+            i_ = close + 1;
+            return t;
+        }
+        const bool signedNumber =
+            (c == '-' || c == '+') && i_ + 1 < s_.size() && (s_[i_ + 1].isDigit() || s_[i_ + 1] == '.');
+        if (c.isDigit() || signedNumber || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
+            qsizetype j = i_ + (signedNumber ? 1 : 0);
+            while (j < s_.size() && s_[j].isDigit())
+                ++j;
+            if (j < s_.size() && s_[j] == '.') {
+                ++j;
+                while (j < s_.size() && s_[j].isDigit())
+                    ++j;
+            }
+            if (j < s_.size() && (s_[j].isLetterOrNumber() || s_[j] == '_' || s_[j] == '.' || s_[j] == ','))
+                fail(QStringLiteral("numero non valido in \"%1\" (il separatore decimale è il punto)")
+                         .arg(s_.mid(i_, j - i_ + 1)));
+            t.kind = Token::Number;
+            t.text = s_.mid(i_, j - i_);
+            t.number = t.text.toDouble();
+            i_ = j;
+            return t;
+        }
+        if (c.isLetter() || c == '_') {
+            qsizetype j = i_;
+            while (j < s_.size() && (s_[j].isLetterOrNumber() || s_[j] == '_'))
+                ++j;
+            t.kind = Token::Name;
+            t.text = s_.mid(i_, j - i_);
+            i_ = j;
+            return t;
+        }
+        if (c == '=' || c == '<' || c == '>') {
+            t.kind = Token::Operator;
+            const QChar n = i_ + 1 < s_.size() ? s_[i_ + 1] : QChar();
+            if (c == '<' && n == '>') {
+                t.op = FilterOp::NotEqual;
+                i_ += 2;
+            } else if (c == '<' && n == '=') {
+                t.op = FilterOp::LessEqual;
+                i_ += 2;
+            } else if (c == '>' && n == '=') {
+                t.op = FilterOp::GreaterEqual;
+                i_ += 2;
+            } else {
+                t.op = c == '=' ? FilterOp::Equal : c == '<' ? FilterOp::Less : FilterOp::Greater;
+                ++i_;
+            }
+            if (i_ < s_.size() && (s_[i_] == '=' || s_[i_] == '<' || s_[i_] == '>'))
+                fail(QStringLiteral("operatore non riconosciuto \"%1\"").arg(s_.mid(t.at, i_ - t.at + 1)));
+            t.text = s_.mid(t.at, i_ - t.at);
+            return t;
+        }
+        if (c == '(' || c == ')')
+            fail(QStringLiteral("le parentesi non sono ammesse"));
+        fail(QStringLiteral("carattere non ammesso '%1'").arg(c));
+    }
+
+    QString rest(qsizetype from) const { return s_.mid(from).trimmed(); }
+
+private:
+    QString s_;
+    QString what_;
+    qsizetype i_ = 0;
+};
+
+bool isWord(const Token& t, const char* word) {
+    return t.kind == Token::Name && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isKeyword(const Token& t) {
+    return isWord(t, "AND") || isWord(t, "OR") || isWord(t, "LIKE") || isWord(t, "NULL") || isWord(t, "NOT");
+}
+
+FilterClause readClause(Lexer& lex, Token& t) {
+    FilterClause clause;
+    if (t.kind == Token::Bracketed || (t.kind == Token::Name && !isKeyword(t)))
+        clause.field = t.text.trimmed();
+    else if (t.kind == Token::End)
+        lex.fail(QStringLiteral("manca una condizione"));
+    else
+        lex.fail(QStringLiteral("atteso il nome di un campo in \"%1\"").arg(lex.rest(t.at)));
+
+    t = lex.next();
+    if (t.kind == Token::Operator)
+        clause.op = t.op;
+    else if (isWord(t, "LIKE"))
+        clause.op = FilterOp::Like;
+    else if (t.kind == Token::End)
+        lex.fail(QStringLiteral("manca l'operatore dopo il campo %1").arg(clause.field));
+    else
+        lex.fail(QStringLiteral("operatore non riconosciuto in \"%1\"").arg(lex.rest(t.at)));
+
+    t = lex.next();
+    switch (t.kind) {
+    case Token::Text:
+        clause.value.kind = FilterValue::Text;
+        clause.value.text = t.text;
+        break;
+    case Token::Number:
+        clause.value.kind = FilterValue::Number;
+        clause.value.number = t.number;
+        clause.value.text = t.text;
+        break;
+    case Token::Date:
+        clause.value.kind = FilterValue::Date;
+        clause.value.date = t.date;
+        break;
+    default:
+        if (isWord(t, "NULL")) {
+            clause.value.kind = FilterValue::Null;
+            break;
+        }
+        if (t.kind == Token::End)
+            lex.fail(QStringLiteral("manca il valore dopo l'operatore per il campo %1").arg(clause.field));
+        lex.fail(QStringLiteral("valore non valido in \"%1\"").arg(lex.rest(t.at)));
+    }
+    t = lex.next();
+    return clause;
+}
+
+QString storedText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+int compareDoubles(double a, double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool opHolds(FilterOp op, int cmp) {
+    switch (op) {
+    case FilterOp::Equal:
+        return cmp == 0;
+    case FilterOp::NotEqual:
+        return cmp != 0;
+    case FilterOp::Less:
+        return cmp < 0;
+    case FilterOp::Greater:
+        return cmp > 0;
+    case FilterOp::LessEqual:
+        return cmp <= 0;
+    case FilterOp::GreaterEqual:
+        return cmp >= 0;
+    case FilterOp::Like:
+        return false;
+    }
+    return false;
+}
+
+QDateTime storedDate(const QVariant& v) {
+    const QVariant c = toCallerValue(adtype::Date, v);
+    return c.typeId() == QMetaType::QDateTime ? c.toDateTime() : QDateTime();
+}
+
+qint64 fixed4(double v) {
+    return qint64(std::llround(v * 10000.0));
+}
+
+// Stands for '' compared with a column that is not text: it equals no value of such a column.
+const QString EmptyMark = QStringLiteral("\x01empty");
+
+} // namespace
+
+FilterExpression parseFilter(const QString& text) {
+    FilterExpression e;
+    if (text.trimmed().isEmpty())
+        return e;
+    Lexer lex(text, QStringLiteral("Filtro non valido"));
+    Token t = lex.next();
+    e.anyOf.append(QList<FilterClause>());
+    for (;;) {
+        e.anyOf.last().append(readClause(lex, t));
+        if (t.kind == Token::End)
+            break;
+        if (isWord(t, "AND")) {
+        } else if (isWord(t, "OR")) {
+            e.anyOf.append(QList<FilterClause>());
+        } else {
+            lex.fail(QStringLiteral("testo non previsto \"%1\"").arg(lex.rest(t.at)));
+        }
+        t = lex.next();
+    }
+    return e;
+}
+
+FilterClause parseCriterion(const QString& text) {
+    Lexer lex(text, QStringLiteral("Criterio di ricerca non valido"));
+    Token t = lex.next();
+    FilterClause c = readClause(lex, t);
+    if (t.kind != Token::End)
+        lex.fail(
+            QStringLiteral("è ammessa una sola condizione, testo non previsto \"%1\"").arg(lex.rest(t.at)));
+    return c;
+}
+
+QList<SortKey> parseSort(const QString& text) {
+    QList<SortKey> keys;
+    if (text.trimmed().isEmpty())
+        return keys;
+    const auto fail = [&](const QString& detail) {
+        throw Error(ErrBadArguments, QStringLiteral("Ordinamento non valido \"%1\": %2").arg(text, detail));
+    };
+    for (const QString& part : text.split(',')) {
+        QString p = part.trimmed();
+        if (p.isEmpty())
+            fail(QStringLiteral("manca il nome di un campo"));
+        SortKey key;
+        QString rest;
+        if (p.startsWith('[')) {
+            const qsizetype close = p.indexOf(']');
+            if (close < 0)
+                fail(QStringLiteral("manca la parentesi quadra di chiusura"));
+            key.field = p.mid(1, close - 1).trimmed();
+            rest = p.mid(close + 1).trimmed();
+        } else {
+            const qsizetype blank = p.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            key.field = blank < 0 ? p : p.left(blank);
+            rest = blank < 0 ? QString() : p.mid(blank).trimmed();
+        }
+        if (key.field.isEmpty())
+            fail(QStringLiteral("manca il nome di un campo"));
+        if (rest.compare("DESC", Qt::CaseInsensitive) == 0)
+            key.descending = true;
+        else if (!rest.isEmpty() && rest.compare("ASC", Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("direzione non riconosciuta \"%1\"").arg(rest));
+        keys.append(key);
+    }
+    return keys;
+}
+
+BoundFilter::Test BoundFilter::bind(const FilterClause& clause, const Resolver& resolve) {
+    Test test{resolve(clause.field), clause.op, clause.value, {}};
+    const auto fail = [&](const QString& detail) {
+        throw Error(ErrBadArguments,
+                    QStringLiteral("Filtro non valido sul campo %1: %2").arg(clause.field, detail));
+    };
+    if (test.column.index < 0)
+        fail(QStringLiteral("il campo non esiste"));
+    FilterValue& v = test.value;
+    if (v.kind == FilterValue::Null) {
+        if (test.op != FilterOp::Equal && test.op != FilterOp::NotEqual)
+            fail(QStringLiteral("NULL si confronta solo con = o <>"));
+        return test;
+    }
+    if (test.op == FilterOp::Like) {
+        if (v.kind == FilterValue::Date)
+            fail(QStringLiteral("LIKE vuole un testo"));
+        if (v.kind == FilterValue::Number)
+            v.kind = FilterValue::Text;
+        QString rx;
+        for (const QChar c : v.text)
+            rx += (c == '*' || c == '%') ? QStringLiteral(".*") : QRegularExpression::escape(QString(c));
+        test.pattern = QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+        return test;
+    }
+    switch (typeClass(test.column.type)) {
+    case TypeClass::Number:
+    case TypeClass::Currency:
+    case TypeClass::Boolean:
+        if (v.kind == FilterValue::Date)
+            fail(QStringLiteral("una data non si confronta con un numero"));
+        if (v.kind == FilterValue::Text) {
+            if (v.text.trimmed().isEmpty()) {
+                v.text = EmptyMark;
+                break;
+            }
+            const auto n = parseDotNumber(v.text);
+            if (!n)
+                fail(QStringLiteral("'%1' non è un numero").arg(v.text));
+            v.kind = FilterValue::Number;
+            v.number = *n;
+        }
+        break;
+    case TypeClass::Date:
+        if (v.kind == FilterValue::Number)
+            fail(QStringLiteral("un numero non si confronta con una data"));
+        if (v.kind == FilterValue::Text) {
+            if (v.text.isEmpty()) {
+                v.text = EmptyMark;
+                break;
+            }
+            v.date = parseDateTimeText(v.text);
+            if (!v.date.isValid())
+                fail(QStringLiteral("'%1' non è una data").arg(v.text));
+            v.kind = FilterValue::Date;
+        }
+        break;
+    case TypeClass::Binary:
+        fail(QStringLiteral("i campi binari non si filtrano"));
+    case TypeClass::Text:
+        break;
+    }
+    return test;
+}
+
+BoundFilter::BoundFilter(const FilterExpression& expression, const Resolver& resolve) {
+    for (const auto& group : expression.anyOf) {
+        QList<Test> tests;
+        for (const auto& clause : group)
+            tests.append(bind(clause, resolve));
+        anyOf_.append(tests);
+    }
+}
+
+BoundFilter BoundFilter::single(const FilterClause& clause, const Resolver& resolve) {
+    BoundFilter f;
+    f.anyOf_.append(QList<Test>{bind(clause, resolve)});
+    return f;
+}
+
+bool BoundFilter::passes(const Test& test, const QVariant& stored) {
+    const FilterValue& v = test.value;
+    if (v.kind == FilterValue::Null)
+        return stored.isNull() == (test.op == FilterOp::Equal);
+    if (stored.isNull()) // a Null field passes no comparison with a value, as in SQL
+        return false;
+    if (test.op == FilterOp::Like)
+        return test.pattern.match(storedText(stored)).hasMatch();
+    if (v.kind == FilterValue::Text && v.text == EmptyMark)
+        return test.op == FilterOp::NotEqual;
+    switch (typeClass(test.column.type)) {
+    case TypeClass::Boolean:
+        if (test.op == FilterOp::Equal || test.op == FilterOp::NotEqual)
+            return ((stored.toDouble() != 0) == (v.number != 0)) == (test.op == FilterOp::Equal);
+        return opHolds(test.op, compareDoubles(stored.toDouble(), v.number));
+    case TypeClass::Currency: {
+        const qint64 a = fixed4(stored.toDouble());
+        const qint64 b = fixed4(v.number);
+        return opHolds(test.op, a < b ? -1 : (a > b ? 1 : 0));
+    }
+    case TypeClass::Number:
+        return opHolds(test.op, compareDoubles(stored.toDouble(), v.number));
+    case TypeClass::Date: {
+        const QDateTime d = storedDate(stored);
+        if (!d.isValid())
+            return false;
+        return opHolds(test.op, d < v.date ? -1 : (d > v.date ? 1 : 0));
+    }
+    case TypeClass::Binary:
+        return false;
+    case TypeClass::Text:
+        break;
+    }
+    const QString s = storedText(stored);
+    if (v.kind == FilterValue::Number) {
+        const auto n = parseDotNumber(s);
+        if (!n)
+            return test.op == FilterOp::NotEqual;
+        return opHolds(test.op, compareDoubles(*n, v.number));
+    }
+    if (v.kind == FilterValue::Date) {
+        const QDateTime d = parseDateTimeText(s);
+        if (!d.isValid())
+            return test.op == FilterOp::NotEqual;
+        return opHolds(test.op, d < v.date ? -1 : (d > v.date ? 1 : 0));
+    }
+    return opHolds(test.op, s.compare(v.text, Qt::CaseInsensitive));
+}
+
+bool BoundFilter::matches(const QVariantList& row) const {
+    if (anyOf_.isEmpty())
+        return true;
+    for (const auto& group : anyOf_) {
+        bool all = true;
+        for (const Test& t : group) {
+            if (!passes(t, row.at(t.column.index))) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+int compareStored(int type, const QVariant& a, const QVariant& b) {
+    const bool an = a.isNull(), bn = b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    switch (typeClass(type)) {
+    case TypeClass::Number:
+    case TypeClass::Boolean:
+        return compareDoubles(a.toDouble(), b.toDouble());
+    case TypeClass::Currency: {
+        const qint64 x = fixed4(a.toDouble()), y = fixed4(b.toDouble());
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case TypeClass::Date: {
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return a.toString().compare(b.toString()); // ISO texts sort as their dates
+        const QDateTime x = storedDate(a), y = storedDate(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case TypeClass::Binary: {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case TypeClass::Text:
+        break;
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace tiv::data

@@ -1,0 +1,78 @@
+#include "platform/data/connection.h"
+#include "platform/sys/error.h"
+#include "tests/support/mariadbserver.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+using tiv::Error;
+using tiv::data::Connection;
+using tiv::data::Dialect;
+
+namespace {
+
+QVariant scalar(Connection& c, const QString& sql) {
+    QSqlQuery q(c.database());
+    if (!q.exec(c.prepare(sql)) || !q.next())
+        return QStringLiteral("<no row>");
+    return q.value(0);
+}
+
+} // namespace
+
+TEST(MariaDbConnection, OpensFromTheSystemsStringAndRollsBack) {
+    TIV_REQUIRE_MARIADB(server);
+    QString error;
+    ASSERT_TRUE(server.recreateDatabase(QStringLiteral("tiv_connection"), &error)) << error.toStdString();
+
+    auto conn = std::make_shared<Connection>(server.connectionString(QStringLiteral("tiv_connection")));
+    EXPECT_EQ(conn->dialect(), Dialect::MySql);
+    conn->open();
+    EXPECT_EQ(conn->state(), 1);
+    conn->execute(QStringLiteral("CREATE TABLE t (id BIGINT AUTO_INCREMENT PRIMARY KEY, nome VARCHAR(40)) "
+                                 "ENGINE=InnoDB"));
+
+    conn->beginTransaction();
+    EXPECT_EQ(conn->execute(QStringLiteral("INSERT INTO t (nome) VALUES ('annullata')")), 1);
+    conn->rollback();
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+
+    conn->beginTransaction();
+    conn->execute(QStringLiteral("INSERT INTO t (nome) VALUES ('tenuta')"));
+    conn->commit();
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT nome FROM t")).toString(), QStringLiteral("tenuta"));
+
+    // doubled apostrophes are the whole escaping: a backslash is a character like any other
+    conn->execute(QStringLiteral("INSERT INTO t (nome) VALUES ('L''Aquila C:\\temp\\nuovo é €')"));
+    EXPECT_EQ(
+        scalar(*conn, QStringLiteral("SELECT nome FROM t WHERE nome LIKE 'L%'")).toString().toStdString(),
+        std::string("L'Aquila C:\\temp\\nuovo é €"));
+
+    try {
+        conn->execute(QStringLiteral("SELEC 1"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), tiv::err::Database);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("SQL syntax"))) << e.description().toStdString();
+    }
+    conn->close();
+    EXPECT_EQ(conn->state(), 0);
+}
+
+TEST(MariaDbConnection, AWrongPasswordIsReportedWithoutIt) {
+    TIV_REQUIRE_MARIADB(server);
+    QString cs = server.connectionString(QStringLiteral("tiv_connection"));
+    cs.replace(QStringLiteral("Pwd=") + server.password, QStringLiteral("Pwd=Sbagliat0Pwd"));
+    Connection conn(cs);
+    try {
+        conn.open();
+        FAIL() << "opened with a wrong password";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("tiv_connection")))
+            << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("Sbagliat0Pwd")));
+    }
+    EXPECT_FALSE(conn.isOpen());
+}

@@ -1,0 +1,171 @@
+#include "platform/data/connection.h"
+#include "platform/sys/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+
+using tiv::Error;
+using tiv::data::Connection;
+using tiv::data::Dialect;
+using tiv::data::MissingFile;
+
+namespace {
+
+QString accessString(const QString& file) {
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + file +
+           QStringLiteral(";Uid=Admin;Pwd=;");
+}
+
+QVariant scalar(Connection& c, const QString& sql) {
+    QSqlQuery q(c.database());
+    if (!q.exec(c.prepare(sql)) || !q.next())
+        return QStringLiteral("<no row>");
+    return q.value(0);
+}
+
+class SqliteConnection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("ditta.mdb"));
+        conn = std::make_shared<Connection>(accessString(file), MissingFile::Create);
+        conn->open();
+        conn->execute(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nome VARCHAR(20) COLLATE NOCASE)"));
+    }
+    QTemporaryDir dir;
+    QString file;
+    std::shared_ptr<Connection> conn;
+};
+
+} // namespace
+
+TEST(SqliteConnectionOpen, AMissingFileIsAnErrorNamingItAndIsNotCreated) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("parametri/menu.mdb"));
+    Connection c(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file +
+                 QStringLiteral(";User Id=admin;Password=Segret0Jet"));
+    try {
+        c.open();
+        FAIL() << "opened a missing file";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("Segret0Jet")));
+    }
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_EQ(c.state(), 0);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(SqliteConnectionOpen, AFileThatIsNoDatabaseIsRefusedAtOpen) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vecchio.mdb"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'J'));
+    f.close();
+    Connection c(accessString(file));
+    EXPECT_THROW(c.open(), Error);
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST(SqliteConnectionOpen, PathComponentsAreFoundWithoutRegardToCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pers")));
+    {
+        Connection maker(accessString(dir.filePath(QStringLiteral("pers/Personalizzazioni.mdb"))),
+                         MissingFile::Create);
+        maker.open();
+        maker.execute(QStringLiteral("CREATE TABLE x (a INTEGER)"));
+    }
+    // the system writes "Pers\" and backslashes
+    Connection c(
+        accessString(QDir::toNativeSeparators(dir.path()) + QStringLiteral("\\Pers\\personalizzazioni.MDB")));
+    c.open();
+    EXPECT_EQ(c.state(), 1);
+    EXPECT_EQ(c.dialect(), Dialect::Access);
+    EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO x (a) VALUES (1)")), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("pers")});
+}
+
+TEST_F(SqliteConnection, ExecuteReportsRowsAndRefusalsWithTheDriversText) {
+    EXPECT_EQ(conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'uno')")), 1);
+    EXPECT_EQ(conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (2, 'due')")), 1);
+    EXPECT_EQ(conn->execute(QStringLiteral("UPDATE t SET nome = 'x'")), 2);
+    try {
+        conn->execute(QStringLiteral("SELECT * FROM manca"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), tiv::err::Database);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such table")))
+            << e.description().toStdString();
+    }
+}
+
+TEST_F(SqliteConnection, ARolledBackRowIsGoneACommittedOneStays) {
+    conn->beginTransaction();
+    EXPECT_TRUE(conn->inTransaction());
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'annullata')"));
+    conn->rollback();
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+
+    conn->beginTransaction();
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (2, 'tenuta')"));
+    EXPECT_THROW(conn->beginTransaction(), Error); // one at a time
+    conn->commit();
+    EXPECT_THROW(conn->commit(), Error);
+
+    // seen by another connection on the same file
+    Connection other(accessString(file));
+    other.open();
+    EXPECT_EQ(scalar(other, QStringLiteral("SELECT nome FROM t")).toString(), QStringLiteral("tenuta"));
+}
+
+TEST_F(SqliteConnection, ClosingRollsBackAnOpenTransaction) {
+    conn->beginTransaction();
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'persa')"));
+    conn->close();
+    EXPECT_EQ(conn->state(), 0);
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_THROW(conn->execute(QStringLiteral("SELECT 1")), Error);
+    conn->open();
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+}
+
+TEST_F(SqliteConnection, EachConnectionHasItsOwnQtConnectionRemovedWithIt) {
+    auto second = std::make_unique<Connection>(accessString(file));
+    second->open();
+    const QString name = second->database().connectionName();
+    EXPECT_NE(name, conn->database().connectionName());
+    EXPECT_TRUE(QSqlDatabase::contains(name));
+    second.reset();
+    EXPECT_FALSE(QSqlDatabase::contains(name));
+    EXPECT_EQ(conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'ancora')")), 1);
+}
+
+TEST_F(SqliteConnection, TextComparesWithoutCaseAndForeignKeysAreOff) {
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'Acconto')"));
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT id FROM t WHERE nome = 'ACCONTO'")).toInt(), 1);
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT id FROM t WHERE nome LIKE '%CONT%'")).toInt(), 1);
+    EXPECT_EQ(scalar(*conn, QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);
+}
+
+TEST(SqliteConnectionString, ChangesOnlyWhileClosed) {
+    QTemporaryDir dir;
+    Connection c(accessString(dir.filePath(QStringLiteral("a.mdb"))), MissingFile::Create);
+    c.open();
+    EXPECT_THROW(c.setConnectionString(accessString(dir.filePath(QStringLiteral("b.mdb")))), Error);
+    c.close();
+    c.setConnectionString(QStringLiteral("Provider=SqlOleDb;Data Source=s;Initial Catalog=SalaAccessi"));
+    EXPECT_EQ(c.dialect(), Dialect::SqlServer);
+    // SQL Server text goes to the server as written
+    EXPECT_EQ(c.prepare(QStringLiteral("select * from t where d = #12-31-2010#")),
+              QStringLiteral("select * from t where d = #12-31-2010#"));
+}

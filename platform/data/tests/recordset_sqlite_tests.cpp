@@ -1,0 +1,101 @@
+#include "platform/data/tests/recordset_fixture.h"
+
+#include "platform/sys/error.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace tiv::data::test {
+
+namespace {
+
+class SqliteBackend : public Backend {
+public:
+    SqliteBackend() {
+        const QString file = dir_.filePath("prove.mdb");
+        db = connect(file);
+        other = connect(file);
+    }
+    Dialect dialect() const override { return Dialect::Access; }
+    QString createTable() const override {
+        return "CREATE TABLE prove (id INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(30) COLLATE NOCASE, "
+               "note TEXT COLLATE NOCASE, data DATETIME, importo CURRENCY, misura DOUBLE, quantita INTEGER, "
+               "annullato YESNO, grande BIGINT, linkscheda INTEGER)";
+    }
+
+private:
+    static QSqlDatabase connect(const QString& file) {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "rs-" + QUuid::createUuid().toString());
+        d.setDatabaseName(file);
+        d.open();
+        return d;
+    }
+    QTemporaryDir dir_;
+};
+
+void makeSqlite(std::unique_ptr<Backend>& out) {
+    out = std::make_unique<SqliteBackend>();
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsetTest, ::testing::Values(BackendMaker{"SQLite", makeSqlite}),
+                         backendName);
+
+TEST(RecordsetFailed, EveryUseRaisesObjectNotSet) {
+    auto rs = Recordset::failed();
+    ASSERT_NE(rs, nullptr);
+    const std::function<void()> uses[] = {
+        [&] { rs->isEOF(); },      [&] { rs->RecordCount(); }, [&] { rs->MoveNext(); },
+        [&] { rs->Fields("id"); }, [&] { rs->setFilter(""); }, [&] { rs->AddNew(); },
+        [&] { rs->State(); },      [&] { rs->Close(); },       [&] { rs->Clone(); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), err::ObjectNotSet);
+        }
+    }
+}
+
+TEST(RecordsetSqlite, DatesAreStoredAsIsoTextAndCloseEndsTheRecordset) {
+    QTemporaryDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rs-iso");
+    {
+        db.setDatabaseName(dir.filePath("iso.mdb"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, quando DATETIME)");
+        auto rs = Recordset::open(db, Dialect::Access, "select * from t", "select * from t", "c");
+        for (const QVariant& v :
+             {QVariant(QDate(2024, 3, 5)), QVariant(QStringLiteral("05/03/2024 07:08:09")),
+              QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)))}) {
+            rs->AddNew();
+            rs->Fields("quando").setValue(v);
+            rs->Update();
+        }
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT quando FROM t ORDER BY id"));
+        QStringList texts;
+        while (q.next())
+            texts << q.value(0).toString();
+        EXPECT_EQ(texts, (QStringList{"2024-03-05 00:00:00", "2024-03-05 07:08:09", "2024-12-31 23:59:58"}));
+
+        EXPECT_EQ(rs->State(), 1);
+        rs->Close();
+        EXPECT_EQ(rs->State(), 0);
+        try {
+            rs->MoveFirst();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), ErrClosed);
+        }
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("rs-iso");
+}
+
+} // namespace tiv::data::test
