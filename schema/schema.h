@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/data/dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+namespace tiv::schema {
+
+// The databases of an installation. The model database of the structure updater is a company database.
+enum class DatabaseKind {
+    Menu,            // parametri/menu.mdb
+    Preferences,     // parametri/Preferenze.mdb
+    Main,            // parametri/Tivorex.mdb
+    Personalisation, // pers/Personalizzazioni.mdb (optional)
+    Company,         // database/<company>.mdb, or a server database
+};
+
+// The column kinds of the system's databases, named as Access names them.
+enum class ColumnKind {
+    Counter,  // auto-number key, 64-bit
+    Text,     // text of at most `size` characters
+    Memo,     // long text
+    Integer,  // whole number, 32-bit
+    Long,     // whole number, 64-bit (ids that point at counters)
+    YesNo,    // boolean as an integer: 0 false, non-zero true
+    Currency, // fixed point, four decimals
+    Double,   // binary floating point
+    Date,     // date and time
+};
+
+struct Column {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0; // characters, for Text only
+    bool nullable = true;
+    QString defaultValue; // an SQL literal, empty for none
+};
+
+struct Index {
+    QString name; // unique within its table; the created index is named <table>_<name>
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name;
+    DatabaseKind database = DatabaseKind::Company;
+    QList<Column> columns;
+    QList<Index> indexes;
+
+    // The column of that name, compared without case; nullptr when the table has none.
+    const Column* column(const QString& name) const;
+    // The counter column, nullptr when the table has none.
+    const Column* counter() const;
+};
+
+// Every table of every database, in creation order.
+const QList<Table>& tables();
+// The tables of one database.
+QList<const Table*> tablesOf(DatabaseKind kind);
+// A table of one database by name, compared without case; nullptr when there is none.
+const Table* findTable(DatabaseKind kind, const QString& name);
+
+// A name written so that the dialect takes it as an identifier whatever it is ("In", "Database", ...).
+QString quoteName(const QString& name, data::Dialect dialect);
+// The declared type of a column, without nullability or default ("VARCHAR(50) COLLATE NOCASE").
+QString columnType(const Column& column, data::Dialect dialect);
+// The statements that create a table and its indexes, in order.
+QStringList ddl(const Table& table, data::Dialect dialect);
+
+// The dialect of an open Qt connection (QSQLITE, QMARIADB/QMYSQL, QODBC taken as SQL Server).
+data::Dialect dialectOf(const QSqlDatabase& db);
+
+// Creates every table of `kind` that the open database does not hold yet, with its indexes.
+// Tables already there are left as they are. On failure returns false with the driver's text in *error.
+bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error = nullptr);
+
+} // namespace tiv::schema

@@ -1,0 +1,512 @@
+// The tables of the installation's databases. Everything that creates or compares a structure (the model
+// database, the demo installation, the test fixtures, the structure updater) reads it from here.
+#include "schema/schema.h"
+
+namespace tiv::schema {
+
+namespace {
+
+using K = ColumnKind;
+using D = DatabaseKind;
+
+// Text sizes used throughout: codes, names, longer descriptions, connection texts.
+constexpr int Code = 50;
+constexpr int Name = 100;
+constexpr int Long = 255;
+constexpr int Account = 20; // "01.01.14"
+
+Column counter(const char* name) {
+    return {QString::fromLatin1(name), K::Counter, 0, false, {}};
+}
+Column text(const char* name, int size) {
+    return {QString::fromLatin1(name), K::Text, size, true, {}};
+}
+Column memo(const char* name) {
+    return {QString::fromLatin1(name), K::Memo, 0, true, {}};
+}
+Column integer(const char* name, const char* def = nullptr) {
+    return {QString::fromLatin1(name), K::Integer, 0, true, def ? QString::fromLatin1(def) : QString()};
+}
+// An integer that is never Null: a state or a link that the writers leave at its default.
+Column state(const char* name, const char* def = "0") {
+    return {QString::fromLatin1(name), K::Integer, 0, false, QString::fromLatin1(def)};
+}
+Column longInt(const char* name, const char* def = nullptr) {
+    return {QString::fromLatin1(name), K::Long, 0, true, def ? QString::fromLatin1(def) : QString()};
+}
+Column yesNo(const char* name) {
+    return {QString::fromLatin1(name), K::YesNo, 0, false, QStringLiteral("0")};
+}
+Column currency(const char* name) {
+    return {QString::fromLatin1(name), K::Currency, 0, true, {}};
+}
+// An amount that new rows start at zero.
+Column amount(const char* name) {
+    return {QString::fromLatin1(name), K::Currency, 0, true, QStringLiteral("0")};
+}
+Column dbl(const char* name) {
+    return {QString::fromLatin1(name), K::Double, 0, true, {}};
+}
+Column date(const char* name) {
+    return {QString::fromLatin1(name), K::Date, 0, true, {}};
+}
+
+Index index(const char* name, QStringList columns, bool unique = false) {
+    return {QString::fromLatin1(name), std::move(columns), unique};
+}
+
+void addCurrencies(QList<Column>& columns, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        columns << currency(n);
+}
+
+// Launchable entries: the menu's and the personalisation's `estensioni`, the favourites.
+QList<Column> launcherColumns() {
+    return {counter("id"),           text("codice", Code),       integer("esecuzione", "0"),
+            text("programma", Long), text("codicestampe", Name), text("codiceesportazioni", Name),
+            text("Parametri", Long)};
+}
+
+// ---- menu database ----
+
+QList<Table> menuTables() {
+    QList<Table> t;
+    t << Table{"connessioni",
+               D::Menu,
+               {counter("id"), text("codice", Code), text("connessione", Long), yesNo("aggiungipath"),
+                text("Database", Long), text("connessione2", Long)},
+               {index("codice", {"codice"})}};
+    t << Table{"versionidll",
+               D::Menu,
+               {counter("id"), text("nomedll", Name), text("classe", Name), text("Versione", Code)},
+               {}};
+    t << Table{"estensioni", D::Menu, launcherColumns(), {index("codice", {"codice"})}};
+    t << Table{"TipologiaIncasso",
+               D::Menu,
+               {counter("id"), integer("codice", "0"), text("Descrizione", Name)},
+               {index("codice", {"codice"})}};
+    t << Table{"ContatoriCausale", D::Menu, {counter("id"), text("Tipo", Code)}, {}};
+    t << Table{"ContatoriLettura", D::Menu, {counter("id"), text("Tipo", Code)}, {}};
+    t << Table{"impostazioni",
+               D::Menu,
+               {counter("id"), text("Sezione", Name), text("Chiave", Name), memo("Valore")},
+               {index("chiave", {"Sezione", "Chiave"}, true)}};
+    return t;
+}
+
+// ---- preferences database ----
+
+QList<Table> preferencesTables() {
+    QList<Table> t;
+    t << Table{"parametri",
+               D::Preferences,
+               {counter("id"), text("codiceutente", Code), text("Sezione", Name), text("parametro", Name),
+                text("valore", Long)},
+               {index("utente", {"codiceutente", "Sezione", "parametro"})}};
+    t << Table{"viste",
+               D::Preferences,
+               {counter("id"), text("codiceoperatore", Code), text("codicericerca", Name),
+                text("NomeVista", Name), yesNo("preferito")},
+               {index("ricerca", {"codiceoperatore", "codicericerca"})}};
+    t << Table{"EstensioniPreferite", D::Preferences, launcherColumns(), {index("codice", {"codice"})}};
+    return t;
+}
+
+// ---- main database ----
+
+QList<Table> mainTables() {
+    QList<Table> t;
+    t << Table{"Aziende",
+               D::Main,
+               {counter("id"), text("codiceazienda", Code), text("RagioneSociale", Name),
+                text("connessione", Long), yesNo("addpath"), text("Database", Long),
+                text("connessione2", Long)},
+               {index("codice", {"codiceazienda"}, true)}};
+    t << Table{"operatori",
+               D::Main,
+               {counter("id"), text("Codiceutente", Code), text("CodiceAziendaPredefinita", Code)},
+               {index("codice", {"Codiceutente"}, true)}};
+    return t;
+}
+
+// ---- personalisation database ----
+
+QList<Table> personalisationTables() {
+    return {Table{"estensioni", D::Personalisation, launcherColumns(), {index("codice", {"codice"})}}};
+}
+
+// ---- company database ----
+
+Table operatori() {
+    QList<Column> c{counter("Id"), text("CodiceUtente", Code), text("txtPassword", Long)};
+    for (const char* right :
+         {"RicerchePers", "InterfacciaPers", "Inserimento", "Modifica", "Stampa", "Cancellazione",
+          "Esportazione", "Ricerca", "Amministratore", "incassi", "allarmi", "FlagBackUp"})
+        c << yesNo(right);
+    c << date("iddata") << text("idoperatore", Code) << text("CodiceDitta", Code);
+    return {"Operatori", D::Company, c, {index("codice", {"CodiceUtente"}, true)}};
+}
+
+Table apparecchi() {
+    QList<Column> c{counter("id"),
+                    longInt("idscheda"),
+                    longInt("Idapparecchio"),
+                    text("NomeScheda", Name),
+                    text("NomeMobile", Name),
+                    text("CodiceInterno", Code),
+                    text("CodiceABarre", Code),
+                    text("CodiceAAMS", Code),
+                    state("TipologiaIncasso"),
+                    state("OrdineIncasso"),
+                    text("Categoria", Name),
+                    dbl("percEuro"),
+                    dbl("percScatti"),
+                    dbl("percRange"),
+                    date("UltimoIncasso"),
+                    currency("CnTotIn"),
+                    currency("CnTotOut"),
+                    dbl("MoltiplicatoreIN"),
+                    dbl("MoltiplicatoreOUT")};
+    addCurrencies(c, {"AttualeH1", "AttualeH2", "AttualeH3", "ChHopper1", "ChHopper2", "ChHopper3"});
+    c << text("CodLocale", Code) << text("CodConcessionario", Code) << state("attiva", "1")
+      << date("datasospeso") << date("iddata") << text("idOperatore", Code);
+    return {"Apparecchi",
+            D::Company,
+            c,
+            {index("scheda", {"idscheda"}), index("aams", {"CodiceAAMS"}),
+             index("incasso", {"attiva", "TipologiaIncasso", "OrdineIncasso"})}};
+}
+
+Table anagCategorieApparecchi() {
+    return {"AnagCategorieApparecchi",
+            D::Company,
+            {counter("id"), text("Categoria", Name), text("CatMinisteriale", Name), integer("newslot"),
+             text("Caratteristiche", Long), text("Attrezzatura", Long), text("Distributori", Long),
+             text("PDA", Code), integer("idIcona"), integer("Ordine"), state("attiva", "1"),
+             date("datasospeso"), date("iddata"), text("idoperatore", Code)},
+            {index("categoria", {"Categoria"})}};
+}
+
+Table ludoraArea() {
+    return {"LudoraArea",
+            D::Company,
+            {counter("id"), text("CodiceArea", Code), text("DescrizioneArea", Name), longInt("Colore"),
+             date("iddata"), text("idOperatore", Code)},
+            {}};
+}
+
+Table anagraficaLocali() {
+    return {"AnagraficaLocali",
+            D::Company,
+            {counter("id"),
+             text("codlocale", Code),
+             text("tipolocale", Code),
+             text("insegna", Name),
+             text("soprannome", Name),
+             text("indirizzo", Name),
+             text("numcivico", Account),
+             text("cap", Account),
+             text("citta", Name),
+             text("provincia", Account),
+             text("iva", Code),
+             text("codfisc", Code),
+             state("attiva", "1"),
+             date("iddata"),
+             text("idoperatore", Code),
+             yesNo("Sospeso"),
+             state("tipologiaIncasso"),
+             yesNo("IncassoTasse"),
+             yesNo("GestioneDenaro"),
+             text("codEsattore", Code),
+             text("Descr", Long),
+             text("tel", Code),
+             text("cell", Code)},
+            {index("codice", {"codlocale"})}};
+}
+
+Table tabAssociazioneConti() {
+    QList<Column> c{counter("id")};
+    for (const char* role : {"Ammanchi",
+                             "Apertura",
+                             "ArrotondamentiAttivi",
+                             "ArrotondamentiPassivi",
+                             "Cassa",
+                             "CassaAcconti",
+                             "CassaAssegni",
+                             "CassaBanconote",
+                             "CassaDebitiCrediti",
+                             "CassaHopper",
+                             "CassaHopperCambiam",
+                             "CassaMoneta",
+                             "CassaRefill",
+                             "CassaRemota",
+                             "Chiusura",
+                             "ClientiAbituali",
+                             "ClientiContoFatture",
+                             "Codice",
+                             "ConcessionariAAMS",
+                             "ConcessionariPREU",
+                             "ConcessionariRETE",
+                             "Costi",
+                             "Eccedenza",
+                             "ErarioAAMS",
+                             "ErarioIVA",
+                             "ErarioIVACredito",
+                             "ErarioPreu",
+                             "FornitoriAbituali",
+                             "Furti"})
+        c << text(role, Account);
+    c << date("idData") << text("idOperatore", Code);
+    for (const char* role : {"OmaggiRegali",
+                             "PrestitiALocale",
+                             "ProvvigioniClienti",
+                             "ResiduiIncassi",
+                             "Rete",
+                             "txtDefault",
+                             "UtiliAltriApparecchi",
+                             "UtiliNewSlot",
+                             "CassaLudora",
+                             "CassaCaveau",
+                             "banca",
+                             "CassaGV",
+                             "CassaVLT",
+                             "ConcessionariVLT",
+                             "LottomaticaGV",
+                             "TagliandiGV",
+                             "UtileVLT",
+                             "CassaBar",
+                             "CassaGeneriMonopolio",
+                             "CassaTabacchi",
+                             "CorrispettiviBar"})
+        c << text(role, Account);
+    return {"TabAssociazioneConti", D::Company, c, {}};
+}
+
+Table noteTeste() {
+    QList<Column> c{counter("id"),
+                    text("CodCausale", Account),
+                    date("DataRegistrazione"),
+                    text("CodLocale", Code),
+                    text("CodiceAzienda", Code),
+                    text("Descrizione", Long),
+                    memo("Annotazioni"),
+                    state("Chiuso"),
+                    longInt("Import", "0"),
+                    longInt("idOnda", "0"),
+                    integer("TipoRegistrazione", "0"),
+                    integer("TipologiaIncasso", "0"),
+                    integer("StileIncasso", "0")};
+    addCurrencies(c, {"Acconto", "RefillNoleggiatore", "Hopper", "Pos", "cambiamonete", "TotIntrodotto",
+                      "TotUscite", "Riscosso", "VariazioneHopper", "DaRiscuotereTeorica",
+                      "AmmancoNoleggiatore", "Teorico", "TotDaDividere", "Variazioni"});
+    c << text("CodEsattore", Code);
+    addCurrencies(c, {"GestioneDenaro",    "IncassoGettoni", "IncassoTasse",  "UtileLocale",
+                      "UtileNoleggiatore", "VersatoALocale", "FurtoLocale",   "FurtoNoleggiatore",
+                      "AmmancoLocale",     "TotPreu",        "TotAAMS",       "TotRETE",
+                      "TotTasse",          "VarDebito",      "VarPrestito",   "Rimanenza",
+                      "Arrotondamenti",    "AnticipoLocale", "AttesaFatture", "RefillLocale",
+                      "QuotaNolTeorica",   "DaRiscuotere"});
+    c << text("NumeroTerminale", Code) << yesNo("Bloccato");
+    c << text("CodAgente", Code) << dbl("PercAgente") << text("ContoPercAgente", Account)
+      << text("CodSubAgente", Code) << dbl("PercSubAgente") << text("ContoPercSubAgente", Account)
+      << yesNo("Fatturato") << longInt("idFattura") << yesNo("Quietanzato") << longInt("idQuietanza")
+      << currency("denaroConteggiato");
+    c << yesNo("sincronizzato") << longInt("idsinc", "0") << date("idData") << text("IdOperatore", Code);
+    return {"NoteTeste",
+            D::Company,
+            c,
+            {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
+             index("sinc", {"sincronizzato"})}};
+}
+
+Table noteRighe() {
+    return {"NoteRighe",
+            D::Company,
+            {counter("id"), longInt("IdTesta"), integer("Riga", "0"), date("Data"), text("Descrizione", Long),
+             amount("Dare"), amount("Avere"), text("CodConto", Account), text("CodLocale", Code),
+             date("idData"), text("IdOperatore", Code)},
+            {index("testa", {"IdTesta"}), index("conto", {"CodConto"})}};
+}
+
+Table noteIncassi() {
+    QList<Column> c{counter("id"),
+                    longInt("IdTesta"),
+                    text("CodArticolo", Code),
+                    longInt("LinkApparecchio"),
+                    longInt("LinkScheda"),
+                    text("CodLocale", Code),
+                    date("DataIncasso"),
+                    integer("TipoIncasso", "0"),
+                    text("Descrizione", Long),
+                    text("CatApparecchio", Name),
+                    integer("Riga", "0")};
+    addCurrencies(c, {"Acconti", "RefillGestore", "RefillLocale", "LivelloH1"});
+    c << integer("TipoH1", "0") << currency("LivelloH2") << integer("TipoH2", "0") << currency("LivelloH3")
+      << integer("TipoH3", "0");
+    addCurrencies(c, {"VariazioneHopper", "Cassetto", "MonetaAggiunta", "BanconoteAggiunte", "MonetaRitirata",
+                      "BanconoteRitirate", "Ammanchi"});
+    c << state("Chiuso") << longInt("IdChiusura", "0") << date("idData") << text("IdOperatore", Code);
+    // Written by the terminal import.
+    addCurrencies(c, {"ParzialeIn", "ParzialeOut", "ContatoreIN", "ContatoreOut"});
+    c << dbl("PercPreu") << dbl("PercAAMS") << dbl("PercRete") << integer("TipoRete") << longInt("Gettoni")
+      << currency("ValoreGettone");
+    addCurrencies(c, {"Preu", "AAms", "Rete", "IncassoNs", "IncassoVs"});
+    c << integer("TipoCalcolo") << dbl("PercLocale") << integer("NumGiorniIncasso")
+      << currency("VecchioContatoreIN") << currency("VecchioContatoreOut") << date("DataVecchioContatore")
+      << text("CodConcessionario", Code) << dbl("MoltiplicatoreIN") << dbl("MoltiplicatoreOUT")
+      << text("Contratto", Code) << text("CodiceAzienda", Code) << currency("TotaleTasse")
+      << currency("HopperOLD1") << currency("HopperOLD2") << currency("HopperOLD3");
+    // Copied to the head office.
+    c << currency("ContatoreMec1") << currency("ContatoreMec2") << yesNo("Forzato") << yesNo("Fatturato")
+      << longInt("idFattura") << currency("Furti") << dbl("PercNoleggiatore") << longInt("Import", "0")
+      << currency("ForfaitIN") << currency("ForfaitOut") << integer("GiorniForfait")
+      << currency("VecchioForfaitIN") << currency("VecchioForfaitOUT") << date("UltimaLettura")
+      << dbl("Perc2Gestore") << dbl("Perc3Gestore") << dbl("PercSubAgente") << currency("scassettaSubAgente")
+      << currency("Scassetta3Gestore") << dbl("PercScassettoSub") << dbl("PercScassetto3Gest")
+      << longInt("Progressivo");
+    return {"NoteIncassi",
+            D::Company,
+            c,
+            {index("testa", {"IdTesta", "LinkScheda"}), index("scheda", {"LinkScheda", "DataIncasso"})}};
+}
+
+Table logOperazioni() {
+    return {"LogOperazioni",
+            D::Company,
+            {counter("id"), date("idData"), text("IdOperatore", Code), date("orario"), currency("importo1"),
+             text("Descrizione", Long), text("operazione", Name), text("notevarie", Long)},
+            {}};
+}
+
+Table chiusure() {
+    QList<Column> c{counter("id"), date("Data"), text("OperatoreApertura", Code)};
+    addCurrencies(c, {"AperturaMoneta", "AperturaFondoCassa", "FondoCassa", "AperturaCassaforte",
+                      "AperturaVariazione", "AperturaGiustificato", "AperturaEccedenzaGiustificata"});
+    c << text("AperturaNota", Long) << yesNo("PreChiusura") << date("DataChiusura")
+      << text("OperatoreChiusura", Code);
+    addCurrencies(c, {"ChiusuraMoneteContate", "ChiusuraDenaroContato", "valorePos", "ValoreRefill",
+                      "ValoreVersamento", "ValoreCambiamonete", "ChiusuraVariazione", "ChiusuraGiustificato",
+                      "ChiusuraEccedenzaGiustificata"});
+    c << text("ChiusuraNotaGiustificativa", Long) << yesNo("Chiusura") << currency("ValoreAcconti")
+      << date("idData") << text("idOperatore", Code) << currency("BanconoteGiorno") << currency("Incasso");
+    return {"chiusure", D::Company, c, {index("data", {"Data"})}};
+}
+
+Table fondoCassa() {
+    return {"FondoCassa",
+            D::Company,
+            {counter("id"), date("DataVariazione"), currency("FondoCassa"), text("Cassa", Code),
+             date("iddata"), text("idoperatore", Code)},
+            {index("data", {"DataVariazione"})}};
+}
+
+Table contatori() {
+    QList<Column> c{counter("id"),
+                    text("CodCausale", Code),
+                    text("TipoContatore", Code),
+                    text("CodiceAAMS", Code),
+                    date("DataContatore"),
+                    date("oraLettura"),
+                    text("Lettura", 80),
+                    currency("CnTotIn"),
+                    currency("CnTotOut"),
+                    text("CodLocale", Code),
+                    longInt("LinkApparecchio"),
+                    longInt("LinkScheda"),
+                    text("Modello", Name),
+                    text("Denominazione", Name),
+                    text("CodConcessionario", Code),
+                    text("CodEsercente", Code),
+                    text("CodiceProvv", Code),
+                    text("NomeFile", Long),
+                    text("Stato", Code),
+                    text("RetNum", Code),
+                    text("TipoContratto", Code),
+                    text("CodPda", Code),
+                    date("DataLetturaTelematica"),
+                    currency("CNTotInTelematica"),
+                    currency("cnTotOutTelematica"),
+                    text("Tipologia", Code),
+                    text("CodiceModello", Code),
+                    date("DataAttivazione"),
+                    text("Nullaosta", Code),
+                    date("DataNullaosta"),
+                    date("UltimaMovimentazione"),
+                    date("InizioBlocco"),
+                    date("FineBlocco"),
+                    currency("CNTINMov"),
+                    currency("CNTOTMov"),
+                    text("VeseEsercizio", Code),
+                    text("PartitaIva", Code),
+                    text("TipoLocale", Code),
+                    text("Indirizzo", Name),
+                    text("Cap", Account),
+                    text("Comune", Name),
+                    text("Provincia", Account),
+                    text("Telefono", Code),
+                    integer("MancataLettura"),
+                    dbl("PercPagParziale"),
+                    dbl("PercPagGlobale"),
+                    text("CodOperatore", Code),
+                    text("idOperatore", Code),
+                    date("iddata"),
+                    yesNo("sincronizzato"),
+                    longInt("idsinc", "0")};
+    return {"Contatori",
+            D::Company,
+            c,
+            {index("aams", {"CodiceAAMS", "DataContatore"}), index("data", {"DataContatore"}),
+             index("sinc", {"sincronizzato"})}};
+}
+
+QList<Table> companyTables() {
+    return {operatori(),     apparecchi(),       anagCategorieApparecchi(),
+            ludoraArea(),    anagraficaLocali(), tabAssociazioneConti(),
+            noteTeste(),     noteRighe(),        noteIncassi(),
+            logOperazioni(), chiusure(),         fondoCassa(),
+            contatori()};
+}
+
+QList<Table> allTables() {
+    QList<Table> all;
+    all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables();
+    return all;
+}
+
+} // namespace
+
+const Column* Table::column(const QString& wanted) const {
+    for (const Column& c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const Column* Table::counter() const {
+    for (const Column& c : columns)
+        if (c.kind == ColumnKind::Counter)
+            return &c;
+    return nullptr;
+}
+
+const QList<Table>& tables() {
+    static const QList<Table> all = allTables();
+    return all;
+}
+
+QList<const Table*> tablesOf(DatabaseKind kind) {
+    QList<const Table*> result;
+    for (const Table& t : tables())
+        if (t.database == kind)
+            result << &t;
+    return result;
+}
+
+const Table* findTable(DatabaseKind kind, const QString& name) {
+    for (const Table& t : tables())
+        if (t.database == kind && t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+} // namespace tiv::schema

@@ -1,0 +1,134 @@
+#include "schema/schema.h"
+#include "schema/tests/schemachecks.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tiv::schema;
+using tiv::data::Dialect;
+namespace st = tiv::schema::test;
+
+namespace {
+
+const DatabaseKind allKinds[] = {DatabaseKind::Menu, DatabaseKind::Preferences, DatabaseKind::Main,
+                                 DatabaseKind::Personalisation, DatabaseKind::Company};
+
+// An SQLite file of its own, open for the test's lifetime.
+class SqliteFile {
+public:
+    explicit SqliteFile(const QString& name)
+        : name_(st::connectionName()) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(dir_.filePath(name));
+        db_.open();
+    }
+    ~SqliteFile() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlDatabase& db() { return db_; }
+
+private:
+    QTemporaryDir dir_;
+    QString name_;
+    QSqlDatabase db_;
+};
+
+} // namespace
+
+TEST(SchemaSqlite, EveryTableReadsBackWithItsDeclaredKinds) {
+    for (DatabaseKind kind : allKinds) {
+        SqliteFile file(QStringLiteral("db.mdb"));
+        ASSERT_TRUE(file.db().isOpen());
+        QString error;
+        ASSERT_TRUE(createDatabase(file.db(), kind, &error)) << error.toStdString();
+        for (const Table* table : tablesOf(kind)) {
+            const QStringList faults =
+                st::compareColumns(*table, st::readSqliteColumns(file.db(), table->name));
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+TEST(SchemaSqlite, EveryTableTakesDefaultsComparesTextWithoutCaseAndCountsPast32Bits) {
+    for (DatabaseKind kind : allKinds) {
+        SqliteFile file(QStringLiteral("db.mdb"));
+        ASSERT_TRUE(createDatabase(file.db(), kind));
+        for (const Table* table : tablesOf(kind)) {
+            const QStringList faults = st::checkBehaviour(file.db(), *table);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+TEST(SchemaSqlite, CreatingAgainKeepsTablesAndRowsAndAddsWhatIsMissing) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    QSqlQuery q(file.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Apparecchi (NomeScheda) VALUES ('Slot 1')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE Contatori")));
+
+    QString error;
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company, &error)) << error.toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT NomeScheda FROM apparecchi")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Slot 1"));
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM contatori")));
+}
+
+TEST(SchemaSqlite, ReservedWordsAsNamesAreQuoted) {
+    // "Database", "Data", "Import", "Chiusura": names that the engines would take as keywords.
+    SqliteFile file(QStringLiteral("menu.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Main));
+    QSqlQuery q(file.db());
+    EXPECT_TRUE(
+        q.exec(QStringLiteral("INSERT INTO Aziende (codiceazienda, \"Database\") VALUES ('base', 'x.mdb')")));
+    const Table* aziende = findTable(DatabaseKind::Main, QStringLiteral("aziende"));
+    ASSERT_NE(aziende, nullptr);
+    Table in{QStringLiteral("Prova"),
+             DatabaseKind::Company,
+             {{QStringLiteral("id"), ColumnKind::Counter, 0, false, {}},
+              {QStringLiteral("In"), ColumnKind::Currency, 0, true, {}}},
+             {}};
+    for (const QString& statement : ddl(in, Dialect::Access))
+        EXPECT_TRUE(q.exec(statement)) << statement.toStdString();
+    EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Prova (\"In\") VALUES (12.5)")));
+}
+
+TEST(SchemaSqlServer, ColumnKindsHaveTheirSqlServerTypes) {
+    struct Case {
+        Column column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"id", ColumnKind::Counter, 0, false, {}}, "[id] BIGINT IDENTITY(1,1) PRIMARY KEY"},
+        {{"Nome", ColumnKind::Text, 50, true, {}}, "[Nome] NVARCHAR(50) NULL"},
+        {{"Nota", ColumnKind::Memo, 0, true, {}}, "[Nota] NVARCHAR(MAX) NULL"},
+        {{"Riga", ColumnKind::Integer, 0, false, "0"}, "[Riga] INT NOT NULL DEFAULT 0"},
+        {{"IdTesta", ColumnKind::Long, 0, true, {}}, "[IdTesta] BIGINT NULL"},
+        {{"attiva", ColumnKind::YesNo, 0, false, "0"}, "[attiva] BIT NOT NULL DEFAULT 0"},
+        {{"Dare", ColumnKind::Currency, 0, true, {}}, "[Dare] MONEY NULL"},
+        {{"perc", ColumnKind::Double, 0, true, {}}, "[perc] FLOAT NULL"},
+        {{"Data", ColumnKind::Date, 0, true, {}}, "[Data] DATETIME NULL"},
+    };
+    for (const Case& c : cases) {
+        const Table t{QStringLiteral("T"), DatabaseKind::Company, {c.column}, {}};
+        const QString create = ddl(t, Dialect::SqlServer).first();
+        EXPECT_EQ(create, QStringLiteral("CREATE TABLE [T] (%1)").arg(QLatin1String(c.expected)));
+    }
+}
+
+TEST(SchemaSqlServer, IndexesAreNamedPerTable) {
+    // SQLite and SQL Server share index names across a database: two tables with an index "codice" must not
+    // clash.
+    const Table* menu = findTable(DatabaseKind::Menu, QStringLiteral("estensioni"));
+    const Table* conn = findTable(DatabaseKind::Menu, QStringLiteral("connessioni"));
+    ASSERT_TRUE(menu && conn);
+    EXPECT_EQ(ddl(*menu, Dialect::SqlServer).at(1),
+              QStringLiteral("CREATE INDEX [estensioni_codice] ON [estensioni] ([codice])"));
+    SqliteFile file(QStringLiteral("menu.mdb"));
+    EXPECT_TRUE(createDatabase(file.db(), DatabaseKind::Menu));
+}

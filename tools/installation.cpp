@@ -1,0 +1,514 @@
+#include "tools/installation.h"
+
+#include "platform/sys/password.h"
+#include "schema/schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+#include <functional>
+
+namespace tiv::tools {
+
+using schema::DatabaseKind;
+using sys::hashPassword;
+
+namespace {
+
+const QString accessDriver = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=");
+const QString accessTail = QStringLiteral(";Uid=Admin;Pwd=;");
+constexpr int True = -1; // what a yes/no column holds for true
+
+const char* const folders[] = {"bin",  "parametri", "database", "xml",       "pers",
+                               "temp", "log",       "export",   "documenti", "Mobility"};
+
+QString now() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+// Runs `work` on a database opened with `setup`, then closes and drops the connection.
+bool withDatabase(const QString& driver, const std::function<void(QSqlDatabase&)>& setup,
+                  const std::function<bool(QSqlDatabase&)>& work, QString* error) {
+    const QString name = QStringLiteral("tivinstall-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+        setup(db);
+        if (!db.open())
+            fail(error, db.lastError().text());
+        else
+            ok = work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool withSqlite(const QString& file, const std::function<bool(QSqlDatabase&)>& work, QString* error) {
+    return withDatabase(
+        QStringLiteral("QSQLITE"), [&](QSqlDatabase& db) { db.setDatabaseName(file); }, work, error);
+}
+
+bool exec(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        fail(error, sql + QStringLiteral(": ") + q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+// The number of rows a query with bound values gives, -1 on error.
+int count(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        fail(error, sql + QStringLiteral(": ") + q.lastError().text());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool createSqlite(const QString& file, DatabaseKind kind, QString* error) {
+    return withSqlite(
+        file, [&](QSqlDatabase& db) { return schema::createDatabase(db, kind, error); }, error);
+}
+
+// Inserts a row unless one with the same key column value is there.
+bool insertOnce(QSqlDatabase& db, const QString& table, const QStringList& columns,
+                const QVariantList& values, QString* error) {
+    const auto dialect = schema::dialectOf(db);
+    const QString t = schema::quoteName(table, dialect);
+    const int n = count(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t, schema::quoteName(columns[0], dialect)),
+        {values[0]}, error);
+    if (n < 0)
+        return false;
+    if (n > 0)
+        return true;
+    QStringList quoted, marks;
+    for (const QString& c : columns) {
+        quoted << schema::quoteName(c, dialect);
+        marks << QStringLiteral("?");
+    }
+    return exec(db,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, quoted.join(u','), marks.join(u',')),
+                values, error);
+}
+
+bool copyFile(const QString& from, const QString& to, QString* error) {
+    if (QFile::exists(to) && !QFile::remove(to)) {
+        fail(error, QStringLiteral("cannot replace %1").arg(to));
+        return false;
+    }
+    if (!QFile::copy(from, to)) {
+        fail(error, QStringLiteral("cannot copy %1 to %2").arg(from, to));
+        return false;
+    }
+    return true;
+}
+
+bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
+    const QDir build(buildDir);
+    if (!build.exists()) {
+        fail(error, QStringLiteral("build folder %1 not found").arg(buildDir));
+        return false;
+    }
+    if (QFileInfo::exists(build.filePath(QStringLiteral("Ludora"))) &&
+        !copyFile(build.filePath(QStringLiteral("Ludora")), folder + QStringLiteral("Ludora"), error))
+        return false;
+    const QFileInfoList files = QDir(build.filePath(QStringLiteral("bin"))).entryInfoList(QDir::Files);
+    for (const QFileInfo& f : files) {
+        const bool library =
+            f.fileName().endsWith(QLatin1String(".so")) || f.fileName().contains(QLatin1String(".so."));
+        if (!f.isExecutable() && !library)
+            continue;
+        if (!copyFile(f.absoluteFilePath(), folder + QStringLiteral("bin/") + f.fileName(), error))
+            return false;
+    }
+    return true;
+}
+
+struct MySqlTarget {
+    QString host;
+    int port = 3306;
+    QString database;
+    QString user;
+    QString password;
+    // The Aziende row: the string split around the database name.
+    QString connessione;
+    QString connessione2;
+};
+
+// Reads the keys of a MySQL ODBC connection string ("Driver={MySQL ODBC 3.51
+// Driver};Server=...;Database=...;").
+std::optional<MySqlTarget> parseMySql(const QString& cs) {
+    MySqlTarget t;
+    qsizetype databaseStart = -1, databaseEnd = -1;
+    qsizetype pos = 0;
+    for (const QString& part : cs.split(u';')) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0) {
+            const QString key = part.left(eq).trimmed().toLower();
+            const QString value = part.mid(eq + 1).trimmed();
+            if (key == QLatin1String("server"))
+                t.host = value;
+            else if (key == QLatin1String("port"))
+                t.port = value.toInt();
+            else if (key == QLatin1String("uid") || key == QLatin1String("user"))
+                t.user = value;
+            else if (key == QLatin1String("pwd") || key == QLatin1String("password"))
+                t.password = value;
+            else if (key == QLatin1String("database")) {
+                t.database = value;
+                databaseStart = pos + eq + 1;
+                databaseEnd = pos + part.size();
+            }
+        }
+        pos += part.size() + 1;
+    }
+    if (t.database.isEmpty() || t.host.isEmpty())
+        return std::nullopt;
+    t.connessione = cs.left(databaseStart);
+    t.connessione2 = cs.mid(databaseEnd);
+    t.database = cs.mid(databaseStart, databaseEnd - databaseStart);
+    return t;
+}
+
+bool withMySql(const MySqlTarget& t, bool selectDatabase, const std::function<bool(QSqlDatabase&)>& work,
+               QString* error) {
+    return withDatabase(
+        QStringLiteral("QMARIADB"),
+        [&](QSqlDatabase& db) {
+            db.setHostName(t.host);
+            db.setPort(t.port);
+            db.setUserName(t.user);
+            db.setPassword(t.password);
+            if (selectDatabase)
+                db.setDatabaseName(t.database);
+        },
+        work, error);
+}
+
+// The rows every menu database holds: the connection catalogue and the code tables.
+bool fillMenu(QSqlDatabase& db, QString* error) {
+    const QStringList cols{QStringLiteral("codice"), QStringLiteral("connessione"),
+                           QStringLiteral("aggiungipath"), QStringLiteral("Database"),
+                           QStringLiteral("connessione2")};
+    const QFileInfo preferences(QString::fromLatin1(preferencesDatabase)),
+        main(QString::fromLatin1(mainDatabase)), mobility(QString::fromLatin1(mobilityDatabase));
+    if (!insertOnce(db, QStringLiteral("connessioni"), cols,
+                    {QStringLiteral("Preferenze"), accessDriver, True, preferences.fileName(), accessTail},
+                    error) ||
+        !insertOnce(db, QStringLiteral("connessioni"), cols,
+                    {QStringLiteral("Tivorex"), accessDriver, True, main.fileName(), accessTail}, error) ||
+        !insertOnce(db, QStringLiteral("connessioni"), cols,
+                    {QStringLiteral("Mobility"), accessDriver, True, mobility.fileName(), accessTail}, error))
+        return false;
+
+    const std::pair<int, const char*> collectionTypes[] = {
+        {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};
+    for (const auto& [code, text] : collectionTypes)
+        if (!insertOnce(db, QStringLiteral("TipologiaIncasso"),
+                        {QStringLiteral("codice"), QStringLiteral("Descrizione")},
+                        {code, QString::fromUtf8(text)}, error))
+            return false;
+    for (const char* reason : {"Contatore", "Ritiro", "Installa", "SITO"})
+        if (!insertOnce(db, QStringLiteral("ContatoriCausale"), {QStringLiteral("Tipo")},
+                        {QString::fromLatin1(reason)}, error))
+            return false;
+    for (const char* kind : {"Vosko", "Ludora", "Manuale", "Concessionario"})
+        if (!insertOnce(db, QStringLiteral("ContatoriLettura"), {QStringLiteral("Tipo")},
+                        {QString::fromLatin1(kind)}, error))
+            return false;
+    return true;
+}
+
+QStringList rightColumns() {
+    return {
+        QStringLiteral("RicerchePers"), QStringLiteral("InterfacciaPers"), QStringLiteral("Inserimento"),
+        QStringLiteral("Modifica"),     QStringLiteral("Stampa"),          QStringLiteral("Cancellazione"),
+        QStringLiteral("Esportazione"), QStringLiteral("Ricerca"),         QStringLiteral("Amministratore"),
+        QStringLiteral("incassi"),      QStringLiteral("allarmi"),         QStringLiteral("FlagBackUp")};
+}
+
+// Adds a user with every right to a company; false with *added untouched when it fails.
+bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOptions& user, bool* added,
+             QString* error) {
+    const int n = count(company, QStringLiteral("SELECT COUNT(*) FROM Operatori WHERE CodiceUtente = ?"),
+                        {user.code}, error);
+    if (n < 0)
+        return false;
+    *added = n == 0;
+    if (!*added)
+        return true;
+    QStringList cols{QStringLiteral("CodiceUtente"), QStringLiteral("txtPassword"), QStringLiteral("iddata"),
+                     QStringLiteral("idoperatore"), QStringLiteral("CodiceDitta")};
+    QVariantList values{user.code, hashPassword(user.password), now(), user.code, companyCode};
+    for (const QString& right : rightColumns()) {
+        cols << right;
+        values << True;
+    }
+    return insertOnce(company, QStringLiteral("Operatori"), cols, values, error);
+}
+
+// The demo hall: one venue, a machine category and ten machines collected one by one in the hall.
+bool fillDemo(QSqlDatabase& db, QString* error) {
+    const int venues = count(db, QStringLiteral("SELECT COUNT(*) FROM AnagraficaLocali"), {}, error);
+    if (venues < 0)
+        return false;
+    if (venues == 0 &&
+        !exec(db,
+              QStringLiteral(
+                  "INSERT INTO AnagraficaLocali (codlocale, tipolocale, insegna, soprannome, indirizzo, "
+                  "numcivico, cap, citta, provincia, attiva, iddata, idoperatore) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+              {QStringLiteral("1"), QStringLiteral("Sala giochi"), QStringLiteral("Sala Demo"),
+               QStringLiteral("Demo"), QStringLiteral("Via Roma"), QStringLiteral("1"),
+               QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), now(),
+               QString::fromLatin1(demoUser)},
+              error))
+        return false;
+    if (!insertOnce(db, QStringLiteral("AnagCategorieApparecchi"),
+                    {QStringLiteral("Categoria"), QStringLiteral("CatMinisteriale"), QStringLiteral("attiva"),
+                     QStringLiteral("iddata"), QStringLiteral("idoperatore")},
+                    {QStringLiteral("AWP"), QStringLiteral("AWP"), 1, now(), QString::fromLatin1(demoUser)},
+                    error))
+        return false;
+
+    const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);
+    if (machines < 0)
+        return false;
+    if (machines > 0)
+        return true;
+    for (int i = 1; i <= 10; ++i) {
+        if (!exec(
+                db,
+                QStringLiteral("INSERT INTO Apparecchi (idscheda, Idapparecchio, NomeScheda, NomeMobile, "
+                               "CodiceInterno, CodiceABarre, CodiceAAMS, TipologiaIncasso, OrdineIncasso, "
+                               "Categoria, CodLocale, attiva, MoltiplicatoreIN, MoltiplicatoreOUT, iddata, "
+                               "idOperatore) VALUES (?, ?, ?, ?, ?, ?, ?, 6, ?, 'AWP', '1', 1, 1, 1, ?, ?)"),
+                {1000 + i, 5000 + i, QStringLiteral("Slot Demo %1").arg(i),
+                 QStringLiteral("Mobile %1").arg(i), QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("800000%1").arg(i, 4, 10, QLatin1Char('0')),
+                 QStringLiteral("GA%1").arg(10000 + i, 8, 10, QLatin1Char('0')), i, now(),
+                 QString::fromLatin1(demoUser)},
+                error))
+            return false;
+    }
+    return true;
+}
+
+// Creates the company tables and writes the company's users; *addedUsers gets the codes of new users.
+bool fillCompany(QSqlDatabase& db, const CompanyOptions& company, bool demo, QStringList* addedUsers,
+                 QString* error) {
+    if (!schema::createDatabase(db, DatabaseKind::Company, error))
+        return false;
+    for (const UserOptions& u : company.users) {
+        bool added = false;
+        if (!addUser(db, company.code, u, &added, error))
+            return false;
+        if (added && addedUsers)
+            *addedUsers << u.code;
+    }
+    return !demo || fillDemo(db, error);
+}
+
+bool writeCompanyRows(const QString& folder, const CompanyOptions& company, const QString& connessione,
+                      bool addpath, const QString& database, const QString& connessione2, QString* error) {
+    return withSqlite(
+        folder + QLatin1String(mainDatabase),
+        [&](QSqlDatabase& db) {
+            if (!insertOnce(
+                    db, QStringLiteral("Aziende"),
+                    {QStringLiteral("codiceazienda"), QStringLiteral("RagioneSociale"),
+                     QStringLiteral("connessione"), QStringLiteral("addpath"), QStringLiteral("Database"),
+                     QStringLiteral("connessione2")},
+                    {company.code, company.name, connessione, addpath ? True : 0, database, connessione2},
+                    error))
+                return false;
+            for (const UserOptions& u : company.users)
+                if (!insertOnce(db, QStringLiteral("operatori"),
+                                {QStringLiteral("Codiceutente"), QStringLiteral("CodiceAziendaPredefinita")},
+                                {u.code, company.code}, error))
+                    return false;
+            return true;
+        },
+        error);
+}
+
+bool makeCompany(const QString& folder, const CompanyOptions& company, bool demo, QStringList* addedUsers,
+                 QString* error) {
+    if (company.code.isEmpty()) {
+        fail(error, QStringLiteral("a company needs a code"));
+        return false;
+    }
+    if (!company.connectionString.isEmpty()) {
+        const auto target = parseMySql(company.connectionString);
+        if (!target) {
+            fail(error, QStringLiteral("not a MySQL connection string with Server and Database: %1")
+                            .arg(company.connectionString));
+            return false;
+        }
+        const bool made = withMySql(
+            *target, false,
+            [&](QSqlDatabase& db) {
+                return exec(db,
+                            QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4 COLLATE "
+                                           "utf8mb4_general_ci")
+                                .arg(schema::quoteName(target->database, data::Dialect::MySql)),
+                            {}, error);
+            },
+            error);
+        if (!made ||
+            !withMySql(
+                *target, true,
+                [&](QSqlDatabase& db) { return fillCompany(db, company, demo, addedUsers, error); }, error))
+            return false;
+        return writeCompanyRows(folder, company, target->connessione, false, target->database,
+                                target->connessione2, error);
+    }
+    const QString file = company.file.isEmpty() ? company.code + QStringLiteral(".mdb") : company.file;
+    if (!withSqlite(
+            folder + QStringLiteral("database/") + file,
+            [&](QSqlDatabase& db) { return fillCompany(db, company, demo, addedUsers, error); }, error))
+        return false;
+    return writeCompanyRows(folder, company, accessDriver, true, file, accessTail, error);
+}
+
+QString folderPath(const QString& folder) {
+    QString path = QDir(folder).absolutePath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+// The demo is there when the main database lists its company and the company holds its administrator.
+bool demoExists(const QString& folder) {
+    bool found = false;
+    if (!QFileInfo::exists(folder + QLatin1String(mainDatabase)))
+        return false;
+    QString ignored;
+    QString file;
+    withSqlite(
+        folder + QLatin1String(mainDatabase),
+        [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(
+                QStringLiteral("SELECT \"Database\" FROM Aziende WHERE codiceazienda = ? AND addpath <> 0"));
+            q.addBindValue(QString::fromLatin1(demoCompany));
+            if (q.exec() && q.next())
+                file = q.value(0).toString();
+            return true;
+        },
+        &ignored);
+    const QString companyFile = folder + QStringLiteral("database/") + file;
+    if (file.isEmpty() || !QFileInfo::exists(companyFile))
+        return false;
+    withSqlite(
+        companyFile,
+        [&](QSqlDatabase& db) {
+            found = count(db, QStringLiteral("SELECT COUNT(*) FROM Operatori WHERE CodiceUtente = ?"),
+                          {QString::fromLatin1(demoUser)}, &ignored) > 0;
+            return true;
+        },
+        &ignored);
+    return found;
+}
+
+} // namespace
+
+QString generatePassword() {
+    // No 0/O, 1/I/L: the password is read off a terminal and typed.
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZ23456789");
+    QString password;
+    for (int i = 0; i < 12; ++i)
+        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return password;
+}
+
+bool addCompany(const QString& folder, const CompanyOptions& company, QString* error) {
+    const QString path = folderPath(folder);
+    if (!QFileInfo::exists(path + QLatin1String(mainDatabase))) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(mainDatabase)));
+        return false;
+    }
+    return makeCompany(path, company, false, nullptr, error);
+}
+
+std::optional<InstallationResult> makeInstallation(const InstallationOptions& options, QString* error) {
+    if (options.folder.isEmpty()) {
+        fail(error, QStringLiteral("no installation folder given"));
+        return std::nullopt;
+    }
+    InstallationResult result;
+    result.folder = folderPath(options.folder);
+    const QString& f = result.folder;
+    for (const char* sub : folders)
+        if (!QDir().mkpath(f + QLatin1String(sub))) {
+            fail(error, QStringLiteral("cannot create %1%2").arg(f, QLatin1String(sub)));
+            return std::nullopt;
+        }
+    if (!options.buildDir.isEmpty() && !copyBuild(options.buildDir, f, error))
+        return std::nullopt;
+
+    if (!withSqlite(
+            f + QLatin1String(menuDatabase),
+            [&](QSqlDatabase& db) {
+                return schema::createDatabase(db, DatabaseKind::Menu, error) && fillMenu(db, error);
+            },
+            error) ||
+        !createSqlite(f + QLatin1String(preferencesDatabase), DatabaseKind::Preferences, error) ||
+        !createSqlite(f + QLatin1String(mainDatabase), DatabaseKind::Main, error) ||
+        !createSqlite(f + QLatin1String(modelDatabase), DatabaseKind::Company, error) ||
+        // The catalogue lists a mobility database; it holds no table of ours.
+        !withSqlite(
+            f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))
+        return std::nullopt;
+
+    if (options.demo) {
+        result.demoExisted = demoExists(f);
+        CompanyOptions demo;
+        demo.code = QString::fromLatin1(demoCompany);
+        demo.name = QStringLiteral("Sala Demo");
+        QString password;
+        if (!result.demoExisted) {
+            password = generatePassword();
+            demo.users << UserOptions{QString::fromLatin1(demoUser), password};
+        }
+        QStringList added;
+        if (!makeCompany(f, demo, !result.demoExisted, &added, error))
+            return std::nullopt;
+        if (added.contains(QString::fromLatin1(demoUser)))
+            result.administratorPassword = password;
+        result.companyCodes << demo.code;
+    }
+    for (const CompanyOptions& company : options.companies) {
+        if (!makeCompany(f, company, false, nullptr, error))
+            return std::nullopt;
+        result.companyCodes << company.code;
+    }
+    return result;
+}
+
+} // namespace tiv::tools

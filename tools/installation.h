@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tiv::tools {
+
+// A user of a company with every right, written to the company's Operatori and the main database's operatori.
+struct UserOptions {
+    QString code;
+    QString password; // stored only as a hash
+};
+
+struct CompanyOptions {
+    QString code;             // codiceazienda
+    QString name;             // RagioneSociale
+    QString file;             // SQLite company: file name under database/; <code>.mdb when empty
+    QString connectionString; // MySQL ODBC connection string: the company lives on that server instead
+    QList<UserOptions> users;
+};
+
+struct InstallationOptions {
+    QString folder;   // made when missing
+    QString buildDir; // when set: the shell and the programs and libraries of its bin/ are copied
+    bool demo = false;
+    QList<CompanyOptions> companies;
+};
+
+struct InstallationResult {
+    QString folder; // absolute, ending in "/"
+    QStringList companyCodes;
+    QString administratorPassword; // the demo's, only on the run that made its administrator
+    bool demoExisted = false;      // the folder already held the demo; its data were kept
+};
+
+// File names of an installation, relative to its folder.
+inline constexpr const char* menuDatabase = "parametri/menu.mdb";
+inline constexpr const char* preferencesDatabase = "parametri/Preferenze.mdb";
+inline constexpr const char* mainDatabase = "parametri/Tivorex.mdb";
+inline constexpr const char* modelDatabase = "parametri/Ludora.mdb";
+inline constexpr const char* mobilityDatabase = "Mobility/TivoraMobility.mdb";
+inline constexpr const char* demoCompany = "base";
+inline constexpr const char* demoUser = "Administrator";
+
+// Lays an installation folder, or completes an existing one: folders, system databases, model database,
+// companies. Rows already there are kept. Returns nothing, with the reason in *error, on failure.
+std::optional<InstallationResult> makeInstallation(const InstallationOptions& options,
+                                                   QString* error = nullptr);
+
+// Adds one company to the installation in `folder` (its main database must exist): creates its tables, on
+// SQLite under database/ or on the MySQL server of its connection string, and writes its Aziende row.
+bool addCompany(const QString& folder, const CompanyOptions& company, QString* error = nullptr);
+
+// A random password of letters and digits, as the demo's administrator gets it.
+QString generatePassword();
+
+} // namespace tiv::tools

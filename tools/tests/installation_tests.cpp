@@ -1,0 +1,337 @@
+#include "platform/sys/password.h"
+#include "schema/schema.h"
+#include "tools/installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tiv::tools;
+using tiv::sys::verifyPassword;
+
+namespace {
+
+// Runs `work` on an SQLite file opened as the system opens its local databases.
+void withSqlite(const QString& file, const std::function<void(QSqlDatabase&)>& work) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The file an ODBC Access connection string names: its Dbq value with "\" read as "/".
+QString dbqFile(const QString& connectionString) {
+    static const QRegularExpression dbq(QStringLiteral("Dbq=([^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = dbq.match(connectionString);
+    return m.hasMatch() ? QString(m.captured(1)).replace(u'\\', u'/') : QString();
+}
+
+QString nz(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The connection strings that the connect step composes from the catalogue of menu.mdb.
+QMap<QString, QString> catalogue(const QString& percorso) {
+    QMap<QString, QString> strings;
+    withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [&](QSqlDatabase& db) {
+        QSqlQuery q(QStringLiteral("select * from connessioni"), db);
+        while (q.next()) {
+            const QString code = q.value(QStringLiteral("codice")).toString();
+            if (strings.contains(code))
+                continue; // the first row of a code counts
+            const QString folder = code == QLatin1String("Mobility") ? QStringLiteral("Mobility\\")
+                                                                     : QStringLiteral("parametri\\");
+            const bool addPath = q.value(QStringLiteral("aggiungipath")).toInt() != 0;
+            strings[code] =
+                nz(q.value(QStringLiteral("connessione"))) + (addPath ? percorso + folder : QString()) +
+                nz(q.value(QStringLiteral("Database"))) + nz(q.value(QStringLiteral("connessione2")));
+        }
+    });
+    return strings;
+}
+
+// The company connection string of an Aziende row, as the company step composes it.
+QString companyString(const QString& percorso, const QString& mainFile, const QString& code) {
+    QString result;
+    withSqlite(mainFile, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select * from Aziende where codiceazienda = ?"));
+        q.addBindValue(code);
+        ASSERT_TRUE(q.exec() && q.next()) << code.toStdString();
+        const bool addPath = q.value(QStringLiteral("addpath")).toInt() != 0;
+        result = nz(q.value(QStringLiteral("connessione"))) +
+                 (addPath ? percorso + QStringLiteral("database\\") : QString()) +
+                 nz(q.value(QStringLiteral("Database"))) + nz(q.value(QStringLiteral("connessione2")));
+    });
+    return result;
+}
+
+bool hasTables(QSqlDatabase& db, tiv::schema::DatabaseKind kind) {
+    QStringList present;
+    for (const QString& t : db.tables())
+        present << t.toLower();
+    for (const auto* table : tiv::schema::tablesOf(kind))
+        if (!present.contains(table->name.toLower()))
+            return false;
+    return true;
+}
+
+QVariant scalar(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+QString tivinstall() {
+    return QStringLiteral(TIV_BUILD_DIR "/bin/tivinstall");
+}
+
+QString run(const QStringList& args, int* exitCode) {
+    QProcess p;
+    p.start(tivinstall(), args);
+    p.waitForFinished(60000);
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+} // namespace
+
+TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path() + QStringLiteral("/Sala");
+    options.companies << CompanyOptions{QStringLiteral("l'aquila"),
+                                        QStringLiteral("Sala L'Aquila"),
+                                        {},
+                                        {},
+                                        {{QStringLiteral("mario"), QStringLiteral("segreta")}}};
+    QString error;
+    const auto result = makeInstallation(options, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    const QString percorso = result->folder;
+    EXPECT_TRUE(percorso.endsWith(u'/'));
+    EXPECT_EQ(result->companyCodes, QStringList{QStringLiteral("l'aquila")});
+
+    for (const char* sub :
+         {"bin", "parametri", "database", "xml", "pers", "temp", "log", "export", "documenti", "Mobility"})
+        EXPECT_TRUE(QFileInfo(percorso + QLatin1String(sub)).isDir()) << sub;
+    // The personalisation database is optional: a new installation has none.
+    EXPECT_FALSE(QFileInfo::exists(percorso + QStringLiteral("pers/Personalizzazioni.mdb")));
+
+    const auto strings = catalogue(percorso);
+    ASSERT_TRUE(strings.contains(QStringLiteral("Preferenze")));
+    ASSERT_TRUE(strings.contains(QStringLiteral("Tivorex")));
+    withSqlite(dbqFile(strings[QStringLiteral("Preferenze")]),
+               [](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Preferences)); });
+    const QString mainFile = dbqFile(strings[QStringLiteral("Tivorex")]);
+    withSqlite(mainFile, [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Main));
+        EXPECT_EQ(scalar(db, QStringLiteral("select CodiceAziendaPredefinita from operatori where "
+                                            "codiceutente='MARIO'"))
+                      .toString(),
+                  QStringLiteral("l'aquila"));
+    });
+    if (strings.contains(QStringLiteral("Mobility"))) {
+        EXPECT_TRUE(QFileInfo::exists(dbqFile(strings[QStringLiteral("Mobility")])));
+    }
+
+    const QString company = companyString(percorso, mainFile, QStringLiteral("l'aquila"));
+    EXPECT_TRUE(company.contains(percorso + QStringLiteral("database\\")));
+    withSqlite(dbqFile(company), [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company));
+        QSqlQuery q(QStringLiteral("select * from operatori where codiceutente='mario'"), db);
+        ASSERT_TRUE(q.next());
+        const QString stored = q.value(QStringLiteral("txtPassword")).toString();
+        EXPECT_FALSE(stored.contains(QLatin1String("segreta"), Qt::CaseInsensitive));
+        EXPECT_TRUE(verifyPassword(QStringLiteral(" Segreta "), stored));
+        EXPECT_FALSE(verifyPassword(QStringLiteral("segreto"), stored));
+    });
+    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"),
+               [](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company)); });
+    withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Menu));
+        EXPECT_FALSE(
+            scalar(db, QStringLiteral("select Descrizione from TipologiaIncasso where codice=6")).isNull());
+    });
+}
+
+TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnlyHashed) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    options.demo = true;
+    QString error;
+    const auto result = makeInstallation(options, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    EXPECT_FALSE(result->demoExisted);
+    const QString password = result->administratorPassword;
+    ASSERT_GE(password.size(), 10);
+    EXPECT_NE(generatePassword(), password);
+
+    const QString percorso = result->folder;
+    const QString mainFile = dbqFile(catalogue(percorso)[QStringLiteral("Tivorex")]);
+    withSqlite(mainFile, [](QSqlDatabase& db) {
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select count(*) from operatori where codiceutente='administrator'"))
+                .toInt(),
+            1);
+    });
+    withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
+        EXPECT_FALSE(
+            scalar(db, QStringLiteral("select codlocale from AnagraficaLocali")).toString().isEmpty());
+
+        QSqlQuery m(QStringLiteral("select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by "
+                                   "ordineincasso"),
+                    db);
+        QStringList aams;
+        int order = 0;
+        while (m.next()) {
+            EXPECT_EQ(m.value(QStringLiteral("OrdineIncasso")).toInt(), ++order);
+            EXPECT_FALSE(m.value(QStringLiteral("NomeScheda")).toString().isEmpty());
+            aams << m.value(QStringLiteral("CodiceAAMS")).toString();
+        }
+        EXPECT_EQ(order, 10);
+        aams.removeDuplicates();
+        EXPECT_EQ(aams.size(), 10);
+
+        QSqlQuery u(QStringLiteral("select * from Operatori where CodiceUtente='Administrator'"), db);
+        ASSERT_TRUE(u.next());
+        const QString stored = u.value(QStringLiteral("txtPassword")).toString();
+        EXPECT_FALSE(stored.contains(password, Qt::CaseInsensitive));
+        EXPECT_TRUE(stored.startsWith(QLatin1String("$pbkdf2-sha256$")));
+        EXPECT_TRUE(verifyPassword(password.toLower(), stored));
+        for (const char* right :
+             {"RicerchePers", "InterfacciaPers", "Inserimento", "Modifica", "Stampa", "Cancellazione",
+              "Esportazione", "Ricerca", "Amministratore", "incassi", "allarmi", "FlagBackUp"})
+            EXPECT_NE(u.value(QLatin1String(right)).toInt(), 0) << right;
+    });
+}
+
+TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
+    ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/demo");
+    int code = 0;
+    const QString first = run({QStringLiteral("--demo"), folder}, &code);
+    ASSERT_EQ(code, 0) << first.toStdString();
+    static const QRegularExpression line(QStringLiteral("Utente: Administrator Password: (\\S+)"));
+    const auto m = line.match(first);
+    ASSERT_TRUE(m.hasMatch()) << first.toStdString();
+    const QString password = m.captured(1);
+
+    const QString companyFile = folder + QStringLiteral("/database/base.mdb");
+    QString storedBefore;
+    {
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(companyFile);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.exec(QStringLiteral("update apparecchi set NomeScheda='Cambiato' where OrdineIncasso=3")));
+            storedBefore = scalar(db, QStringLiteral("select txtPassword from operatori")).toString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    EXPECT_TRUE(verifyPassword(password, storedBefore));
+
+    const QString second = run({QStringLiteral("--demo"), folder}, &code);
+    ASSERT_EQ(code, 0) << second.toStdString();
+    EXPECT_FALSE(second.contains(QLatin1String("Password")));
+    EXPECT_TRUE(second.contains(QStringLiteral("esiste già"))) << second.toStdString();
+    withSqlite(companyFile, [&](QSqlDatabase& db) {
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select NomeScheda from apparecchi where OrdineIncasso=3")).toString(),
+            QStringLiteral("Cambiato"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from apparecchi")).toInt(), 10);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from operatori")).toInt(), 1);
+        EXPECT_EQ(scalar(db, QStringLiteral("select txtPassword from operatori")).toString(), storedBefore);
+    });
+    withSqlite(folder + QStringLiteral("/parametri/Tivorex.mdb"), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from aziende")).toInt(), 1);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from operatori")).toInt(), 1);
+    });
+    withSqlite(folder + QStringLiteral("/parametri/menu.mdb"), [](QSqlDatabase& db) {
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select count(*) from connessioni where codice='Tivorex'")).toInt(), 1);
+    });
+}
+
+TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
+    QTemporaryDir build;
+    QDir(build.path()).mkpath(QStringLiteral("bin/sub"));
+    const auto write = [&](const QString& rel, bool executable) {
+        QFile f(build.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    write(QStringLiteral("Ludora"), true);
+    write(QStringLiteral("bin/Strubel"), true);
+    write(QStringLiteral("bin/TivManutenzione.so"), false);
+    write(QStringLiteral("bin/libtivsys.so.1"), false);
+    write(QStringLiteral("bin/note.txt"), false);
+    write(QStringLiteral("bin/sub/altro"), true);
+
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    options.buildDir = build.path();
+    QString error;
+    ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
+    const QDir inst(dir.path());
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("Ludora"))).isExecutable());
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("bin/Strubel"))).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/TivManutenzione.so"))));
+    EXPECT_TRUE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/libtivsys.so.1"))));
+    EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/note.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/altro"))));
+
+    // A second run over the same folder replaces the programs.
+    ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("bin/Strubel"))).isExecutable());
+}
+
+TEST(Installation, RefusesWhatItCannotMake) {
+    QString error;
+    EXPECT_FALSE(makeInstallation(InstallationOptions{}, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    options.buildDir = dir.path() + QStringLiteral("/nessuna");
+    EXPECT_FALSE(makeInstallation(options, &error));
+
+    CompanyOptions company;
+    company.code = QStringLiteral("x");
+    EXPECT_FALSE(addCompany(dir.path() + QStringLiteral("/vuota"), company, &error));
+    options.buildDir.clear();
+    ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
+    company.connectionString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};");
+    EXPECT_FALSE(addCompany(dir.path(), company, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("Database")));
+}
