@@ -1,0 +1,300 @@
+#include "appobject/translator/traducisql.h"
+
+#include "platform/sys/error.h"
+
+#include <gtest/gtest.h>
+
+using tiv::data::Dialect;
+using namespace tiv::traduci;
+
+namespace {
+
+// One text and what it becomes for each dialect; Access is also what no dialect gives.
+struct Caso {
+    const char* nome;
+    QString testo;
+    QString sql;
+    QString mysql;
+    QString access;
+};
+
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+std::string nomeCaso(const ::testing::TestParamInfo<Caso>& info) {
+    return info.param.nome;
+}
+
+class Traduzione : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Traduzione, PerOgniDialetto) {
+    const Caso& c = GetParam();
+    EXPECT_EQ(TraduciSql(c.testo, Dialect::SqlServer), c.sql);
+    EXPECT_EQ(TraduciSql(c.testo, Dialect::MySql), c.mysql);
+    EXPECT_EQ(TraduciSql(c.testo, Dialect::Access), c.access);
+    EXPECT_EQ(TraduciSql(c.testo, std::nullopt), c.access);
+}
+
+const QString Uguale = QStringLiteral("select * from t where d = #12-31-2010#");
+
+INSTANTIATE_TEST_SUITE_P(
+    Esempi, Traduzione,
+    ::testing::Values(
+        Caso{"data_mese_prima", Uguale,
+             "select * from t where d =  CONVERT(DATETIME,'2010-12-31 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2010-12-31 00:00:00','%Y-%m-%d %T') ", Uguale},
+        Caso{"due_date_nelle_due_forme", "select * from t where d between #01-05-2010# and #2010-02-07#",
+             "select * from t where d between  CONVERT(DATETIME,'2010-01-5 00:00:00', 102)  and  "
+             "CONVERT(DATETIME,'2010-02-07 00:00:00', 102) ",
+             "select * from t where d between  DATE_FORMAT('2010-01-5 00:00:00','%Y-%m-%d %T')  and  "
+             "DATE_FORMAT('2010-02-07 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d between #01-05-2010# and #2010-02-07#"},
+        Caso{"condizionale", "select iif(a>0;a;0;) as x from t;",
+             "select  Case when a>0 then a else 0 end  as x from t", "select  if(a>0,a,0) as x from t",
+             "select iif(a>0,a,0) as x from t"},
+        // MySQL counts the first argument minus the second: the arguments change places.
+        Caso{"differenza_giorni", "select datediff('d',d1,d2) from t", "select datediff(day,d1,d2) from t",
+             "select datediff(d2,d1) from t", "select datediff('d',d1,d2) from t"}),
+    nomeCaso);
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Traduzione,
+    ::testing::Values(
+        Caso{"un_solo_cancelletto", "select * from t where d = #12-31-2010",
+             "select * from t where d = #12-31-2010", "select * from t where d = #12-31-2010",
+             "select * from t where d = #12-31-2010"},
+        Caso{"cancelletti_senza_data", "select a#b#c from t", "select abc from t", "select abc from t",
+             "select a#b#c from t"},
+        Caso{"giorno_e_mese_di_una_cifra", "select * from t where d = #1-5-2010#",
+             "select * from t where d =  CONVERT(DATETIME,'10-1--2010 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('10-1--2010 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d = #1-5-2010#"},
+        Caso{"ora_finisce_nell_anno", "select * from t where d = #12-31-2010 10:30:00#",
+             "select * from t where d =  CONVERT(DATETIME,'2010 10:30:00-12-31 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2010 10:30:00-12-31 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d = #12-31-2010 10:30:00#"},
+        Caso{"giorno_05_nelle_due_forme", "select * from t where a = #03/05/2011# or b = #2011-03-05#",
+             "select * from t where a =  CONVERT(DATETIME,'2011-03-5 00:00:00', 102)  or b =  "
+             "CONVERT(DATETIME,'2011-03-05 00:00:00', 102) ",
+             "select * from t where a =  DATE_FORMAT('2011-03-5 00:00:00','%Y-%m-%d %T')  or b =  "
+             "DATE_FORMAT('2011-03-05 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where a = #03/05/2011# or b = #2011-03-05#"},
+        Caso{"data_finale_e_punto_e_virgola", "select * from t where d = #03/15/2011#;",
+             "select * from t where d =  CONVERT(DATETIME,'2011-03-15 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2011-03-15 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d = #03/15/2011#"},
+        Caso{"due_punti_e_virgola_finali", "  select 1;; ", "select 1;", "select 1;", "select 1;"},
+        Caso{"punto_e_virgola_e_spazio_finali", "select 1; ", "select 1", "select 1", "select 1"},
+        Caso{"condizionale_senza_spazio_davanti", "select sum(iif(a>0;1;0;)),(iif(b;2;3;)) from t",
+             "select sum(iif(a>0;1;0;)),(iif(b;2;3;)) from t",
+             "select sum(iif(a>0;1;0;)),(iif(b;2;3;)) from t",
+             "select sum(iif(a>0;1;0;)),(iif(b;2;3;)) from t"},
+        Caso{"condizionale_in_testa", "  iif(a;1;2;) ", "iif(a;1;2;)", "iif(a;1;2;)", "iif(a;1;2;)"},
+        // One conditional with a blank before it sets off the whole step: SQL Server takes the first
+        // separators of the whole text, the others turn every ";" into ",".
+        Caso{"un_condizionale_con_spazio_basta", "select x;y, sum(iif(a;1;0;)) + iif(b;2;3;) from t",
+             "select x then y, sum( Case when a else 1 then 0 end ) +  Case when b else 2;3 end  from t",
+             "select x,y, sum( if(a,1,0)) +  if(b,2,3) from t",
+             "select x,y, sum(iif(a,1,0)) + iif(b,2,3) from t"},
+        Caso{"due_condizionali_di_seguito", "select iif(a;1;2;) as x, iif(b;3;4;) as y from t",
+             "select  Case when a then 1 else 2 end  as x,  Case when b then 3 else 4 end  as y from t",
+             "select  if(a,1,2) as x,  if(b,3,4) as y from t",
+             "select iif(a,1,2) as x, iif(b,3,4) as y from t"},
+        // SQL Server: each round takes the first separators of the whole text, so the inner conditional is
+        // taken apart by the outer one and is left behind.
+        Caso{"condizionali_annidati", "select iif(a>0; iif(b>0;1;2;); 3;) from t",
+             "select  Case when a>0 then  iif(b>0 else 1;2 end ; 3;) from t",
+             "select  if(a>0,  if(b>0,1,2), 3) from t", "select iif(a>0, iif(b>0,1,2), 3) from t"},
+        Caso{"differenza_in_maiuscolo", "select DateDiff('D',x,y) from t", "select datediff(day,x,y) from t",
+             "select datediff(y,x) from t", "select DateDiff('D',x,y) from t"},
+        Caso{"differenza_con_argomenti_annidati", "select datediff('d',max(a),now()) from t",
+             "select datediff(day,max(a),now()) from t", "select datediff(now(),max(a)) from t",
+             "select datediff('d',max(a),now()) from t"},
+        Caso{"differenza_dentro_differenza", "select datediff('d',datediff('d',a,b),c) from t",
+             "select datediff(day,datediff(day,a,b),c) from t", "select datediff(c,datediff(b,a)) from t",
+             "select datediff('d',datediff('d',a,b),c) from t"},
+        Caso{"differenza_con_date", "select datediff('d',#01-01-2011#,d) from t where x = iif(a;b;c;)",
+             "select datediff(day, CONVERT(DATETIME,'2011-01-1 00:00:00', 102) ,d) from t where x =  Case "
+             "when a "
+             "then b else c end ",
+             "select datediff(d, DATE_FORMAT('2011-01-1 00:00:00','%Y-%m-%d %T') ) from t where x =  "
+             "if(a,b,c)",
+             "select datediff('d',#01-01-2011#,d) from t where x = iif(a,b,c)"},
+        // Only two arguments closed by a bracket can change places; otherwise only the unit goes.
+        Caso{"differenza_non_chiusa", "select datediff('d',a,b", "select datediff(day,a,b",
+             "select datediff(a,b", "select datediff('d',a,b"},
+        Caso{"differenza_con_spazi", "select datediff('d', a, b), datediff( 'd',a,b) from t",
+             "select datediff(day, a, b), datediff( 'd',a,b) from t",
+             "select datediff( b, a), datediff( 'd',a,b) from t",
+             "select datediff('d', a, b), datediff( 'd',a,b) from t"}),
+    nomeCaso);
+
+// Quoted values are never rewritten: no date, no separator, no datediff and no SELECT inside them.
+INSTANTIATE_TEST_SUITE_P(
+    ValoriTraApici, Traduzione,
+    ::testing::Values(
+        Caso{"data_tra_apici", "select * from t where n = '#01-01-2020#'",
+             "select * from t where n = '#01-01-2020#'", "select * from t where n = '#01-01-2020#'",
+             "select * from t where n = '#01-01-2020#'"},
+        Caso{"data_tra_apici_e_fuori", "select * from t where n = '#01-01-2020#' and d = #01-01-2020#",
+             "select * from t where n = '#01-01-2020#' and d =  CONVERT(DATETIME,'2020-01-1 00:00:00', 102) ",
+             "select * from t where n = '#01-01-2020#' and d =  DATE_FORMAT('2020-01-1 00:00:00','%Y-%m-%d "
+             "%T') ",
+             "select * from t where n = '#01-01-2020#' and d = #01-01-2020#"},
+        Caso{"apice_raddoppiato", "select * from t where n = 'it''s #1# a;b' and d = #12-31-2010#",
+             "select * from t where n = 'it''s #1# a;b' and d =  CONVERT(DATETIME,'2010-12-31 00:00:00', "
+             "102) ",
+             "select * from t where n = 'it''s #1# a;b' and d =  DATE_FORMAT('2010-12-31 00:00:00','%Y-%m-%d "
+             "%T') ",
+             "select * from t where n = 'it''s #1# a;b' and d = #12-31-2010#"},
+        Caso{"separatori_tra_apici", "select iif(a;'x;y';'z;)';) from t",
+             "select  Case when a then 'x;y' else 'z;)' end  from t", "select  if(a,'x;y','z;)') from t",
+             "select iif(a,'x;y','z;)') from t"},
+        Caso{"condizionale_solo_tra_apici", "select ' iif(a;b;c;)', x;y from t",
+             "select ' iif(a;b;c;)', x;y from t", "select ' iif(a;b;c;)', x;y from t",
+             "select ' iif(a;b;c;)', x;y from t"},
+        Caso{"differenza_tra_apici", "select 'datediff(''d'',a,b)' from t",
+             "select 'datediff(''d'',a,b)' from t", "select 'datediff(''d'',a,b)' from t",
+             "select 'datediff(''d'',a,b)' from t"},
+        Caso{"parentesi_tra_apici_negli_argomenti", "select datediff('d',nz(a,'1),('),b) from t",
+             "select datediff(day,nz(a,'1),('),b) from t", "select datediff(b,nz(a,'1),(')) from t",
+             "select datediff('d',nz(a,'1),('),b) from t"},
+        Caso{"apice_non_chiuso", "select iif(a;b;c;) 'x;y #1# z",
+             "select  Case when a then b else c end  'x;y #1# z", "select  if(a,b,c) 'x;y #1# z",
+             "select iif(a,b,c) 'x;y #1# z"},
+        Caso{"caratteri_privati_del_testo",
+             QString("select '\uE000' + \uE0000\uE001 from t where d = #12-31-2010#"),
+             QString(
+                 "select '\uE000' + \uE0000\uE001 from t where d =  CONVERT(DATETIME,'2010-12-31 00:00:00', "
+                 "102) "),
+             QString("select '\uE000' + \uE0000\uE001 from t where d =  DATE_FORMAT('2010-12-31 "
+                     "00:00:00','%Y-%m-%d %T') "),
+             QString("select '\uE000' + \uE0000\uE001 from t where d = #12-31-2010#")}),
+    nomeCaso);
+
+TEST(TraduciSql, TestoVuotoOSoloSpaziFallisce) {
+    for (const QString& testo : {QString(), QStringLiteral("   ")}) {
+        for (const auto d : {std::optional(Dialect::SqlServer), std::optional(Dialect::MySql),
+                             std::optional(Dialect::Access), std::optional<Dialect>()}) {
+            try {
+                TraduciSql(testo, d);
+                ADD_FAILURE() << "no error for \"" << testo.toStdString() << "\"";
+            } catch (const tiv::Error& e) {
+                EXPECT_EQ(e.number(), tiv::err::InvalidCall);
+            }
+        }
+    }
+    // A lone ";" is a text: it tidies to nothing.
+    EXPECT_EQ(TraduciSql(QStringLiteral(" ; "), Dialect::SqlServer), QString());
+}
+
+TEST(TraduciSql, CondizionaleSenzaChiusuraFallisceSuSqlServer) {
+    for (const QString& testo :
+         {QStringLiteral("select iif(a;b;c) from t"), QStringLiteral("select iif(a;b) from t"),
+          QStringLiteral("select iif(a;b;c;) as x, iif(d;e;f) as y from t"),
+          QStringLiteral("select iif(a;b;'c;)') from t")}) {
+        try {
+            TraduciSql(testo, Dialect::SqlServer);
+            ADD_FAILURE() << "no error for \"" << testo.toStdString() << "\"";
+        } catch (const tiv::Error& e) {
+            EXPECT_EQ(e.number(), tiv::err::InvalidCall);
+        }
+    }
+    // The other dialects replace what they find.
+    EXPECT_EQ(TraduciSql(QStringLiteral("select iif(a;b;c) from t"), Dialect::MySql),
+              QStringLiteral("select  if(a,b,c) from t"));
+    EXPECT_EQ(TraduciSql(QStringLiteral("select iif(a;b;c) from t"), Dialect::Access),
+              QStringLiteral("select iif(a,b,c) from t"));
+}
+
+// The search window's queries: on SQL Server every SELECT gets TOP 100 PERCENT unless it has DISTINCT or TOP.
+TEST(TraduciSql, Top100PercentSoloSuSqlServer) {
+    const Opzioni ricerca{.top100Percent = true};
+    struct {
+        QString testo;
+        QString sql;
+    } casi[] = {
+        {Uguale, "SELECT TOP 100 PERCENT * from t where d =  CONVERT(DATETIME,'2010-12-31 00:00:00', 102) "},
+        {"select distinct a from t where b in (select b from u) and c in (SELECT TOP 5 c from v)",
+         "select distinct a from t where b in (SELECT TOP 100 PERCENT b from u) and c in (SELECT TOP 5 c "
+         "from v)"},
+        {"select iif(a;1;2;) from (Select x from t) q",
+         "SELECT TOP 100 PERCENT  Case when a then 1 else 2 end  from "
+         "(SELECT TOP 100 PERCENT x from t) q"},
+        {"select n from t where n <> 'select x'", "SELECT TOP 100 PERCENT n from t where n <> 'select x'"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(TraduciSql(c.testo, Dialect::SqlServer, ricerca), c.sql);
+        EXPECT_EQ(TraduciSql(c.testo, Dialect::MySql, ricerca), TraduciSql(c.testo, Dialect::MySql));
+        EXPECT_EQ(TraduciSql(c.testo, Dialect::Access, ricerca), TraduciSql(c.testo, Dialect::Access));
+    }
+    // Without the option SQL Server gets no TOP.
+    EXPECT_EQ(TraduciSql(QStringLiteral("select a from t"), Dialect::SqlServer),
+              QStringLiteral("select a from t"));
+}
+
+TEST(TraduciSql, DialettoDallaStringaDiConnessione) {
+    const QString testo = QStringLiteral("select iif(a;1;2;) as x from t");
+    EXPECT_EQ(
+        TraduciSql(testo, QStringLiteral("Provider=SQLOLEDB.1;Data Source=SRV;Initial Catalog=SalaAccessi")),
+        QStringLiteral("select  Case when a then 1 else 2 end  as x from t"));
+    EXPECT_EQ(
+        TraduciSql(testo, QStringLiteral("Driver={MySQL ODBC 8.0 Unicode Driver};Server=h;Database=sala")),
+        QStringLiteral("select  if(a,1,2) as x from t"));
+    EXPECT_EQ(TraduciSql(testo, QString()), QStringLiteral("select iif(a,1,2) as x from t"));
+}
+
+TEST(DialettoDa, ChiaviPrimaDellaRicercaNelTesto) {
+    struct {
+        const char* stringa;
+        std::optional<Dialect> atteso;
+    } casi[] = {
+        {"Provider=SQLOLEDB;Data Source=SRV\\SALA;Initial Catalog=SalaAccessi;User ID=sa;Password=x",
+         Dialect::SqlServer},
+        {"Provider=SQLNCLI11;Server=srv;Database=SalaAccessi", Dialect::SqlServer},
+        {"Driver={SQL Server};Server=srv;Database=SalaAccessi", Dialect::SqlServer},
+        {"DRIVER={ODBC Driver 17 for SQL Server};SERVER=srv;DATABASE=Accessi", Dialect::SqlServer},
+        {"Driver={MySQL ODBC 8.0 Unicode Driver};Server=h;Database=accessi_mdb", Dialect::MySql},
+        {"Provider=MSDASQL;Driver={MySQL ODBC 5.1 Driver};Database=accessi", Dialect::MySql},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/dati/MySQLsala", Dialect::Access},
+        {"Driver={Microsoft Access Driver (*.mdb, *.accdb)};Dbq=/dati/MySQLsala.accdb", Dialect::Access},
+        {"Dbq=c:\\ludora\\ditte\\MySQLsala.MDB;Uid=Admin", Dialect::Access},
+        {"Data Source = /dati/MySQLsala.mdb ;Uid=Admin", Dialect::Access},
+        {"Provider=\"SQLOLEDB\";Initial Catalog='Sala;Accessi'", Dialect::SqlServer},
+        {"Driver={SQL Server};Server=srv;Driver={MySQL ODBC 5.1 Driver}", Dialect::SqlServer},
+        // No key names the engine: the substring rule, the last match deciding.
+        {"Server=srv;Database=SalaAccessi", Dialect::Access},
+        {"Server=srv;Database=Accessi;Option=MySQL", Dialect::MySql},
+        {"Provider=MSDASQL;DSN=sqloledb", Dialect::SqlServer},
+        {"Server=srv;Database=x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(dialettoDa(QString::fromUtf8(c.stringa)), c.atteso) << c.stringa;
+    }
+}
+
+TEST(DialettoDaNome, NomiDelSistema) {
+    EXPECT_EQ(dialettoDaNome(QStringLiteral("Sql")), Dialect::SqlServer);
+    EXPECT_EQ(dialettoDaNome(QStringLiteral("SQL")), Dialect::SqlServer);
+    EXPECT_EQ(dialettoDaNome(QStringLiteral("mysql")), Dialect::MySql);
+    EXPECT_EQ(dialettoDaNome(QStringLiteral("Access")), Dialect::Access);
+    EXPECT_EQ(dialettoDaNome(QStringLiteral("Oracle")), Dialect::Access);
+    EXPECT_EQ(dialettoDaNome(QString()), Dialect::Access);
+}
+
+TEST(NullZero, NullDiventaZeroCorto) {
+    for (const QVariant& nullo :
+         {QVariant(), QVariant(QMetaType::fromType<int>()), QVariant::fromValue(nullptr)}) {
+        const QVariant z = NullZero(nullo);
+        EXPECT_EQ(z.metaType(), QMetaType::fromType<short>());
+        EXPECT_EQ(z.value<short>(), 0);
+    }
+    EXPECT_EQ(NullZero(QVariant(5)), QVariant(5));
+    EXPECT_EQ(NullZero(QVariant(QString())).metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(NullZero(QVariant(QStringLiteral(""))), QVariant(QStringLiteral("")));
+    EXPECT_EQ(NullZero(QVariant(QStringLiteral("x"))), QVariant(QStringLiteral("x")));
+}
+
+} // namespace

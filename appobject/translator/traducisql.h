@@ -1,0 +1,54 @@
+#pragma once
+
+// The SQL dialect translator. The system writes the SQL of the company database once, in Access notation:
+//   - dates as literals between "#", month first (#12-31-2010#) or year first (#2010-12-31#);
+//   - day differences as datediff('d',from,to);
+//   - conditionals as iif(condition;then;else;) -- ";" between the parts and before the closing bracket.
+// TraduciSql rewrites such a text for SQL Server or MySQL and tidies it for Access. The application object,
+// the search window and the head-office synchronisation all translate through it; what differs between them
+// is in Opzioni.
+//
+// Quoted values ('...', a doubled '' standing for one ') are never rewritten: every step works on the text
+// outside them.
+
+#include "platform/data/dialect.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace tiv::traduci {
+
+using tiv::data::Dialect;
+
+struct Opzioni {
+    // SQL Server only: every "SELECT " of the text, subqueries included, becomes "SELECT TOP 100 PERCENT "
+    // unless it already reads "SELECT DISTINCT" or "SELECT TOP". The search window needs it for the
+    // queries it wraps as derived tables.
+    bool top100Percent = false;
+};
+
+// The dialect of a connection string. Its Provider, Driver, Dbq and Data Source keys decide when one of
+// them names the engine (a SQL Server or Access provider, a SQL Server, MySQL or Access driver, a database
+// file ending in ".mdb"); otherwise the whole text is searched, ignoring case, for "sqloledb",
+// "SQL Server", "access", ".mdb" and "MySQL" in this order, the last one found deciding. None: no dialect,
+// which translates as Access does.
+std::optional<Dialect> dialettoDa(const QString& connectionString);
+
+// The dialect of one of the system's dialect names, ignoring case: "Sql" is SQL Server, "MySql" is MySQL,
+// any other name is Access.
+Dialect dialettoDaNome(const QString& nome);
+
+// The text rewritten for the dialect of the connection string (see dialettoDa).
+// Throws tiv::Error InvalidCall for an empty text (or one of blanks only), and for SQL Server when a
+// conditional lacks its closing ";)".
+QString TraduciSql(const QString& text, const QString& connectionString, const Opzioni& opzioni = {});
+
+// The text rewritten for the given dialect; std::nullopt behaves as Access. Fails as the overload above.
+QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const Opzioni& opzioni = {});
+
+// Null (a database field's empty value) becomes the short integer 0; every other value, an empty text
+// included, is returned unchanged.
+QVariant NullZero(const QVariant& value);
+
+} // namespace tiv::traduci
