@@ -1,0 +1,181 @@
+// The recordset and statement members: each runs on one connection of the state, shows its own message on a
+// failure and gives back a neutral result.
+
+#include "appobject/applicazioneobject.h"
+#include "appobject/interni.h"
+#include "appobject/translator/traducisql.h"
+#include "platform/sys/error.h"
+#include "platform/sys/runtime.h"
+
+namespace tiv::app {
+
+namespace {
+
+constexpr int ConnectionClosed = 3709;
+
+const QString Prefix = QStringLiteral("Errore nella funzione TivoraApplicazione.");
+const QString MenuAdvice =
+    QStringLiteral("\r\rSe l'errore persiste effettuare un Updara per aggiornare il database Menu.mdb");
+
+VariabiliGlobali& g() {
+    return VariabiliGlobali::instance();
+}
+
+data::Connection& openConnection(ConnectionPtr& slot) {
+    data::Connection& cn = connessione(slot);
+    if (!cn.isOpen())
+        throw Error(ConnectionClosed,
+                    QStringLiteral("Impossibile utilizzare la connessione per eseguire l'operazione. La "
+                                   "connessione è chiusa o non è valida in questo contesto."));
+    return cn;
+}
+
+QString translated(const QString& query) {
+    return traduci::TraduciSql(query, g().strDbAccessNolo);
+}
+
+struct Query {
+    const char* nome; // the member's name as its message spells it
+    ConnectionPtr VariabiliGlobali::*connection;
+    bool translate = false;
+    data::LockType lock = data::LockType::Optimistic;
+};
+
+RecordsetPtr openQuery(const Query& q, const QString& query) {
+    try {
+        const QString text = q.translate ? translated(query) : query;
+        data::Connection& cn = openConnection(g().*q.connection);
+        data::RecordsetOptions options;
+        options.lock = q.lock;
+        return data::Recordset::open(cn.database(), cn.dialect(), cn.prepare(text), text,
+                                     cn.connectionString(), options);
+    } catch (const std::exception& e) {
+        const QString nome = QString::fromLatin1(q.nome);
+        mostraErrore(Prefix + nome + u' ', e,
+                     nome == QLatin1String("OpenRecordsetMenu") ? MenuAdvice : QString());
+        return data::Recordset::failed();
+    }
+}
+
+// "Delete *" becomes "Delete " wherever it stands outside a quoted value, the letter case ignored.
+QString withoutDeleteStar(const QString& text) {
+    static const QString DeleteStar = QStringLiteral("Delete *");
+    QString out;
+    out.reserve(text.size());
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted &&
+                   QStringView(text).mid(i, DeleteStar.size()).compare(DeleteStar, Qt::CaseInsensitive) ==
+                       0) {
+            out += QStringLiteral("Delete ");
+            i += DeleteStar.size() - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct Statement {
+    const char* nome;
+    ConnectionPtr VariabiliGlobali::*connection;
+    bool translate = false;
+    bool deleteFix = false;
+};
+
+bool runStatement(const Statement& s, const QString& query) {
+    try {
+        QString text = s.translate ? translated(query) : query;
+        if (s.deleteFix)
+            text = withoutDeleteStar(text);
+        openConnection(g().*s.connection).execute(text);
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(Prefix + QString::fromLatin1(s.nome) + u' ', e);
+        return false;
+    }
+}
+
+using V = VariabiliGlobali;
+
+} // namespace
+
+RecordsetPtr Applicazione::OpenRecordSet(const QString& query) {
+    return openQuery({"OpenRecordset", &V::cnDitta, true}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetBase(const QString& query) {
+    return openQuery({"OpenRecordSetBase", &V::cnDitta}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetBatch(const QString& query) {
+    return openQuery({"OpenRecordsetBatch", &V::cnDitta, true, data::LockType::BatchOptimistic}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetMob(const QString& query) {
+    return openQuery({"OpenRecordsetMob", &V::cnMobility, true}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetMenu(const QString& query) {
+    return openQuery({"OpenRecordsetMenu", &V::cnMenu}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetTivorex(const QString& query) {
+    return openQuery({"OpenRecordSetTivorex", &V::cnTivorex}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetPreferenze(const QString& query) {
+    return openQuery({"OpenRecordSetPreferenze", &V::cnPreferenze}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetPersonalizzazioni(const QString& query) {
+    return openQuery({"OpenRecordSetPersonalizzazioni", &V::cnPersonalizzazioni}, query);
+}
+
+RecordsetPtr Applicazione::OpenRecordSetAsync(const QString& query, short nFast) {
+    try {
+        QString text = translated(query);
+        const QString& company = g().strDbAccessNolo;
+        if (nFast > 0 && (company.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) ||
+                          company.contains(QLatin1String("sqloledb"), Qt::CaseInsensitive)))
+            text += QStringLiteral(" OPTION (FAST ") + QString::number(nFast) + u')';
+        data::Connection& cn = openConnection(g().cnDitta);
+        data::RecordsetOptions options;
+        options.fetchFirst = 1024;
+        // Opened on the connection, without a command: the recordset shows no command text.
+        return data::Recordset::openAsync(cn.database(), cn.dialect(), cn.prepare(text), QString(),
+                                          cn.connectionString(), options);
+    } catch (const std::exception& e) {
+        mostraErrore(Prefix + QStringLiteral("OpenRecordset "), e);
+        return data::Recordset::failed();
+    }
+}
+
+bool Applicazione::Execute(const QString& query) {
+    return runStatement({"Execute", &V::cnDitta, true, true}, query);
+}
+
+bool Applicazione::ExecuteBase(const QString& query) {
+    return runStatement({"Execute", &V::cnDitta, false, true}, query);
+}
+
+bool Applicazione::ExecuteMob(const QString& query) {
+    return runStatement({"ExecuteMobility", &V::cnMobility}, query);
+}
+
+bool Applicazione::ExecuteMenu(const QString& query) {
+    return runStatement({"ExecuteMenu", &V::cnMenu}, query);
+}
+
+bool Applicazione::ExecutePreferenze(const QString& query) {
+    return runStatement({"ExecutePreferenze", &V::cnPreferenze}, query);
+}
+
+bool Applicazione::ExecuteTivorex(const QString& query) {
+    return runStatement({"ExecuteTivorex", &V::cnTivorex}, query);
+}
+
+} // namespace tiv::app

@@ -1,0 +1,98 @@
+#include "appobject/tests/appfixture.h"
+
+#include "platform/com/objects.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace tiv::app::test {
+
+QString pluginFile() {
+    return QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so");
+}
+
+void registerPlugin() {
+    static const int result = com::registerLibrary(pluginFile(), false);
+    ASSERT_EQ(result, com::registration::Done);
+}
+
+std::unique_ptr<QObject> newObject() {
+    registerPlugin();
+    return std::unique_ptr<QObject>(com::createObject(QString::fromLatin1(ProgId)));
+}
+
+namespace {
+
+template <typename Work>
+void withSqlite(const tiv::test::TempInstallation& inst, const QString& file, Work work) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(inst.file(file));
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        work(query);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+void sql(const tiv::test::TempInstallation& inst, const QString& file, const QString& statement) {
+    withSqlite(inst, file, [&](QSqlQuery& query) {
+        ASSERT_TRUE(query.exec(statement))
+            << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    });
+}
+
+QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, const QString& statement) {
+    QVariant value;
+    withSqlite(inst, file, [&](QSqlQuery& query) {
+        ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        if (query.next())
+            value = query.value(0);
+    });
+    return value;
+}
+
+void AppTest::SetUp() {
+    ASSERT_TRUE(inst_->isValid());
+    object = newObject();
+    ASSERT_NE(object, nullptr);
+    app_ = applicazione(object.get());
+    ASSERT_NE(app_, nullptr);
+}
+
+void AppTest::lay(QList<tiv::tools::CompanyOptions> companies) {
+    if (companies.isEmpty())
+        companies << tiv::tools::CompanyOptions{QStringLiteral("base"),
+                                                QStringLiteral("Sala base"),
+                                                {},
+                                                {},
+                                                {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
+    tiv::tools::InstallationOptions options;
+    options.folder = inst_->path();
+    options.companies = companies;
+    QString error;
+    ASSERT_TRUE(tiv::tools::makeInstallation(options, &error)) << error.toStdString();
+}
+
+void AppTest::connect() {
+    app().setPercorso(inst_->path());
+    app().Connetti();
+}
+
+void AppTest::login() {
+    lay();
+    connect();
+    app().setUser(QStringLiteral("Administrator"));
+    ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
+    ASSERT_EQ(boxes.texts(), QStringList());
+}
+
+} // namespace tiv::app::test

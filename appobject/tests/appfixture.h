@@ -1,0 +1,58 @@
+#pragma once
+
+// What the tests of the application object share: objects made by ProgID from the built plugin, an
+// installation laid by the installation maker, and plain SQL on its files.
+
+#include "appobject/applicazione.h"
+#include "platform/ui/scriptedmessages.h"
+#include "tests/support/tempinstallation.h"
+#include "tools/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tiv::app::test {
+
+// The built bin/TivoraApplicazione.so, registered once for this test program.
+QString pluginFile();
+void registerPlugin();
+
+// A new Applicazione created by its ProgID through the object registry.
+std::unique_ptr<QObject> newObject();
+
+// Runs a statement on an SQLite file of the installation (a path relative to it).
+void sql(const tiv::test::TempInstallation& inst, const QString& file, const QString& statement);
+
+// The first column of the first row of a query on an SQLite file of the installation; invalid without rows.
+QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, const QString& query);
+
+// An installation with one SQLite company "base" (file database/base.mdb), its user "Administrator" holding
+// every right, and an object on it: Percorso set, Connetti called, messages scripted.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Lays the installation; `companies` replaces the default one.
+    void lay(QList<tiv::tools::CompanyOptions> companies = {});
+    // Connetti with Percorso set to the installation.
+    void connect();
+    // Percorso, Connetti, User "Administrator", ApriDitta("base"), with no message expected.
+    void login();
+
+    ApplicazioneInterface& app() { return *app_; }
+    QString path(const QString& relative) const { return inst_->file(relative); }
+    const tiv::test::TempInstallation& inst() const { return *inst_; }
+    // Replaces the installation folder by a new, empty one.
+    void freshInstallation() { inst_ = std::make_unique<tiv::test::TempInstallation>(); }
+
+    ui::ScriptedMessages boxes;
+    std::unique_ptr<tiv::test::TempInstallation> inst_ = std::make_unique<tiv::test::TempInstallation>();
+    std::unique_ptr<QObject> object;
+
+private:
+    ApplicazioneInterface* app_ = nullptr;
+};
+
+} // namespace tiv::app::test
