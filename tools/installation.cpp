@@ -148,6 +148,22 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
     return true;
 }
 
+// The demo's menu: the menu file, its pictures and the movie page, drawn by the build into demo-assets/ and
+// laid out there as they go into the installation.
+bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* error) {
+    const QDir assets(QDir(buildDir).filePath(QStringLiteral("demo-assets")));
+    if (!assets.exists())
+        return true;
+    QDirIterator it(assets.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + assets.relativeFilePath(from);
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !copyFile(from, to, error))
+            return false;
+    }
+    return true;
+}
+
 struct MySqlTarget {
     QString host;
     int port = 3306;
@@ -486,6 +502,8 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))
         return std::nullopt;
 
+    if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
+        return std::nullopt;
     if (options.demo) {
         result.demoExisted = demoExists(f);
         CompanyOptions demo;

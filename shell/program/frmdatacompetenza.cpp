@@ -1,0 +1,73 @@
+#include "shell/program/frmdatacompetenza.h"
+
+#include "platform/sys/dates.h"
+#include "shell/program/dichiarazioni.h"
+#include "shell/shell.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace tiv::shell {
+
+FrmDataCompetenza::FrmDataCompetenza(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmDataCompetenza"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("..:: Data Competenza ::.."));
+
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    auto* etichetta = new QLabel(QStringLiteral("&Data Competenza:"), this);
+    etichetta->setObjectName(QStringLiteral("lblLabels_4"));
+    etichetta->setForegroundRole(QPalette::Highlight);
+    txtData = new QDateEdit(this);
+    txtData->setObjectName(QStringLiteral("txtData"));
+    txtData->setCalendarPopup(true);
+    txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    etichetta->setBuddy(txtData);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+    cmdCancel->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(etichetta, 0, 1);
+    layout->addWidget(txtData, 1, 1);
+    layout->addWidget(cmdOK, 2, 1);
+    layout->addWidget(cmdCancel, 2, 2);
+
+    connect(cmdOK, &QPushButton::clicked, this, &FrmDataCompetenza::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &FrmDataCompetenza::cmdCancel_Click);
+
+    // Form_Load.
+    adjustSize();
+    centra(this);
+    app::ApplicazioneInterface* app = stato().app;
+    const auto data = app ? sys::parseDateText(app->Data()) : std::optional<QDateTime>();
+    txtData->setDate(data ? data->date() : sys::Clock::today());
+}
+
+void FrmDataCompetenza::cmdOK_Click() {
+    if (app::ApplicazioneInterface* app = stato().app)
+        app->setData(sys::shortDate(txtData->date()));
+    accept();
+}
+
+void FrmDataCompetenza::cmdCancel_Click() {
+    reject();
+}
+
+void MostraFrmDataCompetenza(QWidget* parent) {
+    mostraModale(new FrmDataCompetenza(parent));
+}
+
+} // namespace tiv::shell

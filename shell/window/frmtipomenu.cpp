@@ -1,0 +1,118 @@
+#include "shell/window/frmtipomenu.h"
+
+#include "platform/ui/messages.h"
+#include "shell/shell.h"
+#include "shell/window/disegni.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+
+namespace tiv::shell {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int twips(int t) {
+    return (t + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+QFont fontSansSerif(double points, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption, const QImage& picture,
+                      const QRect& place) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setIcon(QIcon(QPixmap::fromImage(picture)));
+    b->setIconSize(picture.size());
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setGeometry(place);
+    return b;
+}
+
+void sfondo(QToolButton* b, const QColor& colour) {
+    b->setAutoFillBackground(true);
+    b->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: 1px solid %2; }")
+                         .arg(colour.name(), colour.darker(150).name()));
+}
+
+} // namespace
+
+FrmTipoMenu::FrmTipoMenu(QWidget* parent)
+    : QDialog(parent)
+    , terminaProgramma([] { QCoreApplication::exit(0); })
+    , OptAnimato(pulsante(this, "OptAnimato", QStringLiteral("Menu Dinamico"), disegnoMenuDinamico(),
+                          twipsRect(0, 0, 3315, 2595)))
+    , Option1(pulsante(this, "Option1", QStringLiteral("Menu Statico"), disegnoMenuStatico(),
+                       twipsRect(3300, 0, 3315, 2595)))
+    , gruppo_(new QButtonGroup(this))
+    , CmdSalva(pulsante(this, "CmdSalva", QStringLiteral("Salva"), disegnoSalva(),
+                        twipsRect(4080, 2580, 1275, 1275)))
+    , CmdCanc(pulsante(this, "CmdCanc", QStringLiteral("Annulla"), disegnoAnnulla(),
+                       twipsRect(5340, 2580, 1275, 1275)))
+    , Label1(new QLabel(this)) {
+    setObjectName(QStringLiteral("FrmTipoMenu"));
+    setWindowTitle(QStringLiteral("..:: Tipo Menu ::.."));
+    setWindowIcon(iconaTipoMenu());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(twips(6615), twips(3855));
+    setModal(true);
+
+    for (QToolButton* option : {OptAnimato, Option1}) {
+        option->setCheckable(true);
+        option->setFont(fontSansSerif(12, true));
+        gruppo_->addButton(option);
+    }
+    gruppo_->setExclusive(true);
+
+    CmdSalva->setFont(fontSansSerif(18, true));
+    sfondo(CmdSalva, QColor(0, 192, 0));
+    CmdCanc->setFont(fontSansSerif(13.5));
+    sfondo(CmdCanc, QColor(192, 0, 0));
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral(
+        "Informazione : La modifica dello stile dell'interfaccia richiede il riavvio del programma"));
+    Label1->setWordWrap(true);
+    Label1->setGeometry(twipsRect(60, 2760, 3915, 975));
+
+    connect(CmdSalva, &QToolButton::clicked, this, &FrmTipoMenu::CmdSalva_Click);
+    connect(CmdCanc, &QToolButton::clicked, this, &FrmTipoMenu::CmdCanc_Click);
+
+    // The window centres itself on the whole screen.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+}
+
+void FrmTipoMenu::CmdSalva_Click() {
+    if (ui::msgBox(QStringLiteral("Confermi la modifica dello stile del menu?"), ui::YesNo | ui::Question,
+                   QStringLiteral("Settaggi")) == ui::No)
+        return;
+    const QString valore = OptAnimato->isChecked() ? QStringLiteral("Dinamico") : QStringLiteral("Statico");
+    if (auto* app = stato().app)
+        app->SalvaSettaggio(QStringLiteral("StileMenu"), QStringLiteral("Salvataggio"), valore);
+    ui::msgBox(QStringLiteral("La modifica verrà attivata dopo il riavvio del programma. "), ui::Information);
+    if (terminaProgramma)
+        terminaProgramma();
+}
+
+void FrmTipoMenu::CmdCanc_Click() {
+    close();
+}
+
+} // namespace tiv::shell

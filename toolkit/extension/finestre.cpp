@@ -1,0 +1,70 @@
+#include "toolkit/extension/finestre.h"
+
+#include "appobject/applicazione.h"
+#include "platform/com/dispatch.h"
+#include "platform/sys/error.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tiv::toolkit {
+
+namespace {
+
+int intervalloScelto = 0;
+
+} // namespace
+
+QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips) {
+    return {(schermoTwips.width() - finestraTwips.width()) / 2,
+            (schermoTwips.height() - finestraTwips.height()) / 2};
+}
+
+void Centra(QWidget* finestra) {
+    QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    const QRect area = schermo->geometry();
+    const QPoint angolo =
+        posizioneCentrata(area.size() * TwipsPerPixel, finestra->frameGeometry().size() * TwipsPerPixel);
+    finestra->move(area.topLeft() + angolo / TwipsPerPixel);
+}
+
+void TimerChiusura::impostaIntervallo(int ms) {
+    intervalloScelto = ms;
+}
+
+int TimerChiusura::intervallo() {
+    return intervalloScelto > 0 ? intervalloScelto : Intervallo;
+}
+
+TimerChiusura::TimerChiusura(QWidget* finestra, QObject* applicazione, std::function<void()> primaDiChiudere)
+    : QObject(finestra)
+    , finestra_(finestra)
+    , applicazione_(applicazione)
+    , primaDiChiudere_(std::move(primaDiChiudere)) {
+    timer_.setInterval(intervallo());
+    connect(&timer_, &QTimer::timeout, this, &TimerChiusura::controlla);
+    timer_.start();
+}
+
+void TimerChiusura::controlla() {
+    bool chiudi = false;
+    try {
+        if (app::ApplicazioneInterface* app = app::applicazione(applicazione_.data()))
+            chiudi = app->ChiudiFinestre();
+        else if (applicazione_)
+            chiudi = com::getProperty(applicazione_.data(), QStringLiteral("ChiudiFinestre")).toBool();
+    } catch (const Error&) {
+        return;
+    }
+    if (!chiudi)
+        return;
+    timer_.stop();
+    if (primaDiChiudere_)
+        primaDiChiudere_();
+    finestra_->close();
+}
+
+} // namespace tiv::toolkit

@@ -1,0 +1,54 @@
+#pragma once
+
+// What every record, print and preview window of an extension library does: centre itself when it loads,
+// and close itself when the shell asks every window to close.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+namespace tiv::toolkit {
+
+// Twips per pixel at 96 dots per inch.
+inline constexpr int TwipsPerPixel = 15;
+
+// The top-left corner, in twips, of a window of that size centred on a screen of that size: half of the
+// difference, the remainder dropped toward zero (a window wider than the screen gets a negative left).
+QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips);
+
+// Moves the window, its size unchanged, to the centre of its whole screen (no allowance for task bars).
+void Centra(QWidget* finestra);
+
+// The close timer of a window: every interval it reads ChiudiFinestre of the application object; once it
+// is true the timer stops, runs primaDiChiudere (a record form clears its edit flag there, so that it closes
+// without questions) and closes the window.
+class TimerChiusura : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int Intervallo = 3000;
+
+    // The interval of the timers made from now on (tests shorten it); 0 goes back to 3000 ms.
+    static void impostaIntervallo(int ms);
+    static int intervallo();
+
+    // Starts at once; it belongs to the window.
+    TimerChiusura(QWidget* finestra, QObject* applicazione, std::function<void()> primaDiChiudere = {});
+
+    QTimer& timer() { return timer_; }
+
+private:
+    void controlla();
+
+    QWidget* finestra_;
+    QPointer<QObject> applicazione_;
+    std::function<void()> primaDiChiudere_;
+    QTimer timer_;
+};
+
+} // namespace tiv::toolkit

@@ -1,0 +1,152 @@
+// The readers of what the operator types: numbers, dates and amounts with the Italian conventions.
+
+#include "toolkit/extension/moduloform.h"
+
+#include "platform/sys/dates.h"
+#include "platform/sys/error.h"
+#include "platform/sys/runtime.h"
+#include "platform/ui/messages.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace tiv::toolkit {
+
+namespace {
+
+[[noreturn]] void nonUnaData() {
+    throw Error::standard(err::TypeMismatch);
+}
+
+int cifre(const QString& testo) {
+    bool ok = false;
+    const int n = testo.toInt(&ok);
+    if (!ok || testo.isEmpty() || !testo.front().isDigit())
+        nonUnaData();
+    return n;
+}
+
+// A two-digit year: 00-29 are 2000-2029, 30-99 are 1930-1999.
+int secolo(int anno) {
+    return anno < 30 ? 2000 + anno : 1900 + anno;
+}
+
+QDate data(int anno, int mese, int giorno) {
+    const QDate d(anno, mese, giorno);
+    if (!d.isValid())
+        nonUnaData();
+    return d;
+}
+
+// A date read day first, the parts separated by "/", "-" or ".", the year of one or two digits taken in
+// its century.
+QDate leggiData(const QString& testo) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
+    const QRegularExpressionMatch m = forma.match(testo);
+    if (!m.hasMatch())
+        nonUnaData();
+    int anno = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2)
+        anno = secolo(anno);
+    return data(anno, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+} // namespace
+
+double ValoreNumerico(const QString& testo, const QString& libreria) {
+    QString numero = testo;
+    numero.replace(u'.', u',');
+    if (const std::optional<double> v = sys::italianNumber(numero))
+        return *v;
+    ui::msgBoxFrom(libreria, Error::standardDescription(err::TypeMismatch), ui::OkOnly);
+    return 0;
+}
+
+std::optional<bool> ControllaData(QLineEdit* casella, const ValoriEstensione& estensione, DataE e) {
+    try {
+        if (casella->text().contains(u':'))
+            casella->setText(casella->text().replace(u':', u'/'));
+        const QString testo = casella->text().trimmed();
+        if (testo.compare(QLatin1String("e"), Qt::CaseInsensitive) == 0) {
+            if (e == DataE::Oggi) {
+                casella->setText(sys::shortDate(sys::Clock::today()));
+            } else {
+                app::ApplicazioneInterface* app = estensione.app();
+                if (!app)
+                    throw Error::standard(err::ObjectNotSet);
+                casella->setText(app->Data());
+            }
+            return std::nullopt;
+        }
+
+        if (sys::val(testo) > 1000000) {
+            const QDate d = data(cifre(testo.mid(4, 4)), cifre(testo.mid(2, 2)), cifre(testo.mid(0, 2)));
+            casella->setText(sys::shortDate(d));
+            return true;
+        }
+        QDate d;
+        if (testo.size() == 6)
+            d = data(secolo(cifre(testo.mid(4, 2))), cifre(testo.mid(2, 2)), cifre(testo.mid(0, 2)));
+        else
+            d = leggiData(testo);
+
+        QString risultato = sys::shortDate(d);
+        if (testo.size() == 10) {
+            risultato = testo;
+        } else if (d > sys::Clock::today()) {
+            // A date after today was probably meant in the century before.
+            if (risultato.size() == 8) {
+                if (sys::Clock::today() <= QDate(2000, 1, 1))
+                    risultato = risultato.left(6) + QStringLiteral("19") + risultato.right(2);
+            } else if (risultato.size() != 10) {
+                risultato = sys::shortDate(d.addDays(-36525));
+            }
+        }
+        casella->setText(risultato);
+        return true;
+    } catch (const Error& errore) {
+        if (casella->text().isEmpty())
+            return false;
+        ui::msgBoxFrom(estensione.libreria, errore.description(), ui::OkOnly);
+        casella->clear();
+        casella->setFocus();
+        return std::nullopt;
+    }
+}
+
+QString FormattaImporto(const QString& importo, const QString& valuta) {
+    const QString testo = importo.trimmed();
+    if (testo.contains(u'L', Qt::CaseInsensitive) || testo.contains(u'E', Qt::CaseInsensitive) ||
+        testo.contains(u'€'))
+        return testo;
+    const bool lire = valuta.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0;
+
+    if (!lire) {
+        // A "." standing second or third from the end is a decimal point; otherwise the mark is ",".
+        const qsizetype punto = testo.indexOf(u'.');
+        const qsizetype dopo = punto < 0 ? -1 : testo.size() - punto - 1;
+        const QChar separatore = (dopo == 1 || dopo == 2) ? u'.' : u',';
+        if (testo.contains(separatore)) {
+            QString numero = testo;
+            numero.replace(u'.', u',');
+            const std::optional<double> v = sys::italianNumber(numero);
+            return v ? sys::generalNumber(sys::roundHalfEven(*v, 2)) : QString();
+        }
+    }
+
+    QString intero = testo;
+    intero.remove(u'.');
+    if (const std::optional<double> v = sys::italianNumber(intero); v && *v == 0 && !intero.startsWith(u'-'))
+        intero.clear();
+
+    if (!lire) {
+        const double v = sys::val(intero);
+        return (v == 0 ? QStringLiteral("0") : sys::generalNumber(v)) + QStringLiteral(",00");
+    }
+    if (intero.size() < 6)
+        intero += QStringLiteral(".000.000");
+    return intero;
+}
+
+} // namespace tiv::toolkit
