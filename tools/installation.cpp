@@ -151,7 +151,7 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
 // The demo's menu: the menu file, its pictures and the movie page, drawn by the build into demo-assets/ and
 // laid out there as they go into the installation.
 bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* error) {
-    const QDir assets(QDir(buildDir).filePath(QStringLiteral("demo-assets")));
+    const QDir assets(QDir(QFileInfo(buildDir).absoluteFilePath()).filePath(QStringLiteral("demo-assets")));
     if (!assets.exists())
         return true;
     QDirIterator it(assets.path(), QDir::Files, QDirIterator::Subdirectories);

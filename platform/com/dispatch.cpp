@@ -75,8 +75,13 @@ bool convertTo(const QVariant& value, QMetaType target, QVariant& out) {
     if (target.flags() & QMetaType::PointerToQObject) {
         QObject* pointer = nullptr;
         if (value.isValid()) {
+            const QMetaType objectType = QMetaType::fromType<QObject*>();
             if (value.metaType().flags() & QMetaType::PointerToQObject)
                 pointer = *static_cast<QObject* const*>(value.constData());
+            else if (QMetaType::hasRegisteredConverterFunction(value.metaType(), objectType))
+                // Objects held another way (a recordset in its shared_ptr) give their QObject through the
+                // converter their library registers.
+                QMetaType::convert(value.metaType(), value.constData(), objectType, &pointer);
             else if (value.metaType() != QMetaType::fromType<std::nullptr_t>())
                 return false;
         }

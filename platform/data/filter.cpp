@@ -4,6 +4,8 @@
 #include "platform/sys/error.h"
 
 #include <QRegularExpression>
+#include <QStringView>
+#include <algorithm>
 #include <cmath>
 
 namespace tiv::data {
@@ -229,9 +231,52 @@ bool opHolds(FilterOp op, int cmp) {
     return false;
 }
 
+// A stored date as the caller reads it (SQLite keeps ISO texts); invalid when the value is no date.
 QDateTime storedDate(const QVariant& v) {
-    const QVariant c = toCallerValue(adtype::Date, v);
-    return c.typeId() == QMetaType::QDateTime ? c.toDateTime() : QDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return *static_cast<const QDateTime*>(v.constData());
+    case QMetaType::QDate:
+        return QDateTime(*static_cast<const QDate*>(v.constData()), QTime(0, 0));
+    case QMetaType::QString:
+        return parseDateTimeText(*static_cast<const QString*>(v.constData()));
+    default:
+        return parseDateTimeText(v.toString());
+    }
+}
+
+// A stored number as QVariant::toDouble reads it, without its conversion machinery for the usual types.
+double storedNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Double:
+        return *static_cast<const double*>(v.constData());
+    case QMetaType::Int:
+        return double(*static_cast<const int*>(v.constData()));
+    default:
+        return v.toDouble();
+    }
+}
+
+// QString::compare(..., Qt::CaseInsensitive) of `s` with `value`, whose ASCII letters `lowered` holds in
+// lower case already: ASCII units are folded here, in place; from the first unit that is not ASCII on
+// either side the rest of both texts goes to Qt, which folds unit by unit as well, so the sign is the same.
+int compareNoCase(QStringView s, QStringView value, QStringView lowered) {
+    const qsizetype n = std::min(s.size(), value.size());
+    const char16_t* a = s.utf16();
+    const char16_t* b = lowered.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i];
+        const char16_t y = b[i];
+        if ((x | y) >= 0x80)
+            return s.sliced(i).compare(value.sliced(i), Qt::CaseInsensitive);
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (x != y)
+            return int(x) - int(y);
+    }
+    return s.size() == value.size() ? 0 : (s.size() < value.size() ? -1 : 1);
 }
 
 qint64 fixed4(double v) {
@@ -311,7 +356,7 @@ QList<SortKey> parseSort(const QString& text) {
 }
 
 BoundFilter::Test BoundFilter::bind(const FilterClause& clause, const Resolver& resolve) {
-    Test test{resolve(clause.field), clause.op, clause.value, {}};
+    Test test{resolve(clause.field), clause.op, clause.value, {}, Compare::Text, 0, {}};
     const auto fail = [&](const QString& detail) {
         throw Error(ErrBadArguments,
                     QStringLiteral("Filtro non valido sul campo %1: %2").arg(clause.field, detail));
@@ -380,65 +425,125 @@ BoundFilter::Test BoundFilter::bind(const FilterClause& clause, const Resolver& 
 BoundFilter::BoundFilter(const FilterExpression& expression, const Resolver& resolve) {
     for (const auto& group : expression.anyOf) {
         QList<Test> tests;
-        for (const auto& clause : group)
+        for (const auto& clause : group) {
             tests.append(bind(clause, resolve));
+            prepare(tests.last());
+        }
         anyOf_.append(tests);
     }
 }
 
 BoundFilter BoundFilter::single(const FilterClause& clause, const Resolver& resolve) {
     BoundFilter f;
-    f.anyOf_.append(QList<Test>{bind(clause, resolve)});
+    Test test = bind(clause, resolve);
+    prepare(test);
+    f.anyOf_.append(QList<Test>{std::move(test)});
     return f;
 }
 
-bool BoundFilter::passes(const Test& test, const QVariant& stored) {
+void BoundFilter::prepare(Test& test) {
     const FilterValue& v = test.value;
-    if (v.kind == FilterValue::Null)
-        return stored.isNull() == (test.op == FilterOp::Equal);
-    if (stored.isNull()) // a Null field passes no comparison with a value, as in SQL
-        return false;
-    if (test.op == FilterOp::Like)
-        return test.pattern.match(storedText(stored)).hasMatch();
-    if (v.kind == FilterValue::Text && v.text == EmptyMark)
-        return test.op == FilterOp::NotEqual;
+    if (v.kind == FilterValue::Null) {
+        test.how = Compare::Null;
+        return;
+    }
+    if (test.op == FilterOp::Like) {
+        test.how = Compare::Like;
+        return;
+    }
+    if (v.kind == FilterValue::Text && v.text == EmptyMark) {
+        test.how = Compare::Empty;
+        return;
+    }
     switch (typeClass(test.column.type)) {
     case TypeClass::Boolean:
-        if (test.op == FilterOp::Equal || test.op == FilterOp::NotEqual)
-            return ((stored.toDouble() != 0) == (v.number != 0)) == (test.op == FilterOp::Equal);
-        return opHolds(test.op, compareDoubles(stored.toDouble(), v.number));
-    case TypeClass::Currency: {
-        const qint64 a = fixed4(stored.toDouble());
-        const qint64 b = fixed4(v.number);
-        return opHolds(test.op, a < b ? -1 : (a > b ? 1 : 0));
-    }
+        test.how = Compare::Boolean;
+        return;
+    case TypeClass::Currency:
+        test.how = Compare::Currency;
+        test.fixed = fixed4(v.number);
+        return;
     case TypeClass::Number:
-        return opHolds(test.op, compareDoubles(stored.toDouble(), v.number));
-    case TypeClass::Date: {
+        test.how = Compare::Number;
+        return;
+    case TypeClass::Date:
+        test.how = Compare::Date;
+        return;
+    case TypeClass::Binary: // refused when bound
+    case TypeClass::Text:
+        break;
+    }
+    if (v.kind == FilterValue::Number) {
+        test.how = Compare::TextAsNumber;
+    } else if (v.kind == FilterValue::Date) {
+        test.how = Compare::TextAsDate;
+    } else {
+        test.how = Compare::Text;
+        test.lowered = v.text;
+        for (QChar& c : test.lowered)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+}
+
+bool BoundFilter::passes(const Test& test, const QVariant& stored) {
+    if (test.how == Compare::Null)
+        return stored.isNull() == (test.op == FilterOp::Equal);
+    // A Null field passes no comparison with a value, as in SQL. A Null reads as an empty value below, so
+    // that only the rows that pass the comparison need to be asked.
+    return holds(test, stored) && !stored.isNull();
+}
+
+bool BoundFilter::holds(const Test& test, const QVariant& stored) {
+    const FilterValue& v = test.value;
+    switch (test.how) {
+    case Compare::Null: // decided by passes()
+        return false;
+    case Compare::Like:
+        return test.pattern.match(storedText(stored)).hasMatch();
+    case Compare::Empty:
+        return test.op == FilterOp::NotEqual;
+    case Compare::Boolean:
+        if (test.op == FilterOp::Equal || test.op == FilterOp::NotEqual)
+            return ((storedNumber(stored) != 0) == (v.number != 0)) == (test.op == FilterOp::Equal);
+        return opHolds(test.op, compareDoubles(storedNumber(stored), v.number));
+    case Compare::Currency: {
+        const qint64 a = fixed4(storedNumber(stored));
+        return opHolds(test.op, a < test.fixed ? -1 : (a > test.fixed ? 1 : 0));
+    }
+    case Compare::Number:
+        return opHolds(test.op, compareDoubles(storedNumber(stored), v.number));
+    case Compare::Date: {
         const QDateTime d = storedDate(stored);
         if (!d.isValid())
             return false;
         return opHolds(test.op, d < v.date ? -1 : (d > v.date ? 1 : 0));
     }
-    case TypeClass::Binary:
-        return false;
-    case TypeClass::Text:
-        break;
-    }
-    const QString s = storedText(stored);
-    if (v.kind == FilterValue::Number) {
-        const auto n = parseDotNumber(s);
+    case Compare::TextAsNumber: {
+        const auto n = parseDotNumber(storedText(stored));
         if (!n)
             return test.op == FilterOp::NotEqual;
         return opHolds(test.op, compareDoubles(*n, v.number));
     }
-    if (v.kind == FilterValue::Date) {
-        const QDateTime d = parseDateTimeText(s);
+    case Compare::TextAsDate: {
+        const QDateTime d = parseDateTimeText(storedText(stored));
         if (!d.isValid())
             return test.op == FilterOp::NotEqual;
         return opHolds(test.op, d < v.date ? -1 : (d > v.date ? 1 : 0));
     }
-    return opHolds(test.op, s.compare(v.text, Qt::CaseInsensitive));
+    case Compare::Text:
+        break;
+    }
+    // Texts are read in place; other stored values (a number in a text column) as their text.
+    const auto compare = [&](QStringView s) {
+        const bool sameSize = s.size() == v.text.size();
+        if (!sameSize && (test.op == FilterOp::Equal || test.op == FilterOp::NotEqual))
+            return test.op == FilterOp::NotEqual; // Qt's comparison folds unit by unit: no other size equals
+        return opHolds(test.op, compareNoCase(s, v.text, test.lowered));
+    };
+    if (stored.typeId() == QMetaType::QString)
+        return compare(*static_cast<const QString*>(stored.constData()));
+    return compare(storedText(stored));
 }
 
 bool BoundFilter::matches(const QVariantList& row) const {

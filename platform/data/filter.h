@@ -75,14 +75,33 @@ public:
     bool matches(const QVariantList& row) const;
 
 private:
+    // How a test compares, chosen once when the filter is bound, so that rows only run the comparison.
+    enum class Compare : quint8 {
+        Null,         // = NULL, <> NULL
+        Like,         // the pattern on the value as text
+        Empty,        // '' against a column that is not text: equals no value
+        Boolean,      // zero or not
+        Currency,     // in ten-thousandths
+        Number,       // as doubles
+        Date,         // as date and time
+        Text,         // without regard to case
+        TextAsNumber, // a number against a text column: the texts that read as numbers
+        TextAsDate,   // a date against a text column: the texts that read as dates
+    };
     struct Test {
         FilterColumn column;
         FilterOp op;
         FilterValue value;
         QRegularExpression pattern; // LIKE only
+        Compare how = Compare::Text;
+        qint64 fixed = 0; // Currency: the value in ten-thousandths
+        QString lowered;  // Text: the value with ASCII letters in lower case
     };
     static Test bind(const FilterClause& clause, const Resolver& resolve);
+    static void prepare(Test& test);
     static bool passes(const Test& test, const QVariant& stored);
+    // The comparison alone: a Null reads as an empty value of its type.
+    static bool holds(const Test& test, const QVariant& stored);
 
     QList<QList<Test>> anyOf_;
 };

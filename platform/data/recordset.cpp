@@ -225,6 +225,12 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// Late-bound callers get recordsets as std::shared_ptr in a QVariant; a QObject* property or parameter
+// they are passed to takes the Recordset itself. Registered when the library is loaded.
+[[maybe_unused]] const bool recordsetConvertsToObject =
+    QMetaType::registerConverter<std::shared_ptr<Recordset>, QObject*>(
+        [](const std::shared_ptr<Recordset>& rs) -> QObject* { return rs.get(); });
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------

@@ -74,6 +74,25 @@ TEST_F(DispatchTest, ObjectPropertyHoldsTheObjectAndNothingClearsIt) {
     EXPECT_EQ(getProperty(object.get(), QStringLiteral("Applicazione")).value<QObject*>(), nullptr);
 }
 
+// Objects that a library hands out in a std::shared_ptr (recordsets) reach QObject* properties and
+// parameters through the converter the library registers; a holder without one is a type mismatch.
+TEST_F(DispatchTest, HeldObjectsArriveThroughTheirRegisteredConverter) {
+    static const bool registered = QMetaType::registerConverter<std::shared_ptr<QTimer>, QObject*>(
+        [](const std::shared_ptr<QTimer>& held) -> QObject* { return held.get(); });
+    ASSERT_TRUE(registered);
+    const auto timer = std::make_shared<QTimer>();
+    timer->setObjectName(QStringLiteral("Tenuto"));
+    setProperty(object.get(), QStringLiteral("Applicazione"), QVariant::fromValue(timer));
+    EXPECT_EQ(getProperty(object.get(), QStringLiteral("Applicazione")).value<QObject*>(), timer.get());
+    EXPECT_EQ(call(object.get(), QStringLiteral("NomeDi"), {QVariant::fromValue(timer)}),
+              QVariant(QStringLiteral("Tenuto")));
+    EXPECT_EQ(errorOf([&] {
+                  setProperty(object.get(), QStringLiteral("Applicazione"),
+                              QVariant::fromValue(std::make_shared<QObject>()));
+              }),
+              err::TypeMismatch);
+}
+
 TEST_F(DispatchTest, ValuesThatDoNotConvertAreATypeMismatch) {
     QObject other;
     const std::function<void()> actions[] = {

@@ -134,5 +134,33 @@ TEST(SortParser, ReadsTheSystemsSortTexts) {
     EXPECT_THROW(parseSort("A upward"), Error);
 }
 
+// Text columns compare as QString::compare without regard to case does, whatever the letters: the filter's
+// own comparison of ASCII texts must agree with it on every operator, also where a text is not ASCII.
+TEST(BoundFilter, TextsCompareAsQtComparesThemWithoutCase) {
+    const QString texts[] = {"",           "a",           "A",       "abc",         "ABD",         "abcd",
+                             "operatore7", "OPERATORE17", "Àbc",     "àBC",         "àbd",         "straße",
+                             "STRASSE",    "\u212Aelvin", "kelvin",  "x\U0001F600", "x\U0001F601", "[z]",
+                             "_",          "L'Aquila",    "l'aquila"};
+    const struct {
+        const char* op;
+        bool (*holds)(int);
+    } ops[] = {{"=", [](int c) { return c == 0; }},  {"<>", [](int c) { return c != 0; }},
+               {"<", [](int c) { return c < 0; }},   {">", [](int c) { return c > 0; }},
+               {"<=", [](int c) { return c <= 0; }}, {">=", [](int c) { return c >= 0; }}};
+    const auto resolve = [](const QString&) { return FilterColumn{0, 202}; };
+    for (const QString& value : texts) {
+        for (const auto& op : ops) {
+            const BoundFilter f(
+                parseFilter(
+                    QStringLiteral("t %1 '%2'").arg(QLatin1String(op.op), QString(value).replace("'", "''"))),
+                resolve);
+            for (const QString& stored : texts)
+                EXPECT_EQ(f.matches({stored}), op.holds(stored.compare(value, Qt::CaseInsensitive)))
+                    << stored.toStdString() << " " << op.op << " " << value.toStdString();
+            EXPECT_FALSE(f.matches({QVariant()})) << op.op << " " << value.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace tiv::data

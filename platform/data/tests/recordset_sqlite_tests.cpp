@@ -2,6 +2,7 @@
 
 #include "platform/sys/error.h"
 
+#include <QPropertyAnimation>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -42,6 +43,18 @@ void makeSqlite(std::unique_ptr<Backend>& out) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsetTest, ::testing::Values(BackendMaker{"SQLite", makeSqlite}),
                          backendName);
+
+// Late-bound code gets recordsets in their std::shared_ptr: written to a QObject* property, the value is the
+// Recordset itself, through the converter the library registers when it is loaded.
+TEST(RecordsetLateBinding, SharedPointerIsTheObjectForObjectProperties) {
+    const std::shared_ptr<Recordset> rs = Recordset::failed();
+    const QVariant held = QVariant::fromValue(rs);
+    EXPECT_EQ(held.value<QObject*>(), rs.get());
+    QPropertyAnimation receiver; // its targetObject is a QObject* property
+    ASSERT_TRUE(receiver.setProperty("targetObject", held));
+    EXPECT_EQ(receiver.targetObject(), rs.get());
+    EXPECT_EQ(qobject_cast<Recordset*>(receiver.property("targetObject").value<QObject*>()), rs.get());
+}
 
 TEST(RecordsetFailed, EveryUseRaisesObjectNotSet) {
     auto rs = Recordset::failed();
