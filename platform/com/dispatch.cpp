@@ -1,6 +1,7 @@
 #include "platform/com/dispatch.h"
 
 #include "platform/sys/error.h"
+#include "platform/sys/runtime.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -99,6 +100,12 @@ bool convertTo(const QVariant& value, QMetaType target, QVariant& out) {
     out = value;
     if (value.metaType() == target)
         return true;
+    if (target == QMetaType::fromType<QString>() &&
+        (value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>())) {
+        // A number written to a text member arrives as the system writes numbers: decimal comma, no grouping.
+        out = sys::generalNumber(value.toDouble());
+        return true;
+    }
     return out.convert(target);
 }
 

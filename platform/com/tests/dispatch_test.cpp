@@ -49,7 +49,7 @@ TEST_F(DispatchTest, WrittenValueTakesThePropertysType) {
         QVariant written;
         QVariant read;
     } cases[] = {
-        {"Modale", 1, QStringLiteral("1")}, {"modale", 2.5, QStringLiteral("2.5")},
+        {"Modale", 1, QStringLiteral("1")}, {"modale", 2.5, QStringLiteral("2,5")},
         {"Modale", QVariant(), QString()},  {"Quantita", QStringLiteral("42"), 42},
         {"QUANTITA", qint64(7), 7},         {"Quantita", QVariant(), 0},
     };

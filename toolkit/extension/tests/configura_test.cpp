@@ -91,7 +91,7 @@ TEST_F(ConfiguraTest, ObjectsOfOneLibraryShareTheValuesAndLibrariesDoNot) {
     scrivi(b.get(), "risposta", 12.5);
     EXPECT_EQ(leggi(b.get(), "CodiceStampa"), QStringLiteral("Apparecchi"));
     EXPECT_EQ(leggi(b.get(), "Modale"), QStringLiteral("1"));
-    EXPECT_EQ(leggi(a.get(), "Risposta"), QStringLiteral("12.5"));
+    EXPECT_EQ(leggi(a.get(), "Risposta"), QStringLiteral("12,5"));
     EXPECT_EQ(leggi(altra.get(), "CodiceStampa"), QString());
 
     a.reset();
