@@ -47,11 +47,15 @@ function(tiv_add_gtest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     tiv_warnings(${name})
     set(props TIMEOUT 300)
+    set(prefix "")
     if(T_MARIADB)
-        # One server for the run: its tests share database names, so they take turns.
+        # One server for the run: its tests share database names, so they take turns. The prefix keeps them
+        # apart from the SQLite twins that many of them have under the same case names.
         list(APPEND props FIXTURES_REQUIRED mariadb RESOURCE_LOCK mariadb)
+        set(prefix "MariaDB:")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}"
+                         PROPERTIES ${props})
 endfunction()
 
 # tiv_add_benchmark(name SOURCES ... LIBS ...): built by default, never run by the tests.

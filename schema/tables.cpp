@@ -316,7 +316,7 @@ Table noteTeste() {
             D::Company,
             c,
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
-             index("sinc", {"sincronizzato"})}};
+             index("import", {"Import"}), index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
 }
 
 Table noteRighe() {
@@ -350,7 +350,7 @@ Table noteIncassi() {
     addCurrencies(c, {"ParzialeIn", "ParzialeOut", "ContatoreIN", "ContatoreOut"});
     c << dbl("PercPreu") << dbl("PercAAMS") << dbl("PercRete") << integer("TipoRete") << longInt("Gettoni")
       << currency("ValoreGettone");
-    addCurrencies(c, {"Preu", "AAms", "Rete", "IncassoNs", "IncassoVs"});
+    addCurrencies(c, {"Preu", "AAms", "Rete", "IncassoNs", "IncassoVs", "importo", "In"});
     c << integer("TipoCalcolo") << dbl("PercLocale") << integer("NumGiorniIncasso")
       << currency("VecchioContatoreIN") << currency("VecchioContatoreOut") << date("DataVecchioContatore")
       << text("CodConcessionario", Code) << dbl("MoltiplicatoreIN") << dbl("MoltiplicatoreOUT")
@@ -367,7 +367,8 @@ Table noteIncassi() {
     return {"NoteIncassi",
             D::Company,
             c,
-            {index("testa", {"IdTesta", "LinkScheda"}), index("scheda", {"LinkScheda", "DataIncasso"})}};
+            {index("testa", {"IdTesta", "LinkScheda"}), index("scheda", {"LinkScheda", "DataIncasso"}),
+             index("data", {"DataIncasso"})}};
 }
 
 Table logOperazioni() {
@@ -389,7 +390,7 @@ Table chiusure() {
                       "ChiusuraEccedenzaGiustificata"});
     c << text("ChiusuraNotaGiustificativa", Long) << yesNo("Chiusura") << currency("ValoreAcconti")
       << date("idData") << text("idOperatore", Code) << currency("BanconoteGiorno") << currency("Incasso");
-    return {"chiusure", D::Company, c, {index("data", {"Data"})}};
+    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura"})}};
 }
 
 Table fondoCassa() {

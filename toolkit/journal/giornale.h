@@ -1,0 +1,210 @@
+#pragma once
+
+// The journal and cash-day service that every writer of the hall uses. It works on the company database
+// through the application object, so every statement is translated for the company's engine (SQLite,
+// MariaDB, SQL Server) and every failing statement shows the object's own message.
+//
+// Writes never begin or end a transaction: a writer that posts a registration begins one on prConn(), calls
+// the helpers it needs and commits; each helper tells whether it succeeded (false or an empty optional
+// after a message), so that the writer rolls back on the first failure and nothing is left half-written.
+//
+//     giornale::Giornale g(app, QStringLiteral("TivConteggi"));
+//     app.prConn()->beginTransaction();
+//     const auto testa = g.salvaTestaGiorno({QStringLiteral("CAI"), giorno});
+//     if (!testa || !g.sostituisciRighe(*testa, giorno, righe) || !g.aggiungiLog(voce))
+//         app.prConn()->rollback();
+//     else
+//         app.prConn()->commit();
+
+#include "appobject/applicazione.h"
+#include "platform/sys/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace tiv::giornale {
+
+// Causal codes.
+namespace causale {
+inline const QString Acc = QStringLiteral("ACC");
+inline const QString Ref = QStringLiteral("REF");
+inline const QString Hop = QStringLiteral("HOP");
+inline const QString Pos = QStringLiteral("POS");
+inline const QString Ver = QStringLiteral("VER");
+inline const QString Cam = QStringLiteral("CAM");
+inline const QString Cav = QStringLiteral("CAV");
+inline const QString Cai = QStringLiteral("CAI");
+} // namespace causale
+
+// The codes a pre-closing closes, and the code a closing closes.
+QStringList causaliPreChiusura();
+QStringList causaliChiusura();
+
+// The hall's company code on every header made in the hall.
+inline const QString CodiceAziendaSala = QStringLiteral("Ludora");
+// The vault account.
+inline const QString ContoCaveau = QStringLiteral("01.01.14");
+
+// The per-machine codes: the amount column of their machine rows and the day total of their header.
+struct ColonneGiorno {
+    QString importo; // NoteIncassi
+    QString totale;  // NoteTeste
+};
+// ACC, REF and HOP (the letter case ignored); nullopt for the other codes.
+std::optional<ColonneGiorno> colonneGiorno(const QString& causale);
+
+// Who wrote a row and when. An invalid moment stands for now (date and time); an empty operator for the
+// application object's User.
+struct Firma {
+    QDateTime idData;
+    QString operatore;
+};
+
+// Columns written by name, in order.
+using Valori = QList<QPair<QString, QVariant>>;
+
+// A journal header. The service writes DataRegistrazione, CodLocale, CodCausale, CodiceAzienda "Ludora",
+// IdOperatore, Chiuso 0, Import and idData, then `valori`.
+struct Testa {
+    QString causale;
+    QDate data;
+    qint64 import = 0; // the CAV header of a closing holds its cash day's id
+    Valori valori;
+    Firma firma;
+};
+
+// One machine row of a header (NoteIncassi), found by IdTesta and LinkScheda. The service writes IdTesta,
+// LinkScheda, LinkApparecchio, CodArticolo, CodLocale, DataIncasso, TipoIncasso, Descrizione,
+// CatApparecchio, Riga, idData and IdOperatore, then `colonnaImporto` = `importo`, then `valori`.
+struct RigaApparecchio {
+    qint64 idTesta = 0;
+    qint64 idScheda = 0;
+    qint64 idApparecchio = 0;
+    QString codArticolo = QStringLiteral("newslot");
+    QDate data;
+    int tipoIncasso = 0;
+    QString descrizione;
+    QString catApparecchio;
+    int riga = 0;
+    QString colonnaImporto; // empty: no amount column
+    Money importo;
+    Valori valori;
+    Firma firma;
+};
+
+struct EsitoRiga {
+    qint64 id = 0;
+    bool aggiunta = false;           // no row of that machine under the header: a new one was added
+    std::optional<Money> precedente; // the amount column's value before, for a row that was there
+};
+
+// One double-entry line; the amount stands on one side and 0 on the other.
+struct Riga {
+    QString descrizione;
+    QString codConto;
+    Money dare;
+    Money avere;
+};
+
+// One row of the operations log. An invalid `orario` stands for the time of the signature's moment.
+struct VoceLog {
+    QString operazione;
+    Money importo1;
+    QString descrizione;
+    QString notevarie;
+    QTime orario;
+    Firma firma;
+};
+
+// The account association row: the account code of each role column, the name's case ignored.
+struct AssociazioneConti {
+    bool trovata = false; // the table has a row
+    QHash<QString, QString> conti;
+    QString conto(const QString& ruolo) const;
+};
+
+// A cash day (a chiusure row) as the steps test it; `riga` holds the whole row, positioned on it.
+struct GiornoCassa {
+    qint64 id = 0;
+    QDate data;
+    bool preChiusura = false;
+    bool chiusura = false;
+    app::RecordsetPtr riga;
+};
+
+// An amount read from a column or an aggregate: Null is 0; a text is read with "." or ",".
+Money denaro(const QVariant& valore);
+
+class Giornale {
+public:
+    // `libreria` titles the messages of the failures that the application object does not report itself.
+    Giornale(app::ApplicazioneInterface& app, QString libreria);
+
+    // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
+    std::optional<QString> codLocale();
+
+    // Finds the header of the code and day (the first when there are several) or adds it, writes it and
+    // saves it, so that an existing header is open again. Gives its id.
+    std::optional<qint64> salvaTestaGiorno(const Testa& testa);
+    // Adds a new open header (a per-registration entry). Gives its id.
+    std::optional<qint64> aggiungiTesta(const Testa& testa);
+    // Writes `valori` into an existing header, its state left as it is.
+    bool aggiornaTesta(qint64 id, const Valori& valori);
+
+    // Finds the machine's row of the header or adds it, and writes it.
+    std::optional<EsitoRiga> salvaRigaApparecchio(const RigaApparecchio& riga);
+    // The day total of a per-machine code: the sum of its amount column over the machine rows dated that
+    // day under every header of the code and hall, written into the header's total column. Gives it.
+    std::optional<Money> ricalcolaTotaleGiorno(qint64 idTesta, const QString& causale, QDate data);
+    // The sum of the code's amount column over the header's own machine rows.
+    std::optional<Money> totaleTesta(qint64 idTesta, const QString& causale);
+
+    // Deletes the header's lines and adds `righe`, numbered from 1, dated `data`.
+    bool sostituisciRighe(qint64 idTesta, QDate data, const QList<Riga>& righe, const Firma& firma = {});
+
+    // Adds a row to LogOperazioni.
+    bool aggiungiLog(const VoceLog& voce);
+
+    // Closing and reopening by the cash day `idChiusura`.
+    bool chiudiPreChiusura(qint64 idChiusura, QDate finoA);
+    bool chiudiChiusura(qint64 idChiusura, QDate finoA);
+    bool riapriPreChiusura(qint64 idChiusura);
+    // Reopens the ACC headers the closing closed, then deletes its CAV headers with their lines.
+    bool riapriChiusura(qint64 idChiusura);
+
+    // Debits minus credits of the lines on the account whose header is dated on or before the day.
+    std::optional<Money> saldoConto(const QString& codConto, QDate finoA);
+    std::optional<Money> saldoCaveau(QDate finoA) { return saldoConto(ContoCaveau, finoA); }
+
+    std::optional<AssociazioneConti> associazioneConti();
+    // The latest cash day (Data descending, then the lowest id) and the open one (Chiusura false);
+    // an empty GiornoCassa (id 0) when there is none.
+    std::optional<GiornoCassa> ultimoGiorno();
+    std::optional<GiornoCassa> giornoAperto();
+    // FondoCassa of the row with the latest DataVariazione, 0 without rows.
+    std::optional<Money> fondoInVigore();
+
+private:
+    app::RecordsetPtr apri(const QString& query);
+    bool esegui(const QString& statement);
+    void mostra(const std::exception& e);
+    std::optional<qint64> scriviTesta(const app::RecordsetPtr& rs, const Testa& testa);
+    std::optional<Money> somma(const QString& query);
+    std::optional<GiornoCassa> giorno(const QString& query);
+    QDateTime momento(const Firma& firma) const;
+    QString operatore(const Firma& firma) const;
+
+    app::ApplicazioneInterface& app_;
+    QString libreria_;
+    std::optional<QString> codLocale_;
+};
+
+} // namespace tiv::giornale

@@ -1,0 +1,124 @@
+#include "toolkit/journal/giornalesql.h"
+
+#include "platform/sys/dates.h"
+#include "platform/sys/runtime.h"
+
+namespace tiv::giornale::sql {
+
+QString testo(const QString& valore) {
+    return u'\'' + sys::quoteSql(valore) + u'\'';
+}
+
+QString data(QDate giorno) {
+    return u'#' + sys::accessLiteral(giorno, u"mm-dd-yyyy") + u'#';
+}
+
+QString giornoIntero(const QString& colonna, QDate giorno) {
+    return colonna + QStringLiteral(" >= ") + data(giorno) + QStringLiteral(" and ") +
+           finoAl(colonna, giorno);
+}
+
+QString finoAl(const QString& colonna, QDate giorno) {
+    return colonna + QStringLiteral(" < ") + data(giorno.addDays(1));
+}
+
+QString elenco(const QStringList& codici) {
+    QStringList quotati;
+    for (const QString& c : codici)
+        quotati << testo(c);
+    return u'(' + quotati.join(u',') + u')';
+}
+
+QString testeDelGiorno(const QString& causale, QDate giorno) {
+    return QStringLiteral("select * from NoteTeste where CodCausale = ") + testo(causale) +
+           QStringLiteral(" and ") + giornoIntero(QStringLiteral("DataRegistrazione"), giorno) +
+           QStringLiteral(" order by id");
+}
+
+QString testa(qint64 id) {
+    return QStringLiteral("select * from NoteTeste where id = ") + QString::number(id);
+}
+
+QString rigaApparecchio(qint64 idTesta, qint64 idScheda) {
+    return QStringLiteral("select * from NoteIncassi where IdTesta = ") + QString::number(idTesta) +
+           QStringLiteral(" and LinkScheda = ") + QString::number(idScheda) + QStringLiteral(" order by id");
+}
+
+QString totaleGiorno(const QString& causale, QDate giorno, const QString& codLocale, const QString& colonna) {
+    return QStringLiteral("select sum(NoteIncassi.") + colonna +
+           QStringLiteral(") as Totale from NoteIncassi inner join NoteTeste on NoteIncassi.IdTesta = "
+                          "NoteTeste.id where NoteTeste.CodCausale = ") +
+           testo(causale) + QStringLiteral(" and NoteTeste.CodLocale = ") + testo(codLocale) +
+           QStringLiteral(" and ") + giornoIntero(QStringLiteral("NoteIncassi.DataIncasso"), giorno);
+}
+
+QString totaleTesta(qint64 idTesta, const QString& colonna) {
+    return QStringLiteral("select sum(") + colonna +
+           QStringLiteral(") as Totale from NoteIncassi where IdTesta = ") + QString::number(idTesta);
+}
+
+QString scriviTotale(qint64 idTesta, const QString& colonna, const QString& valoreSql) {
+    return QStringLiteral("update NoteTeste set ") + colonna + QStringLiteral(" = ") + valoreSql +
+           QStringLiteral(" where id = ") + QString::number(idTesta);
+}
+
+QString eliminaRighe(qint64 idTesta) {
+    return QStringLiteral("delete from NoteRighe where IdTesta = ") + QString::number(idTesta);
+}
+
+QString saldoConto(const QString& codConto, QDate finoA) {
+    return QStringLiteral("select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from "
+                          "NoteRighe inner join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where "
+                          "NoteRighe.CodConto = ") +
+           testo(codConto) + QStringLiteral(" and ") +
+           finoAl(QStringLiteral("NoteTeste.DataRegistrazione"), finoA);
+}
+
+QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {
+    return QStringLiteral("update NoteTeste set Chiuso = 1, Import = ") + QString::number(idChiusura) +
+           QStringLiteral(" where Chiuso = 0 and CodCausale in ") + elenco(causali) +
+           QStringLiteral(" and ") + finoAl(QStringLiteral("DataRegistrazione"), finoA);
+}
+
+QString riapri(const QStringList& causali, qint64 idChiusura) {
+    return QStringLiteral("update NoteTeste set Chiuso = 0, Import = 0 where Chiuso = 1 and CodCausale in ") +
+           elenco(causali) + QStringLiteral(" and Import = ") + QString::number(idChiusura);
+}
+
+QString eliminaRigheCaveau(qint64 idChiusura) {
+    return QStringLiteral(
+               "delete from NoteRighe where IdTesta in (select id from NoteTeste where CodCausale = "
+               "'CAV' and Import = ") +
+           QString::number(idChiusura) + u')';
+}
+
+QString eliminaTesteCaveau(qint64 idChiusura) {
+    return QStringLiteral("delete from NoteTeste where CodCausale = 'CAV' and Import = ") +
+           QString::number(idChiusura);
+}
+
+QString anagraficaLocali() {
+    return QStringLiteral("select CodLocale from AnagraficaLocali order by id");
+}
+
+QString associazioneConti() {
+    return QStringLiteral("select * from TabAssociazioneConti order by id");
+}
+
+QString ultimoGiorno() {
+    return QStringLiteral("select * from chiusure order by Data desc, id");
+}
+
+QString giornoAperto() {
+    return QStringLiteral("select * from chiusure where Chiusura = 0 order by Data desc, id");
+}
+
+QString fondoInVigore() {
+    return QStringLiteral("select * from FondoCassa order by DataVariazione desc, id desc");
+}
+
+QString nuovaRiga(const QString& tabella) {
+    return QStringLiteral("select * from ") + tabella + QStringLiteral(" where id=-1");
+}
+
+} // namespace tiv::giornale::sql

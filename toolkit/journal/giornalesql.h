@@ -1,0 +1,57 @@
+#pragma once
+
+// The statements of the journal and cash-day helpers, in the Access notation that the application object
+// translates for the company database. Values are written into them as SQL values: texts quoted with their
+// apostrophes doubled, dates as #mm-dd-yyyy# literals, amounts with ".".
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tiv::giornale::sql {
+
+// 'text' with its apostrophes doubled.
+QString testo(const QString& valore);
+// #mm-dd-yyyy#
+QString data(QDate giorno);
+// "<colonna> >= #giorno# and <colonna> < #giorno+1#": the whole day, whatever time the rows carry.
+QString giornoIntero(const QString& colonna, QDate giorno);
+// "<colonna> < #giorno+1#": on or before the day.
+QString finoAl(const QString& colonna, QDate giorno);
+// "('POS','REF')"
+QString elenco(const QStringList& codici);
+
+// The day headers of a code.
+QString testeDelGiorno(const QString& causale, QDate giorno);
+// A header by id.
+QString testa(qint64 id);
+// The machine row of a header.
+QString rigaApparecchio(qint64 idTesta, qint64 idScheda);
+// The sum of an amount column over the machine rows dated that day under all headers of the code and hall.
+QString totaleGiorno(const QString& causale, QDate giorno, const QString& codLocale, const QString& colonna);
+// The sum of an amount column over the machine rows of one header.
+QString totaleTesta(qint64 idTesta, const QString& colonna);
+// Writes a total into a header.
+QString scriviTotale(qint64 idTesta, const QString& colonna, const QString& valoreSql);
+// Deletes the lines of a header.
+QString eliminaRighe(qint64 idTesta);
+// Debit and credit sums of an account up to a day.
+QString saldoConto(const QString& codConto, QDate finoA);
+
+// Closing and reopening by a cash day.
+QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA);
+QString riapri(const QStringList& causali, qint64 idChiusura);
+QString eliminaRigheCaveau(qint64 idChiusura);
+QString eliminaTesteCaveau(qint64 idChiusura);
+
+// Reads.
+QString anagraficaLocali();
+QString associazioneConti();
+QString ultimoGiorno();
+QString giornoAperto();
+QString fondoInVigore();
+// The empty recordsets new rows are added to.
+QString nuovaRiga(const QString& tabella);
+
+} // namespace tiv::giornale::sql
