@@ -11,9 +11,11 @@
 #include "shell/shell.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <functional>
@@ -214,6 +216,25 @@ int mostraModale(QDialog* dialogo) {
     if (d && d->isVisible())
         ciclo.exec(QEventLoop::DialogExec);
     return risultato;
+}
+
+QDateEdit* creaCampoData(QWidget* finestra) {
+    auto* txtData = new QDateEdit(finestra);
+    txtData->setObjectName(QStringLiteral("txtData"));
+    txtData->setCalendarPopup(true);
+    txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return txtData;
+}
+
+void creaOkAnnulla(QWidget* finestra, QPushButton*& cmdOK, QPushButton*& cmdCancel) {
+    cmdOK = new QPushButton(QStringLiteral("OK"), finestra);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Annulla"), finestra);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+    cmdCancel->setAutoDefault(false);
 }
 
 } // namespace tiv::shell

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QDateEdit;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace tiv::shell {
@@ -41,5 +43,10 @@ void centra(QWidget* finestra);
 
 // Shows a dialog modally and returns once it has closed (its result). Events keep running meanwhile.
 int mostraModale(QDialog* dialogo);
+
+// The competence-date box of the login and of the date dialog: `txtData`, short date, calendar.
+QDateEdit* creaCampoData(QWidget* finestra);
+// Their two buttons: `cmdOK` (green, the default) and `cmdCancel` "Annulla" (red).
+void creaOkAnnulla(QWidget* finestra, QPushButton*& cmdOK, QPushButton*& cmdCancel);
 
 } // namespace tiv::shell

@@ -24,19 +24,9 @@ FrmDataCompetenza::FrmDataCompetenza(QWidget* parent)
     auto* etichetta = new QLabel(QStringLiteral("&Data Competenza:"), this);
     etichetta->setObjectName(QStringLiteral("lblLabels_4"));
     etichetta->setForegroundRole(QPalette::Highlight);
-    txtData = new QDateEdit(this);
-    txtData->setObjectName(QStringLiteral("txtData"));
-    txtData->setCalendarPopup(true);
-    txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    txtData = creaCampoData(this);
     etichetta->setBuddy(txtData);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
-    cmdCancel->setAutoDefault(false);
+    creaOkAnnulla(this, cmdOK, cmdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

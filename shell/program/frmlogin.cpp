@@ -59,18 +59,8 @@ FrmLogin::FrmLogin(QWidget* parent)
     CmbAzienda->setObjectName(QStringLiteral("CmbAzienda"));
     CmbAzienda->setEditable(false);
     CmbAzienda->setFont(lista);
-    txtData = new QDateEdit(this);
-    txtData->setObjectName(QStringLiteral("txtData"));
-    txtData->setCalendarPopup(true);
-    txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
-    cmdCancel->setAutoDefault(false);
+    txtData = creaCampoData(this);
+    creaOkAnnulla(this, cmdOK, cmdCancel);
 
     auto* form = new QFormLayout;
     auto etichetta = [&](const QString& testo, QWidget* compagno) {

@@ -200,4 +200,12 @@ QImage disegnoAnnulla() {
     return pulsanteGrande(QColor(160, 0, 0), croce);
 }
 
+QFont fontSansSerif(double points, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace tiv::shell

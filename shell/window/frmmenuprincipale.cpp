@@ -46,14 +46,6 @@ QString dataBreve(const QVariant& value) {
     return date.isValid() ? sys::shortDate(date) : value.toString();
 }
 
-QFont fontSansSerif(double points, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QString versione() {
     return QStringLiteral("%1.%2.%3")
         .arg(TIV_SHELL_VERSION_MAJOR)

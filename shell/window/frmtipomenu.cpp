@@ -22,14 +22,6 @@ QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-QFont fontSansSerif(double points, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption, const QImage& picture,
                       const QRect& place) {
     auto* b = new QToolButton(parent);
