@@ -266,6 +266,9 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     sqlite3_stmt* stmt = nullptr; // in place of `pending` on SQLite
     std::unique_ptr<QObject> fetchContext;
     std::vector<Recordset*> cursors;
+    // Inserts prepared once per set of written columns: a recordset that adds many rows (a bulk copy, a
+    // posting's lines) prepares its statement once.
+    QHash<QString, std::shared_ptr<QSqlQuery>> insertStatements;
 
     void load(bool async);
     bool fetch(qint64 maxRows, qint64 maxMillis);
@@ -572,11 +575,19 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
                                             : "INSERT INTO " + table + " DEFAULT VALUES";
     else
         sqlText = "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-    QSqlQuery q(db);
-    if (!q.prepare(sqlText))
-        throw databaseError(q.lastError());
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
+    std::shared_ptr<QSqlQuery>& prepared = insertStatements[sqlText];
+    if (!prepared) {
+        auto fresh = std::make_shared<QSqlQuery>(db);
+        if (!fresh->prepare(sqlText)) {
+            const QSqlError error = fresh->lastError();
+            insertStatements.remove(sqlText);
+            throw databaseError(error);
+        }
+        prepared = std::move(fresh);
+    }
+    QSqlQuery& q = *prepared;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
     if (!q.exec())
         throw databaseError(q.lastError());
     if (key >= 0 && !changed[std::size_t(key)]) {
@@ -589,6 +600,7 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
         if (id.isValid())
             values[key] = id.toLongLong();
     }
+    q.finish();
 }
 
 void RecordsetStore::update(const QVariantList& original, const QVariantList& values,
