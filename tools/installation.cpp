@@ -241,6 +241,12 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                     {QStringLiteral("Mobility"), accessDriver, True, mobility.fileName(), accessTail}, error))
         return false;
 
+    // The menu commands of the extension libraries.
+    if (!insertOnce(db, QStringLiteral("estensioni"),
+                    {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
+                    {QStringLiteral("MANUTENZIONE"), 1, QStringLiteral("TivManutenzione.Configura")}, error))
+        return false;
+
     const std::pair<int, const char*> collectionTypes[] = {
         {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};
     for (const auto& [code, text] : collectionTypes)

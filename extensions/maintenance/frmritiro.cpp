@@ -1,0 +1,390 @@
+#include "extensions/maintenance/frmritiro.h"
+
+#include "extensions/maintenance/controlladata.h"
+#include "extensions/maintenance/ritiro.h"
+#include "platform/data/recordset.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/error.h"
+#include "platform/sys/runtime.h"
+#include "platform/ui/messages.h"
+#include "toolkit/extension/finestre.h"
+#include "toolkit/extension/moduloform.h"
+#include "toolkit/keypad/tastierino.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tiv::manutenzione {
+
+namespace {
+
+const QString Salvataggio = QStringLiteral("Salvataggio");
+const QString Avanti = QStringLiteral("&Avanti");
+
+const QColor Verdeacqua(0, 128, 128);
+const QColor GialloScuro(192, 192, 0);
+const QColor VerdeChiaro(0, 255, 0);
+
+// A button face of the given colour; an invalid colour gives back the scheme's button face.
+void colora(QPushButton* b, const QColor& colore) {
+    QPalette p = QApplication::palette(b);
+    if (colore.isValid())
+        p.setColor(QPalette::Button, colore);
+    b->setPalette(p);
+    b->setAutoFillBackground(colore.isValid());
+}
+
+QString nome(const char* base, int indice) {
+    return QString::fromLatin1(base) + u'(' + QString::number(indice) + u')';
+}
+
+QString libreria() {
+    return QString::fromLatin1(Libreria);
+}
+
+} // namespace
+
+FrmRitiro::FrmRitiro(toolkit::ValoriEstensione& valori, QWidget* parent)
+    : QDialog(parent)
+    , valori_(valori)
+    , app_(valori.app()) {
+    setObjectName(QStringLiteral("FrmRitiro"));
+    setWindowTitle(QStringLiteral("..:: Ritiro Apparecchio ::.."));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    costruisci();
+    apri();
+}
+
+FrmRitiro::~FrmRitiro() = default;
+
+void FrmRitiro::costruisci() {
+    auto* layout = new QVBoxLayout(this);
+    tab_ = new QTabWidget(this);
+    tab_->setObjectName(QStringLiteral("Tab1"));
+    tab_->addTab(paginaApparecchi(), QStringLiteral("Seleziona Apparecchio"));
+    tab_->addTab(paginaTastierino(0, QStringLiteral("Ritiro Apparecchio Fase 2/6"),
+                                  QStringLiteral("Moneta Conteggiata nel cassetto")),
+                 QStringLiteral("Cassa (Acconti)"));
+    tab_->addTab(paginaTastierino(1, QStringLiteral("Ritiro Apparecchio Fase 3/6"),
+                                  QStringLiteral("Denaro presente negli Hopper")),
+                 QStringLiteral("Livelli Hopper"));
+    tab_->addTab(paginaTastierino(2, QStringLiteral("Ritiro Apparecchio Fase 4/6"),
+                                  QStringLiteral("Contatore TOTALE IN Rilevato")),
+                 QStringLiteral("Contatore IN"));
+    tab_->addTab(paginaTastierino(3, QStringLiteral("Ritiro Apparecchio Fase 5/6"),
+                                  QStringLiteral("Contatore TOTALE OUT Rilevato")),
+                 QStringLiteral("Contatore OUT"));
+    tab_->addTab(paginaRiepilogo(), QStringLiteral("Conferma"));
+    // The phases change only through the buttons: a click on a tab header shows the phase's tab again.
+    connect(tab_, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (indice != fase_ - 1 && cmdAvanti1_->isEnabled())
+            tab_->setCurrentIndex(fase_ - 1);
+    });
+    layout->addWidget(tab_, 1);
+
+    labAgente_ = new QLabel(this);
+    labAgente_->setObjectName(QStringLiteral("LabAgente"));
+    labApparecchio_ = new QLabel(this);
+    labApparecchio_->setObjectName(nome("LabApparecchio", 1));
+    labApparecchio_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    auto* info = new QHBoxLayout;
+    info->addWidget(labAgente_);
+    info->addWidget(labApparecchio_, 1);
+    layout->addLayout(info);
+
+    auto* comandi = new QHBoxLayout;
+    bottone_ = new QLabel(QStringLiteral("0"), this);
+    bottone_->setObjectName(QStringLiteral("Bottone"));
+    comandi->addWidget(bottone_);
+    comandi->addStretch(1);
+    cmdIndietro_ = new QPushButton(QStringLiteral("&Indietro"), this);
+    cmdIndietro_->setObjectName(QStringLiteral("CmdIndietro"));
+    cmdIndietro_->setEnabled(false);
+    cmdAvanti1_ = new QPushButton(Avanti, this);
+    cmdAvanti1_->setObjectName(QStringLiteral("CmdAvanti1"));
+    auto* chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    chiudi->setObjectName(QStringLiteral("CmdChiudi"));
+    for (QPushButton* b : {cmdIndietro_, cmdAvanti1_, chiudi}) {
+        b->setMinimumSize(160, 56);
+        b->setAutoDefault(false);
+        comandi->addWidget(b);
+    }
+    layout->addLayout(comandi);
+    connect(cmdIndietro_, &QPushButton::clicked, this, &FrmRitiro::indietro);
+    connect(cmdAvanti1_, &QPushButton::clicked, this, &FrmRitiro::avanti);
+    connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
+
+    setFixedSize(1024, 740);
+}
+
+QWidget* FrmRitiro::paginaApparecchi() {
+    auto* pagina = new QWidget;
+    auto* layout = new QVBoxLayout(pagina);
+    auto* navigazione = new QGridLayout;
+    auto* dietro = new QPushButton(QStringLiteral("<<"), pagina);
+    dietro->setObjectName(QStringLiteral("CmdDietro"));
+    auto* avanti = new QPushButton(QStringLiteral(">>"), pagina);
+    avanti->setObjectName(QStringLiteral("CmdAvanti"));
+    const char* opzioni[3] = {"Codice Interno", "Nome Apparecchio", "Codice AAMS"};
+    navigazione->addWidget(dietro, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        opt_[i] = new QRadioButton(QString::fromLatin1(opzioni[i]), pagina);
+        opt_[i]->setObjectName(QStringLiteral("Opt%1").arg(i + 1));
+        navigazione->addWidget(opt_[i], 0, i + 1);
+        connect(opt_[i], &QRadioButton::clicked, this, &FrmRitiro::cambiaOpzione);
+    }
+    opt_[0]->setChecked(true);
+    navigazione->addWidget(avanti, 0, 4);
+    for (int c = 0; c < 5; ++c)
+        navigazione->setColumnStretch(c, 1);
+    for (QPushButton* b : {dietro, avanti}) {
+        b->setMinimumHeight(56);
+        b->setAutoDefault(false);
+    }
+    layout->addLayout(navigazione);
+    connect(avanti, &QPushButton::clicked, this, &FrmRitiro::paginaAvanti);
+    connect(dietro, &QPushButton::clicked, this, &FrmRitiro::paginaDietro);
+
+    auto* griglia = new QGridLayout;
+    for (int i = 0; i < PulsantiPagina; ++i) {
+        auto* b = new QPushButton(pagina);
+        b->setObjectName(nome("CmdApparecchio", i));
+        b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+        b->setAutoDefault(false);
+        griglia->addWidget(b, i / 4, i % 4);
+        connect(b, &QPushButton::clicked, this, [this, i] { scegli(i); });
+        apparecchi_ << b;
+    }
+    layout->addLayout(griglia, 1);
+    return pagina;
+}
+
+QWidget* FrmRitiro::paginaTastierino(int k, const QString& fase, const QString& titolo) {
+    auto* pagina = new QWidget;
+    auto* layout = new QVBoxLayout(pagina);
+    auto* labFase = new QLabel(fase, pagina);
+    labFase->setObjectName(nome("LabFase", k));
+    labFase->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    layout->addWidget(labFase);
+
+    tastierino::Opzioni o;
+    o.libreria = libreria();
+    // "Annulla" clears the entry only: a pending operation goes on with the accumulator as it stands.
+    o.annullaAzzeraConto = false;
+    o.aggiornaPrimaDelPasso = true;
+    auto* pad = new tastierino::Tastierino(o, {titolo}, pagina);
+    pad->setObjectName(nome("Tastierino", k));
+    // The engine's difference caption and figure have no place on these tabs.
+    pad->etichetta(QStringLiteral("LabApparecchio"))->hide();
+    pad->etichetta(QStringLiteral("LabDifferenza"))->hide();
+    pad->motore().setAggiorna([this] { AggiornaVideo(); });
+    pad->motore().setPassoSuccessivo([this] { avanti(); });
+    pad->anteprimaTasti(this);
+    layout->addWidget(pad, 1);
+    tastierini_ << pad;
+    return pagina;
+}
+
+QWidget* FrmRitiro::paginaRiepilogo() {
+    auto* pagina = new QWidget;
+    auto* layout = new QFormLayout(pagina);
+    txtDataRitiro_ = new QDateEdit(pagina);
+    txtDataRitiro_->setObjectName(QStringLiteral("txtDataRitiro"));
+    txtDataRitiro_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    txtDataRitiro_->setCalendarPopup(true);
+    layout->addRow(QStringLiteral("Data Conferma del ritiro apparecchio :"), txtDataRitiro_);
+    auto casella = [&](const char* campo, const char* etichetta) {
+        auto* c = new QLineEdit(pagina);
+        c->setObjectName(QString::fromLatin1(campo));
+        c->setReadOnly(true);
+        c->setAlignment(Qt::AlignRight);
+        layout->addRow(QString::fromUtf8(etichetta), c);
+        return c;
+    };
+    txtCassetto_ = casella("txtCassetto", "Denaro nel cassetto :");
+    txtHopper_ = casella("txtHopper", "Denaro trovato negli hopper :");
+    txtIn_ = casella("txtIn", "CntotIN AAMS");
+    txtOut_ = casella("txtOut", "CntotOUT AAMS");
+    txtPercentuale_ = casella("txtPercentuale", "Percentuale di lavoro");
+    txtDifferenza_ = casella("txtDifferenza", "Differenze e anomalie riscontrate :");
+    pagina->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    return pagina;
+}
+
+void FrmRitiro::apri() {
+    toolkit::Centra(this);
+    if (!app_)
+        throw Error::standard(err::ObjectNotSet);
+
+    const app::RecordsetPtr locali = app_->OpenRecordSet(QStringLiteral("select * from anagraficalocali"));
+    bool trovato = false;
+    try {
+        if (locali && locali->State() == 1 && !locali->isEOF()) {
+            locale_ = sys::nullVuoto(locali->value(QStringLiteral("Codlocale")));
+            trovato = true;
+        }
+    } catch (const std::exception&) {
+        trovato = false;
+    }
+    if (!trovato) {
+        locale_ = QStringLiteral("1");
+        ui::msgBoxFrom(libreria(),
+                       QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
+                       ui::OkOnly | ui::Critical);
+    }
+
+    const app::RecordsetPtr rs = app_->OpenRecordSet(QStringLiteral(
+        "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
+    if (rs && rs->State() == 1) {
+        pagine_.emplace(rs);
+        mostraPagina(pagine_->carica(opzione()));
+    } else {
+        mostraPagina(Pagina(PulsantiPagina));
+    }
+
+    fase_ = 1;
+    tab_->setCurrentIndex(0);
+    labAgente_->setText(QStringLiteral("Operatore : ") + app_->User());
+    txtDataRitiro_->setDate(sys::Clock::today());
+    AggiornaVideo();
+}
+
+Didascalia FrmRitiro::opzione() const {
+    if (opt_[1]->isChecked())
+        return Didascalia::NomeApparecchio;
+    if (opt_[2]->isChecked())
+        return Didascalia::CodiceAAMS;
+    return Didascalia::CodiceInterno;
+}
+
+void FrmRitiro::mostraPagina(const Pagina& pagina) {
+    pagina_ = pagina;
+    for (int i = 0; i < PulsantiPagina; ++i) {
+        QPushButton* b = apparecchi_.at(i);
+        const Pulsante p = i < pagina.size() ? pagina.at(i) : Pulsante();
+        b->setText(p.didascalia);
+        b->setProperty(toolkit::ProprietaTag, p.tag);
+        colora(b, p.vuoto() ? QColor() : Verdeacqua);
+    }
+}
+
+void FrmRitiro::mostraErrore(const std::exception& e) {
+    const auto* errore = dynamic_cast<const Error*>(&e);
+    ui::msgBoxFrom(libreria(), errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+}
+
+void FrmRitiro::paginaAvanti() {
+    if (!pagine_)
+        return;
+    try {
+        if (const auto pagina = pagine_->avanti(opzione()))
+            mostraPagina(*pagina);
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+    }
+}
+
+void FrmRitiro::paginaDietro() {
+    if (!pagine_)
+        return;
+    try {
+        mostraPagina(pagine_->dietro(opzione()));
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+    }
+}
+
+void FrmRitiro::cambiaOpzione() {
+    if (!pagine_)
+        return;
+    try {
+        mostraPagina(pagine_->ricarica(pagina_, opzione()));
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+    }
+}
+
+void FrmRitiro::scegli(int i) {
+    for (QPushButton* b : apparecchi_)
+        colora(b, Verdeacqua);
+    QPushButton* scelto = apparecchi_.at(i);
+    colora(scelto, GialloScuro);
+    labApparecchio_->setText(scelto->text());
+    bottone_->setText(scelto->property(toolkit::ProprietaTag).toString());
+}
+
+void FrmRitiro::AggiornaVideo() {
+    const int attivo = tab_->currentIndex() - 1;
+    for (int k = 0; k < tastierini_.size(); ++k)
+        tastierini_.at(k)->motore().setTastieraAttiva(k == attivo);
+    txtCassetto_->setText(tastierini_.at(0)->valore());
+    txtHopper_->setText(tastierini_.at(1)->valore());
+    txtIn_->setText(tastierini_.at(2)->valore());
+    txtOut_->setText(tastierini_.at(3)->valore());
+    txtDifferenza_->setText(QStringLiteral("0"));
+    if (const auto p = percentualeLavoro(txtIn_->text(), txtOut_->text(), libreria()))
+        txtPercentuale_->setText(*p);
+}
+
+void FrmRitiro::avanti() {
+    if (cmdAvanti1_->text() == Salvataggio) {
+        const int risposta = ui::msgBoxFrom(libreria(), QStringLiteral("Confermi il salvataggio?"),
+                                            ui::YesNo | ui::Question, QStringLiteral("Conferma"));
+        if (risposta == ui::Yes) {
+            // A failed save has shown its message and written nothing: the summary stays as it is.
+            if (!salva())
+                return;
+            ui::msgBoxFrom(libreria(), QStringLiteral("Ritiro effettuato con successo"),
+                           ui::OkOnly | ui::Information, QStringLiteral("Conferma"));
+            accept();
+            return;
+        }
+    }
+    ++fase_;
+    if (fase_ >= NumeroFasi) {
+        fase_ = NumeroFasi;
+        cmdAvanti1_->setText(Salvataggio);
+        colora(cmdAvanti1_, VerdeChiaro);
+    }
+    tab_->setCurrentIndex(fase_ - 1);
+    cmdIndietro_->setEnabled(true);
+    AggiornaVideo();
+}
+
+void FrmRitiro::indietro() {
+    --fase_;
+    if (fase_ <= 1) {
+        fase_ = 1;
+        cmdIndietro_->setEnabled(false);
+    }
+    cmdAvanti1_->setText(Avanti);
+    colora(cmdAvanti1_, QColor());
+    tab_->setCurrentIndex(fase_ - 1);
+    AggiornaVideo();
+}
+
+bool FrmRitiro::salva() {
+    DatiRitiro dati;
+    dati.data = txtDataRitiro_->date();
+    dati.idScheda = bottone_->text().toLongLong();
+    const QString lib = libreria();
+    dati.cassetto = Money::fromDouble(toolkit::ValoreNumerico(txtCassetto_->text(), lib));
+    dati.hopper = Money::fromDouble(toolkit::ValoreNumerico(txtHopper_->text(), lib));
+    dati.totaleIn = Money::fromDouble(toolkit::ValoreNumerico(txtIn_->text(), lib));
+    dati.totaleOut = Money::fromDouble(toolkit::ValoreNumerico(txtOut_->text(), lib));
+    return Ritiro(*app_, lib).SalvaRitiro(dati);
+}
+
+} // namespace tiv::manutenzione

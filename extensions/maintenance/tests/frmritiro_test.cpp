@@ -1,0 +1,256 @@
+// The withdrawal wizard opened on a company: its machine pages, captions, phases, percentage, and saves
+// that must leave nothing behind.
+
+#include "extensions/maintenance/frmritiro.h"
+
+#include "extensions/maintenance/controlladata.h"
+#include "extensions/maintenance/ritiro.h"
+#include "extensions/maintenance/tests/ritirofixture.h"
+#include "toolkit/keypad/tastierino.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace tiv::manutenzione::test {
+namespace {
+
+class FrmRitiroTest : public RitiroTest {
+protected:
+    void apri() {
+        auto& valori = toolkit::valoriEstensione(QString::fromLatin1(Libreria));
+        valori.Applicazione = object.get();
+        f = std::make_unique<FrmRitiro>(valori);
+        f->show();
+    }
+    QPushButton* pulsante(const QString& nome) {
+        auto* b = f->findChild<QPushButton*>(nome);
+        EXPECT_NE(b, nullptr) << nome.toStdString();
+        return b;
+    }
+    void clic(const QString& nome) {
+        QPushButton* b = pulsante(nome);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The tags of the 16 machine buttons, the empty ones left out.
+    QStringList pagina() {
+        QStringList tag;
+        for (int i = 0; i < 16; ++i) {
+            const QString t =
+                pulsante(QStringLiteral("CmdApparecchio(%1)").arg(i))->property("Tag").toString();
+            if (t != u"0")
+                tag << t;
+        }
+        return tag;
+    }
+    tastierino::Tastierino* pad(int k) {
+        return f->findChild<tastierino::Tastierino*>(QStringLiteral("Tastierino(%1)").arg(k));
+    }
+    // Types an amount on the keypad of the phase shown, key by key, and presses its "Salva".
+    void digita(int k, const QString& importo) {
+        for (QChar c : importo) {
+            const QString nome = c == u',' ? QStringLiteral("cmdVirgola") : QStringLiteral("Cmd") + c;
+            QTest::mouseClick(pad(k)->tasto(nome), Qt::LeftButton);
+        }
+        QTest::mouseClick(pad(k)->tasto(QStringLiteral("CmdSalva")), Qt::LeftButton);
+    }
+    QString casella(const char* nome) { return f->findChild<QLineEdit*>(QString::fromLatin1(nome))->text(); }
+    // Machine `i` of the page chosen, the four amounts typed: the summary stands ready for "Salvataggio".
+    void compila(int i, const char* cassetto, const char* hopper, const char* in, const char* out) {
+        if (i >= 0)
+            clic(QStringLiteral("CmdApparecchio(%1)").arg(i));
+        clic(QStringLiteral("CmdAvanti1"));
+        for (int k = 0; k < 4; ++k)
+            digita(k, QString::fromLatin1((const char*[]){cassetto, hopper, in, out}[k]));
+        ASSERT_EQ(f->Fase(), 6);
+        ASSERT_EQ(pulsante(QStringLiteral("CmdAvanti1"))->text(), QStringLiteral("Salvataggio"));
+    }
+    // Nothing of a withdrawal anywhere, every machine still active.
+    void nienteScritto() {
+        for (const char* tabella : {"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni", "Contatori"})
+            EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(tabella))),
+                      QStringLiteral("0"))
+                << tabella;
+        EXPECT_EQ(valore(QStringLiteral("select count(*) from Apparecchi where attiva=0")),
+                  QStringLiteral("0"));
+    }
+
+    std::unique_ptr<FrmRitiro> f;
+};
+
+QStringList schede(int da, int a) {
+    QStringList s;
+    for (int i = da; i <= a; ++i)
+        s << QString::number(100 + i);
+    return s;
+}
+
+TEST_F(FrmRitiroTest, PagesOfSixteenActiveMachinesInCollectionOrder) {
+    struct Caso {
+        int macchine;
+        const char* mosse; // A next page, D previous page
+        int primo, ultimo; // the machines shown (0 0: none)
+    };
+    const Caso casi[] = {
+        {0, "", 0, 0},     {0, "A", 0, 0},     {0, "D", 0, 0},      {16, "A", 1, 16},
+        {17, "", 1, 16},   {17, "A", 17, 17},  {17, "AA", 17, 17},  {17, "AD", 1, 16},
+        {20, "AD", 1, 16}, {40, "AAD", 9, 24}, {40, "AAA", 33, 40}, {40, "DD", 1, 16},
+    };
+    for (const Caso& c : casi) {
+        run(QStringLiteral("delete from Apparecchi"));
+        apparecchi(c.macchine);
+        // Neither a withdrawn machine nor one of another collection type is offered.
+        apparecchi(1, 6, 0, 90);
+        apparecchi(1, 2, 1, 91);
+        apri();
+        for (const char m : std::string_view(c.mosse))
+            clic(m == 'A' ? QStringLiteral("CmdAvanti") : QStringLiteral("CmdDietro"));
+        EXPECT_EQ(pagina(), c.primo ? schede(c.primo, c.ultimo) : QStringList())
+            << c.macchine << " " << c.mosse;
+    }
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(FrmRitiroTest, CaptionsFollowTheOptionOnAPartlyFilledPage) {
+    apparecchi(17);
+    apri();
+    clic(QStringLiteral("CmdAvanti"));
+    QPushButton* primo = pulsante(QStringLiteral("CmdApparecchio(0)"));
+    QPushButton* vuoto = pulsante(QStringLiteral("CmdApparecchio(1)"));
+    struct Caso {
+        const char* opzione;
+        const char* didascalia;
+    };
+    const Caso casi[] = {{"Opt2", "Slot 17\rM17 AAMS17\r"}, {"Opt3", "AAMS17\r"}, {"Opt1", "M17\rSlot 17\r"}};
+    for (const Caso& c : casi) {
+        QTest::mouseClick(f->findChild<QRadioButton*>(QString::fromLatin1(c.opzione)), Qt::LeftButton);
+        EXPECT_EQ(primo->text(), QString::fromLatin1(c.didascalia)) << c.opzione;
+        EXPECT_EQ(primo->property("Tag").toString(), QStringLiteral("117"));
+        EXPECT_EQ(vuoto->text(), QString());
+        EXPECT_EQ(vuoto->property("Tag").toString(), QStringLiteral("0"));
+    }
+    EXPECT_EQ(primo->palette().color(QPalette::Button), QColor(0, 128, 128));
+    QTest::mouseClick(primo, Qt::LeftButton);
+    EXPECT_EQ(primo->palette().color(QPalette::Button), QColor(192, 192, 0));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Bottone"))->text(), QStringLiteral("117"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("LabApparecchio(1)"))->text(),
+              QStringLiteral("M17\rSlot 17\r"));
+}
+
+TEST_F(FrmRitiroTest, ThePayoutPercentageKeepsItsTextWhenInIsZero) {
+    apri();
+    struct Caso {
+        const char* in;
+        const char* out;
+        const char* atteso;
+    };
+    const Caso casi[] = {{"100", "120", "120 %"}, {"3", "1", "33,33 %"}, {"0,00", "50", "33,33 %"},
+                         {"200", "150", "75 %"},  {"8", "1", "12,5 %"},  {"0", "0", "12,5 %"}};
+    for (const Caso& c : casi) {
+        pad(2)->setValore(QString::fromLatin1(c.in));
+        pad(3)->setValore(QString::fromLatin1(c.out));
+        f->AggiornaVideo();
+        EXPECT_EQ(casella("txtPercentuale"), QString::fromLatin1(c.atteso)) << c.in << " " << c.out;
+    }
+    EXPECT_EQ(casella("txtIn"), QStringLiteral("0"));
+    EXPECT_EQ(casella("txtDifferenza"), QStringLiteral("0"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(FrmRitiroTest, PhasesMoveWithTheButtonsAndTheKeypadsOnly) {
+    apparecchi(2);
+    apri();
+    auto* tab = f->findChild<QTabWidget*>(QStringLiteral("Tab1"));
+    QPushButton* indietro = pulsante(QStringLiteral("CmdIndietro"));
+    EXPECT_FALSE(indietro->isEnabled());
+    EXPECT_EQ(f->LocaleCorrente(), QStringLiteral("L7"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("LabAgente"))->text(),
+              QStringLiteral("Operatore : Cassiere"));
+    clic(QStringLiteral("CmdAvanti1"));
+    EXPECT_EQ(tab->currentIndex(), 1);
+    EXPECT_TRUE(pad(0)->motore().TastieraAttiva());
+    tab->setCurrentIndex(4);
+    EXPECT_EQ(tab->currentIndex(), 1) << "a tab header shows the phase's tab again";
+    clic(QStringLiteral("CmdIndietro"));
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_FALSE(indietro->isEnabled());
+    EXPECT_FALSE(pad(0)->motore().TastieraAttiva());
+
+    compila(0, "5", "0", "10", "9");
+    EXPECT_EQ(casella("txtCassetto"), QStringLiteral("5"));
+    EXPECT_EQ(casella("txtHopper"), QStringLiteral("0,00"));
+    EXPECT_EQ(pulsante(QStringLiteral("CmdAvanti1"))->palette().color(QPalette::Button), QColor(0, 255, 0));
+    boxes.answer(ui::No);
+    clic(QStringLiteral("CmdAvanti1"));
+    EXPECT_EQ(boxes.texts(), QStringList({"Confermi il salvataggio?"}));
+    EXPECT_EQ(f->Fase(), 6);
+    EXPECT_TRUE(f->isVisible());
+    clic(QStringLiteral("CmdIndietro"));
+    EXPECT_EQ(pulsante(QStringLiteral("CmdAvanti1"))->text(), QStringLiteral("&Avanti"));
+    nienteScritto();
+}
+
+TEST_F(FrmRitiroTest, ChiudiLeavesWithoutWritingAnything) {
+    apparecchi(2);
+    apri();
+    compila(1, "30", "12", "100", "90");
+    clic(QStringLiteral("CmdChiudi"));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList());
+    nienteScritto();
+}
+
+TEST_F(FrmRitiroTest, NothingIsSavedWithoutAChosenMachine) {
+    apparecchi(2);
+    apri();
+    compila(-1, "30", "12", "100", "90");
+    boxes.answer(ui::Yes);
+    clic(QStringLiteral("CmdAvanti1"));
+    EXPECT_EQ(boxes.texts(), QStringList({"Confermi il salvataggio?", NessunApparecchio}));
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("TivManutenzione"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(casella("txtCassetto"), QStringLiteral("30"));
+    nienteScritto();
+}
+
+#ifndef TIV_RITIRO_SU_MARIADB
+TEST_F(FrmRitiroTest, AFailingWriteRollsBackTheWholeWithdrawal) {
+    apparecchi(2);
+    app::test::sql(inst(), QStringLiteral("database/base.mdb"),
+                   QStringLiteral("create trigger guasto before insert on Contatori begin "
+                                  "select raise(abort, 'Contatori guasti'); end"));
+    apri();
+    compila(1, "30", "12", "100", "90");
+    boxes.answer(ui::Yes);
+    clic(QStringLiteral("CmdAvanti1"));
+    ASSERT_EQ(boxes.boxes().size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.box(1).text.contains(QStringLiteral("Contatori guasti")))
+        << boxes.box(1).text.toStdString();
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("TivManutenzione"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Fase(), 6);
+    EXPECT_EQ(casella("txtHopper"), QStringLiteral("12"));
+    nienteScritto();
+    EXPECT_FALSE(app().prConn()->inTransaction());
+
+    // Mended, the same withdrawal goes through from the window as it was left.
+    app::test::sql(inst(), QStringLiteral("database/base.mdb"), QStringLiteral("drop trigger guasto"));
+    boxes.clear();
+    boxes.answer(ui::Yes);
+    clic(QStringLiteral("CmdAvanti1"));
+    EXPECT_EQ(boxes.texts(), QStringList({"Confermi il salvataggio?", "Ritiro effettuato con successo"}));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from Contatori")), QStringLiteral("1"));
+    EXPECT_EQ(valore(QStringLiteral("select Acconto from NoteTeste where CodCausale='ACC'")),
+              QStringLiteral("30"));
+}
+#endif
+
+} // namespace
+} // namespace tiv::manutenzione::test

@@ -1,0 +1,134 @@
+// A machine withdrawal end to end: the shell's launcher starts the maintenance entry by its menu code, the
+// menu opens the wizard, the operator picks a machine and types the amounts on the keypads, confirms, and
+// the journal, the meter readings and the machine table hold exactly the withdrawal's rows.
+
+#include "extensions/maintenance/tests/ritirofixture.h"
+
+#include "shell/launcher/lancio.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace tiv::manutenzione::test {
+namespace {
+
+QWidget* finestra(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void clic(QWidget* dove, const QString& nome) {
+    auto* b = dove->findChild<QPushButton*>(nome);
+    ASSERT_NE(b, nullptr) << nome.toStdString();
+    ASSERT_TRUE(b->isVisible()) << nome.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Types the keys on keypad k of the wizard, by the keys' control names, then its "Salva".
+void digita(QWidget* ritiro, int k, const QStringList& tasti) {
+    auto* pad = ritiro->findChild<QWidget*>(QStringLiteral("Tastierino(%1)").arg(k));
+    ASSERT_NE(pad, nullptr);
+    for (const QString& t : tasti)
+        clic(pad, t);
+    clic(pad, QStringLiteral("CmdSalva"));
+}
+
+using RitiroApparecchioTest = RitiroTest;
+
+TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
+    apparecchi(3);
+    // The day already holds a closed advance header with another machine's advance and stale lines, and a
+    // hopper header with a line it should not have.
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, Chiuso, "
+        "Import, IdOperatore) values ('ACC', #03-13-2024#, 'L7', 'Ludora', 1, 5, 'Altro')"));
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, Chiuso, "
+        "Import, IdOperatore) values ('HOP', #03-13-2024#, 'L7', 'Ludora', 0, 0, 'Altro')"));
+    const QString acc = valore(QStringLiteral("select id from NoteTeste where CodCausale='ACC'"));
+    const QString hop = valore(QStringLiteral("select id from NoteTeste where CodCausale='HOP'"));
+    run(QStringLiteral(
+            "insert into NoteIncassi (IdTesta, LinkScheda, CodLocale, DataIncasso, Acconti) values "
+            "(%1, 999, 'L7', #03-13-2024#, 20)")
+            .arg(acc));
+    for (const QString& testa : {acc, hop})
+        run(QStringLiteral("insert into NoteRighe (IdTesta, Riga, Descrizione, Dare, Avere, CodConto) values "
+                           "(%1, 1, 'Vecchia', 1, 0, '01.01.01')")
+                .arg(testa));
+
+    boxes.answer(ui::Yes);
+    bool guidato = false;
+    const auto guida = [&] {
+        QWidget* ritiro = finestra("FrmRitiro");
+        ASSERT_NE(ritiro, nullptr);
+        clic(ritiro, QStringLiteral("CmdApparecchio(1)"));
+        clic(ritiro, QStringLiteral("CmdAvanti1"));
+        digita(ritiro, 0, {"Cmd1", "Cmd2", "Cmd5", "cmdVirgola", "Cmd5"});
+        digita(ritiro, 1, {"Cmd4", "Cmd0"});
+        digita(ritiro, 2, {"Cmd1", "Cmd00", "Cmd0"});
+        digita(ritiro, 3, {"Cmd8", "Cmd00"});
+        ritiro->findChild<QDateEdit*>(QStringLiteral("txtDataRitiro"))->setDate(Ritiro);
+        clic(ritiro, QStringLiteral("CmdAvanti1"));
+        guidato = true;
+    };
+    // The menu's button runs the modal wizard; its loop runs the steps of the operator.
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = finestra("FrmArchivi");
+        ASSERT_NE(menu, nullptr);
+        QTimer::singleShot(0, guida);
+        clic(menu, QStringLiteral("CmdAltro"));
+    });
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("MANUTENZIONE"), 0, 0, {});
+    ASSERT_NE(finestra("FrmArchivi"), nullptr) << "the launcher opens the menu";
+    QTRY_VERIFY_WITH_TIMEOUT(guidato, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(finestra("FrmRitiro") == nullptr, 10000);
+
+    ASSERT_EQ(boxes.texts(), QStringList({"Confermi il salvataggio?", "Ritiro effettuato con successo"}));
+    EXPECT_EQ(boxes.box(0).title, QStringLiteral("Conferma"));
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("Conferma"));
+    EXPECT_EQ(boxes.box(1).icon, ui::Information);
+
+    const QString giorno = QStringLiteral("2024-03-13 00:00:00"),
+                  oggi = QStringLiteral("2024-03-14 00:00:00");
+    EXPECT_EQ(righe(QStringLiteral(
+                  "select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, "
+                  "IdOperatore, Chiuso, Import, idData, Acconto, Hopper from NoteTeste order by id")),
+              QStringList({acc + "|Acc|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "|145,5|",
+                           hop + "|HOP|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "||40"}));
+    EXPECT_EQ(righe(QStringLiteral("select IdTesta, CodArticolo, LinkApparecchio, LinkScheda, CodLocale, "
+                                   "DataIncasso, TipoIncasso, Descrizione, Acconti, LivelloH1, TipoH1, Riga, "
+                                   "CatApparecchio, IdOperatore, idData from NoteIncassi order by id")),
+              QStringList({acc + "|||999|L7|" + giorno + "|0||20||0|0|||",
+                           acc + "|newslot|5002|102|L7|" + giorno +
+                               "|6|M2 - Slot 2 - AAMS2|125,5||0|0|AWP|Cassiere|" + oggi,
+                           hop + "|newslot|5002|102|L7|" + giorno +
+                               "|6|M2 - Slot 2 - AAMS2||40|1|0|AWP|Cassiere|" + oggi}));
+    EXPECT_EQ(
+        righe(QStringLiteral("select IdTesta, Riga, Data, Descrizione, Dare, Avere, CodConto, CodLocale, "
+                             "idData, IdOperatore from NoteRighe order by id")),
+        QStringList(
+            {acc + "|1|" + giorno + "|Cassa acconto su incasso|145,5|0|01.01.01|L7|" + oggi + "|Cassiere",
+             acc + "|2|" + giorno + "|Acconto su incasso|0|145,5|01.01.11|L7|" + oggi + "|Cassiere"}));
+    EXPECT_EQ(
+        righe(QStringLiteral("select idData, IdOperatore, orario, importo1, Descrizione, operazione, "
+                             "notevarie from LogOperazioni order by id")),
+        QStringList({oggi + "|Cassiere|1899-12-30 10:15:30|125,5|M2 - Slot 2 - Mobile 2 - AAMS2|Ritiro|",
+                     oggi + "|Cassiere|1899-12-30 10:15:30|40|M2 - Slot 2 - Mobile 2 - AAMS2|Inserimento "
+                            "Hopper|"}));
+    EXPECT_EQ(righe(QStringLiteral("select CodCausale, TipoContatore, DataContatore, oraLettura, CodiceAAMS, "
+                                   "CnTotIn, CnTotOut, CodOperatore, idOperatore, iddata from Contatori")),
+              QStringList({"Ritiro|Manuale|" + giorno +
+                           "|1899-12-30 10:15:30|AAMS2|1000|800|Cassiere|Vosko|" + oggi}));
+    EXPECT_EQ(righe(QStringLiteral("select idscheda, attiva, datasospeso from Apparecchi order by idscheda")),
+              QStringList({"101|1|", "102|0|" + oggi, "103|1|"}));
+}
+
+} // namespace
+} // namespace tiv::manutenzione::test
