@@ -164,6 +164,21 @@ bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* err
     return true;
 }
 
+// The demo's components: the libraries its start-up checks and registers for the user who runs it, with the
+// least version they must have.
+bool fillDemoComponents(QSqlDatabase& db, QString* error) {
+    const std::pair<const char*, const char*> components[] = {
+        {"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
+        {"TivManutenzione.dll", "TivManutenzione.Configura"}};
+    for (const auto& [file, progId] : components)
+        if (!insertOnce(db, QStringLiteral("versionidll"),
+                        {QStringLiteral("nomedll"), QStringLiteral("classe"), QStringLiteral("Versione")},
+                        {QString::fromLatin1(file), QString::fromLatin1(progId), QStringLiteral("1.000.000")},
+                        error))
+            return false;
+    return true;
+}
+
 struct MySqlTarget {
     QString host;
     int port = 3306;
@@ -509,6 +524,10 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         return std::nullopt;
 
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
+        return std::nullopt;
+    if (options.demo && !withSqlite(
+                            f + QLatin1String(menuDatabase),
+                            [&](QSqlDatabase& db) { return fillDemoComponents(db, error); }, error))
         return std::nullopt;
     if (options.demo) {
         result.demoExisted = demoExists(f);
