@@ -26,7 +26,21 @@ ErroreCatturato catturato(const std::exception& e) {
     return {err::Automation, QString::fromLocal8Bit(e.what())};
 }
 
+namespace {
+bool zitto = false;
+} // namespace
+
+SenzaMessaggi::SenzaMessaggi()
+    : prima_(zitto) {
+    zitto = true;
+}
+SenzaMessaggi::~SenzaMessaggi() {
+    zitto = prima_;
+}
+
 void mostraErrore(const QString& prima, const std::exception& e, const QString& coda) {
+    if (zitto)
+        return;
     const ErroreCatturato errore = catturato(e);
     ui::msgBox(prima + u'\r' + QString::number(errore.numero) + QStringLiteral(" - ") + errore.descrizione +
                    coda,

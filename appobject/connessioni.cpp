@@ -48,6 +48,7 @@ public:
         }
     }
     void silence() { silent_ = true; }
+    bool silent() const { return silent_; }
 
 private:
     bool silent_ = false;
@@ -126,6 +127,9 @@ void Applicazione::Connetti() {
         }
     });
 
+    std::optional<SenzaMessaggi> zitto;
+    if (passo.silent())
+        zitto.emplace();
     g.rsParametri = OpenRecordSetPreferenze(QStringLiteral("select * from parametri"));
 }
 

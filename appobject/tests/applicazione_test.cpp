@@ -247,6 +247,39 @@ TEST_F(Connetti, MobilityRowsOfTheCatalogue) {
     }
 }
 
+TEST_F(Connetti, AfterASilentMobilityStepTheSettingsFailureIsNotReported) {
+    // The settings table is gone: its load fails at the end of Connetti. Whether that is reported depends on
+    // whether the mobility step (with a path) has silenced the steps after it.
+    struct Case {
+        const char* name;
+        QString update; // on the 'Mobility' row of connessioni
+        QStringList reports;
+    };
+    const QList<Case> cases{
+        {"silenced by the mobility path", QStringLiteral("aggiungipath=-1"), {}},
+        {"reported without it",
+         QStringLiteral("aggiungipath=0, Database='%1'"),
+         {QStringLiteral("Errore nella funzione TivoraApplicazione.OpenRecordSetPreferenze \r")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshInstallation();
+        lay();
+        sql(inst(), QStringLiteral("parametri/menu.mdb"),
+            QStringLiteral("update connessioni set ") +
+                QString(c.update).replace(QStringLiteral("%1"),
+                                          path(QStringLiteral("Mobility/TivoraMobility.mdb"))) +
+                QStringLiteral(" where codice='Mobility'"));
+        sql(inst(), QStringLiteral("parametri/Preferenze.mdb"), QStringLiteral("drop table parametri"));
+        boxes.clear();
+        connect();
+        QStringList heads;
+        for (const QString& text : boxes.texts())
+            heads << text.left(text.indexOf(u'\r') + 1);
+        EXPECT_EQ(heads, c.reports);
+    }
+}
+
 TEST_F(Connetti, TwoCallsInARowReopenAndReloadTheSettings) {
     lay();
     app().setUser(QStringLiteral("Administrator"));
