@@ -6,6 +6,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QMetaProperty>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -100,8 +101,8 @@ bool convertTo(const QVariant& value, QMetaType target, QVariant& out) {
     out = value;
     if (value.metaType() == target)
         return true;
-    if (target == QMetaType::fromType<QString>() &&
-        (value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>())) {
+    if (target == QMetaType::fromType<QString>() && (value.metaType() == QMetaType::fromType<double>() ||
+                                                     value.metaType() == QMetaType::fromType<float>())) {
         // A number written to a text member arrives as the system writes numbers: decimal comma, no grouping.
         out = sys::generalNumber(value.toDouble());
         return true;
@@ -195,7 +196,10 @@ QVariant getProperty(QObject* object, const QString& name) {
     if (const auto property = findProperty(object, name))
         return readProperty(object, *property);
     const std::vector<QMetaMethod> methods = findMethods(object, name);
-    if (methods.empty())
+    // A member that only takes a value (a write-only property) cannot be read.
+    const bool readable = std::any_of(methods.begin(), methods.end(),
+                                      [](const QMetaMethod& m) { return m.parameterCount() == 0; });
+    if (!readable)
         fail(err::MemberNotSupported, object);
     return invoke(object, methods, {});
 }

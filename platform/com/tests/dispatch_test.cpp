@@ -159,6 +159,7 @@ TEST_F(DispatchTest, MissingMembersAndWrongUsesRaiseTheirErrors) {
         {"call unknown", [&] { call(o, QStringLiteral("Inesistente")); }, err::MemberNotSupported},
         {"write read-only", [&] { setProperty(o, QStringLiteral("Avvii"), 3); }, err::MemberNotSupported},
         {"set method", [&] { setProperty(o, QStringLiteral("Ver"), 3); }, err::MemberNotSupported},
+        {"get write-only", [&] { getProperty(o, QStringLiteral("Collega")); }, err::MemberNotSupported},
         {"signal", [&] { call(o, QStringLiteral("destroyed")); }, err::MemberNotSupported},
         {"too many", [&] { call(o, QStringLiteral("Ver"), {1}); }, 450},
         {"too few", [&] { call(o, QStringLiteral("NomeDi")); }, 450},

@@ -106,8 +106,14 @@ TEST_F(ConfiguraTest, ApplicazioneAndTheColoursAreWriteOnlyAndVerReadOnly) {
     scrivi(o.get(), "Applicazione", QVariant::fromValue<QObject*>(&app));
     scrivi(o.get(), "BackColor", 255);
     scrivi(o.get(), "ForeColor", 0xFFFFFF);
-    for (const char* nome : {"Applicazione", "BackColor", "ForeColor"})
-        EXPECT_THROW(com::getProperty(o.get(), QString::fromLatin1(nome)), Error) << nome;
+    for (const char* nome : {"Applicazione", "BackColor", "ForeColor"}) {
+        try {
+            com::getProperty(o.get(), QString::fromLatin1(nome));
+            ADD_FAILURE() << nome << " was read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), err::MemberNotSupported) << nome;
+        }
+    }
     EXPECT_THROW(scrivi(o.get(), "Ver", QStringLiteral("9.000.000")), Error);
     EXPECT_THROW(scrivi(crea(Prova).get(), "BackColor", 255), Error) << "only three libraries take colours";
 
