@@ -121,6 +121,36 @@ std::optional<QTime> readTime(Scanner& s, bool meridiem) {
     return t;
 }
 
+// What may stand between a date and its time.
+enum class TimeAfter {
+    Blanks,       // "31/12/2024 10:30"
+    BlanksOrT,    // also "2024-12-31T10:30"
+    BlanksOrDash, // also "31/12/2024 - 10:30"
+};
+
+// The rest of a date text: nothing, or a time (see TimeAfter) followed by blanks only. `ok` is false when the
+// rest is anything else; `time` is empty for a date alone.
+struct TimeTail {
+    bool ok = false;
+    std::optional<QTime> time;
+};
+TimeTail readTimeTail(Scanner& s, TimeAfter after, bool meridiem) {
+    if (s.atEnd())
+        return {true, std::nullopt};
+    if (!(after == TimeAfter::BlanksOrT && s.take(u'T'))) {
+        if (s.peek() != u' ')
+            return {};
+        s.skipBlanks();
+        if (after == TimeAfter::BlanksOrDash && s.take(u'-'))
+            s.skipBlanks();
+    }
+    const std::optional<QTime> time = readTime(s, meridiem);
+    if (!time)
+        return {};
+    s.skipBlanks();
+    return {s.atEnd(), time};
+}
+
 int fullYear(int year, int digits) {
     if (digits <= 2)
         return year < 30 ? 2000 + year : 1900 + year;
@@ -141,21 +171,10 @@ std::optional<QDateTime> readIsoRest(Scanner& s, int year, QChar sep, bool merid
     const auto d = s.number(2);
     if (!d)
         return std::nullopt;
-    std::optional<QTime> time;
-    if (!s.atEnd()) {
-        if (!s.take(u'T')) {
-            if (s.peek() != u' ')
-                return std::nullopt;
-            s.skipBlanks();
-        }
-        time = readTime(s, meridiem);
-        if (!time)
-            return std::nullopt;
-    }
-    s.skipBlanks();
-    if (!s.atEnd())
+    const TimeTail tail = readTimeTail(s, TimeAfter::BlanksOrT, meridiem);
+    if (!tail.ok)
         return std::nullopt;
-    return finish(QDate(year, *mo, *d), time);
+    return finish(QDate(year, *mo, *d), tail.time);
 }
 
 } // namespace
@@ -201,21 +220,10 @@ std::optional<QDateTime> parseDateText(QStringView text) {
     const auto year = s.number(4, &ny);
     if (!year || ny == 3 || s.digitNext())
         return std::nullopt;
-    std::optional<QTime> time;
-    if (!s.atEnd()) {
-        if (s.peek() != u' ')
-            return std::nullopt;
-        s.skipBlanks();
-        if (s.take(u'-'))
-            s.skipBlanks();
-        time = readTime(s, false);
-        if (!time)
-            return std::nullopt;
-        s.skipBlanks();
-        if (!s.atEnd())
-            return std::nullopt;
-    }
-    return finish(QDate(fullYear(*year, ny), *month, *first), time);
+    const TimeTail tail = readTimeTail(s, TimeAfter::BlanksOrDash, false);
+    if (!tail.ok)
+        return std::nullopt;
+    return finish(QDate(fullYear(*year, ny), *month, *first), tail.time);
 }
 
 bool isDate(QStringView text) {
@@ -243,19 +251,10 @@ std::optional<QDateTime> parseAccessLiteral(QStringView inner) {
     const auto year = s.number(4, &ny);
     if (!year || ny == 3 || s.digitNext())
         return std::nullopt;
-    std::optional<QTime> time;
-    if (!s.atEnd()) {
-        if (s.peek() != u' ')
-            return std::nullopt;
-        s.skipBlanks();
-        time = readTime(s, true);
-        if (!time)
-            return std::nullopt;
-        s.skipBlanks();
-        if (!s.atEnd())
-            return std::nullopt;
-    }
-    return finish(QDate(fullYear(*year, ny), *first, *day), time);
+    const TimeTail tail = readTimeTail(s, TimeAfter::Blanks, true);
+    if (!tail.ok)
+        return std::nullopt;
+    return finish(QDate(fullYear(*year, ny), *first, *day), tail.time);
 }
 
 QString accessLiteral(QDate date, QStringView format) {

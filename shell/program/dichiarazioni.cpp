@@ -6,6 +6,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "shell/launcher/lancio.h"
 #include "shell/program/frmsplash.h"
 #include "shell/shell.h"
@@ -194,12 +195,7 @@ bool Main(const Avvio& avvio) {
 }
 
 void centra(QWidget* finestra) {
-    const QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
-    const QRect area = schermo->geometry();
-    finestra->move(area.x() + (area.width() - finestra->width()) / 2,
-                   area.y() + (area.height() - finestra->height()) / 2);
+    ui::centre(finestra);
 }
 
 int mostraModale(QDialog* dialogo) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/twips.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -8,8 +10,8 @@
 
 namespace tiv::shell {
 
-// Twips per pixel: the ribbon works in twips, the screen in pixels at 96 dots per inch.
-inline constexpr int TwipsPerPixel = 15;
+// The ribbon works in twips, the screen in pixels.
+using ui::TwipsPerPixel;
 
 // The kinds of element the ribbon is built from. Every tab, category and button is a group holding one
 // element of each kind of its family; the background bar is one group of three.

@@ -5,6 +5,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "shell/ribbon/lumribbon.h"
 #include "shell/shell.h"
 #include "shell/window/disegni.h"
@@ -21,11 +22,6 @@
 namespace tiv::shell {
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
-constexpr int twips(int t) {
-    return (t + TwipsPerPixel / 2) / TwipsPerPixel;
-}
 
 const QString AppSala = QStringLiteral("TivSala");
 const QString SezioneMenu = QStringLiteral("Menu");
@@ -94,7 +90,7 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
     , Timer1(new QTimer(this)) {
     setObjectName(QStringLiteral("FrmMenuPrincipale"));
     setWindowIcon(iconaMenuPrincipale());
-    resize(twips(13650), twips(9390));
+    resize(ui::pixels(13650), ui::pixels(9390));
     setAutoFillBackground(true);
 
     LumRibbon1->setObjectName(QStringLiteral("LumRibbon1"));
@@ -102,13 +98,13 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabStato->setObjectName(QStringLiteral("LabStato"));
-    LabStato->setGeometry(twips(180), twips(1860), twips(12195), twips(855));
+    LabStato->setGeometry(ui::pixels(180), ui::pixels(1860), ui::pixels(12195), ui::pixels(855));
     LabStato->setFont(fontSansSerif(13.5));
     LabStato->setAttribute(Qt::WA_TranslucentBackground);
     LabStato->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabStato->setText(QStringLiteral("Utente : "));
     Orologio->setObjectName(QStringLiteral("Orologio"));
-    Orologio->resize(twips(1500), twips(1500));
+    Orologio->resize(ui::pixels(1500), ui::pixels(1500));
     Orologio->setFont(fontSansSerif(8.25));
     Orologio->setColorelancettasecondi(QColor(192, 192, 0));
     Orologio->setToolTip(QStringLiteral("Modifica data di competenza"));

@@ -1,6 +1,7 @@
 #include "shell/window/frmtipomenu.h"
 
 #include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "shell/shell.h"
 #include "shell/window/disegni.h"
 
@@ -13,14 +14,6 @@
 namespace tiv::shell {
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
-constexpr int twips(int t) {
-    return (t + TwipsPerPixel / 2) / TwipsPerPixel;
-}
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 QToolButton* pulsante(QWidget* parent, const char* name, const QString& caption, const QImage& picture,
                       const QRect& place) {
@@ -46,21 +39,21 @@ FrmTipoMenu::FrmTipoMenu(QWidget* parent)
     : QDialog(parent)
     , terminaProgramma([] { QCoreApplication::exit(0); })
     , OptAnimato(pulsante(this, "OptAnimato", QStringLiteral("Menu Dinamico"), disegnoMenuDinamico(),
-                          twipsRect(0, 0, 3315, 2595)))
+                          ui::pixels(0, 0, 3315, 2595)))
     , Option1(pulsante(this, "Option1", QStringLiteral("Menu Statico"), disegnoMenuStatico(),
-                       twipsRect(3300, 0, 3315, 2595)))
+                       ui::pixels(3300, 0, 3315, 2595)))
     , gruppo_(new QButtonGroup(this))
     , CmdSalva(pulsante(this, "CmdSalva", QStringLiteral("Salva"), disegnoSalva(),
-                        twipsRect(4080, 2580, 1275, 1275)))
+                        ui::pixels(4080, 2580, 1275, 1275)))
     , CmdCanc(pulsante(this, "CmdCanc", QStringLiteral("Annulla"), disegnoAnnulla(),
-                       twipsRect(5340, 2580, 1275, 1275)))
+                       ui::pixels(5340, 2580, 1275, 1275)))
     , Label1(new QLabel(this)) {
     setObjectName(QStringLiteral("FrmTipoMenu"));
     setWindowTitle(QStringLiteral("..:: Tipo Menu ::.."));
     setWindowIcon(iconaTipoMenu());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twips(6615), twips(3855));
+    setFixedSize(ui::pixels(6615), ui::pixels(3855));
     setModal(true);
 
     for (QToolButton* option : {OptAnimato, Option1}) {
@@ -79,7 +72,7 @@ FrmTipoMenu::FrmTipoMenu(QWidget* parent)
     Label1->setText(QStringLiteral(
         "Informazione : La modifica dello stile dell'interfaccia richiede il riavvio del programma"));
     Label1->setWordWrap(true);
-    Label1->setGeometry(twipsRect(60, 2760, 3915, 975));
+    Label1->setGeometry(ui::pixels(60, 2760, 3915, 975));
 
     connect(CmdSalva, &QToolButton::clicked, this, &FrmTipoMenu::CmdSalva_Click);
     connect(CmdCanc, &QToolButton::clicked, this, &FrmTipoMenu::CmdCanc_Click);

@@ -1,10 +1,11 @@
 #include "shell/window/menustatico.h"
 
 #include "platform/sys/paths.h"
+#include "platform/ui/twips.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
-#include <array>
 #include <cmath>
 
 namespace tiv::shell {
@@ -12,12 +13,7 @@ namespace tiv::shell {
 namespace {
 
 // Code points of 0x80 to 0x9F in code page 1252; the five it leaves undefined stay as they are.
-constexpr std::array<char16_t, 32> Cp1252Alto = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-constexpr int TwipsPerPixel = 15;
+using ui::TwipsPerPixel;
 constexpr double MargineGriglia = 500; // twips above and below the grid
 
 // The text after the first `marker` from `from` on, up to the next double quote; empty when the marker
@@ -38,13 +34,10 @@ QString valoreAttributo(const QString& pezzo, const QString& marker, qsizetype f
 } // namespace
 
 QString testoAnsi(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(Cp1252Alto[b - 0x80]) : QChar(b));
-    }
-    return text;
+    QStringDecoder windows1252("windows-1252");
+    if (!windows1252.isValid())
+        return QString::fromLatin1(bytes);
+    return windows1252(bytes);
 }
 
 QList<VoceMenu> leggiMenu(const QString& testo) {

@@ -4,8 +4,6 @@
 #include "platform/com/dispatch.h"
 #include "platform/sys/error.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace tiv::toolkit {
@@ -15,21 +13,6 @@ namespace {
 int intervalloScelto = 0;
 
 } // namespace
-
-QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips) {
-    return {(schermoTwips.width() - finestraTwips.width()) / 2,
-            (schermoTwips.height() - finestraTwips.height()) / 2};
-}
-
-void Centra(QWidget* finestra) {
-    QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
-    const QRect area = schermo->geometry();
-    const QPoint angolo =
-        posizioneCentrata(area.size() * TwipsPerPixel, finestra->frameGeometry().size() * TwipsPerPixel);
-    finestra->move(area.topLeft() + angolo / TwipsPerPixel);
-}
 
 void TimerChiusura::impostaIntervallo(int ms) {
     intervalloScelto = ms;

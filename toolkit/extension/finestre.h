@@ -3,6 +3,8 @@
 // What every record, print and preview window of an extension library does: centre itself when it loads,
 // and close itself when the shell asks every window to close.
 
+#include "platform/ui/twips.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -14,15 +16,17 @@ class QWidget;
 
 namespace tiv::toolkit {
 
-// Twips per pixel at 96 dots per inch.
-inline constexpr int TwipsPerPixel = 15;
+using ui::TwipsPerPixel;
 
-// The top-left corner, in twips, of a window of that size centred on a screen of that size: half of the
-// difference, the remainder dropped toward zero (a window wider than the screen gets a negative left).
-QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips);
+// The top-left corner, in twips, of a window of that size centred on a screen of that size.
+constexpr QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips) {
+    return ui::centredPosition(schermoTwips, finestraTwips);
+}
 
 // Moves the window, its size unchanged, to the centre of its whole screen (no allowance for task bars).
-void Centra(QWidget* finestra);
+inline void Centra(QWidget* finestra) {
+    ui::centre(finestra);
+}
 
 // The close timer of a window: every interval it reads ChiudiFinestre of the application object; once it
 // is true the timer stops, runs primaDiChiudere (a record form clears its edit flag there, so that it closes
