@@ -1,12 +1,14 @@
 // The shell program Ludora: the start-up chain, then the life of its windows.
 
+#include "platform/ui/guard.h"
 #include "shell/program/dichiarazioni.h"
 
 #include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // No error of an event handler ends the program: it is shown and the program goes on.
+    tiv::ui::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tiv::shell::TitoloProgramma));
     QApplication::setApplicationVersion(QStringLiteral(TIV_LUDORA_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

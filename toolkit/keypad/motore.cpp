@@ -4,20 +4,22 @@
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
 
+#include <gmpxx.h>
+
+#include <algorithm>
 #include <exception>
+#include <limits>
+#include <string>
 
 namespace tiv::tastierino {
 
 namespace {
 
-// A display text as an exact decimal: mantissa × 10^-scala.
+// A display text as an exact decimal: mantissa × 10^-scala, of any length.
 struct Decimale {
-    __int128 mantissa = 0;
-    int scala = 0;
+    mpz_class mantissa;
+    unsigned long scala = 0;
 };
-
-// Up to this many digits the arithmetic below stays inside 128 bits.
-constexpr int CifreEsatte = 17;
 
 std::optional<Decimale> decimale(const QString& testo) {
     const QString t = testo.trimmed();
@@ -25,15 +27,13 @@ std::optional<Decimale> decimale(const QString& testo) {
     bool negativo = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
         negativo = t[i++] == u'-';
+    std::string cifre;
     Decimale d;
-    int cifre = 0;
     bool virgola = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c.isDigit() && c.unicode() < 128) {
-            if (++cifre > CifreEsatte)
-                return std::nullopt;
-            d.mantissa = d.mantissa * 10 + (c.unicode() - u'0');
+            cifre += static_cast<char>(c.unicode());
             if (virgola)
                 ++d.scala;
         } else if (c == u',' && !virgola) {
@@ -44,43 +44,39 @@ std::optional<Decimale> decimale(const QString& testo) {
             return std::nullopt;
         }
     }
-    if (cifre == 0)
+    if (cifre.empty())
         return std::nullopt;
+    d.mantissa.set_str(cifre, 10);
     if (negativo)
         d.mantissa = -d.mantissa;
     return d;
 }
 
-__int128 potenza(int n) {
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
+mpz_class potenza(unsigned long n) {
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, n);
     return p;
 }
 
-// num / den rounded to the nearest integer, an exact half to the even one.
-__int128 arrotonda(__int128 num, __int128 den) {
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0) {
-        r += den;
-        --q;
-    }
-    if (2 * r > den || (2 * r == den && (q % 2 != 0)))
+// num / den (den > 0) rounded to the nearest integer, an exact half to the even one.
+mpz_class arrotonda(const mpz_class& num, const mpz_class& den) {
+    mpz_class q, r;
+    mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+    const int confronto = cmp(mpz_class(2 * r), den);
+    if (confronto > 0 || (confronto == 0 && mpz_odd_p(q.get_mpz_t())))
         ++q;
     return q;
 }
 
+// The largest number of cents the money type holds (four decimals in 64 bits).
+constexpr qint64 CentesimiMassimi = std::numeric_limits<qint64>::max() / 100;
+
 // Cents as the plain text of the number: decimal comma, no trailing zeros.
-QString testoCentesimi(__int128 centesimi) {
+QString testoCentesimi(qint64 centesimi) {
     const bool negativo = centesimi < 0;
     if (negativo)
         centesimi = -centesimi;
-    const auto interi = static_cast<unsigned long long>(centesimi / 100);
+    const qint64 interi = centesimi / 100;
     const int resto = static_cast<int>(centesimi % 100);
     QString t = QString::number(interi);
     if (resto != 0) {
@@ -88,47 +84,50 @@ QString testoCentesimi(__int128 centesimi) {
         if (t.endsWith(u'0'))
             t.chop(1);
     }
-    return negativo && (interi != 0 || resto != 0) ? u'-' + t : t;
+    return negativo ? u'-' + t : t;
 }
 
 bool operatore(const QString& op, QLatin1StringView quale) {
     return op.compare(quale, Qt::CaseInsensitive) == 0;
 }
 
-// The result of "a op e" rounded to 2 decimals, as text; nothing when it cannot be computed.
-std::optional<QString> calcola(const QString& a, const QString& e, const QString& op) {
+// What "a op e" gives: the result rounded to 2 decimals as text, or why there is none.
+struct Risultato {
+    std::optional<QString> testo;
+    bool overflow = false; // the result lies beyond what the money type holds
+};
+
+// Exact decimal arithmetic over texts of any length; a result beyond the money type is refused.
+Risultato calcola(const QString& a, const QString& e, const QString& op) {
     const auto da = decimale(a), de = decimale(e);
-    if (da && de) {
-        const int scala = std::max(da->scala, de->scala);
-        const __int128 ma = da->mantissa * potenza(scala - da->scala);
-        const __int128 me = de->mantissa * potenza(scala - de->scala);
-        if (operatore(op, QLatin1StringView("+")))
-            return testoCentesimi(arrotonda((me + ma) * 100, potenza(scala)));
-        if (operatore(op, QLatin1StringView("-")))
-            return testoCentesimi(arrotonda((ma - me) * 100, potenza(scala)));
-        if (operatore(op, QLatin1StringView("X")))
-            return testoCentesimi(
-                arrotonda(de->mantissa * da->mantissa * 100, potenza(da->scala + de->scala)));
-        if (me == 0)
-            return std::nullopt;
-        return testoCentesimi(arrotonda(ma * 100, me));
+    if (!da || !de)
+        return {};
+    // The result is num / den, den > 0.
+    mpz_class num, den;
+    if (operatore(op, QLatin1StringView("X"))) {
+        num = de->mantissa * da->mantissa;
+        den = potenza(da->scala + de->scala);
+    } else {
+        const unsigned long scala = std::max(da->scala, de->scala);
+        const mpz_class ma = da->mantissa * potenza(scala - da->scala);
+        const mpz_class me = de->mantissa * potenza(scala - de->scala);
+        if (operatore(op, QLatin1StringView("+"))) {
+            num = me + ma;
+            den = potenza(scala);
+        } else if (operatore(op, QLatin1StringView("-"))) {
+            num = ma - me;
+            den = potenza(scala);
+        } else {
+            if (sgn(me) == 0)
+                return {};
+            num = sgn(me) < 0 ? mpz_class(-ma) : ma;
+            den = abs(me);
+        }
     }
-    // Beyond the exact range: the platform's double arithmetic.
-    const auto va = valoreDi(a), ve = valoreDi(e);
-    if (!va || !ve)
-        return std::nullopt;
-    double r = 0;
-    if (operatore(op, QLatin1StringView("+")))
-        r = *ve + *va;
-    else if (operatore(op, QLatin1StringView("-")))
-        r = *va - *ve;
-    else if (operatore(op, QLatin1StringView("X")))
-        r = *ve * *va;
-    else if (*ve == 0)
-        return std::nullopt;
-    else
-        r = *va / *ve;
-    return sys::generalNumber(sys::roundHalfEven(r, 2));
+    const mpz_class centesimi = arrotonda(num * 100, den);
+    if (mpz_class(abs(centesimi)) > mpz_class(static_cast<long>(CentesimiMassimi)))
+        return {std::nullopt, true};
+    return {testoCentesimi(centesimi.get_si()), false};
 }
 
 bool valorePositivo(const QString& testo) {
@@ -336,10 +335,13 @@ bool Motore::ConteggiaValori() {
     if (!valoreDi(a) || !valoreDi(e))
         return false;
     if (!op.isEmpty() && (op == u"+" || op == u"-" || op == u"/" || uguale(op, QLatin1StringView("X")))) {
-        const auto risultato = calcola(a, e, op);
-        if (!risultato)
+        const Risultato risultato = calcola(a, e, op);
+        if (!risultato.testo) {
+            if (risultato.overflow && !opzioni_.avvisoOverflow.isEmpty())
+                ui::msgBoxFrom(opzioni_.libreria, opzioni_.avvisoOverflow, ui::OkOnly);
             return false;
-        d_.setValore(*risultato);
+        }
+        d_.setValore(*risultato.testo);
     }
     d_.setConto(QStringLiteral("0"));
     d_.setContoVisibile(false);

@@ -86,6 +86,11 @@ struct Opzioni {
     // A window's own "Salva", in place of the engine's.
     std::function<void()> salva;
 
+    // A result beyond what the money type holds is refused: the display stays as it was, as after any
+    // failing "=". With a text here the refusal shows it in a box (OK, the library's title); without one
+    // the refusal is silent.
+    QString avvisoOverflow;
+
     // Physical keys: Enter (13, on key press) sends "="; F12 sends "=" before "SALVA".
     bool invioUguale = false;
     bool f12Uguale = false;
@@ -124,8 +129,8 @@ public:
     // A physical key by its code: nothing unless the keypad is active. True when the key was taken.
     bool premiTastoFisico(int codice, bool* fuocoSuSalva = nullptr);
 
-    // The "=" operation; false when it fails (a division by zero, a text that is not a number), leaving
-    // the display as it was.
+    // The "=" operation, exact over the range of the money type; false when it fails (a division by zero, a
+    // text that is not a number, a result beyond that range), leaving the display as it was.
     bool ConteggiaValori();
 
 private:

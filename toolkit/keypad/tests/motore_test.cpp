@@ -78,6 +78,24 @@ TEST(Motore, KeySequencesGiveTheDisplay) {
         {"=", "0,00"},
         {"8 =", "8"},
         {"1 2 3 4 5 6 7 8 9 , 1 2 X 1 0 0 =", "12345678912"},
+        // Exact over the range of the money type, refused beyond it: the operation stays pending.
+        {"4294967296 X 4294967296 =", "4294967296 X 4294967296"},
+        {"99999999999999999 X 99999999999999999 =", "99999999999999999 X 99999999999999999"},
+        {"30000000 X 30000000 =", "900000000000000"},
+        {"30000001 X 30000001 =", "900000060000001"},
+        {"30370004 X 30370004 =", "922337142960016"},
+        {"30370005 X 30370005 =", "30370005 X 30370005"},
+        {"922337203685477,58 + 0 =", "922337203685477,58"},
+        {"922337203685477,585 + 0 =", "922337203685477,58"},
+        {"922337203685477,59 + 0 =", "922337203685477,59 + 0,00"},
+        {"-- 922337203685477,58 =", "-922337203685477,58"},
+        {"922337203685477 + 922337203685477 =", "922337203685477 + 922337203685477"},
+        {"99999999999999999 -- 99999999999999999 =", "0"},
+        {"123456789012345 / 7 =", "17636684144620,71"},
+        {"1000000000000,005 + 0 =", "1000000000000"},
+        {"1000000000000,015 + 0 =", "1000000000000,02"},
+        {"0,33333333333333333333 X 3 =", "1"},
+        {"922337203685477 / 0,5 =", "922337203685477 / 0,5"},
         {"5 + Annulla 2 =", "7", Variante::AnnullaTieneConto},
         {"-- 5 0", "-50", Variante::SenzaAccumulatore},
         {"3 + 4", "+4", Variante::SenzaAccumulatore},
@@ -88,8 +106,14 @@ TEST(Motore, KeySequencesGiveTheDisplay) {
         SCOPED_TRACE(c.tasti);
         DisplayTesti d;
         Motore m(d, opzioniDi(c.variante));
-        for (const QString& t : QString::fromLatin1(c.tasti).split(u' '))
-            m.premiTastoSchermo(t);
+        for (const QString& t : QString::fromLatin1(c.tasti).split(u' ')) {
+            // A long number stands for its keys, one by one.
+            if (t.size() > 1 && t != u"00" && (t[0].isDigit() || t[0] == u','))
+                for (QChar k : t)
+                    m.premiTastoSchermo(k);
+            else
+                m.premiTastoSchermo(t);
+        }
         EXPECT_EQ(letto(d), QString::fromUtf8(c.display));
     }
 }
@@ -110,6 +134,43 @@ TEST(Motore, EqualsWithoutOperatorHidesAndZeroesTheAccumulator) {
     d.valore_ = QStringLiteral("-");
     EXPECT_FALSE(m.ConteggiaValori());
     EXPECT_EQ(letto(d), QStringLiteral("0 + -"));
+}
+
+TEST(Motore, AResultBeyondTheMoneyTypeIsRefusedSilentlyOrWithTheWindowsText) {
+    ui::ScriptedMessages boxes;
+    for (const char* avviso : {"", "OverFlow"}) {
+        SCOPED_TRACE(avviso);
+        boxes.clear();
+        DisplayTesti d;
+        Opzioni o;
+        o.libreria = QStringLiteral("TivConteggi");
+        o.avvisoOverflow = QString::fromLatin1(avviso);
+        Motore m(d, o);
+        d.contoVisibile_ = true;
+        d.conto_ = QStringLiteral("4294967296");
+        d.operazione_ = QStringLiteral("X");
+        d.valore_ = QStringLiteral("4294967296");
+        EXPECT_FALSE(m.ConteggiaValori());
+        EXPECT_EQ(letto(d), QStringLiteral("4294967296 X 4294967296"));
+        if (*avviso) {
+            ASSERT_EQ(boxes.boxes().size(), 1);
+            EXPECT_EQ(boxes.box(0).text, QStringLiteral("OverFlow"));
+            EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivConteggi"));
+            EXPECT_EQ(boxes.box(0).buttons, ui::OkOnly);
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList());
+        }
+        // A division by zero is no overflow: silent whatever the option.
+        d.operazione_ = QStringLiteral("/");
+        d.valore_ = QStringLiteral("0");
+        EXPECT_FALSE(m.ConteggiaValori());
+        EXPECT_EQ(boxes.boxes().size(), *avviso ? 1 : 0);
+        // What fits is computed.
+        d.operazione_ = QStringLiteral("X");
+        d.valore_ = QStringLiteral("100000");
+        EXPECT_TRUE(m.ConteggiaValori());
+        EXPECT_EQ(d.valore_, QStringLiteral("429496729600000"));
+    }
 }
 
 TEST(Motore, KeyTextsIgnoreCaseAndUnknownTextsOnlyRefresh) {
