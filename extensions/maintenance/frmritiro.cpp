@@ -380,10 +380,19 @@ bool FrmRitiro::salva() {
     dati.data = txtDataRitiro_->date();
     dati.idScheda = bottone_->text().toLongLong();
     const QString lib = libreria();
-    dati.cassetto = Money::fromDouble(toolkit::ValoreNumerico(txtCassetto_->text(), lib));
-    dati.hopper = Money::fromDouble(toolkit::ValoreNumerico(txtHopper_->text(), lib));
-    dati.totaleIn = Money::fromDouble(toolkit::ValoreNumerico(txtIn_->text(), lib));
-    dati.totaleOut = Money::fromDouble(toolkit::ValoreNumerico(txtOut_->text(), lib));
+    // An amount the money type cannot hold is refused before anything is written; the summary stays.
+    const std::pair<QLineEdit*, Money*> importi[] = {{txtCassetto_, &dati.cassetto},
+                                                     {txtHopper_, &dati.hopper},
+                                                     {txtIn_, &dati.totaleIn},
+                                                     {txtOut_, &dati.totaleOut}};
+    for (const auto& [casella, importo] : importi) {
+        const std::optional<Money> letto = importoDigitato(casella->text(), lib);
+        if (!letto) {
+            ui::msgBoxFrom(lib, ImportoNonValido, ui::OkOnly | ui::Exclamation);
+            return false;
+        }
+        *importo = *letto;
+    }
     return Ritiro(*app_, lib).SalvaRitiro(dati);
 }
 

@@ -100,4 +100,15 @@ std::optional<QString> percentualeLavoro(const QString& totaleIn, const QString&
     return sys::generalNumber(p) + QStringLiteral(" %");
 }
 
+std::optional<Money> importoDigitato(const QString& testo, const QString& libreria) {
+    if (const std::optional<Money> esatto = Money::parse(testo))
+        return esatto;
+    const double v = toolkit::ValoreNumerico(testo, libreria);
+    // The largest amount the type holds, a little less as a double so that rounding cannot pass it.
+    constexpr double Limite = 922337203685477.5;
+    if (!std::isfinite(v) || std::abs(v) >= Limite)
+        return std::nullopt;
+    return Money::fromDouble(v);
+}
+
 } // namespace tiv::manutenzione

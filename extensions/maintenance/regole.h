@@ -4,6 +4,7 @@
 // machines that can be withdrawn, the captions of the machine buttons and the payout percentage.
 
 #include "appobject/applicazione.h"
+#include "platform/sys/money.h"
 
 #include <QList>
 #include <QString>
@@ -56,5 +57,13 @@ private:
 // ("120 %", "33,33 %"); nothing when it cannot be computed (IN is 0). The texts are read with ValoreNumerico.
 std::optional<QString> percentualeLavoro(const QString& totaleIn, const QString& totaleOut,
                                          const QString& libreria);
+
+// The refusal of an amount that the money type cannot hold.
+inline const QString ImportoNonValido = QStringLiteral("Importo non valido.");
+
+// An amount as the postings take it from the text of a keypad: read exactly when it is a plain number,
+// otherwise with ValoreNumerico (a text that does not read is reported there and counts as 0). Nothing when
+// the money type cannot hold the amount.
+std::optional<Money> importoDigitato(const QString& testo, const QString& libreria);
 
 } // namespace tiv::manutenzione

@@ -219,6 +219,43 @@ TEST_F(FrmRitiroTest, NothingIsSavedWithoutAChosenMachine) {
     nienteScritto();
 }
 
+TEST_F(FrmRitiroTest, AnAmountTheMoneyTypeCannotHoldIsRefusedAndTheWizardKeepsWhatWasTyped) {
+    struct Caso {
+        const char* cassetto;
+        const char* in;
+        bool accettato;
+    };
+    const Caso casi[] = {
+        {"30", "1234567890123456", false},
+        {"9999999999999999", "100", false},
+        {"30", "900000000000000,5", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.in);
+        run(QStringLiteral("delete from Apparecchi"));
+        apparecchi(2);
+        apri();
+        compila(1, c.cassetto, "12", c.in, "90");
+        boxes.clear();
+        boxes.answer(ui::Yes);
+        clic(QStringLiteral("CmdAvanti1"));
+        if (c.accettato) {
+            EXPECT_EQ(boxes.texts(),
+                      QStringList({"Confermi il salvataggio?", "Ritiro effettuato con successo"}));
+            EXPECT_EQ(valore(QStringLiteral("select cntotin from Contatori")), QString::fromLatin1(c.in));
+            continue;
+        }
+        EXPECT_EQ(boxes.texts(), QStringList({"Confermi il salvataggio?", "Importo non valido."}));
+        EXPECT_EQ(boxes.box(1).title, QStringLiteral("TivManutenzione"));
+        nienteScritto();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->Fase(), 6);
+        EXPECT_EQ(casella("txtCassetto"), QString::fromLatin1(c.cassetto));
+        EXPECT_EQ(casella("txtIn"), QString::fromLatin1(c.in));
+        EXPECT_EQ(pad(2)->valore(), QString::fromLatin1(c.in));
+    }
+}
+
 #ifndef TIV_RITIRO_SU_MARIADB
 TEST_F(FrmRitiroTest, AFailingWriteRollsBackTheWholeWithdrawal) {
     apparecchi(2);
