@@ -6,6 +6,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/extension/moduloform.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,8 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tiv::manutenzione {
 
@@ -34,13 +39,40 @@ const QColor Verdeacqua(0, 128, 128);
 const QColor GialloScuro(192, 192, 0);
 const QColor VerdeChiaro(0, 255, 0);
 
-// A button face of the given colour; an invalid colour gives back the scheme's button face.
+// A button face of the given colour, filled over the whole button (a palette alone only tints the frame
+// under most styles); an invalid colour gives back the scheme's button face.
 void colora(QPushButton* b, const QColor& colore) {
     QPalette p = QApplication::palette(b);
-    if (colore.isValid())
-        p.setColor(QPalette::Button, colore);
+    if (!colore.isValid()) {
+        b->setStyleSheet(QString());
+        b->setPalette(p);
+        return;
+    }
+    p.setColor(QPalette::Button, colore);
     b->setPalette(p);
-    b->setAutoFillBackground(colore.isValid());
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset %2; "
+                                    "border-radius: 4px; padding: 4px; }"
+                                    "QPushButton:pressed { border-style: inset; }")
+                         .arg(colore.name(), colore.darker(150).name()));
+}
+
+// The font of a machine button: bold, as large as 12 points allows while every line of the caption fits.
+void adattaCarattere(QPushButton* b) {
+    constexpr double Massimo = 12, Minimo = 6, Passo = 0.5, Margine = 12;
+    const QStringList righe = b->text().split(u'\n');
+    QFont font = b->font();
+    font.setBold(true);
+    for (double punti = Massimo; punti >= Minimo; punti -= Passo) {
+        font.setPointSizeF(punti);
+        const QFontMetrics metrica(font);
+        int larghezza = 0;
+        for (const QString& riga : righe)
+            larghezza = std::max(larghezza, metrica.horizontalAdvance(riga));
+        if (larghezza + Margine <= b->width() &&
+            metrica.lineSpacing() * righe.size() + Margine <= b->height())
+            break;
+    }
+    b->setFont(font);
 }
 
 QString nome(const char* base, int indice) {
@@ -59,8 +91,9 @@ FrmRitiro::FrmRitiro(toolkit::ValoriEstensione& valori, QWidget* parent)
     , app_(valori.app()) {
     setObjectName(QStringLiteral("FrmRitiro"));
     setWindowTitle(QStringLiteral("..:: Ritiro Apparecchio ::.."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A fixed dialog: a title and a close button, no minimise or maximise, no resizing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     costruisci();
     apri();
 }
@@ -96,7 +129,12 @@ void FrmRitiro::costruisci() {
     labAgente_->setObjectName(QStringLiteral("LabAgente"));
     labApparecchio_ = new QLabel(this);
     labApparecchio_->setObjectName(nome("LabApparecchio", 1));
-    labApparecchio_->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
+    QFont grande = labApparecchio_->font();
+    grande.setPointSize(16);
+    grande.setBold(true);
+    labApparecchio_->setFont(grande);
+    // The caption of the chosen machine has two lines: room for both.
+    labApparecchio_->setMinimumHeight(2 * QFontMetrics(grande).lineSpacing());
     auto* info = new QHBoxLayout;
     info->addWidget(labAgente_);
     info->addWidget(labApparecchio_, 1);
@@ -105,6 +143,8 @@ void FrmRitiro::costruisci() {
     auto* comandi = new QHBoxLayout;
     bottone_ = new QLabel(QStringLiteral("0"), this);
     bottone_->setObjectName(QStringLiteral("Bottone"));
+    // Wide enough for the machine ids of a hall.
+    bottone_->setMinimumWidth(bottone_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     comandi->addWidget(bottone_);
     comandi->addStretch(1);
     cmdIndietro_ = new QPushButton(QStringLiteral("&Indietro"), this);
@@ -141,7 +181,11 @@ QWidget* FrmRitiro::paginaApparecchi() {
         opt_[i] = new QRadioButton(QString::fromLatin1(opzioni[i]), pagina);
         opt_[i]->setObjectName(QStringLiteral("Opt%1").arg(i + 1));
         navigazione->addWidget(opt_[i], 0, i + 1);
-        connect(opt_[i], &QRadioButton::clicked, this, &FrmRitiro::cambiaOpzione);
+        // On toggled, so that a change made through the accessibility interface acts as a click does.
+        connect(opt_[i], &QRadioButton::toggled, this, [this](bool scelto) {
+            if (scelto)
+                cambiaOpzione();
+        });
     }
     opt_[0]->setChecked(true);
     navigazione->addWidget(avanti, 0, 4);
@@ -161,7 +205,6 @@ QWidget* FrmRitiro::paginaApparecchi() {
         b->setObjectName(nome("CmdApparecchio", i));
         b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
         b->setAutoDefault(false);
         griglia->addWidget(b, i / 4, i % 4);
         connect(b, &QPushButton::clicked, this, [this, i] { scegli(i); });
@@ -199,7 +242,14 @@ QWidget* FrmRitiro::paginaTastierino(int k, const QString& fase, const QString& 
 
 QWidget* FrmRitiro::paginaRiepilogo() {
     auto* pagina = new QWidget;
-    auto* layout = new QFormLayout(pagina);
+    auto* colonna = new QVBoxLayout(pagina);
+    auto* labFase = new QLabel(QStringLiteral("Ritiro Apparecchio Fase 6/6"), pagina);
+    labFase->setObjectName(nome("LabFase", tastierini_.size()));
+    labFase->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    colonna->addWidget(labFase);
+    auto* layout = new QFormLayout;
+    colonna->addLayout(layout);
+    colonna->addStretch(1);
     txtDataRitiro_ = new QDateEdit(pagina);
     txtDataRitiro_->setObjectName(QStringLiteral("txtDataRitiro"));
     txtDataRitiro_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -274,9 +324,10 @@ void FrmRitiro::mostraPagina(const Pagina& pagina) {
     for (int i = 0; i < PulsantiPagina; ++i) {
         QPushButton* b = apparecchi_.at(i);
         const Pulsante p = i < pagina.size() ? pagina.at(i) : Pulsante();
-        b->setText(p.didascalia);
+        ui::setCaption(b, p.didascalia);
         b->setProperty(toolkit::ProprietaTag, p.tag);
         colora(b, p.vuoto() ? QColor() : Verdeacqua);
+        adattaCarattere(b);
     }
 }
 
@@ -321,8 +372,15 @@ void FrmRitiro::scegli(int i) {
         colora(b, Verdeacqua);
     QPushButton* scelto = apparecchi_.at(i);
     colora(scelto, GialloScuro);
-    labApparecchio_->setText(scelto->text());
+    ui::setCaption(labApparecchio_, ui::caption(scelto));
     bottone_->setText(scelto->property(toolkit::ProprietaTag).toString());
+}
+
+void FrmRitiro::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // The buttons have their sizes only once the window is laid out.
+    for (QPushButton* b : apparecchi_)
+        adattaCarattere(b);
 }
 
 void FrmRitiro::AggiornaVideo() {

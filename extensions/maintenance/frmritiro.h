@@ -43,6 +43,9 @@ public:
     // Sets TastieraAttiva from the tab shown and refreshes the summary.
     void AggiornaVideo();
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void costruisci();
     void apri();

@@ -6,8 +6,12 @@
 #include "extensions/maintenance/controlladata.h"
 #include "extensions/maintenance/ritiro.h"
 #include "extensions/maintenance/tests/ritirofixture.h"
+#include "platform/ui/caption.h"
 #include "toolkit/keypad/tastierino.h"
 
+#include <QAccessible>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,7 +134,8 @@ TEST_F(FrmRitiroTest, CaptionsFollowTheOptionOnAPartlyFilledPage) {
     const Caso casi[] = {{"Opt2", "Slot 17\rM17 AAMS17\r"}, {"Opt3", "AAMS17\r"}, {"Opt1", "M17\rSlot 17\r"}};
     for (const Caso& c : casi) {
         QTest::mouseClick(f->findChild<QRadioButton*>(QString::fromLatin1(c.opzione)), Qt::LeftButton);
-        EXPECT_EQ(primo->text(), QString::fromLatin1(c.didascalia)) << c.opzione;
+        EXPECT_EQ(ui::caption(primo), QString::fromLatin1(c.didascalia)) << c.opzione;
+        EXPECT_EQ(primo->text(), ui::captionText(QString::fromLatin1(c.didascalia))) << c.opzione;
         EXPECT_EQ(primo->property("Tag").toString(), QStringLiteral("117"));
         EXPECT_EQ(vuoto->text(), QString());
         EXPECT_EQ(vuoto->property("Tag").toString(), QStringLiteral("0"));
@@ -139,8 +144,110 @@ TEST_F(FrmRitiroTest, CaptionsFollowTheOptionOnAPartlyFilledPage) {
     QTest::mouseClick(primo, Qt::LeftButton);
     EXPECT_EQ(primo->palette().color(QPalette::Button), QColor(192, 192, 0));
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Bottone"))->text(), QStringLiteral("117"));
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("LabApparecchio(1)"))->text(),
+    EXPECT_EQ(ui::caption(f->findChild<QLabel*>(QStringLiteral("LabApparecchio(1)"))),
               QStringLiteral("M17\rSlot 17\r"));
+}
+
+// The colour of the window as drawn, at a point of one of its controls (in the control's coordinates).
+QColor colore(QWidget* finestra, QWidget* controllo, QPoint punto, const char* immagine) {
+    const QImage grab = finestra->grab().toImage();
+    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/Testing"));
+    grab.save(QStringLiteral(TIV_BUILD_DIR "/Testing/") + QString::fromLatin1(immagine) +
+              QStringLiteral(".png"));
+    const QPoint p = controllo->mapTo(finestra, punto) * grab.devicePixelRatio();
+    return grab.pixelColor(p);
+}
+
+TEST_F(FrmRitiroTest, TheMachinesTheChosenOneAndSalvataggioShowTheirColours) {
+    apparecchi(20);
+    apri();
+    QTest::qWait(10);
+    QPushButton* primo = pulsante(QStringLiteral("CmdApparecchio(0)"));
+    QPushButton* secondo = pulsante(QStringLiteral("CmdApparecchio(1)"));
+    const QPoint angolo(8, 8); // inside the face, clear of the caption and of the frame
+    EXPECT_EQ(colore(f.get(), primo, angolo, "FrmRitiro-pagina"), QColor(0, 128, 128));
+    QTest::mouseClick(secondo, Qt::LeftButton);
+    EXPECT_EQ(colore(f.get(), secondo, angolo, "FrmRitiro-scelto"), QColor(192, 192, 0));
+    EXPECT_EQ(colore(f.get(), primo, angolo, "FrmRitiro-scelto"), QColor(0, 128, 128));
+    // The last page: 4 machines, then empty buttons with the scheme's face.
+    clic(QStringLiteral("CmdAvanti"));
+    QPushButton* vuoto = pulsante(QStringLiteral("CmdApparecchio(4)"));
+    const QColor faccia =
+        colore(f.get(), vuoto, QPoint(vuoto->width() / 2, vuoto->height() / 2), "FrmRitiro-vuoti");
+    const QColor schema = QApplication::palette().color(QPalette::Button);
+    EXPECT_LE(std::abs(faccia.red() - schema.red()) + std::abs(faccia.green() - schema.green()) +
+                  std::abs(faccia.blue() - schema.blue()),
+              30)
+        << faccia.name().toStdString() << " " << schema.name().toStdString();
+    EXPECT_EQ(colore(f.get(), secondo, angolo, "FrmRitiro-vuoti"), QColor(0, 128, 128)) << "a filled one";
+
+    compila(0, "5", "0", "10", "9");
+    QPushButton* salvataggio = pulsante(QStringLiteral("CmdAvanti1"));
+    EXPECT_EQ(colore(f.get(), salvataggio, angolo, "FrmRitiro-riepilogo"), QColor(0, 255, 0));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("LabFase(4)"))->text(),
+              QStringLiteral("Ritiro Apparecchio Fase 6/6"));
+    EXPECT_TRUE(f->findChild<QLabel*>(QStringLiteral("LabFase(4)"))->isVisible());
+    clic(QStringLiteral("CmdIndietro"));
+    EXPECT_NE(colore(f.get(), salvataggio, angolo, "FrmRitiro-indietro"), QColor(0, 255, 0));
+}
+
+TEST_F(FrmRitiroTest, CaptionsShowOnTheirLinesUnclippedAndTheWizardIsAFixedDialog) {
+    apparecchi(2);
+    // Long names and codes, as a hall has them: the end of each line must show.
+    run(QStringLiteral("update Apparecchi set NomeScheda='Book of Ra Deluxe Edition', "
+                       "CodiceAAMS='AAMS1234567890123' || idscheda"));
+    apri();
+    QTest::qWait(10);
+    QTest::mouseClick(f->findChild<QRadioButton*>(QStringLiteral("Opt2")), Qt::LeftButton);
+    colore(f.get(), f.get(), QPoint(0, 0), "FrmRitiro-nome");
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* b = pulsante(QStringLiteral("CmdApparecchio(%1)").arg(i));
+        const QStringList righe = b->text().split(u'\n');
+        ASSERT_EQ(righe.size(), 2) << b->text().toStdString();
+        EXPECT_EQ(righe.at(1), QStringLiteral("M%1 AAMS1234567890123%2").arg(i + 1).arg(101 + i));
+        const QFontMetrics metrica(b->font());
+        for (const QString& riga : righe)
+            EXPECT_LT(metrica.horizontalAdvance(riga), b->width() - 8) << riga.toStdString();
+        EXPECT_LT(metrica.lineSpacing() * 2, b->height());
+        EXPECT_EQ(b->accessibleName(), righe.join(u' '));
+    }
+    QPushButton* secondo = pulsante(QStringLiteral("CmdApparecchio(1)"));
+    QTest::mouseClick(secondo, Qt::LeftButton);
+    auto* labApparecchio = f->findChild<QLabel*>(QStringLiteral("LabApparecchio(1)"));
+    EXPECT_EQ(labApparecchio->text(), secondo->text());
+    EXPECT_FALSE(labApparecchio->accessibleName().contains(u'\r'));
+    EXPECT_GE(labApparecchio->height(), 2 * QFontMetrics(labApparecchio->font()).lineSpacing())
+        << "both lines of the chosen machine show";
+    auto* bottone = f->findChild<QLabel*>(QStringLiteral("Bottone"));
+    EXPECT_EQ(bottone->text(), QStringLiteral("102"));
+    EXPECT_GE(bottone->width(), bottone->fontMetrics().horizontalAdvance(QStringLiteral("102")));
+
+    EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(f->minimumSize(), f->maximumSize());
+}
+
+TEST_F(FrmRitiroTest, AnOptionToggledThroughAccessibilityRefreshesTheCaptions) {
+    apparecchi(2);
+    apri();
+    QPushButton* primo = pulsante(QStringLiteral("CmdApparecchio(0)"));
+    auto* opt3 = f->findChild<QRadioButton*>(QStringLiteral("Opt3"));
+    QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(opt3);
+    ASSERT_NE(accessibile, nullptr);
+    ASSERT_NE(accessibile->actionInterface(), nullptr);
+    EXPECT_EQ(accessibile->text(QAccessible::Name), QStringLiteral("Codice AAMS"));
+    // The toggle action changes the state without a click.
+    ASSERT_TRUE(
+        accessibile->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessibile->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(opt3->isChecked());
+    EXPECT_EQ(primo->text(), QStringLiteral("AAMS1"));
+    // A toggle from the code acts the same, once.
+    f->findChild<QRadioButton*>(QStringLiteral("Opt1"))->setChecked(true);
+    EXPECT_EQ(primo->text(), QStringLiteral("M1\nSlot 1"));
+    EXPECT_EQ(primo->accessibleName(), QStringLiteral("M1 Slot 1"));
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 TEST_F(FrmRitiroTest, ThePayoutPercentageKeepsItsTextWhenInIsZero) {
