@@ -6,6 +6,7 @@
 #include "appobject/applicazione.h"
 #include "platform/sys/money.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -57,6 +58,13 @@ private:
 // ("120 %", "33,33 %"); nothing when it cannot be computed (IN is 0). The texts are read with ValoreNumerico.
 std::optional<QString> percentualeLavoro(const QString& totaleIn, const QString& totaleOut,
                                          const QString& libreria);
+
+// The date typed in a date box, as the box then shows it. "e" (blanks around it ignored) is `oggi`; eight
+// digits are ddmmyyyy, six characters ddmmyy (00-29 → 20xx, 30-99 → 19xx); any other text is a date read day
+// first, its parts separated by "/", "-", "." or blanks. The length tests count every character as typed: a
+// text of exactly ten characters stays as typed, any other comes back as dd/MM/yyyy. A ":" must already
+// have become "/". A text that is no date raises tiv::Error 13.
+QString normalizzaData(const QString& testo, QDate oggi);
 
 // The refusal of an amount that the money type cannot hold.
 inline const QString ImportoNonValido = QStringLiteral("Importo non valido.");
