@@ -125,6 +125,15 @@ QStringList ddl(const Table& table, Dialect dialect) {
                                quoteName(table.name + QLatin1Char('_') + ix.name, dialect), tableName,
                                cols.join(QStringLiteral(", ")));
     }
+    for (const Row& row : table.rows) {
+        QStringList cols, values;
+        for (const auto& [column, value] : row) {
+            cols << quoteName(column, dialect);
+            values << value;
+        }
+        statements << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(tableName, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
     return statements;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/dialect.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -46,11 +47,16 @@ struct Index {
     bool unique = false;
 };
 
+// A row a table holds from its creation: column names and the SQL literals they hold.
+using Row = QList<QPair<QString, QString>>;
+
 struct Table {
     QString name;
     DatabaseKind database = DatabaseKind::Company;
     QList<Column> columns;
     QList<Index> indexes;
+    // Laid when the table is created, and only then.
+    QList<Row> rows = {};
 
     // The column of that name, compared without case; nullptr when the table has none.
     const Column* column(const QString& name) const;
@@ -69,13 +75,13 @@ const Table* findTable(DatabaseKind kind, const QString& name);
 QString quoteName(const QString& name, data::Dialect dialect);
 // The declared type of a column, without nullability or default ("VARCHAR(50) COLLATE NOCASE").
 QString columnType(const Column& column, data::Dialect dialect);
-// The statements that create a table and its indexes, in order.
+// The statements that create a table and its indexes and lay its rows, in order.
 QStringList ddl(const Table& table, data::Dialect dialect);
 
 // The dialect of an open Qt connection (QSQLITE, QMARIADB/QMYSQL, QODBC taken as SQL Server).
 data::Dialect dialectOf(const QSqlDatabase& db);
 
-// Creates every table of `kind` that the open database does not hold yet, with its indexes.
+// Creates every table of `kind` that the open database does not hold yet, with its indexes and rows.
 // Tables already there are left as they are. On failure returns false with the driver's text in *error.
 bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error = nullptr);
 

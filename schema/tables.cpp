@@ -460,12 +460,22 @@ Table contatori() {
              index("sinc", {"sincronizzato"})}};
 }
 
+// The registration lock: its one row is updated first in every registration's transaction, so that the
+// registrations of all workstations on one company run one after the other. `Registrazioni` counts them.
+Table bloccoRegistrazioni() {
+    return {"BloccoRegistrazioni",
+            D::Company,
+            {counter("id"), {QStringLiteral("Registrazioni"), K::Long, 0, false, QStringLiteral("0")}},
+            {},
+            {{{QStringLiteral("Registrazioni"), QStringLiteral("0")}}}};
+}
+
 QList<Table> companyTables() {
-    return {operatori(),     apparecchi(),       anagCategorieApparecchi(),
-            ludoraArea(),    anagraficaLocali(), tabAssociazioneConti(),
-            noteTeste(),     noteRighe(),        noteIncassi(),
-            logOperazioni(), chiusure(),         fondoCassa(),
-            contatori()};
+    return {operatori(),     apparecchi(),         anagCategorieApparecchi(),
+            ludoraArea(),    anagraficaLocali(),   tabAssociazioneConti(),
+            noteTeste(),     noteRighe(),          noteIncassi(),
+            logOperazioni(), chiusure(),           fondoCassa(),
+            contatori(),     bloccoRegistrazioni()};
 }
 
 QList<Table> allTables() {

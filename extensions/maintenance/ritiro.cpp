@@ -58,7 +58,8 @@ bool Ritiro::SalvaRitiro(const DatiRitiro& dati) {
         mostra(errore ? errore->description() : QString::fromUtf8(e.what()));
         return false;
     }
-    bool fatto = registra(dati);
+    // The registration lock first, before anything of the day is read.
+    bool fatto = giornale::Giornale(app_, libreria_).bloccaRegistrazioni() && registra(dati);
     try {
         if (fatto)
             conn->commit();

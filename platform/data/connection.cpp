@@ -58,6 +58,17 @@ QString driverText(const QSqlError& e) {
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
+// How long a writer waits for another workstation's registration before it gives up.
+constexpr int BusyTimeoutMs = 30000;
+
+// The client's numbers for a session the server has ended: gone away, lost during a query, killed, ended
+// for inactivity, lost at a stage of the exchange.
+bool sessionEnded(const QSqlError& e) {
+    static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("1927"),
+                                   QStringLiteral("4031"), QStringLiteral("2055")};
+    return e.type() != QSqlError::NoError && codes.contains(e.nativeErrorCode());
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -90,13 +101,19 @@ void Connection::setConnectionString(const QString& connectionString) {
 }
 
 bool Connection::isOpen() const {
-    return db_.isValid() && db_.isOpen();
+    return ended_ || (db_.isValid() && db_.isOpen());
+}
+
+void Connection::requireOpen() const {
+    if (!isOpen())
+        throw Error(ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), Source);
 }
 
 void Connection::open() {
     if (isOpen())
         throw Error(ObjectOpen, QStringLiteral("Operazione non consentita se l'oggetto è aperto."), Source);
     inTransaction_ = false;
+    ended_ = false;
     switch (cs_.dialect()) {
     case Dialect::Access:
         openSqlite();
@@ -149,7 +166,7 @@ void Connection::openSqlite() {
     }
     useDriver(QStringLiteral("QSQLITE"));
     db_.setDatabaseName(path);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db_.open())
         failOpen(driverText(db_.lastError()));
 
@@ -165,6 +182,10 @@ void Connection::openSqlite() {
     if (!q.exec(QStringLiteral("PRAGMA foreign_keys=OFF")) ||
         !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         failOpen(driverText(q.lastError()));
+    // The write-ahead log, so that several workstations share the file: its readers never hold up a
+    // writer. The mode stays with the file; a file that cannot switch now (another program holds it in
+    // the old mode) still opens, and switches at a later open.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void Connection::openSqlServer() {
@@ -195,6 +216,7 @@ void Connection::openMySql() {
 }
 
 void Connection::close() {
+    ended_ = false;
     if (!db_.isValid())
         return;
     if (inTransaction_) {
@@ -208,24 +230,71 @@ QString Connection::prepare(const QString& sql) const {
     return cs_.dialect() == Dialect::Access ? adaptAccessSql(sql) : sql;
 }
 
+// Remembers a session the server has ended, so that the next use outside a transaction opens it again.
+bool Connection::noteEnded(const QSqlError& error) {
+    if (cs_.dialect() == Dialect::MySql && sessionEnded(error))
+        ended_ = true;
+    return ended_;
+}
+
+void Connection::fail(const QSqlError& error) {
+    noteEnded(error);
+    throw Error(err::Database, scrub(driverText(error)), Source);
+}
+
+void Connection::reopen() {
+    // Marked ended until the new session is up: when the server cannot be reached now, the next use
+    // tries again.
+    ended_ = true;
+    db_.close();
+    openMySql();
+    ended_ = false;
+}
+
+// A statement is never sent twice: a cheap one asks first whether the session is there, and only a session
+// known to be gone is opened again, before the statement that needs it.
+void Connection::revive() {
+    if (cs_.dialect() != Dialect::MySql || inTransaction_ || !isOpen())
+        return;
+    if (!ended_) {
+        QSqlQuery ping(db_);
+        if (ping.exec(QStringLiteral("DO 0")) || !sessionEnded(ping.lastError()))
+            return;
+    }
+    reopen();
+}
+
+QSqlDatabase Connection::database() {
+    revive();
+    return db_;
+}
+
 int Connection::execute(const QString& sql) {
-    if (!isOpen())
-        throw Error(ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), Source);
+    requireOpen();
+    revive();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.exec(prepare(sql)))
-        throw Error(err::Database, scrub(driverText(q.lastError())), Source);
+        fail(q.lastError());
     return q.numRowsAffected();
 }
 
 void Connection::beginTransaction() {
-    if (!isOpen())
-        throw Error(ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."), Source);
+    requireOpen();
     if (inTransaction_)
         throw Error(err::InvalidCall,
                     QStringLiteral("Una transazione è già aperta su %1.").arg(description()), Source);
-    if (!db_.transaction())
-        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+    if (cs_.dialect() == Dialect::Access) {
+        // The write lock from the start, waiting for another writer up to the busy timeout: a transaction
+        // that first reads and then writes could otherwise find its reads overtaken and fail at once.
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            fail(q.lastError());
+    } else {
+        revive();
+        if (!db_.transaction())
+            fail(db_.lastError());
+    }
     inTransaction_ = true;
 }
 
@@ -233,8 +302,13 @@ void Connection::commit() {
     if (!inTransaction_ || !isOpen())
         throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
                     Source);
-    if (!db_.commit())
-        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+    if (!db_.commit()) {
+        const QSqlError error = db_.lastError();
+        // A session that is gone took its transaction with it.
+        if (noteEnded(error))
+            inTransaction_ = false;
+        fail(error);
+    }
     inTransaction_ = false;
 }
 
@@ -243,8 +317,13 @@ void Connection::rollback() {
         throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
                     Source);
     inTransaction_ = false;
-    if (!db_.rollback())
-        throw Error(err::Database, scrub(driverText(db_.lastError())), Source);
+    if (!db_.rollback()) {
+        const QSqlError error = db_.lastError();
+        // The server rolled the transaction back when it ended the session.
+        if (noteEnded(error))
+            return;
+        fail(error);
+    }
 }
 
 } // namespace tiv::data

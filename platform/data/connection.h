@@ -4,6 +4,7 @@
 #include "platform/data/dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace tiv::data {
@@ -20,6 +21,14 @@ enum class MissingFile {
 //   MySQL                                                     -> QMARIADB.
 // Each connection has its own Qt connection name, removed when the connection goes. Not copyable: callers
 // share it through std::shared_ptr. Errors are tiv::Error; they name the database, never its password.
+//
+// SQLite files run in WAL mode with a busy timeout: readers (an asynchronous open still fetching included)
+// never block a writer, and a writer waits for another one instead of failing at once. A transaction on
+// SQLite takes the write lock at its start (BEGIN IMMEDIATE).
+//
+// A MariaDB session that the server has ended (a restart, wait_timeout, KILL) is opened again once, without
+// a word, at the next use while no transaction is open. Inside a transaction the failing statement fails
+// and the transaction is lost with the session; its rollback succeeds, and the next use opens again.
 class Connection {
 public:
     explicit Connection(const QString& connectionString, MissingFile missing = MissingFile::Fail);
@@ -37,12 +46,14 @@ public:
     void open();
     // Closes; a transaction still open is rolled back.
     void close();
+    // Open, also while a MariaDB session ended by the server waits to be opened again.
     bool isOpen() const;
     // 0 closed, 1 open.
     int state() const { return isOpen() ? 1 : 0; }
 
-    // The Qt handle, for recordsets to run their queries on.
-    QSqlDatabase database() const { return db_; }
+    // The Qt handle, for recordsets to run their queries on; on MariaDB outside a transaction, first checked
+    // and opened again when the server has ended the session.
+    QSqlDatabase database();
 
     // The statement as this connection's database must run it: Access notation turned into SQLite's on an
     // Access connection, unchanged on the others. Rewritten afresh at every call.
@@ -63,12 +74,19 @@ private:
     void useDriver(const QString& driver);
     [[noreturn]] void failOpen(const QString& reason);
     QString scrub(const QString& text) const;
+    [[noreturn]] void fail(const QSqlError& error);
+    void requireOpen() const;
+    // MariaDB outside a transaction: opens the session again when the server has ended it.
+    void revive();
+    void reopen();
+    bool noteEnded(const QSqlError& error);
 
     ConnectionString cs_;
     MissingFile missing_;
     QString name_;
     QSqlDatabase db_;
     bool inTransaction_ = false;
+    bool ended_ = false; // the server ended the MariaDB session: the next use outside a transaction reopens
 };
 
 } // namespace tiv::data

@@ -79,6 +79,28 @@ TEST(SchemaSqlite, CreatingAgainKeepsTablesAndRowsAndAddsWhatIsMissing) {
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM contatori")));
 }
 
+TEST(SchemaSqlite, ATablesRowsAreLaidWhenItIsCreatedAndOnlyThen) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    QSqlQuery q(file.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*), max(Registrazioni) FROM BloccoRegistrazioni")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 0);
+
+    // the rows follow the table and its indexes, names quoted for the engine
+    const Table t{QStringLiteral("Blocco"),
+                  DatabaseKind::Company,
+                  {{QStringLiteral("id"), ColumnKind::Counter, 0, false, {}},
+                   {QStringLiteral("In"), ColumnKind::Long, 0, false, QStringLiteral("0")}},
+                  {{QStringLiteral("in"), {QStringLiteral("In")}, false}},
+                  {{{QStringLiteral("In"), QStringLiteral("7")}}}};
+    EXPECT_EQ(ddl(t, Dialect::SqlServer).mid(1),
+              (QStringList{QStringLiteral("CREATE INDEX [Blocco_in] ON [Blocco] ([In])"),
+                           QStringLiteral("INSERT INTO [Blocco] ([In]) VALUES (7)")}));
+}
+
 TEST(SchemaSqlite, ReservedWordsAsNamesAreQuoted) {
     // "Database", "Data", "Import", "Chiusura": names that the engines would take as keywords.
     SqliteFile file(QStringLiteral("menu.mdb"));

@@ -1,9 +1,11 @@
 #include "tests/support/mariadbserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace tiv::test {
@@ -32,21 +34,25 @@ std::optional<MariaDbServer> MariaDbServer::find() {
     return s;
 }
 
-bool MariaDbServer::recreateDatabase(const QString& name, QString* error) const {
+namespace {
+
+// Runs `work` on a connection of its own to the server, without a database; false with the text in *error
+// when it cannot connect or `work` fails.
+template <typename Work> bool withAdminConnection(const MariaDbServer& server, QString* error, Work work) {
     const QString connName = "tivtest-admin-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QMARIADB", connName);
-        db.setHostName(host);
-        db.setPort(port);
-        db.setUserName(user);
-        db.setPassword(password);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
         if (db.open()) {
             QSqlQuery q(db);
-            ok = q.exec("DROP DATABASE IF EXISTS `" + name + "`") &&
-                 q.exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+            QString problem;
+            ok = work(q, problem);
             if (!ok && error)
-                *error = q.lastError().text();
+                *error = problem.isEmpty() ? q.lastError().text() : problem;
         } else if (error) {
             *error = db.lastError().text();
         }
@@ -54,6 +60,37 @@ bool MariaDbServer::recreateDatabase(const QString& name, QString* error) const 
     }
     QSqlDatabase::removeDatabase(connName);
     return ok;
+}
+
+} // namespace
+
+bool MariaDbServer::recreateDatabase(const QString& name, QString* error) const {
+    return withAdminConnection(*this, error, [&](QSqlQuery& q, QString&) {
+        return q.exec("DROP DATABASE IF EXISTS `" + name + "`") &&
+               q.exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+    });
+}
+
+bool MariaDbServer::endSession(qint64 id, QString* error) const {
+    return withAdminConnection(*this, error, [&](QSqlQuery& q, QString& problem) {
+        if (!q.exec(QStringLiteral("KILL %1").arg(id)))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM information_schema.processlist WHERE id = %1")
+                            .arg(id)) ||
+                !q.next())
+                return false;
+            if (q.value(0).toInt() == 0)
+                return true;
+            if (clock.elapsed() > 5000) {
+                problem = QStringLiteral("the session is still there");
+                return false;
+            }
+            QThread::msleep(10);
+        }
+    });
 }
 
 QString MariaDbServer::connectionString(const QString& database) const {

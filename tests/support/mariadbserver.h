@@ -18,6 +18,9 @@ struct MariaDbServer {
 
     // Drops and creates an empty database; returns false with the server's text in *error.
     bool recreateDatabase(const QString& name, QString* error = nullptr) const;
+    // Ends the session `id` (KILL), as the server does on a restart or at wait_timeout, and waits until the
+    // server has let it go; returns false with the server's text in *error.
+    bool endSession(qint64 id, QString* error = nullptr) const;
     // A MySQL ODBC connection string as the system stores it in Aziende, for this server and database.
     QString connectionString(const QString& database) const;
 };

@@ -98,6 +98,26 @@ QString Giornale::operatore(const Firma& firma) const {
     return firma.operatore.isEmpty() ? app_.User() : firma.operatore;
 }
 
+bool Giornale::bloccaRegistrazioni() {
+    try {
+        const app::ConnectionPtr conn = app_.prConn();
+        if (!conn->inTransaction())
+            throw Error(err::InvalidCall,
+                        QStringLiteral("Il blocco delle registrazioni si prende solo dentro la transazione "
+                                       "della registrazione."));
+        const QString blocca = sql::bloccaRegistrazioni(conn->dialect());
+        if (conn->execute(blocca) == 0) {
+            // A company whose lock table has no row: laid in this transaction, then locked.
+            conn->execute(sql::rigaBlocco());
+            conn->execute(blocca);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        mostra(e);
+        return false;
+    }
+}
+
 std::optional<QString> Giornale::codLocale() {
     if (codLocale_)
         return codLocale_;

@@ -4,17 +4,27 @@
 // through the application object, so every statement is translated for the company's engine (SQLite,
 // MariaDB, SQL Server) and every failing statement shows the object's own message.
 //
-// Writes never begin or end a transaction: a writer that posts a registration begins one on prConn(), calls
-// the helpers it needs and commits; each helper tells whether it succeeded (false or an empty optional
-// after a message), so that the writer rolls back on the first failure and nothing is left half-written.
+// Writes never begin or end a transaction: a writer that posts a registration begins one on prConn(), takes
+// the registration lock, calls the helpers it needs and commits; each helper tells whether it succeeded
+// (false or an empty optional after a message), so that the writer rolls back on the first failure and
+// nothing is left half-written.
 //
 //     giornale::Giornale g(app, QStringLiteral("TivConteggi"));
 //     app.prConn()->beginTransaction();
-//     const auto testa = g.salvaTestaGiorno({QStringLiteral("CAI"), giorno});
+//     const auto testa = g.bloccaRegistrazioni() ? g.salvaTestaGiorno({QStringLiteral("CAI"), giorno})
+//                                                : std::nullopt;
 //     if (!testa || !g.sostituisciRighe(*testa, giorno, righe) || !g.aggiungiLog(voce))
 //         app.prConn()->rollback();
 //     else
 //         app.prConn()->commit();
+//
+// The registration lock is the company's one lock for all its registrations, from every workstation and
+// program: every writer takes it FIRST in its transaction, before it reads anything, and holds it to the
+// commit or the rollback. So the day headers are found or added, and the day totals and the lines are
+// computed, from what the other workstations have committed, and two of them can never both add the day's
+// header or write totals from each other's half-done rows. No writer builds another lock of its own (no
+// table of its own, no named session lock): a second lock taken in another order would let two writers
+// wait for each other for ever.
 
 #include "appobject/applicazione.h"
 #include "platform/sys/money.h"
@@ -147,6 +157,12 @@ class Giornale {
 public:
     // `libreria` titles the messages of the failures that the application object does not report itself.
     Giornale(app::ApplicazioneInterface& app, QString libreria);
+
+    // Takes the company's registration lock, inside the transaction open on prConn() (refused without
+    // one): the row of BloccoRegistrazioni updated, which MariaDB and SQL Server hold to the commit; on
+    // SQLite the transaction already holds the file's write lock from its start. A writer on another
+    // workstation that holds it makes this wait.
+    bool bloccaRegistrazioni();
 
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
     std::optional<QString> codLocale();

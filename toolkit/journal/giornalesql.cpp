@@ -97,6 +97,19 @@ QString eliminaTesteCaveau(qint64 idChiusura) {
            QString::number(idChiusura);
 }
 
+QString bloccaRegistrazioni(data::Dialect dialect) {
+    // Every row of the table, without a condition: a second row laid by mistake is locked as well, in the
+    // same order by every writer, so it cannot let two registrations through at once.
+    if (dialect == data::Dialect::SqlServer)
+        return QStringLiteral(
+            "UPDATE BloccoRegistrazioni WITH (UPDLOCK) SET Registrazioni = Registrazioni + 1");
+    return QStringLiteral("UPDATE BloccoRegistrazioni SET Registrazioni = Registrazioni + 1");
+}
+
+QString rigaBlocco() {
+    return QStringLiteral("INSERT INTO BloccoRegistrazioni (Registrazioni) VALUES (0)");
+}
+
 QString anagraficaLocali() {
     return QStringLiteral("select CodLocale from AnagraficaLocali order by id");
 }

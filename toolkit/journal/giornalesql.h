@@ -4,6 +4,8 @@
 // translates for the company database. Values are written into them as SQL values: texts quoted with their
 // apostrophes doubled, dates as #mm-dd-yyyy# literals, amounts with ".".
 
+#include "platform/data/dialect.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,11 @@ QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA);
 QString riapri(const QStringList& causali, qint64 idChiusura);
 QString eliminaRigheCaveau(qint64 idChiusura);
 QString eliminaTesteCaveau(qint64 idChiusura);
+
+// The registration lock: the update of the lock table's row that holds it to the commit, and the row of a
+// company whose lock table had none.
+QString bloccaRegistrazioni(data::Dialect dialect);
+QString rigaBlocco();
 
 // Reads.
 QString anagraficaLocali();

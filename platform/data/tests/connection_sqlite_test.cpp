@@ -1,13 +1,19 @@
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
 #include "platform/sys/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using tiv::Error;
 using tiv::data::Connection;
@@ -168,4 +174,101 @@ TEST(SqliteConnectionString, ChangesOnlyWhileClosed) {
     // SQL Server text goes to the server as written
     EXPECT_EQ(c.prepare(QStringLiteral("select * from t where d = #12-31-2010#")),
               QStringLiteral("select * from t where d = #12-31-2010#"));
+}
+
+namespace {
+
+// A plain Qt connection on the file that gives up at once when the file is locked, as a second workstation
+// would see it; `work` runs on it.
+template <typename Work> void withImpatientConnection(const QString& file, Work work) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+TEST_F(SqliteConnection, ATransactionHoldsTheWriteLockFromItsStartAndReadersGoOn) {
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'prima')"));
+    conn->beginTransaction(); // nothing written yet
+    withImpatientConnection(file, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_TRUE(q.lastError().text().contains(QStringLiteral("locked")))
+            << q.lastError().text().toStdString();
+        // a reader still reads what was committed
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome FROM t")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("prima"));
+    });
+    conn->commit();
+    withImpatientConnection(file, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+    });
+}
+
+TEST_F(SqliteConnection, ASecondWriterWaitsForTheFirstInsteadOfFailing) {
+    conn->beginTransaction();
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (1, 'primo')"));
+    std::string fault;
+    qint64 waited = 0;
+    std::thread second([&] {
+        try {
+            Connection other(accessString(file));
+            other.open();
+            QElapsedTimer clock;
+            clock.start();
+            other.beginTransaction();
+            waited = clock.elapsed();
+            other.execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (2, 'secondo')"));
+            other.commit();
+        } catch (const Error& e) {
+            fault = e.description().toStdString();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    conn->commit();
+    second.join();
+    EXPECT_EQ(fault, "");
+    EXPECT_GE(waited, 300);
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+TEST_F(SqliteConnection, AWriteFromASecondConnectionSucceedsWhileAnAsyncOpenStillFetches) {
+    EXPECT_EQ(scalar(*conn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    conn->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                       "INSERT INTO t (id, nome) SELECT i, 'riga ' || i FROM n"));
+    tiv::data::RecordsetOptions options;
+    options.fetchFirst = 1024;
+    const auto rs = tiv::data::Recordset::openAsync(conn->database(), Dialect::Access,
+                                                    QStringLiteral("SELECT * FROM t ORDER BY id"), QString(),
+                                                    conn->connectionString(), options);
+    ASSERT_TRUE(rs->fetching());
+
+    Connection other(accessString(file));
+    other.open();
+    QElapsedTimer clock;
+    clock.start();
+    other.beginTransaction();
+    EXPECT_EQ(other.execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (70000, 'scritta')")), 1);
+    EXPECT_NO_THROW(other.commit());
+    EXPECT_EQ(other.execute(QStringLiteral("UPDATE t SET nome = 'cambiata' WHERE id = 60000")), 1);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(rs->fetching());
+
+    while (rs->fetching())
+        QCoreApplication::processEvents();
+    // the open reads the rows as they were when it began
+    EXPECT_EQ(rs->RecordCount(), 60000);
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 60001);
 }

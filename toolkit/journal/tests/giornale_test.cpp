@@ -382,6 +382,46 @@ TEST_F(GiornaleTest, AFailedStepLetsTheCallerRollBackTheWholeRegistration) {
     EXPECT_EQ(boxes.texts().size(), 1);
 }
 
+TEST_F(GiornaleTest, TheRegistrationLockIsTakenInsideTheTransactionOnly) {
+    // the counter of the lock's row, "" without a row
+    const auto contate = [&] {
+        return valore(QStringLiteral("select Registrazioni from BloccoRegistrazioni")).toString();
+    };
+    EXPECT_EQ(contate(), QStringLiteral("0")); // the company starts with the lock's row
+
+    EXPECT_FALSE(g->bloccaRegistrazioni());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivConteggi"));
+    EXPECT_EQ(contate(), QStringLiteral("0"));
+
+    const app::ConnectionPtr cn = app().prConn();
+    cn->beginTransaction();
+    EXPECT_TRUE(g->bloccaRegistrazioni());
+    cn->commit();
+    EXPECT_EQ(contate(), QStringLiteral("1"));
+
+    // a company whose lock table lost its row gets it back inside the registration, and loses it again
+    // with the registration's rollback
+    run(QStringLiteral("delete from BloccoRegistrazioni"));
+    cn->beginTransaction();
+    EXPECT_TRUE(g->bloccaRegistrazioni());
+    EXPECT_EQ(contate(), QStringLiteral("1"));
+    cn->rollback();
+    EXPECT_EQ(contate(), QString());
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+TEST(GiornaleBlocco, TheLockRowIsUpdatedOnEveryEngineWithAnUpdateLockOnSqlServer) {
+    const std::pair<data::Dialect, const char*> casi[] = {
+        {data::Dialect::Access, "UPDATE BloccoRegistrazioni SET Registrazioni = Registrazioni + 1"},
+        {data::Dialect::MySql, "UPDATE BloccoRegistrazioni SET Registrazioni = Registrazioni + 1"},
+        {data::Dialect::SqlServer,
+         "UPDATE BloccoRegistrazioni WITH (UPDLOCK) SET Registrazioni = Registrazioni + 1"},
+    };
+    for (const auto& [dialetto, testo] : casi)
+        EXPECT_EQ(sql::bloccaRegistrazioni(dialetto), QLatin1String(testo));
+}
+
 // The texts the company's SQL Server runs.
 TEST(GiornaleSqlServer, StatementsAsTranslated) {
     const QString cs =
