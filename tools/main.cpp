@@ -44,9 +44,18 @@ int main(int argc, char** argv) {
     }
     if (!options.demo)
         out << "Installazione pronta in " << result->folder << Qt::endl;
-    else if (result->demoExisted)
-        out << "La demo esiste già in " << result->folder << ": dati conservati." << Qt::endl;
-    else {
+    else if (result->demoExisted) {
+        // The administrator's password was printed once, when the demo was made, and is kept nowhere but
+        // as a hash: say how to log in, and how to make the demo afresh when it is lost.
+        QString quoted = result->folder;
+        quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+        out << "La demo esiste già in " << result->folder << ": dati conservati." << Qt::endl
+            << "Per accedere: utente " << tiv::tools::demoUser << ", azienda " << tiv::tools::demoCompany
+            << ", con la password stampata quando la demo è stata creata (non è conservata in chiaro)."
+            << Qt::endl
+            << "Se la password è persa, si ricrea la demo da capo (dati e password nuovi) con:" << Qt::endl
+            << "  rm -rf '" << quoted << "' && ./tivorex demo" << Qt::endl;
+    } else {
         out << "Demo creata in " << result->folder << Qt::endl;
         if (!result->administratorPassword.isEmpty())
             out << "Utente: " << tiv::tools::demoUser << " Password: " << result->administratorPassword

@@ -194,6 +194,10 @@ bool Main(const Avvio& avvio) {
     return true;
 }
 
+QImage immagineInstallazione(const char* relativo) {
+    return QImage(sys::resolvePath(stato().PercorsoInstallazione, QString::fromLatin1(relativo)));
+}
+
 void centra(QWidget* finestra) {
     ui::centre(finestra);
 }
@@ -223,13 +227,20 @@ QDateEdit* creaCampoData(QWidget* finestra) {
 }
 
 void creaOkAnnulla(QWidget* finestra, QPushButton*& cmdOK, QPushButton*& cmdCancel) {
+    // A flat face of exactly the button's colour; the raised border sinks while the button is pressed.
+    const auto faccia = [](const char* colore, const char* bordo) {
+        return QStringLiteral(
+                   "QPushButton { background-color: %1; border: 2px outset %2; padding: 4px 18px; }"
+                   " QPushButton:pressed { border-style: inset; }")
+            .arg(QLatin1String(colore), QLatin1String(bordo));
+    };
     cmdOK = new QPushButton(QStringLiteral("OK"), finestra);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
+    cmdOK->setStyleSheet(faccia("#00ff00", "#00a000"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Annulla"), finestra);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+    cmdCancel->setStyleSheet(faccia("#ff0000", "#a00000"));
     cmdCancel->setAutoDefault(false);
 }
 

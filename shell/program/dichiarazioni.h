@@ -2,6 +2,7 @@
 
 // The shell's entry procedure and the helpers its forms share.
 
+#include <QImage>
 #include <QString>
 
 class QDateEdit;
@@ -23,6 +24,9 @@ inline constexpr char AggiornamentoInSospeso[] = "temp\\Updaras.exe.zip";
 inline constexpr char InstallatoreAggiornamento[] = "bin\\utility.exe";
 inline constexpr char LibreriaApplicazione[] = "bin\\TivoraApplicazione.dll";
 inline constexpr char StrumentoRegistrazione[] = "bin\\tivregsvr.exe";
+// The background pictures of the splash and of the login, relative to the installation folder.
+inline constexpr char SfondoSplash[] = "immagini/splash.png";
+inline constexpr char SfondoLogin[] = "immagini/login.png";
 
 // The command-line words that select a development folder.
 enum class Parola { Nessuna, Runtime, Debug };
@@ -37,6 +41,10 @@ QString cartellaInstallazione(const Avvio& avvio);
 // installer, creates and connects the application object and shows the splash. False when the start-up
 // ended before any window opened (the program then ends).
 bool Main(const Avvio& avvio);
+
+// A picture of the installation (a path relative to its folder); a null picture when the file is missing or
+// cannot be read, so that the form shows its own colour only.
+QImage immagineInstallazione(const char* relativo);
 
 // Centres a window on the whole screen, its size unchanged.
 void centra(QWidget* finestra);

@@ -70,6 +70,7 @@ void FrmChiudi::Timer1_Timer() {
         s.applicazione = nullptr;
         s.app = nullptr;
     } else if (tick_ >= 20) {
+        // The end of the shell's own process only: what it started keeps running.
         Timer1->stop();
         close();
         FineProgramma();

@@ -2,6 +2,11 @@
 
 // The closing form: tells the extension windows to close, unloads the shell's windows on its timer,
 // releases the application object and ends the program 20 ticks after it opened.
+//
+// It ends no process. The programs that the shell started (those of the menu's program commands, the update
+// installer, the registration tool) are left running and outlive the shell: a program started by the
+// command that also closes the shell must carry on once the shell has gone. Only a window that started the
+// on-screen keyboard ends it, through the handle it kept, when that window closes.
 
 #include <QDialog>
 

@@ -10,16 +10,18 @@
 #include "shell/program/dichiarazioni.h"
 #include "shell/shell.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 namespace tiv::shell {
@@ -29,40 +31,71 @@ namespace {
 const QString Registro = QStringLiteral("TivSala");
 const QString Sezione = QStringLiteral("Login");
 
-// Set to print the login's control names and end the program as soon as the login shows (start-up checks).
-constexpr char SondaControlli[] = "LUDORA_SONDA_LOGIN";
-
 QString campo(const app::RecordsetPtr& rs, const char* nome) {
     return NullVuoto(rs->Fields(QString::fromLatin1(nome)).value());
+}
+
+// A list whose items an assistive technology chooses through the accessibility interface: there the items
+// are the cells of the drop-down view, and selecting one selects it in that view only. While the drop-down
+// is closed no one but such a tool selects there, so the selection becomes the list's choice.
+void sceltaAccessibile(QComboBox* lista) {
+    QObject::connect(lista->view()->selectionModel(), &QItemSelectionModel::selectionChanged, lista,
+                     [lista](const QItemSelection& scelti) {
+                         if (lista->view()->isVisible() || scelti.indexes().isEmpty())
+                             return;
+                         const int riga = scelti.indexes().first().row();
+                         if (riga != lista->currentIndex()) {
+                             lista->setCurrentIndex(riga);
+                             emit lista->activated(riga);
+                         }
+                     });
 }
 
 } // namespace
 
 FrmLogin::FrmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    // A fixed dialog border: a title with its close button only, and one size that cannot be changed.
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("..:: Accesso al sistema ::.."));
+    setFixedSize(Larghezza, Altezza);
+    sfondo_ = immagineInstallazione(SfondoLogin);
 
     QFont lista(QStringLiteral("MS Sans Serif"), 12);
     txtUserName = new QComboBox(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     txtUserName->setEditable(false);
     txtUserName->setFont(lista);
+    sceltaAccessibile(txtUserName);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     CmdTastiera = new QPushButton(QStringLiteral("⌨"), this);
     CmdTastiera->setObjectName(QStringLiteral("CmdTastiera"));
+    CmdTastiera->setAccessibleName(QStringLiteral("Tastiera a video"));
+    CmdTastiera->setToolTip(CmdTastiera->accessibleName());
     CmdTastiera->setAutoDefault(false);
     CmbAzienda = new QComboBox(this);
     CmbAzienda->setObjectName(QStringLiteral("CmbAzienda"));
     CmbAzienda->setEditable(false);
     CmbAzienda->setFont(lista);
+    sceltaAccessibile(CmbAzienda);
     txtData = creaCampoData(this);
     creaOkAnnulla(this, cmdOK, cmdCancel);
 
+    auto* titolo = new QLabel(QStringLiteral("Accesso al sistema Ludora in corso"), this);
+    titolo->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    QFont grassetto = titolo->font();
+    grassetto.setBold(true);
+    grassetto.setPointSize(11);
+    titolo->setFont(grassetto);
+    titolo->setGeometry(16, 14, Larghezza - 32, 28);
+
     auto* form = new QFormLayout;
+    // Each label is its control's buddy: assistive tools read it as the control's label.
     auto etichetta = [&](const QString& testo, QWidget* compagno) {
         auto* l = new QLabel(testo, this);
         l->setBuddy(compagno);
@@ -79,9 +112,11 @@ FrmLogin::FrmLogin(QWidget* parent)
     pulsanti->addStretch();
     pulsanti->addWidget(cmdOK);
     pulsanti->addWidget(cmdCancel);
+    // The controls right of the picture's emblem and below its title band.
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Accesso al sistema Ludora in corso"), this));
+    layout->setContentsMargins(MargineSinistro, 66, 16, 14);
     layout->addLayout(form);
+    layout->addStretch();
     layout->addLayout(pulsanti);
 
     connect(cmdOK, &QPushButton::clicked, this, &FrmLogin::cmdOK_Click);
@@ -91,6 +126,11 @@ FrmLogin::FrmLogin(QWidget* parent)
     Form_Load();
 }
 
+void FrmLogin::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter(this).drawImage(0, 0, sfondo_);
+}
+
 FrmLogin::~FrmLogin() {
     chiudiTastiera();
 }
@@ -98,7 +138,6 @@ FrmLogin::~FrmLogin() {
 void FrmLogin::Form_Load() {
     try {
         txtData->setDate(sys::Clock::today());
-        adjustSize();
         centra(this);
     } catch (const Error& e) {
         ui::msgBox(
@@ -138,15 +177,6 @@ void FrmLogin::Form_Load() {
 void FrmLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     txtPassword->setFocus();
-    if (qEnvironmentVariableIsEmpty(SondaControlli))
-        return;
-    QTextStream out(stdout);
-    out << objectName();
-    for (const QWidget* w : findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-            out << u' ' << w->objectName();
-    out << Qt::endl;
-    FineProgramma();
 }
 
 void FrmLogin::cmdOK_Click() {
@@ -239,6 +269,11 @@ void FrmLogin::closeEvent(QCloseEvent* event) {
 void FrmLogin::CmdTastiera_Click() {
     chiudiTastiera();
     tastiera_ = sys::Processes::startKeyboard();
+    if (tastiera_ == 0)
+        ui::msgBox(QStringLiteral("Impossibile avviare la tastiera a video (") +
+                       sys::Processes::keyboardProgram() +
+                       QStringLiteral(").\rVerificare che il programma sia installato."),
+                   ui::Exclamation);
 }
 
 void FrmLogin::chiudiTastiera() {

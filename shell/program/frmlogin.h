@@ -3,6 +3,7 @@
 // The login form: user, password, company and competence date; opens the company and the main window.
 
 #include <QDialog>
+#include <QImage>
 
 class QComboBox;
 class QDateEdit;
@@ -22,12 +23,18 @@ public:
     void cmdCancel_Click();
     void CmdTastiera_Click();
 
+    // The form's fixed size, and the width that the background picture's emblem keeps free on the left.
+    static constexpr int Larghezza = 460;
+    static constexpr int Altezza = 320;
+    static constexpr int MargineSinistro = 132;
+
     // The on-screen keyboard's process id, 0 when none runs.
     qint64 tastiera() const { return tastiera_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -41,6 +48,7 @@ private:
     QDateEdit* txtData = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QImage sfondo_; // the background picture of the installation, drawn at the top-left corner
     qint64 tastiera_ = 0;
     bool finito_ = false; // accepted or cancelled: the form is on its way out
 };

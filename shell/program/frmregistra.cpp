@@ -5,7 +5,6 @@
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/runtime.h"
-#include "platform/sys/version.h"
 #include "platform/ui/messages.h"
 #include "shell/program/dichiarazioni.h"
 #include "shell/shell.h"
@@ -23,6 +22,23 @@ constexpr int LimiteRegistrazione = 10000;
 constexpr int UsoNonValidoDiNull = 94;
 
 const QString FallitoAvvio = QStringLiteral("Process failed in obtaining entry point or creating thread.");
+
+// A version text read as a number once its dots are gone; blanks around it are ignored and an empty text is
+// 0. A text that is not a whole number raises the type mismatch, one too long for the number an overflow, so
+// that the walk reports it instead of comparing it as 0.
+qint64 numeroVersione(const QString& testo) {
+    const QString cifre = QString(testo).remove(u'.').trimmed();
+    if (cifre.isEmpty())
+        return 0;
+    for (QChar c : cifre)
+        if (c < u'0' || c > u'9')
+            throw Error::standard(err::TypeMismatch);
+    bool ok = false;
+    const qint64 numero = cifre.toLongLong(&ok);
+    if (!ok)
+        throw Error::standard(err::Overflow);
+    return numero;
+}
 
 } // namespace
 
@@ -150,7 +166,7 @@ void FrmRegistra::VerificaLibrerie() {
                     if (sys::isNull(richiesta))
                         throw Error(UsoNonValidoDiNull, QStringLiteral("Uso non valido di Null"));
                     const QString testo = richiesta.toString();
-                    if (sys::versionNumber(testo) > sys::versionNumber(installata)) {
+                    if (numeroVersione(testo) > numeroVersione(installata)) {
                         ui::msgBox(
                             QStringLiteral("Versione File ") + nomedll +
                                 QStringLiteral("\r\rAttualmente installata: ") + installata +

@@ -9,42 +9,43 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QVersionNumber>
 
 namespace tiv::shell {
 
 FrmSplash::FrmSplash(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
+    // A fixed window with no title bar, no control box and no minimise or maximise buttons: only the custom
+    // hint with no button hints, and one fixed size that the window manager cannot change.
     setObjectName(QStringLiteral("FrmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(480, 300);
+    setFixedSize(Larghezza, Altezza);
     setAutoFillBackground(true);
-    QPalette sfondo = palette();
-    sfondo.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    setPalette(sfondo);
+    QPalette colori = palette();
+    colori.setColor(QPalette::Window, QColor::fromRgb(Sfondo));
+    setPalette(colori);
+    sfondo_ = immagineInstallazione(SfondoSplash);
 
     LabInfo = new QLabel(QStringLiteral("Pc :   "), this);
     LabInfo->setObjectName(QStringLiteral("LabInfo"));
-    LabInfo->setStyleSheet(QStringLiteral("color: #ffff00;"));
+    LabInfo->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
     LabInfo->setFont(QFont(QStringLiteral("Arial"), 8));
+    LabInfo->setGeometry(8, 4, Larghezza - 16, 18);
     lblWarning = new QLabel(this);
     lblWarning->setObjectName(QStringLiteral("lblWarning"));
     lblWarning->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    lblWarning->setGeometry(8, 216, Larghezza - 16, 20);
     LabStato = new QLabel(this);
     LabStato->setObjectName(QStringLiteral("LabStato"));
-    LabStato->setStyleSheet(QStringLiteral("color: #00c000;"));
+    LabStato->setStyleSheet(QStringLiteral("color: #00c000; background: transparent;"));
+    LabStato->setAlignment(Qt::AlignCenter);
     QFont grande(QStringLiteral("MS Sans Serif"), 18);
     grande.setBold(true);
     LabStato->setFont(grande);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LabInfo);
-    layout->addStretch();
-    layout->addWidget(lblWarning);
-    layout->addWidget(LabStato);
+    LabStato->setGeometry(0, 246, Larghezza, 48);
 
     // Form_Load: the program's version without leading zeros, then the centring.
     const QVersionNumber versione = QVersionNumber::fromString(QCoreApplication::applicationVersion());
@@ -59,6 +60,15 @@ FrmSplash::FrmSplash(QWidget* parent)
     Partenza->setInterval(200);
     connect(Partenza, &QTimer::timeout, this, &FrmSplash::Partenza_Timer);
     Partenza->start();
+}
+
+void FrmSplash::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter p(this);
+    p.drawImage(0, 0, sfondo_);
+    // The single fixed border.
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FrmSplash::Partenza_Timer() {

@@ -69,16 +69,99 @@ void uscita(QPainter& p) {
     p.drawLine(QPointF(78, 64), QPointF(92, 50));
 }
 
+// An opaque picture of that size shaded from top to bottom, the shading starting at `da`.
+QImage sfumata(QSize size, int da, const QColor& alto, const QColor& basso) {
+    QImage image(size, QImage::Format_RGB32);
+    QLinearGradient sfumatura(0, da, 0, size.height());
+    sfumatura.setColorAt(0, alto);
+    sfumatura.setColorAt(1, basso);
+    QPainter(&image).fillRect(image.rect(), sfumatura);
+    return image;
+}
+
+// The splash: a night-blue hall with the program's name in gold over three reels, leaving a dark band at
+// the top for the workstation line; the form's own grey shows below it, behind the version line.
+QImage splash() {
+    QImage image = sfumata(QSize(480, 240), 0, QColor(8, 16, 40), QColor(58, 20, 88));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Lights of the hall.
+    const QColor luci[] = {QColor(255, 80, 80), QColor(255, 200, 40), QColor(80, 200, 255),
+                           QColor(140, 255, 120)};
+    for (int i = 0; i < 24; ++i) {
+        QColor c = luci[i % 4];
+        c.setAlpha(90);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(20 + i * 19.5, 34 + (i % 3) * 6), 4, 4);
+    }
+    // Three reels.
+    for (int i = 0; i < 3; ++i) {
+        const QRectF rullo(150 + i * 62, 150, 54, 62);
+        p.setPen(QPen(QColor(200, 160, 40), 3));
+        p.setBrush(QColor(250, 246, 232));
+        p.drawRoundedRect(rullo, 8, 8);
+        QFont sette(QStringLiteral("DejaVu Sans"));
+        sette.setPixelSize(40);
+        sette.setBold(true);
+        p.setFont(sette);
+        p.setPen(QColor(200, 20, 30));
+        p.drawText(rullo, Qt::AlignCenter, QStringLiteral("7"));
+    }
+    // The name, solid gold at the named title point.
+    QFont nome(QStringLiteral("DejaVu Serif"));
+    nome.setPixelSize(64);
+    nome.setBold(true);
+    p.setFont(nome);
+    p.setPen(QColor(120, 80, 10));
+    p.drawText(QRectF(3, 63, 480, 80), Qt::AlignCenter, QStringLiteral("Ludora"));
+    p.setPen(QColor(240, 190, 40));
+    p.drawText(QRectF(0, 60, 480, 80), Qt::AlignCenter, QStringLiteral("Ludora"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 190, 40));
+    p.drawRect(QRectF(PuntoTitoloSplash[0] - 150, PuntoTitoloSplash[1] - 2, 300, 4));
+    return image;
+}
+
+// The login: a light field with a dark-blue title band and, on the left, a padlock beside the fields.
+QImage login() {
+    QImage image = sfumata(QSize(460, 320), 56, QColor(250, 252, 255), QColor(214, 226, 242));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(0, 0, 460, 56), QColor(31, 58, 104));
+    p.fillRect(QRect(0, 56, 460, 3), QColor(240, 190, 40));
+    // The padlock.
+    p.setPen(QPen(QColor(120, 130, 150), 10, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(36, 96, 60, 70), 0, 180 * 16);
+    p.drawLine(QPointF(36, 131), QPointF(36, 140));
+    p.drawLine(QPointF(96, 131), QPointF(96, 140));
+    p.setPen(QPen(QColor(150, 110, 20), 2));
+    p.setBrush(QColor(240, 190, 40));
+    p.drawRoundedRect(QRectF(24, 138, 84, 70), 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 50, 30));
+    p.drawEllipse(QPointF(66, 164), 8, 8);
+    p.drawRect(QRectF(63, 166, 6, 22));
+    return image;
+}
+
 } // namespace
 
 QList<FiguraMenu> figureMenu() {
     return {
-        {QStringLiteral("cassa.gif"), tessera(QColor(51, 153, 51), QStringLiteral("Cassa"), cassa)},
-        {QStringLiteral("manutenzione.gif"),
+        {QStringLiteral("xml/img/cassa.gif"), tessera(QColor(51, 153, 51), QStringLiteral("Cassa"), cassa)},
+        {QStringLiteral("xml/img/manutenzione.gif"),
          tessera(QColor(204, 102, 0), QStringLiteral("Manutenzione"), manutenzione)},
-        {QStringLiteral("conteggi.gif"), tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
-        {QStringLiteral("uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
+        {QStringLiteral("xml/img/conteggi.gif"),
+         tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
+        {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
+}
+
+QList<FiguraMenu> figureAvvio() {
+    return {{QStringLiteral("immagini/splash.png"), splash()},
+            {QStringLiteral("immagini/login.png"), login()}};
 }
 
 } // namespace tiv::demo

@@ -3,6 +3,7 @@
 #include "tools/installation.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -260,6 +261,26 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
     ASSERT_EQ(code, 0) << second.toStdString();
     EXPECT_FALSE(second.contains(QLatin1String("Password")));
     EXPECT_TRUE(second.contains(QStringLiteral("esiste già"))) << second.toStdString();
+    // It says how to log in and how to make the demo afresh, without the password.
+    EXPECT_FALSE(second.contains(password, Qt::CaseInsensitive));
+    EXPECT_TRUE(second.contains(QStringLiteral("utente Administrator, azienda base")))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("rm -rf '") + QDir(folder).absolutePath() +
+                                QStringLiteral("/' && ./tivorex demo")))
+        << second.toStdString();
+    // No file of the installation holds the password in clear.
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        const QByteArray content = f.readAll();
+        for (const QString& form : {password, password.toLower()}) {
+            EXPECT_FALSE(content.contains(form.toUtf8())) << f.fileName().toStdString();
+            EXPECT_FALSE(
+                content.contains(QByteArray(reinterpret_cast<const char*>(form.utf16()), form.size() * 2)))
+                << f.fileName().toStdString();
+        }
+    }
     withSqlite(companyFile, [&](QSqlDatabase& db) {
         EXPECT_EQ(
             scalar(db, QStringLiteral("select NomeScheda from apparecchi where OrdineIncasso=3")).toString(),

@@ -1,11 +1,14 @@
 #include "shell/program/dichiarazioni.h"
+#include "shell/program/frmsplash.h"
 
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/scriptedmessages.h"
 #include "shell/launcher/tests/shellprova.h"
+#include "shell/program/tests/sfondi.h"
 #include "shell/shell.h"
+#include "tools/demo/disegnamenu.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +16,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace tiv::shell::test {
 namespace {
@@ -214,30 +220,189 @@ TEST_F(AvvioTest, TheSplashRunsItsStagesUpToTheLogin) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
-TEST_F(AvvioTest, TheRealProgramReachesTheLogin) {
+TEST_F(AvvioTest, TheSplashShowsItsPictureAndColoursInAFixedWindow) {
+    const QImage sfondo = posaSfondo(inst, QStringLiteral("splash.png"));
+    ASSERT_FALSE(sfondo.isNull());
+    stato().PercorsoInstallazione = inst.percorso();
+    auto* splash = new FrmSplash;
+    splash->findChild<QTimer*>(QStringLiteral("Partenza"))->stop();
+    splash->findChild<QLabel*>(QStringLiteral("LabInfo"))
+        ->setText(QStringLiteral("Pc : SALA     IP : 10.0.0.7"));
+    splash->show();
+
+    const Qt::WindowFlags flags = splash->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    for (const Qt::WindowType pulsante :
+         {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+          Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        EXPECT_FALSE(flags.testFlag(pulsante)) << pulsante;
+    EXPECT_EQ(splash->minimumSize(), splash->maximumSize());
+
+    const QImage vista = splash->grab().toImage();
+    ASSERT_EQ(vista.size(), QSize(FrmSplash::Larghezza, FrmSplash::Altezza));
+    // The picture at the top-left corner, as it was drawn, and the form's dark grey below it.
+    const int* punto = demo::PuntoTitoloSplash;
+    EXPECT_EQ(vista.pixel(punto[0], punto[1]), sfondo.pixel(punto[0], punto[1]));
+    EXPECT_EQ(vista.pixel(12, sfondo.height() + 4), FrmSplash::Sfondo);
+    EXPECT_EQ(vista.pixel(12, FrmSplash::Altezza - 12), FrmSplash::Sfondo);
+    // The version line in green on the grey, the workstation line in yellow on the picture.
+    struct Colore {
+        const char* etichetta;
+        QRgb colore;
+        int almeno;
+    };
+    for (const Colore& c : {Colore{"LabStato", 0xff00c000, 200}, Colore{"LabInfo", 0xffffff00, 10}}) {
+        const QRect dove = splash->findChild<QLabel*>(QLatin1String(c.etichetta))->geometry();
+        EXPECT_GE(pixelDi(vista, dove, c.colore), c.almeno) << c.etichetta;
+        EXPECT_EQ(pixelDi(vista, vista.rect(), c.colore), pixelDi(vista, dove, c.colore)) << c.etichetta;
+    }
+    delete splash;
+}
+
+// A virtual X display of its own (Xvfb picks a free number), and what its windows tell through the X tools.
+class SchermoVirtuale {
+public:
+    SchermoVirtuale() {
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1024x24")});
+        if (!server_.waitForStarted(10000))
+            return;
+        QByteArray numero;
+        while (!numero.contains('\n') && server_.waitForReadyRead(10000))
+            numero += server_.readAllStandardOutput();
+        if (!numero.trimmed().isEmpty())
+            display_ = u':' + QString::fromLatin1(numero.trimmed());
+    }
+    ~SchermoVirtuale() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+    }
+    const QString& display() const { return display_; }
+
+    // The output of an X tool run on this display.
+    QString comando(const QString& programma, QStringList argomenti) const {
+        argomenti << QStringLiteral("-display") << display_;
+        QProcess p;
+        p.start(programma, argomenti);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    struct Finestra {
+        QString id;
+        QString nome;
+        QSize dimensioni;
+    };
+    QList<Finestra> finestre() const {
+        static const QRegularExpression riga(
+            QString::fromLatin1(R"re(^\s*(0x[0-9a-f]+) "([^"]*)": \(.*\)\s+(\d+)x(\d+)\+)re"));
+        QList<Finestra> elenco;
+        for (const QString& r :
+             comando(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+                 .split(u'\n')) {
+            const QRegularExpressionMatch m = riga.match(r);
+            if (m.hasMatch())
+                elenco.append(
+                    {m.captured(1), m.captured(2), QSize(m.captured(3).toInt(), m.captured(4).toInt())});
+        }
+        return elenco;
+    }
+
+    // What the window asks of a window manager: whether its size is fixed, and the Motif words that name its
+    // functions and decorations (-1 when it sets none).
+    struct Richieste {
+        bool dimensioneFissa = false;
+        qint64 funzioni = -1;
+        qint64 decorazioni = -1;
+    };
+    Richieste richieste(const QString& id) const {
+        const QString testo =
+            comando(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
+                                              QStringLiteral("_MOTIF_WM_HINTS")});
+        Richieste r;
+        static const QRegularExpression minimo(QString::fromLatin1(R"re(minimum size: (\d+ by \d+))re"));
+        static const QRegularExpression massimo(QString::fromLatin1(R"re(maximum size: (\d+ by \d+))re"));
+        const auto mi = minimo.match(testo), ma = massimo.match(testo);
+        r.dimensioneFissa = mi.hasMatch() && ma.hasMatch() && mi.captured(1) == ma.captured(1);
+        static const QRegularExpression motif(QString::fromLatin1(
+            R"re(_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+))re"));
+        if (const auto m = motif.match(testo); m.hasMatch()) {
+            const qint64 flag = m.captured(1).toLongLong(nullptr, 16);
+            r.funzioni = flag & 1 ? m.captured(2).toLongLong(nullptr, 16) : -1;
+            r.decorazioni = flag & 2 ? m.captured(3).toLongLong(nullptr, 16) : -1;
+        }
+        return r;
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// The Motif bits a window manager reads: the minimise and maximise functions, and the title, menu,
+// minimise and maximise decorations.
+constexpr qint64 FunzioneRiduci = 0x8, FunzioneIngrandisci = 0x10;
+constexpr qint64 DecorazioneTitolo = 0x8, DecorazioneMenu = 0x10, DecorazioneRiduci = 0x20,
+                 DecorazioneIngrandisci = 0x40;
+
+TEST_F(AvvioTest, TheRealProgramReachesTheLoginOverItsSplash) {
     InstallazioneProva completa(true);
     ASSERT_TRUE(completa.valida());
     ASSERT_TRUE(QFile::exists(completa.file(QStringLiteral("Ludora"))));
     // The program mends its own registration on the way.
     ASSERT_TRUE(com::unregisterClasses({Applicazione}));
+    SchermoVirtuale schermo;
+    ASSERT_FALSE(schermo.display().isEmpty()) << "Xvfb did not start";
 
     QProcess ludora;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LUDORA_SONDA_LOGIN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), schermo.display());
     ludora.setProcessEnvironment(env);
-    ludora.setProcessChannelMode(QProcess::SeparateChannels);
     ludora.start(completa.file(QStringLiteral("Ludora")), {});
     ASSERT_TRUE(ludora.waitForStarted(10000));
-    ASSERT_TRUE(ludora.waitForFinished(60000)) << "the program did not reach the login";
-    const QString uscita = QString::fromLocal8Bit(ludora.readAllStandardOutput());
-    EXPECT_EQ(ludora.exitCode(), 0) << QString::fromLocal8Bit(ludora.readAllStandardError()).toStdString();
-    const QStringList nomi = uscita.trimmed().split(u' ');
-    ASSERT_FALSE(nomi.isEmpty()) << uscita.toStdString();
-    EXPECT_EQ(nomi.first(), QStringLiteral("frmLogin"));
-    for (const char* controllo :
-         {"txtUserName", "txtPassword", "CmdTastiera", "CmbAzienda", "txtData", "cmdOK", "cmdCancel"})
-        EXPECT_TRUE(nomi.contains(QLatin1String(controllo))) << controllo << " in " << uscita.toStdString();
+
+    const QString titolo = QStringLiteral("..:: Accesso al sistema ::..");
+    std::optional<SchermoVirtuale::Finestra> login, splash;
+    const bool arrivato = QTest::qWaitFor(
+        [&] {
+            for (const auto& f : schermo.finestre()) {
+                if (f.nome == titolo)
+                    login = f;
+                else if (f.dimensioni == QSize(FrmSplash::Larghezza, FrmSplash::Altezza))
+                    splash = f;
+            }
+            return login.has_value() || ludora.state() != QProcess::Running;
+        },
+        60000);
+    // Read while the program still shows them.
+    const bool vivo = ludora.state() == QProcess::Running;
+    SchermoVirtuale::Richieste perLogin, perSplash;
+    if (login)
+        perLogin = schermo.richieste(login->id);
+    if (splash)
+        perSplash = schermo.richieste(splash->id);
+    ludora.terminate();
+    if (!ludora.waitForFinished(5000))
+        ludora.kill();
+    ASSERT_TRUE(arrivato && vivo) << "the program did not reach the login: "
+                                  << ludora.readAllStandardError().toStdString();
+    ASSERT_TRUE(login.has_value());
+    ASSERT_TRUE(splash.has_value()) << "the splash is not under the login";
+
+    // Fixed sizes; the login with a title and no minimise or maximise, the splash with no title at all.
+    EXPECT_TRUE(perLogin.dimensioneFissa);
+    ASSERT_GE(perLogin.funzioni, 0);
+    EXPECT_EQ(perLogin.funzioni & (FunzioneRiduci | FunzioneIngrandisci), 0);
+    EXPECT_EQ(perLogin.decorazioni & (DecorazioneRiduci | DecorazioneIngrandisci), 0);
+    EXPECT_NE(perLogin.decorazioni & DecorazioneTitolo, 0);
+    EXPECT_TRUE(perSplash.dimensioneFissa);
+    EXPECT_EQ(perSplash.decorazioni &
+                  (DecorazioneTitolo | DecorazioneMenu | DecorazioneRiduci | DecorazioneIngrandisci),
+              0);
     EXPECT_TRUE(com::findClass(Applicazione).has_value());
     registraDiNuovo();
 }

@@ -1,5 +1,6 @@
 #include "shell/program/frmchiudi.h"
 
+#include "platform/sys/process.h"
 #include "platform/ui/scriptedmessages.h"
 #include "shell/launcher/tests/shellprova.h"
 #include "shell/shell.h"
@@ -114,6 +115,20 @@ TEST_F(FrmChiudiTest, ItsTimerEndsTheProgramAfterTwentyIntervals) {
     EXPECT_GE(tempo.elapsed(), 200);
     EXPECT_EQ(stato().applicazione, nullptr);
     EXPECT_FALSE(vive(0) || vive(1) || vive(2));
+}
+
+TEST_F(FrmChiudiTest, TheProgramsTheShellStartedOutliveIt) {
+    InstallazioneProva inst;
+    ASSERT_TRUE(inst.valida());
+    qputenv("TIV_PROVA_ATTESA", "30000");
+    const qint64 avviato = sys::Processes::start(inst.copiaRegistratore(QStringLiteral("cassa")), {});
+    qunsetenv("TIV_PROVA_ATTESA");
+    ASSERT_NE(avviato, 0);
+    FrmChiudi::impostaIntervallo(10);
+    MostraFrmChiudi();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fini == 1; }, 5000));
+    EXPECT_TRUE(sys::Processes::isRunning(avviato));
+    sys::Processes::terminate(avviato);
 }
 
 } // namespace

@@ -7,13 +7,20 @@
 #include "platform/ui/scriptedmessages.h"
 #include "shell/launcher/tests/shellprova.h"
 #include "shell/program/frmdatacompetenza.h"
+#include "shell/program/tests/sfondi.h"
 #include "shell/shell.h"
+#include "tools/demo/disegnamenu.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -229,6 +236,131 @@ TEST_F(FrmLoginTest, TheKeyboardIsReplacedAndEndedWithTheForm) {
     EXPECT_TRUE(sys::Processes::isRunning(seconda));
     login->close();
     EXPECT_FALSE(sys::Processes::isRunning(seconda));
+}
+
+TEST_F(FrmLoginTest, TheGrabShowsThePictureTheButtonsColoursAndAStarPerCharacter) {
+    const QImage sfondo = posaSfondo(inst, QStringLiteral("login.png"));
+    ASSERT_EQ(sfondo.size(), QSize(FrmLogin::Larghezza, FrmLogin::Altezza));
+    apri();
+    auto* parola = controllo<QLineEdit>("txtPassword");
+    QTest::keyClicks(parola, QStringLiteral("Segreta"));
+    EXPECT_EQ(parola->displayText(), QStringLiteral("*******"));
+    EXPECT_EQ(parola->text(), QStringLiteral("Segreta"));
+
+    const QImage vista = login->grab().toImage();
+    ASSERT_EQ(vista.size(), sfondo.size()); // a fixed size, the picture's own
+    // The picture where no control covers it.
+    for (const auto& punto : {demo::PuntoBandaLogin, demo::PuntoEmblemaLogin})
+        EXPECT_EQ(vista.pixel(punto[0], punto[1]), sfondo.pixel(punto[0], punto[1]))
+            << punto[0] << "," << punto[1];
+    // OK green and Annulla red over most of their faces.
+    struct Colore {
+        const char* pulsante;
+        QRgb colore;
+    };
+    for (const Colore& c : {Colore{"cmdOK", 0xff00ff00}, Colore{"cmdCancel", 0xffff0000}}) {
+        const QRect faccia = controllo<QPushButton>(c.pulsante)->geometry().adjusted(3, 3, -3, -3);
+        EXPECT_GT(pixelDi(vista, faccia, c.colore), faccia.width() * faccia.height() / 2) << c.pulsante;
+    }
+    // Seven stars: dark marks inside the box, no more than the stars' own width.
+    const QRect casella = parola->geometry().adjusted(4, 4, -4, -4);
+    int sinistra = casella.right(), destra = casella.left();
+    for (int y = casella.top(); y <= casella.bottom(); ++y)
+        for (int x = casella.left(); x <= casella.right(); ++x)
+            if (qGray(vista.pixel(x, y)) < 96) {
+                sinistra = qMin(sinistra, x);
+                destra = qMax(destra, x);
+            }
+    EXPECT_GT(destra, sinistra);
+    EXPECT_LT(destra - sinistra, parola->fontMetrics().horizontalAdvance(QStringLiteral("********")));
+}
+
+TEST_F(FrmLoginTest, IsAFixedDialogWithACloseButtonOnly) {
+    apri();
+    const Qt::WindowFlags flags = login->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(login->minimumSize(), login->maximumSize());
+    // The window's own close button cancels, as Annulla does.
+    login->close();
+    EXPECT_EQ(fini, 1);
+}
+
+TEST_F(FrmLoginTest, AnAssistiveToolChoosesTheUserAndTheCompany) {
+    ASSERT_TRUE(inst.sql(QStringLiteral("parametri/Tivorex.mdb"),
+                         QStringLiteral("insert into operatori (Codiceutente) values ('Ospite')")));
+    ASSERT_TRUE(inst.sql(QStringLiteral("parametri/Tivorex.mdb"),
+                         QStringLiteral("insert into Aziende (codiceazienda, RagioneSociale) values "
+                                        "('seconda', 'Seconda')")));
+    stato().rsOperatori = stato().app->OpenRecordSetTivorex(QStringLiteral("select * from operatori"));
+    apri();
+    struct Caso {
+        const char* lista;
+        const char* nome; // the list's label, as assistive tools read it
+        const char* voce;
+    };
+    const Caso casi[] = {{"txtUserName", "Nome utente:", "Ospite"}, {"CmbAzienda", "Azienda:", "seconda"}};
+    for (const Caso& c : casi) {
+        auto* lista = controllo<QComboBox>(c.lista);
+        QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(lista);
+        ASSERT_NE(accessibile, nullptr);
+        EXPECT_EQ(accessibile->role(), QAccessible::ComboBox);
+        const auto etichette = accessibile->relations(QAccessible::Label);
+        ASSERT_EQ(etichette.size(), 1) << c.lista;
+        EXPECT_EQ(etichette.first().first->text(QAccessible::Name), QLatin1String(c.nome));
+        QAccessibleInterface* voci = accessibile->child(0);
+        ASSERT_NE(voci, nullptr);
+        QAccessibleInterface* scelta = nullptr;
+        for (int i = 0; i < voci->childCount(); ++i)
+            if (voci->child(i)->text(QAccessible::Name) == QLatin1String(c.voce))
+                scelta = voci->child(i);
+        ASSERT_NE(scelta, nullptr) << c.voce;
+        ASSERT_NE(scelta->actionInterface(), nullptr);
+        scelta->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(lista->currentText(), QLatin1String(c.voce));
+        EXPECT_EQ(accessibile->text(QAccessible::Value), QLatin1String(c.voce));
+    }
+    // The choice is what OK takes.
+    accedi(QString::fromLatin1(PasswordUtente));
+    EXPECT_EQ(stato().UtenteCorrente, QStringLiteral("Ospite"));
+}
+
+TEST_F(FrmLoginTest, AccessibleNamesCarryNoBareCarriageReturn) {
+    apri();
+    QList<QAccessibleInterface*> daVedere{QAccessible::queryAccessibleInterface(login.data())};
+    int visti = 0;
+    while (!daVedere.isEmpty()) {
+        QAccessibleInterface* i = daVedere.takeFirst();
+        for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description})
+            EXPECT_FALSE(QString(i->text(t)).remove(QStringLiteral("\r\n")).contains(u'\r'))
+                << i->text(QAccessible::Name).toStdString();
+        for (int c = 0; c < i->childCount(); ++c)
+            daVedere << i->child(c);
+        ++visti;
+    }
+    EXPECT_GT(visti, 10);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(controllo<QPushButton>("CmdTastiera"))->text(QAccessible::Name),
+        QStringLiteral("Tastiera a video"));
+}
+
+TEST_F(FrmLoginTest, AKeyboardThatCannotStartIsReported) {
+    sys::UserSettings::save(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
+                            QStringLiteral("Tastiera"),
+                            u'"' + inst.file(QStringLiteral("bin/nessuna-tastiera")) + u'"');
+    apri();
+    QTest::mouseClick(controllo<QPushButton>("CmdTastiera"), Qt::LeftButton);
+    sys::UserSettings::remove(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
+                              QStringLiteral("Tastiera"));
+    EXPECT_EQ(login->tastiera(), 0);
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Impossibile avviare la tastiera a video (") +
+                                         inst.file(QStringLiteral("bin/nessuna-tastiera")) +
+                                         QStringLiteral(").\rVerificare che il programma sia installato.")});
+    EXPECT_EQ(boxes.box(0).icon, ui::Exclamation);
+    EXPECT_TRUE(login && login->isVisible());
 }
 
 TEST_F(FrmLoginTest, TheCompetenceDateDialogSetsTheDateOnOkOnly) {

@@ -192,6 +192,26 @@ TEST_F(FrmRegistraTest, ANullRequiredVersionIsReportedAndLeftAlone) {
     EXPECT_EQ(e.barra, 1);
 }
 
+TEST_F(FrmRegistraTest, ARequiredVersionThatIsNotANumberIsReportedAndLeftAlone) {
+    struct Caso {
+        const char* richiesta;
+        const char* errore;
+    };
+    const Caso casi[] = {{"9.000.00x", "13 - Tipo non corrispondente"},
+                         {"nuova", "13 - Tipo non corrispondente"},
+                         {"9,000,000", "13 - Tipo non corrispondente"},
+                         {"99999999999999.000.000", "6 - Overflow"}};
+    for (const Caso& c : casi) {
+        preRegistra();
+        ASSERT_TRUE(inst.sql(menu, QStringLiteral("delete from versionidll")));
+        const Esito e =
+            verifica({{"TivShellProva.dll", "TivShellProva.Configura", QString::fromLatin1(c.richiesta)}});
+        EXPECT_EQ(e.testi, QStringList{errore(QString::fromLatin1(c.errore))}) << c.richiesta;
+        EXPECT_EQ(e.registrata, VersioneFinta) << c.richiesta;
+        EXPECT_EQ(e.barra, 1);
+    }
+}
+
 TEST_F(FrmRegistraTest, AMissingFileIsReportedAndTheWalkGoesOn) {
     ASSERT_TRUE(com::unregisterClasses(classi));
     const Esito e = verifica({{"Mancante.dll", "Mancante.Configura", QStringLiteral("1.000.000")},
