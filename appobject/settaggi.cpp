@@ -137,7 +137,7 @@ void Applicazione::SetupMenu(QObject* barraMenu) {
         }
     } catch (const std::exception& e) {
         const ErroreCatturato errore = catturato(e);
-        ui::msgBox(
+        messaggio(
             QStringLiteral("Si è verificato un errore durante il caricamento delle personalizzazioni.") +
                 u'\r' + QString::number(errore.numero) + QStringLiteral(" - ") + errore.descrizione,
             ui::Critical, QStringLiteral("Errore"));

@@ -301,6 +301,7 @@ TEST_F(Diritti, AnOperatorWithoutARowHasNoRight) {
 }
 
 TEST_F(Diritti, AMissingColumnIsAMessageOrAnErrorOfTheCaller) {
+    const TitoloDellaShell shell; // the boxes carry the library's name all the same
     for (const RightCase& r : rights()) {
         SCOPED_TRACE(r.property);
         freshInstallation();
@@ -313,7 +314,7 @@ TEST_F(Diritti, AMissingColumnIsAMessageOrAnErrorOfTheCaller) {
             EXPECT_FALSE(r.read(app()));
             EXPECT_EQ(boxes.texts(), QStringList{rightMessage(r.property)});
             EXPECT_EQ(boxes.box(0).icon, ui::Critical);
-            EXPECT_EQ(boxes.box(0).title, ui::programTitle());
+            EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivoraApplicazione"));
         } else {
             try {
                 com::getProperty(object.get(), QString::fromLatin1(r.property));
