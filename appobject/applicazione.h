@@ -45,7 +45,8 @@ public:
     // The installation folder, ending in "/"; every path the object forms begins with it.
     virtual QString Percorso() = 0;
     virtual void setPercorso(const QString& percorso) = 0;
-    // The competence date. A read first replaces a text that is not a date by today's short date.
+    // The competence date, stored as written. A read first replaces a text that is not a date (empty
+    // included; read as tiv::sys::parseDateText reads date texts) by today's short date.
     virtual QString Data() = 0;
     virtual void setData(const QString& data) = 0;
     // The close-all flag; a successful ApriDitta clears it.

@@ -38,13 +38,17 @@ SenzaMessaggi::~SenzaMessaggi() {
     zitto = prima_;
 }
 
+int messaggio(const QString& testo, int flags, const QString& titolo) {
+    return ui::msgBoxFrom(QStringLiteral("TivoraApplicazione"), testo, flags, titolo);
+}
+
 void mostraErrore(const QString& prima, const std::exception& e, const QString& coda) {
     if (zitto)
         return;
     const ErroreCatturato errore = catturato(e);
-    ui::msgBox(prima + u'\r' + QString::number(errore.numero) + QStringLiteral(" - ") + errore.descrizione +
-                   coda,
-               ui::Exclamation);
+    messaggio(prima + u'\r' + QString::number(errore.numero) + QStringLiteral(" - ") + errore.descrizione +
+                  coda,
+              ui::Exclamation);
 }
 
 QString componiStringa(data::Recordset& riga, const QString& conPercorso, const QString& cartella) {

@@ -41,9 +41,9 @@ public:
         } catch (const std::exception& e) {
             if (!silent_) {
                 const ErroreCatturato errore = catturato(e);
-                ui::msgBox(QStringLiteral("Errore nella funzione TivoraApplicazione.Connetti ") + u'\r' +
-                               QString::number(errore.numero) + QStringLiteral("  ") + errore.descrizione,
-                           ui::Exclamation);
+                messaggio(QStringLiteral("Errore nella funzione TivoraApplicazione.Connetti ") + u'\r' +
+                              QString::number(errore.numero) + QStringLiteral("  ") + errore.descrizione,
+                          ui::Exclamation);
             }
         }
     }

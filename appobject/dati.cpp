@@ -138,9 +138,8 @@ RecordsetPtr Applicazione::OpenRecordSetPersonalizzazioni(const QString& query) 
 RecordsetPtr Applicazione::OpenRecordSetAsync(const QString& query, short nFast) {
     try {
         QString text = translated(query);
-        const QString& company = g().strDbAccessNolo;
-        if (nFast > 0 && (company.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive) ||
-                          company.contains(QLatin1String("sqloledb"), Qt::CaseInsensitive)))
+        // The hint goes to the engine the translator wrote the text for.
+        if (nFast > 0 && traduci::dialettoDa(g().strDbAccessNolo) == data::Dialect::SqlServer)
             text += QStringLiteral(" OPTION (FAST ") + QString::number(nFast) + u')';
         data::Connection& cn = openConnection(g().cnDitta);
         data::RecordsetOptions options;

@@ -44,10 +44,10 @@ bool dirittoProtetto(ApplicazioneInterface& app, const char* nome, const char* p
     try {
         return diritto(app, nome);
     } catch (const std::exception&) {
-        ui::msgBox(QStringLiteral("Errore nella funzione TivoraApplicazione.") +
-                       QString::fromLatin1(proprieta) +
-                       QStringLiteral(". Probabile struttura non aggiornata!"),
-                   ui::Critical);
+        messaggio(QStringLiteral("Errore nella funzione TivoraApplicazione.") +
+                      QString::fromLatin1(proprieta) +
+                      QStringLiteral(". Probabile struttura non aggiornata!"),
+                  ui::Critical);
         return false;
     }
 }

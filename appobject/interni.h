@@ -17,6 +17,9 @@ struct ErroreCatturato {
 };
 ErroreCatturato catturato(const std::exception& e);
 
+// A box of the application object: one without a title of its own carries the library's name.
+int messaggio(const QString& testo, int flags, const QString& titolo = {});
+
 // The warning box of the data members: prima + CR + number + " - " + description (+ coda).
 void mostraErrore(const QString& prima, const std::exception& e, const QString& coda = {});
 

@@ -73,13 +73,21 @@ QVariant Applicazione::LeggiSettaggio(const QVariant& Sezione, const QVariant& c
 
 void Applicazione::SalvaSettaggio(const QVariant& Sezione, const QVariant& chiave, const QVariant& valore) {
     data::Recordset& rs = seleziona(Sezione, chiave);
-    if (rs.isEOF())
-        rs.AddNew();
-    rs.Fields(QStringLiteral("codiceutente")).setValue(VariabiliGlobali::instance().user);
-    rs.Fields(QStringLiteral("Sezione")).setValue(Sezione);
-    rs.Fields(QStringLiteral("parametro")).setValue(chiave);
-    rs.Fields(QStringLiteral("valore")).setValue(valore);
-    rs.Update();
+    try {
+        if (rs.isEOF())
+            rs.AddNew();
+        rs.Fields(QStringLiteral("codiceutente")).setValue(VariabiliGlobali::instance().user);
+        rs.Fields(QStringLiteral("Sezione")).setValue(Sezione);
+        rs.Fields(QStringLiteral("parametro")).setValue(chiave);
+        rs.Fields(QStringLiteral("valore")).setValue(valore);
+        rs.Update();
+    } catch (...) {
+        // The error goes to the caller; the new row or the changed fields that the database refused do not
+        // stay behind, or every later selection of the settings would try to write them again and fail.
+        if (rs.editing())
+            rs.CancelUpdate();
+        throw;
+    }
     rs.UpdateBatch();
 }
 
@@ -129,7 +137,7 @@ void Applicazione::SetupMenu(QObject* barraMenu) {
         }
     } catch (const std::exception& e) {
         const ErroreCatturato errore = catturato(e);
-        ui::msgBox(
+        messaggio(
             QStringLiteral("Si è verificato un errore durante il caricamento delle personalizzazioni.") +
                 u'\r' + QString::number(errore.numero) + QStringLiteral(" - ") + errore.descrizione,
             ui::Critical, QStringLiteral("Errore"));

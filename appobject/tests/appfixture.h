@@ -4,6 +4,7 @@
 // installation laid by the installation maker, and plain SQL on its files.
 
 #include "appobject/applicazione.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/scriptedmessages.h"
 #include "tests/support/tempinstallation.h"
 #include "tools/installation.h"
@@ -28,6 +29,14 @@ void sql(const tiv::test::TempInstallation& inst, const QString& file, const QSt
 
 // The first column of the first row of a query on an SQLite file of the installation; invalid without rows.
 QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, const QString& query);
+
+// While one lives, a box without a title of its own shown by the program would carry the shell's title.
+struct TitoloDellaShell {
+    TitoloDellaShell() { ui::setProgramTitle(QStringLiteral("Ludora")); }
+    ~TitoloDellaShell() { ui::setProgramTitle(QString()); }
+    TitoloDellaShell(const TitoloDellaShell&) = delete;
+    TitoloDellaShell& operator=(const TitoloDellaShell&) = delete;
+};
 
 // An installation with one SQLite company "base" (file database/base.mdb), its user "Administrator" holding
 // every right, and an object on it: Percorso set, Connetti called, messages scripted.

@@ -163,6 +163,7 @@ TEST_F(Connetti, OpensThePersonalisationDatabaseWhenItsFileIsThere) {
 }
 
 TEST_F(Connetti, AMissingMenuDatabaseReportsEachStepThatNeedsIt) {
+    const TitoloDellaShell shell; // the boxes carry the library's name all the same
     lay();
     QFile::remove(path(QStringLiteral("parametri/menu.mdb")));
     sql(inst(), QStringLiteral("pers/Personalizzazioni.mdb"), QStringLiteral("create table t (x)"));
@@ -179,7 +180,7 @@ TEST_F(Connetti, AMissingMenuDatabaseReportsEachStepThatNeedsIt) {
               QStringLiteral("Errore nella funzione TivoraApplicazione.OpenRecordSetPreferenze \r") + Closed);
     for (const auto& box : boxes.boxes()) {
         EXPECT_EQ(box.icon, ui::Exclamation);
-        EXPECT_EQ(box.title, ui::programTitle());
+        EXPECT_EQ(box.title, QStringLiteral("TivoraApplicazione"));
     }
     // The personalisation step still runs.
     EXPECT_EQ(app().Personalizzazione(), QStringLiteral("True"));

@@ -37,6 +37,7 @@ struct RecordsetMember {
 const QString Conditional = QStringLiteral("select iif(1>0;1;0;) as x;");
 
 TEST_F(Dati, RecordsetMembers) {
+    const TitoloDellaShell shell; // the boxes carry the library's name all the same
     using A = ApplicazioneInterface;
     const QList<RecordsetMember> members{
         {"OpenRecordSet", [](A& a, const QString& q) { return a.OpenRecordSet(q); },
@@ -93,7 +94,7 @@ TEST_F(Dati, RecordsetMembers) {
                                              "database Menu.mdb")),
             m.message == QLatin1String("OpenRecordsetMenu"));
         EXPECT_EQ(box.icon, ui::Exclamation);
-        EXPECT_EQ(box.title, ui::programTitle());
+        EXPECT_EQ(box.title, QStringLiteral("TivoraApplicazione"));
         EXPECT_THROW(failed->RecordCount(), Error);
     }
 }
@@ -179,23 +180,22 @@ TEST_F(Dati, BatchRowsWaitForTheBatchUpdate) {
               1);
 }
 
-TEST_F(Dati, AsyncAddsTheFastHintOnlyForSqlServerStrings) {
-    // A file database whose name holds "sqloledb": the connection stays an Access one, the text rule sees SQL
-    // Server.
+// The hint follows the dialect of the company string, as the translation does: a file database whose name
+// holds "sqloledb" is an Access database and gets none.
+TEST_F(Dati, AsyncAddsTheFastHintOnlyForSqlServerCompanies) {
     sql(inst(), QStringLiteral("parametri/Tivorex.mdb"),
         QStringLiteral("update Aziende set Database='sqloledb.mdb' where codiceazienda='base'"));
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("database/base.mdb")),
                             inst().file(QStringLiteral("database/sqloledb.mdb"))));
     ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
-    const RecordsetPtr plain = app().OpenRecordSetAsync(QStringLiteral("select * from Operatori"));
-    EXPECT_EQ(plain->RecordCount(), 1);
+    ASSERT_TRUE(app().strDbAccessNolo().contains(QStringLiteral("sqloledb.mdb")));
+    for (const short nFast : {short(0), short(100)}) {
+        const RecordsetPtr rs = app().OpenRecordSetAsync(QStringLiteral("select * from Operatori"), nFast);
+        while (rs->fetching())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(rs->RecordCount(), 1) << nFast;
+    }
     EXPECT_EQ(boxes.texts(), QStringList());
-    app().OpenRecordSetAsync(QStringLiteral("select * from Operatori"), 100);
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].startsWith(
-        QStringLiteral("Errore nella funzione TivoraApplicazione.OpenRecordset \r")));
-    // SQLite refuses the appended " OPTION (FAST 100)".
-    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("syntax error"))) << boxes.texts()[0].toStdString();
 }
 
 } // namespace

@@ -108,6 +108,56 @@ TEST_F(Settaggi, WithoutTheSettingsRecordsetTheErrorReachesTheCaller) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
+// A save that the database refuses reaches the caller and leaves nothing behind in the settings: the next
+// calls, of any key, work as if it had not been tried.
+TEST_F(Settaggi, AFailedSaveLeavesNothingPending) {
+    struct Case {
+        const char* name;
+        QString sezione;
+        QVariant before; // what this process reads for the key after the failure
+        QString refuse;  // the other program's change, after Connetti
+        int error;
+        const char* kept; // the stored value of the row loaded by Connetti
+    };
+    const QList<Case> cases{
+        {"row changed by another program", QStringLiteral("Conteggio"), QStringLiteral("1"),
+         QStringLiteral("update parametri set valore='altro' where Sezione='Conteggio'"), err::RowChanged,
+         "altro"},
+        {"new row refused", QStringLiteral("Refill"), 7,
+         QStringLiteral("create trigger rifiuta before insert on parametri when new.Sezione='Refill' begin "
+                        "select raise(abort, 'rifiutato'); end"),
+         err::Database, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(inst(), Preferenze, QStringLiteral("delete from parametri"));
+        sql(inst(), Preferenze, QStringLiteral("drop trigger if exists rifiuta"));
+        store("Administrator", "Conteggio", "Salvataggio", "1");
+        connect();
+        sql(inst(), Preferenze, c.refuse);
+        boxes.clear();
+        try {
+            app().SalvaSettaggio(c.sezione, QStringLiteral("Salvataggio"), 0);
+            ADD_FAILURE() << "the save must fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+        EXPECT_EQ(app().LeggiSettaggio(c.sezione, QStringLiteral("Salvataggio"), 7), c.before);
+        // Another key: read, saved, read back, deleted.
+        EXPECT_EQ(read("Hopper", "Automatico", 1), QVariant(1));
+        app().SalvaSettaggio(QStringLiteral("Hopper"), QStringLiteral("Automatico"), 0);
+        EXPECT_EQ(read("Hopper", "Automatico", 1), QVariant(QStringLiteral("0")));
+        EXPECT_EQ(rows("Administrator", "Hopper", "Automatico"), 1);
+        app().EliminaSettaggio(QStringLiteral("Hopper"), QStringLiteral("Automatico"));
+        EXPECT_EQ(rows("Administrator", "Hopper", "Automatico"), 0);
+        EXPECT_EQ(rows("Administrator", "Refill", "Salvataggio"), 0);
+        EXPECT_EQ(sqlValue(inst(), Preferenze,
+                           QStringLiteral("select valore from parametri where Sezione='Conteggio'")),
+                  QVariant(QString::fromLatin1(c.kept)));
+        EXPECT_EQ(boxes.texts(), QStringList());
+    }
+}
+
 // ---- SetupMenu ----
 
 struct Look {
@@ -251,6 +301,7 @@ TEST_F(Diritti, AnOperatorWithoutARowHasNoRight) {
 }
 
 TEST_F(Diritti, AMissingColumnIsAMessageOrAnErrorOfTheCaller) {
+    const TitoloDellaShell shell; // the boxes carry the library's name all the same
     for (const RightCase& r : rights()) {
         SCOPED_TRACE(r.property);
         freshInstallation();
@@ -263,7 +314,7 @@ TEST_F(Diritti, AMissingColumnIsAMessageOrAnErrorOfTheCaller) {
             EXPECT_FALSE(r.read(app()));
             EXPECT_EQ(boxes.texts(), QStringList{rightMessage(r.property)});
             EXPECT_EQ(boxes.box(0).icon, ui::Critical);
-            EXPECT_EQ(boxes.box(0).title, ui::programTitle());
+            EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivoraApplicazione"));
         } else {
             try {
                 com::getProperty(object.get(), QString::fromLatin1(r.property));

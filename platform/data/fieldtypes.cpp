@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QSqlField>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace tiv::data {
 
@@ -40,6 +42,67 @@ std::optional<double> numberOf(const QVariant& v) {
         return std::nullopt;
     }
     }
+}
+
+bool isIntegerType(int adoType) {
+    return adoType == adtype::Integer || adoType == adtype::BigInt || adoType == adtype::SmallInt ||
+           adoType == adtype::TinyInt;
+}
+
+// The values an integer column of the type code holds. Integer (3) stands for every integer column whatever
+// its width, counter ids included, so it holds 64 bits.
+std::pair<qint64, qint64> integerRange(int adoType) {
+    switch (adoType) {
+    case adtype::SmallInt:
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case adtype::TinyInt:
+        return {std::numeric_limits<qint8>::min(), std::numeric_limits<qint8>::max()};
+    default:
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+// A value for an integer column: integers as they are, other numbers rounded half to even; error 6 when the
+// result lies outside the column's range, 13 when the value is no number.
+qlonglong integerValue(int adoType, const QVariant& assigned) {
+    const auto [low, high] = integerRange(adoType);
+    const auto refuse = [&] {
+        return Error(err::Overflow,
+                     Error::standardDescription(err::Overflow) + QStringLiteral(": ") + assigned.toString());
+    };
+    switch (assigned.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Long: {
+        const qlonglong v = assigned.toLongLong();
+        if (v < low || v > high)
+            throw refuse();
+        return v;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong: {
+        const qulonglong v = assigned.toULongLong();
+        if (v > qulonglong(high))
+            throw refuse();
+        return qlonglong(v);
+    }
+    default:
+        break;
+    }
+    const auto n = numberOf(assigned);
+    if (!n)
+        throw typeMismatch(QStringLiteral("'%1' non è un numero").arg(assigned.toString()));
+    const double r = std::nearbyint(*n);
+    // The first whole number beyond the range, exact as a double (2^63 for 64 bits).
+    const double beyond = high == std::numeric_limits<qint64>::max() ? 0x1p63 : double(high) + 1;
+    if (!(r >= double(low) && r < beyond)) // NaN fails too
+        throw refuse();
+    return qlonglong(r);
 }
 
 } // namespace
@@ -174,14 +237,7 @@ FieldType fieldTypeFromDriver(const QSqlField& field) {
 }
 
 QDateTime parseDateTimeText(const QString& text) {
-    // The search window writes filter dates day first with dashes ("05-03-2024"): read them as the
-    // slashed form.
-    static const QRegularExpression dashedDayFirst(QStringLiteral("^(\\s*\\d{1,2})-(\\d{1,2})-(\\d{4})"));
-    const QRegularExpressionMatch m = dashedDayFirst.match(text);
-    const QString readable =
-        m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3) + text.mid(m.capturedEnd())
-                     : text;
-    return sys::parseDateText(readable).value_or(QDateTime());
+    return sys::parseDateText(text).value_or(QDateTime());
 }
 
 std::optional<double> parseDotNumber(const QString& text) {
@@ -220,8 +276,7 @@ QVariant toCallerValue(int adoType, const QVariant& stored) {
         return QVariant::fromValue(Money::fromDouble(stored.toDouble()));
     }
     case TypeClass::Number:
-        if (adoType == adtype::Integer || adoType == adtype::BigInt || adoType == adtype::SmallInt ||
-            adoType == adtype::TinyInt)
+        if (isIntegerType(adoType))
             return stored.toLongLong();
         return stored.toDouble();
     case TypeClass::Binary:
@@ -280,12 +335,11 @@ QVariant toStoredValue(int adoType, const QVariant& assigned, Dialect dialect) {
         return m->toSqlText();
     }
     case TypeClass::Number: {
+        if (isIntegerType(adoType))
+            return integerValue(adoType, assigned);
         const auto n = numberOf(assigned);
         if (!n)
             throw typeMismatch(QStringLiteral("'%1' non è un numero").arg(assigned.toString()));
-        if (adoType == adtype::Integer || adoType == adtype::BigInt || adoType == adtype::SmallInt ||
-            adoType == adtype::TinyInt)
-            return qlonglong(std::nearbyint(*n));
         return *n;
     }
     case TypeClass::Binary:

@@ -59,13 +59,15 @@ FieldType fieldTypeFromDriver(const QSqlField& field);
 QVariant toCallerValue(int adoType, const QVariant& stored);
 
 // A value assigned by the caller in the form the database stores for the type: dates from QDate, QDateTime
-// or the texts "dd/mm/yyyy[ hh:mm[:ss]]" and "yyyy-mm-dd[ hh:mm:ss]" (SQLite gets 'YYYY-MM-DD HH:MM:SS'; a
+// or a date text as tiv::sys::parseDateText reads it (SQLite gets 'YYYY-MM-DD HH:MM:SS'; a
 // date alone gets 00:00:00); numbers from numbers, tiv::Money or texts with "." as the decimal mark (an
-// amount is rounded half to even to four decimals); yes/no as -1/0. A value that does not suit the type (a
-// text of blanks into a number) raises error 13.
+// amount is rounded half to even to four decimals; an integer column takes whole numbers exactly and rounds
+// others half to even); yes/no as -1/0. A value that does not suit the type (a text of blanks into a number,
+// a text that is no date into a date) raises error 13; a number beyond the range of an integer column (16
+// bits for SmallInt, 8 for TinyInt, 64 for Integer and BigInt) raises error 6.
 QVariant toStoredValue(int adoType, const QVariant& assigned, Dialect dialect);
 
-// Reads "dd/mm/yyyy[ hh:mm[:ss]]" (also with "-") or "yyyy-mm-dd[ hh:mm[:ss]]"; invalid when it is neither.
+// A date text as tiv::sys::parseDateText reads it; invalid when it reads none.
 QDateTime parseDateTimeText(const QString& text);
 
 // A number written with "." as the decimal mark (blanks around it allowed); nullopt when it is not one.

@@ -151,6 +151,11 @@ TimeTail readTimeTail(Scanner& s, TimeAfter after, bool meridiem) {
     return {s.atEnd(), time};
 }
 
+// What may part day, month and year of a date written day first.
+bool isDaySeparator(QChar c) {
+    return c == u'/' || c == u'-' || c == u'.';
+}
+
 int fullYear(int year, int digits) {
     if (digits <= 2)
         return year < 30 ? 2000 + year : 1900 + year;
@@ -211,10 +216,13 @@ std::optional<QDateTime> parseDateText(QStringView text) {
         return std::nullopt;
     if (n1 == 4 && s.peek() == u'-')
         return s.take(u'-'), readIsoRest(s, *first, QLatin1Char('-'), false);
-    if (n1 > 2 || !s.take(u'/'))
+    // Day first; the same separator stands between day and month and between month and year.
+    const QChar sep = s.peek();
+    if (n1 > 2 || !isDaySeparator(sep))
         return std::nullopt;
+    s.take(sep);
     const auto month = s.number(2);
-    if (!month || !s.take(u'/'))
+    if (!month || !s.take(sep))
         return std::nullopt;
     int ny = 0;
     const auto year = s.number(4, &ny);

@@ -23,10 +23,12 @@ QString timeText(QTime time);
 QString isoText(const QDateTime& dt);
 QString isoText(QDate date); // with 00:00:00
 
-// Reads the date texts the system receives: "dd/mm/yyyy", "d/m/yyyy" (a two-digit year: 00–29 → 20xx,
-// 30–99 → 19xx), each with an optional time " h:m[:s]" or " - h:m[:s]"; ISO "yyyy-mm-dd" with an optional
-// " hh:mm:ss" or "Thh:mm:ss" (fractions of a second ignored). Blanks around are ignored; anything else, or a
-// date that does not exist, is nullopt. The result is local time.
+// The one reader of the date texts the system receives: what the operator types and the forms write, what a
+// caller assigns to a date field, the competence date. Day before month: "dd/mm/yyyy", "d.m.yyyy",
+// "5-3-24", the same separator ("/", "-" or ".") twice, a year of one or two digits taken in its century
+// (00–29 → 20xx, 30–99 → 19xx) or of four digits, with an optional time " h:m[:s]" or " - h:m[:s]"; and ISO
+// "yyyy-mm-dd" with an optional " hh:mm:ss" or "Thh:mm:ss" (fractions of a second ignored). Blanks around
+// are ignored; anything else, or a date that does not exist, is nullopt. The result is local time.
 std::optional<QDateTime> parseDateText(QStringView text);
 // True when parseDateText reads the text.
 bool isDate(QStringView text);

@@ -1,5 +1,6 @@
 #include "platform/sys/decimal_p.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -110,6 +111,33 @@ std::optional<qint64> scaledHalfEven(const Decimal& d, int decimals) {
     return qint64(n);
 }
 
+namespace {
+
+// The decimal exponent of the first significant digit of "d[.ddd][e±xx]" (a number beyond the range of a
+// double): above 0 it is too large, below 0 too small. The written exponent saturates, so that any exponent,
+// however long, is just very large or very small.
+long magnitude(const char* p, const char* end) {
+    constexpr long Saturated = 1L << 40;
+    const char* e = std::find_if(p, end, [](char c) { return c == 'e' || c == 'E'; });
+    const char* point = std::find(p, e, '.');
+    const char* first = std::find_if(p, e, [](char c) { return c >= '1' && c <= '9'; });
+    if (first == e)
+        return -Saturated; // all zeros
+    long lead = first < point ? long(point - first) - 1 : -long(first - point);
+    long exp = 0;
+    bool negative = false;
+    const char* q = e == end ? end : e + 1;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    for (; q < end && *q >= '0' && *q <= '9'; ++q)
+        exp = std::min(Saturated, exp * 10 + (*q - '0'));
+    return lead + (negative ? -exp : exp);
+}
+
+} // namespace
+
 double readCDouble(const std::string& text) {
     const char* p = text.data();
     const char* end = p + text.size();
@@ -120,19 +148,10 @@ double readCDouble(const std::string& text) {
     }
     double v = 0;
     auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Decide between overflow and underflow from the exponent's sign and the size of the mantissa.
-        const auto e = text.find_first_of("eE");
-        long exp = 0;
-        if (e != std::string::npos)
-            exp = std::strtol(text.c_str() + e + 1, nullptr, 10);
-        std::size_t dot = text.find('.');
-        std::size_t intDigits =
-            (dot == std::string::npos ? std::min(e, text.size()) : dot) - (p - text.data());
-        v = (exp + long(intDigits) > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (r.ec != std::errc()) {
+    if (r.ec == std::errc::result_out_of_range)
+        v = magnitude(p, end) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (r.ec != std::errc())
         v = 0;
-    }
     return negative ? -v : v;
 }
 

@@ -20,8 +20,9 @@ public:
     constexpr Money() = default;
     // The amount of `units` ten-thousandths.
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
-    // The amount nearest to v, to 1/10000, an exact half (of the shortest decimal text of v) to even.
-    // NaN and infinities give 0; values beyond the range saturate.
+    // The amount nearest to v, to 1/10000, an exact half (of the shortest decimal text of v) to even. NaN
+    // gives 0; an infinity or an amount beyond the range throws tiv::Error (6, Overflow), as the platform's
+    // currency conversion does: an amount is never silently replaced by the largest one.
     static Money fromDouble(double v);
     // "12,50", "-5", "12.5", " 3 ", "+1", ",5": one decimal mark ("," or "."), no grouping, blanks around;
     // more than four decimals are rounded half to even. Anything else (or out of range) is nullopt.

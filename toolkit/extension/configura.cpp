@@ -37,6 +37,17 @@ private:
 
 } // namespace
 
+ApplicazioneTenuta& ApplicazioneTenuta::operator=(QObject* applicazione) {
+    passata_ = applicazione;
+    if (!applicazione) {
+        propria_.reset();
+    } else if (!propria_ || propria_->metaObject() != applicazione->metaObject()) {
+        // One handle per class is enough: handles of one class are interchangeable.
+        propria_.reset(applicazione->metaObject()->newInstance());
+    }
+    return *this;
+}
+
 ValoriEstensione& valoriEstensione(const QString& libreria) {
     static std::map<QString, std::unique_ptr<ValoriEstensione>> librerie;
     std::unique_ptr<ValoriEstensione>& valori = librerie[libreria.toLower()];

@@ -22,10 +22,27 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace tiv::toolkit {
+
+// The application object a library was given, stored as passed and never released: the library works with
+// the object itself as long as its caller keeps it. Every application object is a handle on the one state
+// of its process, so the library also keeps a handle of its own, of the same class, and goes on with that
+// one once the caller has let its object go (a library started with a temporary object keeps working). An
+// object whose class cannot make another (no invokable default constructor) is only stored.
+class ApplicazioneTenuta {
+public:
+    ApplicazioneTenuta& operator=(QObject* applicazione);
+    // The object as passed while it lives, then the library's own handle; nullptr while none was given.
+    QObject* data() const { return passata_ ? passata_.data() : propria_.get(); }
+
+private:
+    QPointer<QObject> passata_;
+    std::unique_ptr<QObject> propria_;
+};
 
 // The launch values of one library, shared by all its Configura objects and forms. A text never written
 // reads as "".
@@ -38,8 +55,8 @@ struct ValoriEstensione {
     QString CampoRicerca;
     QString Risposta;
     QString Modale;
-    // The shared application object, stored as passed; the contract never releases it.
-    QPointer<QObject> Applicazione;
+    // The shared application object.
+    ApplicazioneTenuta Applicazione;
     // Only stored (the coin-count, advances and hopper libraries carry them).
     QVariant BackColor;
     QVariant ForeColor;

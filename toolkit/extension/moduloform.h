@@ -115,7 +115,8 @@ enum class DataE {
 
 // Rewrites the date typed in the box: ":" becomes "/"; "e" puts the date of `e` into the box and gives no
 // value; eight digits are ddmmyyyy, six digits ddmmyy (00-29 → 20xx, 30-99 → 19xx), anything else is read
-// day first; a text of exactly 10 characters stays as typed. Gives true once the box holds the date. A text
+// as the date fields and the competence date read it (tiv::sys::parseDateText, day first); a text of exactly
+// 10 characters stays as typed. Gives true once the box holds the date. A text
 // that is no date shows the error's description, empties the box, gives it the focus and gives no value;
 // an empty box gives false. Boxes carry the library's title; the competence date comes from its
 // application object.

@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace tiv::toolkit {
 
@@ -39,17 +38,12 @@ QDate data(int anno, int mese, int giorno) {
     return d;
 }
 
-// A date read day first, the parts separated by "/", "-" or ".", the year of one or two digits taken in
-// its century.
+// Any other date text, read as the date fields and the competence date read it.
 QDate leggiData(const QString& testo) {
-    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
-    const QRegularExpressionMatch m = forma.match(testo);
-    if (!m.hasMatch())
+    const std::optional<QDateTime> letta = sys::parseDateText(testo);
+    if (!letta)
         nonUnaData();
-    int anno = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2)
-        anno = secolo(anno);
-    return data(anno, m.captured(2).toInt(), m.captured(1).toInt());
+    return letta->date();
 }
 
 } // namespace

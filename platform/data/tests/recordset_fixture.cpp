@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <limits>
+
 namespace tiv::data::test {
 
 namespace {
@@ -250,6 +252,45 @@ TEST_P(RecordsetTest, AssignedValuesAreCheckedAgainstTheFieldType) {
     rs->MoveLast();
     rs->MoveNext();
     EXPECT_EQ(errorOf([&] { rs->Fields("nome").setValue("x"); }), err::NoCurrentRecord);
+}
+
+// An integer column takes whole numbers of its range exactly and refuses, with error 6, what lies beyond it.
+TEST_P(RecordsetTest, IntegerColumnsRefuseValuesBeyondTheirRange) {
+    constexpr qlonglong Max = std::numeric_limits<qlonglong>::max();
+    constexpr qlonglong Min = std::numeric_limits<qlonglong>::min();
+    struct Case {
+        const char* name;
+        QVariant assigned;
+        int error;          // 0: stored
+        qlonglong expected; // what the column then holds
+    };
+    const Case cases[] = {
+        {"1e20", 1e20, err::Overflow, 0},
+        {"-1e20", -1e20, err::Overflow, 0},
+        {"2^63 as double", 0x1p63, err::Overflow, 0},
+        {"text 1e20", QStringLiteral("1e20"), err::Overflow, 0},
+        {"infinity", std::numeric_limits<double>::infinity(), err::Overflow, 0},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), err::Overflow, 0},
+        {"unsigned beyond", QVariant::fromValue<qulonglong>(qulonglong(Max) + 1), err::Overflow, 0},
+        {"largest", Max, 0, Max},
+        {"smallest", Min, 0, Min},
+        {"id beyond 2^53", qlonglong(9007199254740993), 0, 9007199254740993},
+        {"-2^63 as double", -0x1p63, 0, Min},
+        {"half to even", 2.5, 0, 2},
+        {"text", QStringLiteral(" 42 "), 0, 42},
+    };
+    auto rs = open("select * from prove where id = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] { rs->Fields("grande").setValue(c.assigned); }), c.error);
+        if (c.error) {
+            EXPECT_FALSE(rs->editing()) << "a refused value starts no edit";
+            continue;
+        }
+        rs->Update();
+        EXPECT_EQ(rs->Fields("grande").value(), QVariant(c.expected));
+        EXPECT_EQ(stored("grande", 1).toLongLong(), c.expected);
+    }
 }
 
 TEST_P(RecordsetTest, EditedRowIsWrittenOnUpdateAndCancelUpdateDropsIt) {

@@ -1,11 +1,15 @@
 #include "platform/data/tests/recordset_fixture.h"
 
+#include "platform/data/fieldtypes.h"
 #include "platform/sys/error.h"
 
 #include <QPropertyAnimation>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <optional>
+#include <string>
 
 namespace tiv::data::test {
 
@@ -70,6 +74,39 @@ TEST(RecordsetFailed, EveryUseRaisesObjectNotSet) {
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), err::ObjectNotSet);
+        }
+    }
+}
+
+// The narrow integer types keep to their own range.
+TEST(FieldTypes, NarrowIntegersKeepToTheirRange) {
+    struct Case {
+        int type;
+        QVariant assigned;
+        std::optional<qlonglong> stored; // nullopt: error 6
+    };
+    const Case cases[] = {
+        {adtype::SmallInt, 32767, 32767},
+        {adtype::SmallInt, -32768, -32768},
+        {adtype::SmallInt, 32768, {}},
+        {adtype::SmallInt, -32768.5, -32768},
+        {adtype::SmallInt, -32769.0, {}},
+        {adtype::SmallInt, QStringLiteral("40000"), {}},
+        {adtype::TinyInt, 127, 127},
+        {adtype::TinyInt, -128, -128},
+        {adtype::TinyInt, 128, {}},
+        {adtype::TinyInt, 127.4, 127},
+        {adtype::Integer, 1e18, qlonglong(1e18)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assigned.toString().toStdString() + " into " + std::to_string(c.type));
+        try {
+            const QVariant v = toStoredValue(c.type, c.assigned, Dialect::Access);
+            ASSERT_TRUE(c.stored.has_value()) << "stored " << v.toString().toStdString();
+            EXPECT_EQ(v, QVariant(*c.stored));
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.stored.has_value());
+            EXPECT_EQ(e.number(), err::Overflow);
         }
     }
 }

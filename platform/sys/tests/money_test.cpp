@@ -153,6 +153,18 @@ TEST(Money, FromDoubleUsesTheDecimalText) {
     EXPECT_EQ(Money::fromDouble(std::numeric_limits<double>::quiet_NaN()), Money());
     EXPECT_THROW(Money::fromDouble(1e300), tiv::Error);
     EXPECT_THROW(Money::fromDouble(std::numeric_limits<double>::infinity()), tiv::Error);
+    // The edges of the range: the largest doubles inside it are kept, the next ones are an overflow.
+    EXPECT_EQ(Money::fromDouble(922337203685477.5).units(), 9223372036854775000);
+    EXPECT_EQ(Money::fromDouble(-922337203685477.5).units(), -9223372036854775000);
+    for (const double beyond :
+         {922337203685477.625, -922337203685477.625, 1e20, -std::numeric_limits<double>::infinity()}) {
+        try {
+            (void)Money::fromDouble(beyond);
+            ADD_FAILURE() << beyond << " was taken";
+        } catch (const tiv::Error& e) {
+            EXPECT_EQ(e.number(), tiv::err::Overflow) << beyond;
+        }
+    }
 }
 
 struct TextCase {

@@ -60,11 +60,19 @@ const ValCase valCases[] = {
     {"3 ", 3},
     {"-", 0},
     {"1e400", std::numeric_limits<double>::infinity()},
+    // However long the exponent, a number beyond the range reads as any other one does.
+    {"1e99999999999999999999", std::numeric_limits<double>::infinity()},
+    {"-1e9223372036854775808", -std::numeric_limits<double>::infinity()},
+    {"1e-99999999999999999999", 0},
+    {"0.0001e310", 1e306},
+    {"0.001e-400", 0},
+    {"0.00001e400", std::numeric_limits<double>::infinity()},
 };
 
 TEST(Runtime, Val) {
     for (const auto& c : valCases)
         EXPECT_EQ(val(QString::fromUtf8(c.text)), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(val(QStringLiteral("1") + QString(400, u'0')), std::numeric_limits<double>::infinity());
 }
 
 struct ItalianCase {
@@ -82,6 +90,8 @@ const ItalianCase italianCases[] = {
     {",5", 0.5},
     {"5,", 5},
     {"1,5E2", 150},
+    {"1,5E99999999999999999999", std::numeric_limits<double>::infinity()},
+    {"-1,5E-99999999999999999999", -0.0},
     {"0,1", 0.1},
     {"1.234.567", 1234567},
     {"-0,05", -0.05},

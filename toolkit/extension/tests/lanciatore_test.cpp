@@ -121,4 +121,26 @@ TEST_F(LanciatoreTest, TheShellsLauncherStartsTheSameContract) {
                                        "Finestra ACC|Anticipi|0|Apertura con applicazione"}));
 }
 
+// The library keeps the application object it was given: a launcher may let a temporary one go once Start
+// has returned, and the library's windows go on using it.
+TEST_F(LanciatoreTest, AnExtensionGivenATemporaryApplicationObjectKeepsWorkingAfterTheCallerLetItGo) {
+    app().setUser(QStringLiteral("Cassiere"));
+    {
+        const std::unique_ptr<QObject> temporaneo(com::createObject(QString::fromLatin1(app::ProgId)));
+        com::setProperty(prova.get(), QStringLiteral("Applicazione"), QVariant::fromValue(temporaneo.get()));
+        EXPECT_EQ(com::call(prova.get(), QStringLiteral("OggettoApplicazione")).value<QObject*>(),
+                  temporaneo.get())
+            << "stored as passed";
+        com::call(prova.get(), QStringLiteral("Start"));
+    }
+    EXPECT_NE(com::call(prova.get(), QStringLiteral("OggettoApplicazione")).value<QObject*>(), nullptr);
+    EXPECT_EQ(com::call(prova.get(), QStringLiteral("UtenteApplicazione")).toString(),
+              QStringLiteral("Cassiere"));
+    ASSERT_NE(finestra(), nullptr);
+    finestra()->close();
+    com::call(prova.get(), QStringLiteral("Start"));
+    EXPECT_TRUE(registro().last().endsWith(QStringLiteral(" con applicazione")))
+        << registro().last().toStdString();
+}
+
 } // namespace

@@ -108,6 +108,15 @@ void ConfiguraProva::AzzeraRegistro() {
     righe().clear();
 }
 
+QObject* ConfiguraProva::OggettoApplicazione() const {
+    return valori().Applicazione.data();
+}
+
+QString ConfiguraProva::UtenteApplicazione() const {
+    tiv::app::ApplicazioneInterface* app = valori().app();
+    return app ? app->User() : QStringLiteral("-");
+}
+
 TIV_COM_PLUGIN("TivProvaEstensione", "2.3.7",
                tiv::toolkit::classeConfigura<ConfiguraProva>(QStringLiteral("TivProvaEstensione"),
                                                              QStringLiteral("2.3.7"), primaFinestra))

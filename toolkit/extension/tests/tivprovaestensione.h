@@ -35,4 +35,7 @@ public:
     Q_INVOKABLE void Applicazione(QObject* applicazione);
     Q_INVOKABLE QVariant Start();
     Q_INVOKABLE void AzzeraRegistro();
+    // What the library holds as its application object, and that object's User ("-" without one).
+    Q_INVOKABLE QObject* OggettoApplicazione() const;
+    Q_INVOKABLE QString UtenteApplicazione() const;
 };
