@@ -123,6 +123,20 @@ enum class DataE {
 std::optional<bool> ControllaData(QLineEdit* casella, const ValoriEstensione& estensione,
                                   DataE e = DataE::Competenza);
 
+// How a library's date boxes read what was typed; every library keeps its own reading, from one routine.
+struct RegoleData {
+    // false (the toolkit's boxes): the text is trimmed first, and its leading number is read as Val reads
+    // it (blanks inside skipped). true (the maintenance boxes): the length tests count the text exactly as
+    // typed, the leading number stops at a blank, and blanks separate the parts of a date ("17 12 2026").
+    bool comeDigitato = false;
+};
+
+// The date typed in a date box ("e" and ":" already dealt with), as the box then shows it: eight digits
+// are ddmmyyyy, six characters ddmmyy (00-29 → 20xx, 30-99 → 19xx), anything else is read day first
+// (tiv::sys::parseDateText); a text of exactly 10 characters stays as typed; a date after `oggi` written
+// with a short year is taken a century back. A text that is no date raises tiv::Error 13.
+QString NormalizzaDataDigitata(const QString& testo, QDate oggi, RegoleData regole = {});
+
 // The normalised amount of a typed text, in the currency "L" (lire, case ignored) or any other (euro):
 // a text holding "L", "E" or "€" comes back unchanged; a euro text with a decimal mark (",", or a "."
 // standing second or third from the end) is the amount rounded to 2 decimals in general format ("12,5"),

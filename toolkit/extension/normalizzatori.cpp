@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace tiv::toolkit {
 
@@ -46,7 +47,68 @@ QDate leggiData(const QString& testo) {
     return letta->date();
 }
 
+// The digits at the start of the text, blanks before them skipped: a blank ends them, as any other
+// character does.
+QString cifreIniziali(const QString& testo) {
+    qsizetype i = 0;
+    while (i < testo.size() && testo.at(i).isSpace())
+        ++i;
+    qsizetype fine = i;
+    while (fine < testo.size() && testo.at(fine) >= u'0' && testo.at(fine) <= u'9')
+        ++fine;
+    return testo.mid(i, fine - i);
+}
+
+// Blanks as separators: blanks around a "/", "-" or "." go, and a run of blanks between two digits
+// becomes "/".
+QString blanchiComeSeparatori(const QString& testo) {
+    static const QRegularExpression intorno(QStringLiteral("\\s*([/.-])\\s*"));
+    static const QRegularExpression traCifre(QStringLiteral("(?<=\\d)\\s+(?=\\d)"));
+    QString t = testo;
+    t.replace(intorno, QStringLiteral("\\1"));
+    t.replace(traCifre, QStringLiteral("/"));
+    return t;
+}
+
+QDate ddmmyyyy(const QString& cifreData) {
+    return data(cifre(cifreData.mid(4, 4)), cifre(cifreData.mid(2, 2)), cifre(cifreData.mid(0, 2)));
+}
+
 } // namespace
+
+QString NormalizzaDataDigitata(const QString& digitato, QDate oggi, RegoleData regole) {
+    const QString testo = regole.comeDigitato ? digitato : digitato.trimmed();
+    QDate d;
+    if (regole.comeDigitato) {
+        const QString numero = cifreIniziali(testo);
+        if (numero.size() > 18 || numero.toLongLong() > 1000000)
+            d = ddmmyyyy(numero);
+    } else if (sys::val(testo) > 1000000) {
+        // Eight digits are the whole date: neither the length nor the century rule applies.
+        return sys::shortDate(ddmmyyyy(testo));
+    }
+    if (!d.isValid()) {
+        if (testo.size() == 6)
+            d = data(secolo(cifre(testo.mid(4, 2))), cifre(testo.mid(2, 2)), cifre(testo.mid(0, 2)));
+        else
+            d = leggiData(regole.comeDigitato ? blanchiComeSeparatori(testo) : testo);
+    }
+
+    // Ten characters were typed as a whole date: the reading only checked them.
+    if (testo.size() == 10)
+        return testo;
+    QString risultato = sys::shortDate(d);
+    if (d > oggi) {
+        // A date after today was probably meant in the century before.
+        if (risultato.size() == 8) {
+            if (oggi <= QDate(2000, 1, 1))
+                risultato = risultato.left(6) + QStringLiteral("19") + risultato.right(2);
+        } else if (risultato.size() != 10) {
+            risultato = sys::shortDate(d.addDays(-36525));
+        }
+    }
+    return risultato;
+}
 
 double ValoreNumerico(const QString& testo, const QString& libreria) {
     QString numero = testo;
@@ -74,30 +136,7 @@ std::optional<bool> ControllaData(QLineEdit* casella, const ValoriEstensione& es
             return std::nullopt;
         }
 
-        if (sys::val(testo) > 1000000) {
-            const QDate d = data(cifre(testo.mid(4, 4)), cifre(testo.mid(2, 2)), cifre(testo.mid(0, 2)));
-            casella->setText(sys::shortDate(d));
-            return true;
-        }
-        QDate d;
-        if (testo.size() == 6)
-            d = data(secolo(cifre(testo.mid(4, 2))), cifre(testo.mid(2, 2)), cifre(testo.mid(0, 2)));
-        else
-            d = leggiData(testo);
-
-        QString risultato = sys::shortDate(d);
-        if (testo.size() == 10) {
-            risultato = testo;
-        } else if (d > sys::Clock::today()) {
-            // A date after today was probably meant in the century before.
-            if (risultato.size() == 8) {
-                if (sys::Clock::today() <= QDate(2000, 1, 1))
-                    risultato = risultato.left(6) + QStringLiteral("19") + risultato.right(2);
-            } else if (risultato.size() != 10) {
-                risultato = sys::shortDate(d.addDays(-36525));
-            }
-        }
-        casella->setText(risultato);
+        casella->setText(NormalizzaDataDigitata(testo, sys::Clock::today()));
         return true;
     } catch (const Error& errore) {
         if (casella->text().isEmpty())
