@@ -21,7 +21,8 @@ constexpr Qt::CaseSensitivity Ci = Qt::CaseInsensitive;
 // step looks for ("#", ";", "(", ",", letters, blanks), so the steps move it as a whole and never rewrite it.
 // The rewritten date literals are put aside the same way. The unit 'd' of datediff is the one quoted value
 // the steps read, and it stays in the text. Private-use characters that the text holds of its own are put
-// aside too, so that every placeholder mark in the working text is ours.
+// aside too, so that every placeholder mark in the working text is ours (the tokenizer makes each of them a
+// punctuation token of its own).
 
 constexpr QChar Apri(0xE000);
 constexpr QChar Chiudi(0xE001);
@@ -216,14 +217,16 @@ public:
         , lunghezze_(w.size() + 1, 0)
         , sostituito_(w.size(), Nessuna) {
         const qsizetype n = w.size();
+        for (qsizetype k = 1; k <= n; ++k) {
+            lunghezze_[std::size_t(k)] = k & -k; // every character takes one place
+        }
         for (qsizetype i = 0; i < n; ++i) {
-            aggiungi(i, 1);
             if (w[i] == u';') {
                 punti_.inizio(i);
                 if (i + 1 < n && w[i + 1] == u')') {
                     chiuse_.inizio(i);
                 }
-            } else if (ecco(w, i, u"iif(")) {
+            } else if ((w[i] == u'i' || w[i] == u'I') && ecco(w, i, u"iif(")) {
                 iif_.inizio(i);
             }
         }
@@ -472,7 +475,8 @@ QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const O
                 m.mettiDaParte(dataRiscritta(data::dateLiteral(t, data::DateOrder::MonthFirst), d));
                 m.testo += u' ';
             }
-        } else if ((t.isSealed() && t.text.compare(u"'d'", Ci) != 0) || privato(t.text)) {
+        } else if ((t.isSealed() && t.text.compare(u"'d'", Ci) != 0) ||
+                   (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
             m.mettiDaParte(t.text);
         } else {
             m.testo += t.text;

@@ -177,6 +177,7 @@ bool SqlToken::isSealed() const {
 
 std::vector<SqlToken> tokenizeSql(QStringView s) {
     std::vector<SqlToken> out;
+    out.reserve(std::size_t(s.size() / 3) + 4);
     const qsizetype n = s.size();
     qsizetype i = 0;
     const auto take = [&](K kind, qsizetype end) {
