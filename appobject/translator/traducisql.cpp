@@ -507,6 +507,23 @@ QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const O
     return ripristina(w, m.valori);
 }
 
+QString senzaDeleteAsterisco(const QString& text) {
+    if (trova(text, u"Delete *") < 0) {
+        return text;
+    }
+    Mascherato m;
+    for (const data::SqlToken& t : data::tokenizeSql(text)) {
+        if (t.isSealed() || t.is(data::SqlTokenKind::Date) ||
+            (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
+            m.mettiDaParte(t.text);
+        } else {
+            m.testo += t.text;
+        }
+    }
+    sostituisciTutti(m.testo, u"Delete *", u"Delete ");
+    return ripristina(m.testo, m.valori);
+}
+
 QVariant NullZero(const QVariant& value) {
     if (value.isNull()) {
         return QVariant::fromValue<short>(0);

@@ -47,6 +47,10 @@ QString TraduciSql(const QString& text, const QString& connectionString, const O
 // The text rewritten for the given dialect; std::nullopt behaves as Access. Fails as the overload above.
 QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const Opzioni& opzioni = {});
 
+// The statements' fix for "Delete *": every "Delete *" (any case) outside quoted values, bracketed names and
+// comments becomes "Delete ", so that the engines that name no columns in a DELETE run it.
+QString senzaDeleteAsterisco(const QString& text);
+
 // Null (a database field's empty value) becomes the short integer 0; every other value, an empty text
 // included, is returned unchanged.
 QVariant NullZero(const QVariant& value);

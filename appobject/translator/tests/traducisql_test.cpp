@@ -424,6 +424,25 @@ TEST(TraduciSql, CondizionaliSuSqlServerInTempoLineare) {
     EXPECT_FALSE(w.contains(u';'));
 }
 
+TEST(SenzaDeleteAsterisco, SoloFuoriDaValoriNomiECommenti) {
+    struct {
+        const char* testo;
+        const char* atteso;
+    } casi[] = {
+        {"delete * from t where a = 1", "Delete  from t where a = 1"},
+        {"DELETE * FROM t; ", "Delete  FROM t; "},
+        {"update t set n = 'Delete * x' where [Cliente's] = 1 and m = \"delete *\" -- Delete *\n; Delete * "
+         "from u",
+         "update t set n = 'Delete * x' where [Cliente's] = 1 and m = \"delete *\" -- Delete *\n; Delete  "
+         "from u"},
+        {"Delete *from t", "Delete from t"},
+        {"Delete  * from t", "Delete  * from t"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(senzaDeleteAsterisco(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
+    }
+}
+
 TEST(TraduciSql, DialettoDallaStringaDiConnessione) {
     const QString testo = QStringLiteral("select iif(a;1;2;) as x from t");
     EXPECT_EQ(
