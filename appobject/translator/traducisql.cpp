@@ -112,9 +112,9 @@ void sostituisciTutti(QString& w, QStringView cosa, QStringView con) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Date literals. Year, month (two digits) and day: the day as written in the year-first form, as a number
-// without a leading zero in the month-first one, as the system has always sent them; the time when the
-// literal has one, midnight otherwise.
+// Date literals. Year, month (two digits) and day: the day with two digits in the year-first form, as a
+// number without a leading zero in the month-first one, as the system has always sent them; then the time
+// when the literal has one, midnight otherwise.
 
 void dueCifre(QString& out, int v) {
     if (v < 10) {

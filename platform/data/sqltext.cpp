@@ -128,7 +128,7 @@ std::optional<QTime> readTime(Scan& s) {
     return QTime(hour, *m, sec);
 }
 
-// Everything that is a statement's beginning or end: the depth of brackets at each token.
+// The depth of round brackets at each token (a ")" counts at the depth it closes to).
 std::vector<int> depths(const std::vector<SqlToken>& tokens) {
     std::vector<int> out(tokens.size());
     int depth = 0;
@@ -249,10 +249,10 @@ std::optional<DateLiteral> readDateLiteral(QStringView inside, DateOrder order) 
     if (n1 == 4) {
         if (!s.take(u'-'))
             return std::nullopt;
-        const auto mo = s.number(2, &d.monthDigits);
+        const auto mo = s.number(2);
         if (!mo || !s.take(u'-'))
             return std::nullopt;
-        const auto dd = s.number(2, &d.dayDigits);
+        const auto dd = s.number(2);
         if (!dd)
             return std::nullopt;
         d.yearFirst = true;
@@ -267,8 +267,8 @@ std::optional<DateLiteral> readDateLiteral(QStringView inside, DateOrder order) 
         if (sep != u'-' && sep != u'/')
             return std::nullopt;
         s.take(sep);
-        int n2 = 0, ny = 0;
-        const auto second = s.number(2, &n2);
+        int ny = 0;
+        const auto second = s.number(2);
         if (!second || !s.take(sep))
             return std::nullopt;
         const auto year = s.number(4, &ny);
@@ -278,8 +278,6 @@ std::optional<DateLiteral> readDateLiteral(QStringView inside, DateOrder order) 
         const bool monthFirst = order == DateOrder::MonthFirst;
         m = monthFirst ? *first : *second;
         day = monthFirst ? *second : *first;
-        d.monthDigits = monthFirst ? n1 : n2;
-        d.dayDigits = monthFirst ? n2 : n1;
     }
     if (!QDate::isValid(y, m, day))
         return std::nullopt;

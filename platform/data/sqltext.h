@@ -66,8 +66,6 @@ struct DateLiteral {
     QDate date;
     std::optional<QTime> time; // none when the literal holds a date alone
     bool yearFirst = false;    // written yyyy-m-d
-    int monthDigits = 2;       // digits written for month and day
-    int dayDigits = 2;
 
     QDateTime dateTime() const { return QDateTime(date, time.value_or(QTime(0, 0))); }
 };

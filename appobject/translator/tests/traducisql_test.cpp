@@ -407,6 +407,55 @@ TEST(TraduciSql, CondizionaliSuSqlServerComeLaRegolaAllaLettera) {
     EXPECT_GT(confrontati, 300); // texts translated by both, not refused as two statements
 }
 
+TEST(TraduciSql, TestiACasoNonFannoDanni) {
+    // Bounded fuzz: any text is translated or refused with error 5, for every dialect.
+    const char* const pezzi[] = {"select ",
+                                 "iif(",
+                                 " iif(",
+                                 ";",
+                                 ";)",
+                                 ")",
+                                 "(",
+                                 "datediff('d',",
+                                 ",",
+                                 "'",
+                                 "\"",
+                                 "[",
+                                 "]",
+                                 "#",
+                                 "#12-31-2010 10:30#",
+                                 "True ",
+                                 "-",
+                                 "= ",
+                                 "--",
+                                 "\n",
+                                 "/*",
+                                 "UPDATE A INNER JOIN B ON ",
+                                 "SET ",
+                                 "WHERE ",
+                                 "distinct ",
+                                 " ",
+                                 "x",
+                                 "\uE000",
+                                 "\uE001"};
+    QRandomGenerator caso(31);
+    for (int giro = 0; giro < 5000; ++giro) {
+        QString testo;
+        const int n = int(caso.bounded(1, 16));
+        for (int i = 0; i < n; ++i) {
+            testo += QString::fromUtf8(pezzi[caso.bounded(int(std::size(pezzi)))]);
+        }
+        for (const auto d : {Dialect::SqlServer, Dialect::MySql, Dialect::Access}) {
+            try {
+                TraduciSql(testo, d, Opzioni{.top100Percent = true});
+                senzaDeleteAsterisco(testo);
+            } catch (const tiv::Error& e) {
+                ASSERT_EQ(e.number(), tiv::err::InvalidCall) << testo.toStdString();
+            }
+        }
+    }
+}
+
 TEST(TraduciSql, CondizionaliSuSqlServerInTempoLineare) {
     // 100000 conditionals, about 2.6 MB of text: replacing in the whole text at each step would take hours.
     QString testo = QStringLiteral("select 0");

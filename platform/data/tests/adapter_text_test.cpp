@@ -1,7 +1,9 @@
 #include "platform/data/accessadapter.h"
 #include "platform/sys/error.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using tiv::data::adaptAccessSql;
 
@@ -115,6 +117,27 @@ TEST(AccessAdapterText, RefusesWhatCannotRunBeforeRunningIt) {
             EXPECT_EQ(e.number(), tiv::err::InvalidCall);
             EXPECT_TRUE(e.description().contains(QString::fromUtf8(r.mentions)))
                 << e.description().toStdString();
+        }
+    }
+}
+
+TEST(AccessAdapterText, RandomStatementsNeverCrashOrReadPastTheEnd) {
+    // Bounded fuzz over the words the rewrites look for: any text gives a statement or error 5.
+    const char* const pieces[] = {
+        "UPDATE ",  "A ",     "INNER ",      "JOIN ", "B ",      "ON ", "SET ",  "WHERE ",  "A.x ",   "= ",
+        "<> ",      "True ",  "-",           "False", "( ",      ") ",  ", ",    ";",       "'",      "\"",
+        "[",        "]",      "#1-2-2024# ", "#",     "Delete ", "* ",  "from ", "CREATE ", "TABLE ", "MEMO ",
+        "COUNTER ", "ALTER ", "ADD ",        "--",    "/*",      "\n",  " "};
+    QRandomGenerator rng(1105);
+    for (int round = 0; round < 5000; ++round) {
+        QString sql;
+        const int n = int(rng.bounded(16));
+        for (int i = 0; i < n; ++i)
+            sql += QString::fromUtf8(pieces[rng.bounded(int(std::size(pieces)))]);
+        try {
+            adaptAccessSql(sql);
+        } catch (const tiv::Error& e) {
+            ASSERT_EQ(e.number(), tiv::err::InvalidCall) << sql.toStdString();
         }
     }
 }
