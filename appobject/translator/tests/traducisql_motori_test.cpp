@@ -54,6 +54,7 @@ const Caso Casi[] = {
      "by id",
      "4"},
     {"select id, iif(Chiuso = 0;'x;y';'z;)';) from NoteTeste where id < 3 order by id", "1,x;y|2,z;)"},
+    {"select id, iif(Chiuso = 0;\"x;y\";\"z;)\";) from NoteTeste where id < 3 order by id", "1,x;y|2,z;)"},
     {"select id from NoteTeste -- #b#; True\n where Chiuso = True /* ; #c# */ order by id", "2|3|4|6|8"},
     // One-digit fields, blanks inside the "#", times with and without AM/PM.
     {"select id from NoteTeste where DataRegistrazione = #1-2-2024# or DataRegistrazione = # 2010-1-5 # "
