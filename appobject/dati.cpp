@@ -57,26 +57,10 @@ RecordsetPtr openQuery(const Query& q, const QString& query) {
     }
 }
 
-// "Delete *" becomes "Delete " wherever it stands outside a quoted value, the letter case ignored.
+// "Delete *" becomes "Delete " wherever it stands outside quoted values, names and comments, the letter
+// case ignored.
 QString withoutDeleteStar(const QString& text) {
-    static const QString DeleteStar = QStringLiteral("Delete *");
-    QString out;
-    out.reserve(text.size());
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-        } else if (!quoted &&
-                   QStringView(text).mid(i, DeleteStar.size()).compare(DeleteStar, Qt::CaseInsensitive) ==
-                       0) {
-            out += QStringLiteral("Delete ");
-            i += DeleteStar.size() - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return traduci::senzaDeleteAsterisco(text);
 }
 
 struct Statement {

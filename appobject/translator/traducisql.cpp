@@ -1,13 +1,13 @@
 #include "appobject/translator/traducisql.h"
 #include "platform/data/connectionstring.h"
+#include "platform/data/sqltext.h"
 
 #include "platform/sys/error.h"
 
-#include <QDate>
 #include <QStringList>
 #include <QTime>
 #include <algorithm>
-#include <cstdlib>
+#include <vector>
 
 namespace tiv::traduci {
 
@@ -16,11 +16,13 @@ namespace {
 constexpr Qt::CaseSensitivity Ci = Qt::CaseInsensitive;
 
 // ---------------------------------------------------------------------------------------------------------
-// Quoted values. Before the steps run, every quoted value is put aside and a placeholder stands in its
-// place: U+E000, its number, U+E001. A placeholder holds nothing that any step looks for ("#", ";", "(",
-// ",", letters, blanks), so the steps move it as a whole and never rewrite it. The unit 'd' of datediff is
-// the one quoted value the steps read, and it stays in the text. Private-use characters that the text
-// holds of its own are put aside too, so that every placeholder mark in the working text is ours.
+// Sealed text. The steps below work on the text with every quoted value, bracketed name and comment put
+// aside: a placeholder stands in its place, U+E000, its number, U+E001. A placeholder holds nothing that any
+// step looks for ("#", ";", "(", ",", letters, blanks), so the steps move it as a whole and never rewrite it.
+// The rewritten date literals are put aside the same way. The unit 'd' of datediff is the one quoted value
+// the steps read, and it stays in the text. Private-use characters that the text holds of its own are put
+// aside too, so that every placeholder mark in the working text is ours (the tokenizer makes each of them a
+// punctuation token of its own).
 
 constexpr QChar Apri(0xE000);
 constexpr QChar Chiudi(0xE001);
@@ -28,58 +30,17 @@ constexpr QChar Chiudi(0xE001);
 struct Mascherato {
     QString testo;
     QStringList valori;
+
+    void mettiDaParte(const QString& valore) {
+        testo += Apri;
+        testo += QString::number(valori.size());
+        testo += Chiudi;
+        valori.append(valore);
+    }
 };
 
-void mettiDaParte(Mascherato& m, QStringView valore) {
-    m.testo += Apri;
-    m.testo += QString::number(m.valori.size());
-    m.testo += Chiudi;
-    m.valori.append(valore.toString());
-}
-
-Mascherato maschera(const QString& t) {
-    Mascherato m;
-    m.testo.reserve(t.size());
-    const QStringView v(t);
-    const qsizetype n = t.size();
-    qsizetype corsa = 0; // start of the plain text not yet copied
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = t[i];
-        if (c == u'\'') {
-            qsizetype j = i + 1;
-            for (;;) {
-                if (j >= n) {
-                    break; // a value left open runs to the end of the text
-                }
-                if (t[j] == u'\'') {
-                    if (j + 1 < n && t[j + 1] == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            const QStringView valore = v.mid(i, j - i);
-            if (valore.compare(u"'d'", Ci) == 0) {
-                i = j;
-                continue;
-            }
-            m.testo += v.mid(corsa, i - corsa);
-            mettiDaParte(m, valore);
-            i = corsa = j;
-        } else if (c == Apri || c == Chiudi) {
-            m.testo += v.mid(corsa, i - corsa);
-            mettiDaParte(m, v.mid(i, 1));
-            i = corsa = i + 1;
-        } else {
-            ++i;
-        }
-    }
-    m.testo += v.mid(corsa);
-    return m;
+bool privato(const QString& s) {
+    return s.contains(Apri) || s.contains(Chiudi);
 }
 
 QString ripristina(const QString& w, const QStringList& valori) {
@@ -150,159 +111,38 @@ void sostituisciTutti(QString& w, QStringView cosa, QStringView con) {
     w = std::move(out);
 }
 
-void sostituisciPrimo(QString& w, QStringView cosa, QStringView con) {
-    const qsizetype i = trova(w, cosa);
-    if (i >= 0) {
-        w.replace(i, cosa.size(), con.data(), con.size());
-    }
-}
-
-// Positions as the steps count them: from 1, 0 for "not found". A search asked to start before position 1
-// is an invalid call.
-qsizetype cerca(qsizetype da, const QString& w, QStringView cosa) {
-    if (da < 1) {
-        throw Error::standard(err::InvalidCall);
-    }
-    return trova(w, cosa, da - 1) + 1;
-}
-
 // ---------------------------------------------------------------------------------------------------------
-// Date literals.
+// Date literals. Year, month (two digits) and day: the day with two digits in the year-first form, as a
+// number without a leading zero in the month-first one, as the system has always sent them; then the time
+// when the literal has one, midnight otherwise.
 
-bool cifra(QChar c) {
-    return c >= u'0' && c <= u'9';
+void dueCifre(QString& out, int v) {
+    if (v < 10) {
+        out += u'0';
+    }
+    out += QString::number(v);
 }
 
-// Reads between min and max digits at i; the next character must not be a digit.
-bool numero(QStringView s, qsizetype& i, int min, int max, int& valore) {
-    valore = 0;
-    int k = 0;
-    while (i < s.size() && cifra(s[i])) {
-        if (++k > max) {
-            return false;
-        }
-        valore = valore * 10 + (s[i].unicode() - u'0');
-        ++i;
-    }
-    return k >= min;
-}
-
-bool carattere(QStringView s, qsizetype& i, QChar c) {
-    if (i < s.size() && s[i] == c) {
-        ++i;
-        return true;
-    }
-    return false;
-}
-
-bool separatore(QStringView s, qsizetype& i) {
-    return carattere(s, i, u'-') || carattere(s, i, u'/');
-}
-
-// Nothing more, or a blank and a valid time: h:mm or h:mm:ss.
-bool finisceConOra(QStringView s, qsizetype i) {
-    if (i == s.size()) {
-        return true;
-    }
-    int h = 0;
-    int m = 0;
-    int sec = 0;
-    if (!carattere(s, i, u' ') || !numero(s, i, 1, 2, h) || !carattere(s, i, u':') ||
-        !numero(s, i, 2, 2, m)) {
-        return false;
-    }
-    if (carattere(s, i, u':') && !numero(s, i, 2, 2, sec)) {
-        return false;
-    }
-    return i == s.size() && QTime::isValid(h, m, sec);
-}
-
-// A piece the system writes as a date: month-day-year with "-" or "/" and a four-digit year, or
-// year-month-day with "-", each with an optional time.
-bool eData(QStringView s) {
-    if (s.size() < 8 || !cifra(s[0])) {
-        return false;
-    }
-    int a = 0;
-    int b = 0;
-    int c = 0;
-    qsizetype i = 0;
-    if (numero(s, i, 4, 4, a)) {
-        return carattere(s, i, u'-') && numero(s, i, 1, 2, b) && carattere(s, i, u'-') &&
-               numero(s, i, 1, 2, c) && QDate::isValid(a, b, c) && finisceConOra(s, i);
-    }
-    i = 0;
-    return numero(s, i, 1, 2, a) && separatore(s, i) && numero(s, i, 1, 2, b) && separatore(s, i) &&
-           numero(s, i, 4, 4, c) && QDate::isValid(c, a, b) && finisceConOra(s, i);
-}
-
-bool vuoto(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-// The whole number at the start of s, as the platform's Val reads it: blanks skipped, an optional sign,
-// the digits up to the first other character.
-qint64 val(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && vuoto(s[i])) {
-        ++i;
-    }
-    bool meno = false;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
-        meno = s[i] == u'-';
-        ++i;
-    }
-    qint64 v = 0;
-    for (; i < s.size(); ++i) {
-        if (cifra(s[i])) {
-            v = v * 10 + (s[i].unicode() - u'0');
-        } else if (!vuoto(s[i])) {
-            break;
-        }
-    }
-    return meno ? -v : v;
-}
-
-// Year, month and day by the characters' positions: a fifth character "-" means year first; otherwise month
-// first, with the day read as a number from the fourth character and the year running to the end.
-QString dataRiscritta(QStringView s, Dialect d) {
-    QStringView y;
-    QStringView m;
-    QString g;
-    if (s.size() >= 5 && s[4] == u'-') {
-        y = s.left(4);
-        m = s.mid(5, 2);
-        g = s.right(2).toString();
+QString dataRiscritta(const data::DateLiteral& d, Dialect dialetto) {
+    QString giorno;
+    if (d.yearFirst) {
+        dueCifre(giorno, d.date.day());
     } else {
-        m = s.left(2);
-        y = s.mid(6);
-        g = QString::number(std::llabs(val(s.mid(3))));
+        giorno = QString::number(d.date.day());
     }
-    const bool sqlServer = d == Dialect::SqlServer;
-    QString out = sqlServer ? QStringLiteral(" CONVERT(DATETIME,'") : QStringLiteral(" DATE_FORMAT('");
-    out += y;
-    out += u'-';
-    out += m;
-    out += u'-';
-    out += g;
-    out += sqlServer ? QStringLiteral(" 00:00:00', 102) ") : QStringLiteral(" 00:00:00','%Y-%m-%d %T') ");
-    return out;
-}
-
-QString date(const QString& w, Dialect d) {
-    if (w.count(u'#') < 2) {
-        return w;
+    QString quando = QStringLiteral("%1-").arg(d.date.year(), 4, 10, QLatin1Char('0'));
+    dueCifre(quando, d.date.month());
+    quando += u'-' + giorno + u' ';
+    const QTime ora = d.time.value_or(QTime(0, 0));
+    dueCifre(quando, ora.hour());
+    quando += u':';
+    dueCifre(quando, ora.minute());
+    quando += u':';
+    dueCifre(quando, ora.second());
+    if (dialetto == Dialect::SqlServer) {
+        return QStringLiteral("CONVERT(DATETIME,'") + quando + QStringLiteral("', 102)");
     }
-    QString out;
-    out.reserve(w.size() + 64);
-    for (const QStringView pezzo : QStringView(w).split(u'#')) {
-        if (eData(pezzo)) {
-            out += dataRiscritta(pezzo, d);
-        } else {
-            out += pezzo;
-        }
-    }
-    return out;
+    return QStringLiteral("DATE_FORMAT('") + quando + QStringLiteral("','%Y-%m-%d %T')");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -358,36 +198,220 @@ void datediffMySql(QString& w) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Conditionals on SQL Server. Each round takes the first "iif(" and the first separators of the whole text,
-// while the positions that decide whether another round runs move on from where the previous one searched.
+// Conditionals on SQL Server. Each round replaces the first "iif(", the first ";" twice and the first ";)"
+// of the whole text, while the positions that decide whether another round runs move on from where the
+// previous search stopped, counted in the text as rewritten so far.
+//
+// Rewriting the text and searching it afresh at every step would cost the text's length per step. Instead
+// the text is kept as written, with a mark on each replaced occurrence: no replacement can make a new "iif(",
+// ";" or ";)" (each replacement text starts and ends with a blank and holds none of them), so the first
+// occurrence still standing of each is found by a cursor that only moves forward. A position in the
+// rewritten text is turned into one of the written text through a Fenwick tree of the lengths, and the
+// occurrences still standing after a point are found by skipping the replaced ones once. Each search costs
+// log n plus the standing occurrences it steps over, instead of the text's length.
 
-void condizionaliSqlServer(QString& w) {
-    qsizetype p = cerca(1, w, u"iif(");
-    while (p != 0) {
-        sostituisciPrimo(w, u"iif(", u" Case when ");
-        p = cerca(p + 1, w, u";");
-        sostituisciPrimo(w, u";", u" then ");
-        p = cerca(p + 1, w, u";");
-        sostituisciPrimo(w, u";", u" else ");
-        p = cerca(p + 1, w, u";)");
-        sostituisciPrimo(w, u";)", u" end ");
-        p = cerca(p, w, u" iif(");
+class CondizionaliSqlServer {
+public:
+    explicit CondizionaliSqlServer(const QString& w)
+        : w_(w)
+        , lunghezze_(w.size() + 1, 0)
+        , sostituito_(w.size(), Nessuna) {
+        const qsizetype n = w.size();
+        for (qsizetype k = 1; k <= n; ++k) {
+            lunghezze_[std::size_t(k)] = k & -k; // every character takes one place
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            if (w[i] == u';') {
+                punti_.inizio(i);
+                if (i + 1 < n && w[i + 1] == u')') {
+                    chiuse_.inizio(i);
+                }
+            } else if ((w[i] == u'i' || w[i] == u'I') && ecco(w, i, u"iif(")) {
+                iif_.inizio(i);
+            }
+        }
     }
-}
 
-void top100Percent(QString& w) {
-    constexpr QStringView Select = u"SELECT ";
-    constexpr QStringView Top = u"SELECT TOP 100 PERCENT ";
-    for (qsizetype p = trova(w, Select); p >= 0; p = trova(w, Select, p + 1)) {
-        if (!ecco(w, p, u"SELECT DISTINCT") && !ecco(w, p, u"SELECT TOP")) {
-            w.replace(p, Select.size(), Top.data(), Top.size());
+    QString traduci() {
+        qsizetype p = cerca(1, iif_);
+        while (p != 0) {
+            sostituisciPrimo(iif_, CaseWhen);
+            p = cerca(p + 1, punti_);
+            sostituisciPrimo(punti_, Then);
+            p = cerca(p + 1, punti_);
+            sostituisciPrimo(punti_, Else);
+            p = cerca(p + 1, chiuse_);
+            sostituisciPrimo(chiuse_, End);
+            p = cercaIifConSpazio(p);
+        }
+        return testo();
+    }
+
+private:
+    enum Sostituzione : quint8 { Nessuna, CaseWhen, Then, Else, End, Tolto };
+    static constexpr QStringView Testi[] = {u"", u" Case when ", u" then ", u" else ", u" end ", u""};
+    static constexpr qsizetype Lunghezze[] = {0, 4, 1, 1, 2, 0}; // characters replaced
+
+    // The occurrences of one searched text, in order, with the ones already replaced skipped once.
+    struct Occorrenze {
+        std::vector<qsizetype> dove;
+        std::vector<qsizetype> salto; // next index that may still stand
+        std::vector<bool> tolta;
+        std::size_t primo = 0;
+
+        void inizio(qsizetype i) {
+            salto.push_back(qsizetype(dove.size()) + 1);
+            dove.push_back(i);
+            tolta.push_back(false);
+        }
+        // The index of the first occurrence still standing at or after index k, dove.size() when none.
+        std::size_t inPiedi(std::size_t k) {
+            std::size_t r = k;
+            while (r < dove.size() && tolta[r]) {
+                r = std::size_t(salto[r]);
+            }
+            while (k < r && k < dove.size()) { // shorten the path for the next search
+                const std::size_t prossimo = std::size_t(salto[k]);
+                salto[k] = qsizetype(r);
+                k = prossimo;
+            }
+            return r;
+        }
+        // Index of the occurrence starting at character i, or -1.
+        qsizetype indice(qsizetype i) const {
+            const auto it = std::lower_bound(dove.begin(), dove.end(), i);
+            return it != dove.end() && *it == i ? qsizetype(it - dove.begin()) : -1;
+        }
+        void togli(qsizetype i) {
+            const qsizetype k = indice(i);
+            if (k >= 0) {
+                tolta[std::size_t(k)] = true;
+            }
+        }
+    };
+
+    // Fenwick tree over the characters as written: each counts 1 plus what its replacement adds.
+    void aggiungi(qsizetype i, qsizetype v) {
+        for (qsizetype k = i + 1; k < qsizetype(lunghezze_.size()); k += k & -k) {
+            lunghezze_[std::size_t(k)] += v;
+        }
+    }
+    // The first character as written whose position in the rewritten text is at least q (from 0): the
+    // smallest i whose preceding characters take at least q places.
+    qsizetype daPosizione(qsizetype q) const {
+        qsizetype i = 0;
+        qsizetype somma = 0;
+        qsizetype passo = 1;
+        while (passo * 2 < qsizetype(lunghezze_.size())) {
+            passo *= 2;
+        }
+        for (; passo > 0; passo /= 2) {
+            const qsizetype k = i + passo;
+            if (k < qsizetype(lunghezze_.size()) && somma + lunghezze_[std::size_t(k)] < q) {
+                i = k;
+                somma += lunghezze_[std::size_t(k)];
+            }
+        }
+        return q <= 0 ? 0 : i + 1; // the characters 0..i-1 take fewer than q places, i itself does not
+    }
+    // Position in the rewritten text of the character i as written, from 0.
+    qsizetype posizione(qsizetype i) const {
+        qsizetype somma = 0;
+        for (qsizetype k = i; k > 0; k -= k & -k) {
+            somma += lunghezze_[std::size_t(k)];
+        }
+        return somma;
+    }
+
+    // Positions as the steps count them: from 1, 0 for "not found". A search asked to start before position
+    // 1 is an invalid call.
+    qsizetype cerca(qsizetype da, Occorrenze& o) {
+        if (da < 1) {
+            throw Error::standard(err::InvalidCall);
+        }
+        const qsizetype i = daPosizione(da - 1);
+        const auto it = std::lower_bound(o.dove.begin(), o.dove.end(), i);
+        const std::size_t k = o.inPiedi(std::size_t(it - o.dove.begin()));
+        return k < o.dove.size() ? posizione(o.dove[k]) + 1 : 0;
+    }
+
+    // " iif(": a standing "iif(" after a blank, or after a replacement (which ends with one).
+    qsizetype cercaIifConSpazio(qsizetype da) {
+        if (da < 1) {
+            throw Error::standard(err::InvalidCall);
+        }
+        const qsizetype i = daPosizione(da); // the "iif(" starts one place after the blank
+        const auto it = std::lower_bound(iif_.dove.begin(), iif_.dove.end(), i);
+        for (std::size_t k = iif_.inPiedi(std::size_t(it - iif_.dove.begin())); k < iif_.dove.size();
+             k = iif_.inPiedi(k + 1)) {
+            const qsizetype j = iif_.dove[k];
+            if (j > 0 && (w_[j - 1] == u' ' || sostituito_[std::size_t(j - 1)] != Nessuna)) {
+                return posizione(j);
+            }
+        }
+        return 0;
+    }
+
+    void sostituisciPrimo(Occorrenze& o, Sostituzione s) {
+        o.primo = o.inPiedi(o.primo);
+        if (o.primo >= o.dove.size()) {
+            return;
+        }
+        const qsizetype i = o.dove[o.primo];
+        const qsizetype quanti = Lunghezze[s];
+        sostituito_[std::size_t(i)] = s;
+        for (qsizetype k = 1; k < quanti; ++k) {
+            sostituito_[std::size_t(i + k)] = Tolto;
+        }
+        aggiungi(i, Testi[s].size() - quanti);
+        // What the replaced characters were part of stands no more.
+        o.tolta[o.primo] = true;
+        if (w_[i] == u';') {
+            punti_.togli(i);
+            chiuse_.togli(i);
+        }
+    }
+
+    QString testo() const {
+        QString out;
+        out.reserve(posizione(w_.size()));
+        for (qsizetype i = 0; i < w_.size(); ++i) {
+            const Sostituzione s = sostituito_[std::size_t(i)];
+            if (s == Nessuna) {
+                out += w_[i];
+            } else {
+                out += Testi[s];
+            }
+        }
+        return out;
+    }
+
+    const QString& w_;
+    std::vector<qsizetype> lunghezze_;
+    std::vector<Sostituzione> sostituito_;
+    Occorrenze punti_;
+    Occorrenze chiuse_;
+    Occorrenze iif_;
+};
+
+void top100Percent(std::vector<data::SqlToken>& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!t[k].isWord(u"select") || (k > 0 && t[k - 1].isPunct(u"."))) {
+            continue;
+        }
+        std::size_t dopo = k + 1;
+        while (dopo < t.size() && t[dopo].isSpace()) {
+            ++dopo;
+        }
+        if (dopo < t.size() && (t[dopo].isWord(u"distinct") || t[dopo].isWord(u"top"))) {
+            continue;
+        }
+        t[k].text = QStringLiteral("SELECT TOP 100 PERCENT");
+        if (k + 1 >= t.size() || t[k + 1].kind != data::SqlTokenKind::Blank) {
+            t[k].text += u' ';
         }
     }
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// Connection strings: key=value pairs separated by ";"; a value may stand between braces ("}}" is one "}")
-// or between quotes (a doubled quote is one).
 
 } // namespace
 
@@ -427,12 +451,38 @@ QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const O
     if (text[fine - 1] == u';') {
         --fine;
     }
-    Mascherato m = maschera(text.mid(inizio, fine - inizio));
-    QString& w = m.testo;
 
+    // The text as tokens: what is wrong with it is refused before anything is rewritten.
+    std::vector<data::SqlToken> token = data::tokenizeSql(QStringView(text).mid(inizio, fine - inizio));
+    data::checkDateLiterals(token, data::DateOrder::MonthFirst);
+    data::refuseSecondStatement(token);
+    data::checkJoinUpdate(token);
     if (d != Dialect::Access) {
-        w = date(w, d);
+        data::rewriteBooleans(token);
     }
+    if (opzioni.top100Percent && d == Dialect::SqlServer) {
+        top100Percent(token);
+    }
+
+    Mascherato m;
+    m.testo.reserve(fine - inizio);
+    for (const data::SqlToken& t : token) {
+        if (t.is(data::SqlTokenKind::Date)) {
+            if (d == Dialect::Access) {
+                m.mettiDaParte(t.text);
+            } else {
+                m.testo += u' ';
+                m.mettiDaParte(dataRiscritta(data::dateLiteral(t, data::DateOrder::MonthFirst), d));
+                m.testo += u' ';
+            }
+        } else if ((t.isSealed() && t.text.compare(u"'d'", Ci) != 0) ||
+                   (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
+            m.mettiDaParte(t.text);
+        } else {
+            m.testo += t.text;
+        }
+    }
+    QString& w = m.testo;
 
     if (trova(w, DatediffD) >= 0) {
         if (d == Dialect::SqlServer) {
@@ -444,7 +494,7 @@ QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const O
 
     if (trova(w, u" iif(") >= 0) {
         if (d == Dialect::SqlServer) {
-            condizionaliSqlServer(w);
+            w = CondizionaliSqlServer(w).traduci();
         } else {
             if (d == Dialect::MySql) {
                 sostituisciTutti(w, u"iif(", u" if(");
@@ -454,11 +504,24 @@ QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const O
         }
     }
 
-    if (opzioni.top100Percent && d == Dialect::SqlServer) {
-        top100Percent(w);
-    }
-
     return ripristina(w, m.valori);
+}
+
+QString senzaDeleteAsterisco(const QString& text) {
+    if (trova(text, u"Delete *") < 0) {
+        return text;
+    }
+    Mascherato m;
+    for (const data::SqlToken& t : data::tokenizeSql(text)) {
+        if (t.isSealed() || t.is(data::SqlTokenKind::Date) ||
+            (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
+            m.mettiDaParte(t.text);
+        } else {
+            m.testo += t.text;
+        }
+    }
+    sostituisciTutti(m.testo, u"Delete *", u"Delete ");
+    return ripristina(m.testo, m.valori);
 }
 
 QVariant NullZero(const QVariant& value) {

@@ -8,8 +8,11 @@
 // the search window and the head-office synchronisation all translate through it; what differs between them
 // is in Opzioni.
 //
-// Quoted values ('...', a doubled '' standing for one ') are never rewritten: every step works on the text
-// outside them.
+// The text is read with the tokenizer the SQLite adapter and the recordset filter use
+// (platform/data/sqltext.h): quoted values ('...' and "..."), bracketed names and comments are never
+// rewritten, every step works on the text outside them. Date literals are read month first; one with a time
+// keeps it. True and False become -1 and 0 for SQL Server and MySQL, and a comparison with True tests for
+// non-zero.
 
 #include "platform/data/dialect.h"
 
@@ -22,9 +25,9 @@ namespace tiv::traduci {
 using tiv::data::Dialect;
 
 struct Opzioni {
-    // SQL Server only: every "SELECT " of the text, subqueries included, becomes "SELECT TOP 100 PERCENT "
-    // unless it already reads "SELECT DISTINCT" or "SELECT TOP". The search window needs it for the
-    // queries it wraps as derived tables.
+    // SQL Server only: every SELECT of the text outside quoted values, subqueries included, becomes
+    // "SELECT TOP 100 PERCENT" unless DISTINCT or TOP follows it, whatever blanks stand between. The search
+    // window needs it for the queries it wraps as derived tables.
     bool top100Percent = false;
 };
 
@@ -40,12 +43,17 @@ std::optional<Dialect> dialettoDa(const QString& connectionString);
 Dialect dialettoDaNome(const QString& nome);
 
 // The text rewritten for the dialect of the connection string (see dialettoDa).
-// Throws tiv::Error InvalidCall for an empty text (or one of blanks only), and for SQL Server when a
-// conditional lacks its closing ";)".
+// Throws tiv::Error InvalidCall (5) for an empty text (or one of blanks only), for SQL Server when a
+// conditional lacks its closing ";)", and, before anything is rewritten, for a "#...#" literal that holds no
+// date, for a text holding a second statement and for an UPDATE ... JOIN cut short.
 QString TraduciSql(const QString& text, const QString& connectionString, const Opzioni& opzioni = {});
 
 // The text rewritten for the given dialect; std::nullopt behaves as Access. Fails as the overload above.
 QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const Opzioni& opzioni = {});
+
+// The statements' fix for "Delete *": every "Delete *" (any case) outside quoted values, bracketed names and
+// comments becomes "Delete ", so that the engines that name no columns in a DELETE run it.
+QString senzaDeleteAsterisco(const QString& text);
 
 // Null (a database field's empty value) becomes the short integer 0; every other value, an empty text
 // included, is returned unchanged.

@@ -1,7 +1,8 @@
 #include "platform/data/accessadapter.h"
 
+#include "platform/data/sqltext.h"
+
 #include <QDate>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <optional>
@@ -12,141 +13,17 @@ namespace tiv::data {
 
 namespace {
 
-enum class Kind {
-    Space,
-    Comment,
-    Word,   // keyword, bare identifier or number
-    String, // '...'
-    Ident,  // "..." or `...`
-    Square, // [...]
-    Date,   // #...#
-    Punct,  // operators and punctuation
-};
+using Kind = SqlTokenKind;
+using Token = SqlToken;
 
-struct Token {
-    Kind kind;
-    QString text;
-};
-
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
-
-// Characters that may stand between the two "#" of a date literal.
-bool isDateChar(QChar c) {
-    return c.isDigit() || c == u'-' || c == u'/' || c == u':' || c == u' ' || c == u'.' ||
-           QStringView(u"AaPpMm").contains(c);
-}
-
-// The end (one past) of a quoted run starting at `i`, where a doubled closing character stands for itself.
-qsizetype quotedEnd(const QString& s, qsizetype i, QChar close) {
-    qsizetype j = i + 1;
-    while (j < s.size()) {
-        if (s[j] == close) {
-            if (j + 1 < s.size() && s[j + 1] == close) {
-                j += 2;
-                continue;
-            }
-            return j + 1;
-        }
-        ++j;
-    }
-    return s.size(); // unterminated: the rest is the value, and SQLite reports it
-}
-
-std::vector<Token> tokenize(const QString& s) {
-    std::vector<Token> out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    auto take = [&](Kind k, qsizetype end) {
-        out.push_back({k, s.mid(i, end - i)});
-        i = end;
-    };
-    while (i < n) {
-        const QChar c = s[i];
-        const QChar next = i + 1 < n ? s[i + 1] : QChar();
-        if (c.isSpace()) {
-            qsizetype j = i;
-            while (j < n && s[j].isSpace())
-                ++j;
-            take(Kind::Space, j);
-        } else if (c == u'\'') {
-            take(Kind::String, quotedEnd(s, i, u'\''));
-        } else if (c == u'"' || c == u'`') {
-            take(Kind::Ident, quotedEnd(s, i, c));
-        } else if (c == u'[') {
-            const qsizetype j = s.indexOf(u']', i + 1);
-            take(Kind::Square, j < 0 ? n : j + 1);
-        } else if (c == u'#') {
-            qsizetype j = i + 1;
-            while (j < n && isDateChar(s[j]))
-                ++j;
-            if (j < n && s[j] == u'#' && j > i + 1)
-                take(Kind::Date, j + 1);
-            else
-                take(Kind::Punct, i + 1);
-        } else if (c == u'-' && next == u'-') {
-            const qsizetype j = s.indexOf(u'\n', i);
-            take(Kind::Comment, j < 0 ? n : j);
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
-            take(Kind::Comment, j < 0 ? n : j + 2);
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && isWordChar(s[j]))
-                ++j;
-            take(Kind::Word, j);
-        } else {
-            static const QStringList twoChar = {"<=", ">=", "<>", "!=", "==", "||"};
-            const bool two = i + 1 < n && twoChar.contains(s.mid(i, 2));
-            take(Kind::Punct, i + (two ? 2 : 1));
-        }
-    }
-    return out;
-}
-
-// #mm-dd-yyyy#, #mm/dd/yyyy# or #yyyy-mm-dd#, each with an optional time, as stored date text.
-QString dateLiteral(const QString& token) {
-    static const QRegularExpression monthFirst(
-        QStringLiteral("^(\\d{1,2})([-/])(\\d{1,2})\\2(\\d{4})(?:\\s+(.+))?$"));
-    static const QRegularExpression yearFirst(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(.+))?$"));
-    static const QRegularExpression timeOfDay(
-        QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
-
-    const QString body = token.mid(1, token.size() - 2).trimmed();
-    QDate date;
-    QString timeText;
-    if (const auto m = monthFirst.match(body); m.hasMatch()) {
-        date = QDate(m.captured(4).toInt(), m.captured(1).toInt(), m.captured(3).toInt());
-        timeText = m.captured(5);
-    } else if (const auto y = yearFirst.match(body); y.hasMatch()) {
-        date = QDate(y.captured(1).toInt(), y.captured(2).toInt(), y.captured(3).toInt());
-        timeText = y.captured(4);
-    }
-    if (!date.isValid())
-        return token; // not a date: SQLite refuses the "#", as Access would refuse the literal
-    QTime time(0, 0, 0);
-    if (!timeText.isEmpty()) {
-        const auto t = timeOfDay.match(timeText.trimmed());
-        if (!t.hasMatch())
-            return token;
-        int hour = t.captured(1).toInt();
-        const QString half = t.captured(4).toUpper();
-        if (half == u"PM" && hour < 12)
-            hour += 12;
-        else if (half == u"AM" && hour == 12)
-            hour = 0;
-        time = QTime(hour, t.captured(2).toInt(), t.captured(3).toInt());
-        if (!time.isValid())
-            return token;
-    }
-    return u'\'' + date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
-           time.toString(QStringLiteral("HH:mm:ss")) + u'\'';
+// A date literal as the stored date text, always with its time.
+QString storedDate(const Token& token) {
+    const QDateTime d = dateLiteral(token, DateOrder::MonthFirst).dateTime();
+    return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
 }
 
 bool significant(const Token& t) {
-    return t.kind != Kind::Space && t.kind != Kind::Comment;
+    return !t.isSpace();
 }
 bool isWord(const Token& t, QLatin1StringView w) {
     return t.kind == Kind::Word && t.text.compare(w, Qt::CaseInsensitive) == 0;
@@ -155,7 +32,7 @@ bool isPunct(const Token& t, QLatin1StringView p) {
     return t.kind == Kind::Punct && t.text == p;
 }
 bool isName(const Token& t) {
-    return t.kind == Kind::Word || t.kind == Kind::Ident;
+    return t.kind == Kind::Word || t.kind == Kind::Quoted || t.kind == Kind::Bracketed;
 }
 
 QString joined(const std::vector<Token>& toks, std::size_t from, std::size_t to) {
@@ -185,7 +62,7 @@ public:
         } else if (first == u"create" || first == u"alter") {
             fixColumnTypes();
         }
-        fixBooleans();
+        rewriteBooleans(t_);
         if (first == u"update")
             return rewriteUpdate();
         return joined(t_, 0, t_.size());
@@ -209,14 +86,14 @@ private:
     }
 
     const Token& sig(std::size_t k) const {
-        static const Token none{Kind::Space, {}};
+        static const Token none{Kind::Blank, {}};
         return k < sig_.size() ? t_[sig_[k]] : none;
     }
     // Drops a token, and the blank after it so that no double blank is left behind.
     void drop(std::size_t k) {
         const std::size_t i = sig_[k];
-        t_[i] = {Kind::Space, {}};
-        if (i + 1 < t_.size() && t_[i + 1].kind == Kind::Space)
+        t_[i] = {Kind::Blank, {}, t_[i].start};
+        if (i + 1 < t_.size() && t_[i + 1].kind == Kind::Blank)
             t_[i + 1].text.clear();
     }
     // First significant position at or after `from` holding the word at bracket depth 0, or npos.
@@ -239,8 +116,7 @@ private:
         }
     }
 
-    // Drops the table prefix of each column the SET clause of an UPDATE assigns (SQLite allows none) and
-    // remembers which "=" assign rather than compare.
+    // Drops the table prefix of each column the SET clause of an UPDATE assigns (SQLite allows none).
     void markSetClause() {
         const std::size_t set = findTop(QLatin1StringView("set"), 1);
         if (set == npos)
@@ -258,44 +134,10 @@ private:
                 }
                 atColumn = false;
             }
-            if (isPunct(sig(k), QLatin1StringView("=")) && !awaitingValue_) {
-                assignments_.push_back(sig_[k]);
-                awaitingValue_ = true;
-            } else if (isPunct(sig(k), QLatin1StringView(","))) {
+            if (isPunct(sig(k), QLatin1StringView(",")))
                 atColumn = true;
-                awaitingValue_ = false;
-            }
         }
         index(); // the dropped prefixes are no longer part of the statement
-    }
-
-    // True reads -1 and False 0. Compared with "=" or "<>", True means "not zero", so that a comparison
-    // (which SQLite makes 1) or a column written 1 by one writer and -1 by another both count as true.
-    void fixBooleans() {
-        for (std::size_t k = 0; k < sig_.size(); ++k) {
-            Token& t = t_[sig_[k]];
-            const bool isTrue = isWord(t, QLatin1StringView("true"));
-            if (!isTrue && !isWord(t, QLatin1StringView("false")))
-                continue;
-            if ((k > 0 && isPunct(sig(k - 1), QLatin1StringView("."))) ||
-                isPunct(sig(k + 1), QLatin1StringView(".")) || isPunct(sig(k + 1), QLatin1StringView("(")))
-                continue; // a column or function that happens to bear the name
-            if (!isTrue) {
-                t.text = QStringLiteral("0");
-                continue;
-            }
-            Token* op = k > 0 ? &t_[sig_[k - 1]] : nullptr;
-            if (op && isPunct(*op, QLatin1StringView("=")) && !assignments_.contains(sig_[k - 1])) {
-                op->text = QStringLiteral("<>");
-                t.text = QStringLiteral("0");
-            } else if (op &&
-                       (isPunct(*op, QLatin1StringView("<>")) || isPunct(*op, QLatin1StringView("!=")))) {
-                op->text = QStringLiteral("=");
-                t.text = QStringLiteral("0");
-            } else {
-                t.text = QStringLiteral("-1");
-            }
-        }
     }
 
     // UPDATE A INNER JOIN B ON c [INNER JOIN C ON d] SET ... [WHERE w]
@@ -313,6 +155,8 @@ private:
             return joined(t_, 0, t_.size());
 
         auto text = [&](std::size_t fromSig, std::size_t toSig) {
+            if (fromSig >= sig_.size())
+                return QString();
             return joined(t_, sig_[fromSig], toSig < sig_.size() ? sig_[toSig] : t_.size());
         };
         auto joinStart = [&](std::size_t j) {
@@ -428,40 +272,35 @@ private:
     std::vector<int> depth_;       // bracket depth of each significant token
     std::size_t set_ = npos;
     std::size_t where_ = npos;
-    bool awaitingValue_ = false;
-    QList<std::size_t> assignments_; // token indices of the "=" that assign in SET
 };
 
 } // namespace
 
 QString adaptAccessSql(const QString& sql) {
-    std::vector<Token> tokens = tokenize(sql);
+    std::vector<Token> tokens = tokenizeSql(sql);
+    checkDateLiterals(tokens, DateOrder::MonthFirst);
+    refuseSecondStatement(tokens);
+    checkJoinUpdate(tokens);
     for (Token& t : tokens) {
         if (t.kind == Kind::Date) {
-            t.text = dateLiteral(t.text);
-            if (t.text.startsWith(u'\''))
-                t.kind = Kind::String;
-        } else if (t.kind == Kind::Square && t.text.endsWith(u']')) {
+            t.text = storedDate(t);
+            t.kind = Kind::Text;
+        } else if (t.kind == Kind::Bracketed && t.text.startsWith(u'[') && t.text.endsWith(u']')) {
             t.text = u'"' + t.text.mid(1, t.text.size() - 2).replace(u'"', QStringLiteral("\"\"")) + u'"';
-            t.kind = Kind::Ident;
+            t.kind = Kind::Quoted;
         }
     }
-
-    // Statements one by one; the ";" after the last one goes, since Qt refuses any text after a statement.
-    QStringList statements;
-    std::vector<Token> current;
+    // What follows the statement can only be ";" now: Qt refuses any text after a statement.
+    int depth = 0;
     for (Token& t : tokens) {
-        if (isPunct(t, QLatin1StringView(";"))) {
-            statements << Statement(std::move(current)).rewrite();
-            current.clear();
-        } else {
-            current.push_back(std::move(t));
-        }
+        if (isPunct(t, QLatin1StringView("(")))
+            ++depth;
+        else if (isPunct(t, QLatin1StringView(")")))
+            --depth;
+        else if (depth <= 0 && isPunct(t, QLatin1StringView(";")))
+            t = {Kind::Blank, {}, t.start};
     }
-    statements << Statement(std::move(current)).rewrite();
-    while (statements.size() > 1 && statements.back().isEmpty())
-        statements.removeLast();
-    return statements.join(QStringLiteral("; "));
+    return Statement(std::move(tokens)).rewrite();
 }
 
 namespace {

@@ -7,18 +7,20 @@ struct sqlite3;
 namespace tiv::data {
 
 // Rewrites a statement written in Access notation so that SQLite runs it. The system sends its local
-// databases the SQL it would send an Access file; this turns that into SQLite's form token by token, never
-// looking inside '...' values (a doubled '' stays part of the value), "..." identifiers or comments:
+// databases the SQL it would send an Access file; this turns that into SQLite's form token by token (the
+// tokens of sqltext.h, the same the dialect translator reads), never looking inside '...' values, "..."
+// names, [...] names or comments:
 //   #mm-dd-yyyy#, #mm/dd/yyyy#, #yyyy-mm-dd# (optional time) -> 'YYYY-MM-DD HH:MM:SS' (00:00:00 without
-//   time),
-//       the form dates are stored in;
+//       time), the form dates are stored in; a literal that holds no date raises error 5;
 //   [name]                           -> "name";
-//   True / False                     -> -1 / 0 (booleans are integers, True reads -1); a comparison
-//       "= True" becomes "<> 0" and "<> True" becomes "= 0", since a comparison in SQLite yields 1, not -1;
+//   True / False                     -> -1 / 0 (booleans are integers, True reads -1); a comparison with
+//       True in either order tests for non-zero: "x = True" becomes "x <> 0", "x <> True" becomes "x = 0";
 //   Delete * from / Delete T.* from  -> DELETE from;
 //   UPDATE T SET T.c = ...           -> UPDATE T SET c = ...;
-//   UPDATE A INNER JOIN B ON c SET A.x = v WHERE w -> UPDATE A SET x = v FROM B WHERE (c) AND (w);
-//   a trailing ";"                   -> dropped (Qt refuses any text after the statement);
+//   UPDATE A INNER JOIN B ON c SET A.x = v WHERE w -> UPDATE A SET x = v FROM B WHERE (c) AND (w); one cut
+//       short (no ON condition, no SET, nothing after SET or WHERE) raises error 5;
+//   a trailing ";"                   -> dropped (Qt refuses any text after the statement); a second
+//       statement raises error 5;
 //   CREATE TABLE / ALTER TABLE ADD   -> MEMO becomes TEXT, text columns compare without case
 //       (COLLATE NOCASE), a COUNTER / AUTOINCREMENT column becomes an INTEGER key.
 // Everything else (joins, aggregates, In (...), Is Null, LIKE, iif, derived tables) SQLite runs as written.

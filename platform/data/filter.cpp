@@ -1,6 +1,7 @@
 #include "platform/data/filter.h"
 
 #include "platform/data/fieldtypes.h"
+#include "platform/data/sqltext.h"
 #include "platform/sys/error.h"
 
 #include <QRegularExpression>
@@ -21,129 +22,142 @@ struct Token {
     qsizetype at = 0;
 };
 
+// The filter's reading of the shared SQL tokens: the same quoting, names and date literals as statements,
+// with dates read day first.
 class Lexer {
 public:
     Lexer(const QString& text, const QString& what)
         : s_(text)
-        , what_(what) {}
+        , what_(what)
+        , tokens_(tokenizeSql(text)) {}
 
     [[noreturn]] void fail(const QString& detail) const {
         throw Error(ErrBadArguments, QStringLiteral("%1 \"%2\": %3").arg(what_, s_, detail));
     }
 
     Token next() {
-        while (i_ < s_.size() && s_[i_].isSpace())
-            ++i_;
+        while (k_ < tokens_.size() && tokens_[k_].is(SqlTokenKind::Blank))
+            ++k_;
         Token t;
-        t.at = i_;
-        if (i_ >= s_.size())
+        t.at = s_.size();
+        if (k_ >= tokens_.size())
             return t;
-        const QChar c = s_[i_];
-        if (c == '[') {
-            const qsizetype close = s_.indexOf(']', i_ + 1);
-            if (close < 0)
+        const SqlToken& x = tokens_[k_++];
+        t.at = x.start;
+        switch (x.kind) {
+        case SqlTokenKind::Blank:
+            break;
+        case SqlTokenKind::Bracketed:
+            if (!x.text.startsWith(u'['))
+                fail(QStringLiteral("carattere non ammesso '%1'").arg(x.text[0]));
+            if (!x.text.endsWith(u']'))
                 fail(QStringLiteral("manca la parentesi quadra di chiusura"));
             t.kind = Token::Bracketed;
-            t.text = s_.mid(i_ + 1, close - i_ - 1);
+            t.text = x.text.mid(1, x.text.size() - 2);
             if (t.text.trimmed().isEmpty())
                 fail(QStringLiteral("nome di campo vuoto fra parentesi quadre"));
-            i_ = close + 1;
             return t;
-        }
-        if (c == '\'') {
-            QString value;
-            ++i_;
-            for (;;) {
-                if (i_ >= s_.size())
-                    fail(QStringLiteral("manca l'apice di chiusura di un testo"));
-                if (s_[i_] == '\'') {
-                    if (i_ + 1 < s_.size() && s_[i_ + 1] == '\'') {
-                        value += '\'';
-                        i_ += 2;
-                        continue;
-                    }
-                    ++i_;
-                    break;
-                }
-                value += s_[i_++];
-            }
+        case SqlTokenKind::Text:
             t.kind = Token::Text;
-            t.text = value;
+            t.text = unquoted(x.text);
             return t;
-        }
-        if (c == '#') {
-            const qsizetype close = s_.indexOf('#', i_ + 1);
-            if (close < 0)
-                fail(QStringLiteral("manca il # di chiusura di una data"));
-            const QString inner = s_.mid(i_ + 1, close - i_ - 1);
+        case SqlTokenKind::Date: {
+            const QStringView inside = QStringView(x.text).mid(1, x.text.size() - 2);
+            const auto date = readDateLiteral(inside, DateOrder::DayFirst);
+            if (!date)
+                fail(QStringLiteral("%1 non è una data valida (giorno-mese-anno)").arg(x.text));
             t.kind = Token::Date;
-            t.date = parseDateTimeText(inner);
-            if (!t.date.isValid())
-                fail(QStringLiteral("#%1# non è una data valida (giorno-mese-anno)").arg(inner));
-            i_ = close + 1;
+            t.date = date->dateTime();
             return t;
         }
-        const bool signedNumber =
-            (c == '-' || c == '+') && i_ + 1 < s_.size() && (s_[i_ + 1].isDigit() || s_[i_ + 1] == '.');
-        if (c.isDigit() || signedNumber || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1].isDigit())) {
-            qsizetype j = i_ + (signedNumber ? 1 : 0);
-            while (j < s_.size() && s_[j].isDigit())
-                ++j;
-            if (j < s_.size() && s_[j] == '.') {
-                ++j;
-                while (j < s_.size() && s_[j].isDigit())
-                    ++j;
-            }
-            if (j < s_.size() && (s_[j].isLetterOrNumber() || s_[j] == '_' || s_[j] == '.' || s_[j] == ','))
-                fail(QStringLiteral("numero non valido in \"%1\" (il separatore decimale è il punto)")
-                         .arg(s_.mid(i_, j - i_ + 1)));
-            t.kind = Token::Number;
-            t.text = s_.mid(i_, j - i_);
-            t.number = t.text.toDouble();
-            i_ = j;
-            return t;
-        }
-        if (c.isLetter() || c == '_') {
-            qsizetype j = i_;
-            while (j < s_.size() && (s_[j].isLetterOrNumber() || s_[j] == '_'))
-                ++j;
+        case SqlTokenKind::Number:
+            return number(x, QString());
+        case SqlTokenKind::Word:
             t.kind = Token::Name;
-            t.text = s_.mid(i_, j - i_);
-            i_ = j;
+            t.text = x.text;
             return t;
+        case SqlTokenKind::Punct:
+            return punct(x);
+        case SqlTokenKind::Quoted:
+        case SqlTokenKind::Comment:
+            break;
         }
-        if (c == '=' || c == '<' || c == '>') {
-            t.kind = Token::Operator;
-            const QChar n = i_ + 1 < s_.size() ? s_[i_ + 1] : QChar();
-            if (c == '<' && n == '>') {
-                t.op = FilterOp::NotEqual;
-                i_ += 2;
-            } else if (c == '<' && n == '=') {
-                t.op = FilterOp::LessEqual;
-                i_ += 2;
-            } else if (c == '>' && n == '=') {
-                t.op = FilterOp::GreaterEqual;
-                i_ += 2;
-            } else {
-                t.op = c == '=' ? FilterOp::Equal : c == '<' ? FilterOp::Less : FilterOp::Greater;
-                ++i_;
-            }
-            if (i_ < s_.size() && (s_[i_] == '=' || s_[i_] == '<' || s_[i_] == '>'))
-                fail(QStringLiteral("operatore non riconosciuto \"%1\"").arg(s_.mid(t.at, i_ - t.at + 1)));
-            t.text = s_.mid(t.at, i_ - t.at);
-            return t;
-        }
-        if (c == '(' || c == ')')
-            fail(QStringLiteral("le parentesi non sono ammesse"));
-        fail(QStringLiteral("carattere non ammesso '%1'").arg(c));
+        fail(QStringLiteral("carattere non ammesso '%1'").arg(x.text[0]));
     }
 
     QString rest(qsizetype from) const { return s_.mid(from).trimmed(); }
 
 private:
+    // The token right after k_-1, when nothing stands between them.
+    const SqlToken* adjacent() const {
+        if (k_ >= tokens_.size() || k_ == 0 || tokens_[k_].start != tokens_[k_ - 1].end())
+            return nullptr;
+        return &tokens_[k_];
+    }
+
+    // The value of a '...' token; one left open is refused.
+    QString unquoted(const QString& quoted) const {
+        QString value;
+        for (qsizetype i = 1; i < quoted.size(); ++i) {
+            if (quoted[i] != u'\'') {
+                value += quoted[i];
+            } else if (i + 1 < quoted.size() && quoted[i + 1] == u'\'') {
+                value += u'\'';
+                ++i;
+            } else {
+                return value;
+            }
+        }
+        fail(QStringLiteral("manca l'apice di chiusura di un testo"));
+    }
+
+    Token number(const SqlToken& x, const QString& sign) {
+        Token t;
+        t.at = x.start - sign.size();
+        if (const SqlToken* n = adjacent(); n && (n->is(SqlTokenKind::Word) || n->is(SqlTokenKind::Number) ||
+                                                  n->text.startsWith(u'.') || n->text.startsWith(u',')))
+            fail(QStringLiteral("numero non valido in \"%1\" (il separatore decimale è il punto)")
+                     .arg(s_.mid(t.at, n->start - t.at + 1)));
+        t.kind = Token::Number;
+        t.text = sign + x.text;
+        t.number = t.text.toDouble();
+        return t;
+    }
+
+    Token punct(const SqlToken& x) {
+        Token t;
+        t.at = x.start;
+        if ((x.text == u"-" || x.text == u"+") && adjacent() && adjacent()->is(SqlTokenKind::Number))
+            return number(tokens_[k_++], x.text);
+        static const struct {
+            QStringView text;
+            FilterOp op;
+        } ops[] = {{u"=", FilterOp::Equal},   {u"<>", FilterOp::NotEqual},  {u"<", FilterOp::Less},
+                   {u">", FilterOp::Greater}, {u"<=", FilterOp::LessEqual}, {u">=", FilterOp::GreaterEqual}};
+        for (const auto& o : ops) {
+            if (x.text != o.text)
+                continue;
+            const SqlToken* n = adjacent();
+            if (n && n->is(SqlTokenKind::Punct) && QStringView(u"=<>").contains(n->text[0]))
+                fail(QStringLiteral("operatore non riconosciuto \"%1\"").arg(x.text + n->text[0]));
+            t.kind = Token::Operator;
+            t.op = o.op;
+            t.text = x.text;
+            return t;
+        }
+        if (x.text == u"==")
+            fail(QStringLiteral("operatore non riconosciuto \"%1\"").arg(x.text));
+        if (x.text == u"(" || x.text == u")")
+            fail(QStringLiteral("le parentesi non sono ammesse"));
+        if (x.text == u"#")
+            fail(QStringLiteral("manca il # di chiusura di una data"));
+        fail(QStringLiteral("carattere non ammesso '%1'").arg(x.text[0]));
+    }
+
     QString s_;
     QString what_;
-    qsizetype i_ = 0;
+    std::vector<SqlToken> tokens_;
+    std::size_t k_ = 0;
 };
 
 bool isWord(const Token& t, const char* word) {

@@ -20,8 +20,9 @@ constexpr int ErrBadArguments = err::BadArguments;
 //   field      := name | "[" any text but "]" "]"
 //   operator   := = | <> | < | > | <= | >= | LIKE
 //   value      := 'text' (a doubled '' is one ') | number with "." | #date# | NULL
-// Dates between "#" are read day first, in the system's date order, as its search window writes them:
-// #dd-mm-yyyy#, #dd/mm/yyyy#, optionally followed by hh:mm[:ss]; #yyyy-mm-dd# is read as written.
+// The text is split by the tokenizer the SQL statements go through (sqltext.h). Dates between "#" are read
+// day first, in the system's date order, as its search window writes them: #dd-mm-yyyy#, #dd/mm/yyyy#,
+// optionally followed by h:mm[:ss] [AM|PM]; #yyyy-mm-dd# is read as written; an impossible date is refused.
 // In LIKE patterns "*" and "%" stand for any run of characters. Keywords ignore case. Anything else is
 // refused with error 3001 and an Italian description of what is wrong.
 enum class FilterOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like };

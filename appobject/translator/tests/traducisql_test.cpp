@@ -2,10 +2,20 @@
 
 #include "platform/sys/error.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using tiv::data::Dialect;
 using namespace tiv::traduci;
+
+// Readable texts in the failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -64,16 +74,45 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"un_solo_cancelletto", "select * from t where d = #12-31-2010",
              "select * from t where d = #12-31-2010", "select * from t where d = #12-31-2010",
              "select * from t where d = #12-31-2010"},
-        Caso{"cancelletti_senza_data", "select a#b#c from t", "select abc from t", "select abc from t",
-             "select a#b#c from t"},
-        Caso{"giorno_e_mese_di_una_cifra", "select * from t where d = #1-5-2010#",
-             "select * from t where d =  CONVERT(DATETIME,'10-1--2010 00:00:00', 102) ",
-             "select * from t where d =  DATE_FORMAT('10-1--2010 00:00:00','%Y-%m-%d %T') ",
-             "select * from t where d = #1-5-2010#"},
-        Caso{"ora_finisce_nell_anno", "select * from t where d = #12-31-2010 10:30:00#",
-             "select * from t where d =  CONVERT(DATETIME,'2010 10:30:00-12-31 00:00:00', 102) ",
-             "select * from t where d =  DATE_FORMAT('2010 10:30:00-12-31 00:00:00','%Y-%m-%d %T') ",
-             "select * from t where d = #12-31-2010 10:30:00#"},
+        // One-digit month and day are read as the numbers they are; the month is written with two digits.
+        Caso{"giorno_e_mese_di_una_cifra", "select * from t where d = #1-5-2010# or e = #2024-1-2#",
+             "select * from t where d =  CONVERT(DATETIME,'2010-01-5 00:00:00', 102)  or e =  "
+             "CONVERT(DATETIME,'2024-01-02 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2010-01-5 00:00:00','%Y-%m-%d %T')  or e =  "
+             "DATE_FORMAT('2024-01-02 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d = #1-5-2010# or e = #2024-1-2#"},
+        // A literal with a time keeps it; midnight written out is midnight.
+        Caso{"ora_tenuta", "select * from t where d = #12-31-2010 10:30:00# or e = #2024-01-02 7:05#",
+             "select * from t where d =  CONVERT(DATETIME,'2010-12-31 10:30:00', 102)  or e =  "
+             "CONVERT(DATETIME,'2024-01-02 07:05:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2010-12-31 10:30:00','%Y-%m-%d %T')  or e =  "
+             "DATE_FORMAT('2024-01-02 07:05:00','%Y-%m-%d %T') ",
+             "select * from t where d = #12-31-2010 10:30:00# or e = #2024-01-02 7:05#"},
+        Caso{"ora_mezzanotte_e_am_pm",
+             "select * from t where d = #02-01-2024 00:00:00# or e = #3/4/2024 11:30 PM# or f = #03-04-2024 "
+             "9:15:30am#",
+             "select * from t where d =  CONVERT(DATETIME,'2024-02-1 00:00:00', 102)  or e =  "
+             "CONVERT(DATETIME,'2024-03-4 23:30:00', 102)  or f =  CONVERT(DATETIME,'2024-03-4 09:15:30', "
+             "102) ",
+             "select * from t where d =  DATE_FORMAT('2024-02-1 00:00:00','%Y-%m-%d %T')  or e =  "
+             "DATE_FORMAT('2024-03-4 23:30:00','%Y-%m-%d %T')  or f =  DATE_FORMAT('2024-03-4 "
+             "09:15:30','%Y-%m-%d %T') ",
+             "select * from t where d = #02-01-2024 00:00:00# or e = #3/4/2024 11:30 PM# or f = #03-04-2024 "
+             "9:15:30am#"},
+        Caso{"spazi_dentro_la_data", "select * from t where d = # 12-31-2010 #",
+             "select * from t where d =  CONVERT(DATETIME,'2010-12-31 00:00:00', 102) ",
+             "select * from t where d =  DATE_FORMAT('2010-12-31 00:00:00','%Y-%m-%d %T') ",
+             "select * from t where d = # 12-31-2010 #"},
+        // True is -1 and False 0; a comparison with True, either way round, tests for non-zero. The SET of
+        // an UPDATE assigns -1. Access keeps the words: its adapter reads them the same way.
+        Caso{"vero_e_falso", "select -True as v from t where Chiuso = True or True = Chiuso or x<>True",
+             "select - -1 as v from t where Chiuso <> 0 or 0 <> Chiuso or x=0",
+             "select - -1 as v from t where Chiuso <> 0 or 0 <> Chiuso or x=0",
+             "select -True as v from t where Chiuso = True or True = Chiuso or x<>True"},
+        Caso{"vero_assegnato", "update t set Chiuso = True, c = False where Chiuso <> True and x = False",
+             "update t set Chiuso = -1, c = 0 where Chiuso = 0 and x = 0",
+             "update t set Chiuso = -1, c = 0 where Chiuso = 0 and x = 0",
+             "update t set Chiuso = True, c = False where Chiuso <> True and x = False"},
         Caso{"giorno_05_nelle_due_forme", "select * from t where a = #03/05/2011# or b = #2011-03-05#",
              "select * from t where a =  CONVERT(DATETIME,'2011-03-5 00:00:00', 102)  or b =  "
              "CONVERT(DATETIME,'2011-03-05 00:00:00', 102) ",
@@ -93,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"condizionale_in_testa", "  iif(a;1;2;) ", "iif(a;1;2;)", "iif(a;1;2;)", "iif(a;1;2;)"},
         // One conditional with a blank before it sets off the whole step: SQL Server takes the first
         // separators of the whole text, the others turn every ";" into ",".
-        Caso{"un_condizionale_con_spazio_basta", "select x;y, sum(iif(a;1;0;)) + iif(b;2;3;) from t",
-             "select x then y, sum( Case when a else 1 then 0 end ) +  Case when b else 2;3 end  from t",
-             "select x,y, sum( if(a,1,0)) +  if(b,2,3) from t",
-             "select x,y, sum(iif(a,1,0)) + iif(b,2,3) from t"},
+        Caso{"un_condizionale_con_spazio_basta", "select f(x;y), sum(iif(a;1;0;)) + iif(b;2;3;) from t",
+             "select f(x then y), sum( Case when a else 1 then 0 end ) +  Case when b else 2;3 end  from t",
+             "select f(x,y), sum( if(a,1,0)) +  if(b,2,3) from t",
+             "select f(x,y), sum(iif(a,1,0)) + iif(b,2,3) from t"},
         Caso{"due_condizionali_di_seguito", "select iif(a;1;2;) as x, iif(b;3;4;) as y from t",
              "select  Case when a then 1 else 2 end  as x,  Case when b then 3 else 4 end  as y from t",
              "select  if(a,1,2) as x,  if(b,3,4) as y from t",
@@ -151,9 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"separatori_tra_apici", "select iif(a;'x;y';'z;)';) from t",
              "select  Case when a then 'x;y' else 'z;)' end  from t", "select  if(a,'x;y','z;)') from t",
              "select iif(a,'x;y','z;)') from t"},
-        Caso{"condizionale_solo_tra_apici", "select ' iif(a;b;c;)', x;y from t",
-             "select ' iif(a;b;c;)', x;y from t", "select ' iif(a;b;c;)', x;y from t",
-             "select ' iif(a;b;c;)', x;y from t"},
+        Caso{"condizionale_solo_tra_apici", "select ' iif(a;b;c;)', f(x;y) from t",
+             "select ' iif(a;b;c;)', f(x;y) from t", "select ' iif(a;b;c;)', f(x;y) from t",
+             "select ' iif(a;b;c;)', f(x;y) from t"},
+        // Names in brackets, values in double quotes and comments are sealed as well.
+        Caso{"apostrofo_tra_quadre", "select [Cliente's], iif(a;1;2;) from t where d = #12-31-2010#",
+             "select [Cliente's],  Case when a then 1 else 2 end  from t where d =  "
+             "CONVERT(DATETIME,'2010-12-31 "
+             "00:00:00', 102) ",
+             "select [Cliente's],  if(a,1,2) from t where d =  DATE_FORMAT('2010-12-31 00:00:00','%Y-%m-%d "
+             "%T') ",
+             "select [Cliente's], iif(a,1,2) from t where d = #12-31-2010#"},
+        Caso{"separatori_tra_virgolette", "select iif(a;\"x;y\";\"z;)\";) from t",
+             "select  Case when a then \"x;y\" else \"z;)\" end  from t",
+             "select  if(a,\"x;y\",\"z;)\") from t", "select iif(a,\"x;y\",\"z;)\") from t"},
+        Caso{
+            "sigillati_in_tutte_le_forme",
+            "select \"#b#\", [#c# True], 'True' from t -- #d#; True\n where d = #01-01-2020# and x = True",
+            "select \"#b#\", [#c# True], 'True' from t -- #d#; True\n where d =  CONVERT(DATETIME,'2020-01-1 "
+            "00:00:00', 102)  and x <> 0",
+            "select \"#b#\", [#c# True], 'True' from t -- #d#; True\n where d =  DATE_FORMAT('2020-01-1 "
+            "00:00:00','%Y-%m-%d %T')  and x <> 0",
+            "select \"#b#\", [#c# True], 'True' from t -- #d#; True\n where d = #01-01-2020# and x = True"},
         Caso{"differenza_tra_apici", "select 'datediff(''d'',a,b)' from t",
              "select 'datediff(''d'',a,b)' from t", "select 'datediff(''d'',a,b)' from t",
              "select 'datediff(''d'',a,b)' from t"},
@@ -229,9 +287,209 @@ TEST(TraduciSql, Top100PercentSoloSuSqlServer) {
         EXPECT_EQ(TraduciSql(c.testo, Dialect::MySql, ricerca), TraduciSql(c.testo, Dialect::MySql));
         EXPECT_EQ(TraduciSql(c.testo, Dialect::Access, ricerca), TraduciSql(c.testo, Dialect::Access));
     }
+    // A SELECT holding DISTINCT or TOP stays as it is, whatever blanks follow it; any other gets TOP 100
+    // PERCENT whatever blanks follow it.
+    struct {
+        QString testo;
+        QString sql;
+    } spazi[] = {
+        {"select  distinct a from t", "select  distinct a from t"},
+        {"select\tDISTINCT a from t", "select\tDISTINCT a from t"},
+        {"select\n top 5 a from t", "select\n top 5 a from t"},
+        {"select\n a from t", "SELECT TOP 100 PERCENT\n a from t"},
+        {"select*from t", "SELECT TOP 100 PERCENT *from t"},
+        {"select [select ], \"select x\" from t -- select y",
+         "SELECT TOP 100 PERCENT [select ], \"select x\" "
+         "from t -- select y"},
+    };
+    for (const auto& c : spazi) {
+        EXPECT_EQ(TraduciSql(c.testo, Dialect::SqlServer, ricerca), c.sql);
+    }
     // Without the option SQL Server gets no TOP.
     EXPECT_EQ(TraduciSql(QStringLiteral("select a from t"), Dialect::SqlServer),
               QStringLiteral("select a from t"));
+}
+
+// What cannot run is refused before anything is rewritten, the same way for every dialect.
+TEST(TraduciSql, TestiCheNonPossonoGirareFallisconoPerOgniDialetto) {
+    struct {
+        const char* testo;
+        const char* descrizione; // a part of the error's description
+    } casi[] = {
+        {"select * from t where d = #31/12/2024#", "#31/12/2024#"},
+        {"select * from t where d = #02-30-2024#", "#02-30-2024#"},
+        {"select a#b#c from t", "#b#"},
+        {"update t set x = 1 where d < #2024-13-01#", "#2024-13-01#"},
+        {"select 1; select 2", "più di un'istruzione"},
+        {"delete from t where a = 'x;y'; drop table t;", "più di un'istruzione"},
+        {"UPDATE NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id SET",
+         "UPDATE incompleta"},
+        {"UPDATE A INNER JOIN B ON A.k = B.k SET A.x = 1 WHERE", "UPDATE incompleta"},
+    };
+    for (const auto& c : casi) {
+        for (const auto d : {std::optional(Dialect::SqlServer), std::optional(Dialect::MySql),
+                             std::optional(Dialect::Access), std::optional<Dialect>()}) {
+            SCOPED_TRACE(c.testo);
+            try {
+                TraduciSql(QString::fromUtf8(c.testo), d);
+                ADD_FAILURE() << "no error";
+            } catch (const tiv::Error& e) {
+                EXPECT_EQ(e.number(), tiv::err::InvalidCall);
+                EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.descrizione)))
+                    << e.description().toStdString();
+            }
+        }
+    }
+    // One final ";", or a ";" inside brackets or quotes, is no second statement.
+    EXPECT_EQ(TraduciSql(QStringLiteral("select ';', [;] from t ;"), Dialect::MySql),
+              QStringLiteral("select ';', [;] from t "));
+}
+
+// The conditional step of SQL Server as its rule reads, replacing in the whole text at every step: the
+// reference the translator's faster form must agree with.
+QString condizionaliAllaLettera(QString w) {
+    const auto cerca = [&](qsizetype da, const QString& cosa) -> qsizetype {
+        if (da < 1) {
+            throw tiv::Error::standard(tiv::err::InvalidCall);
+        }
+        return w.indexOf(cosa, da - 1, Qt::CaseInsensitive) + 1;
+    };
+    const auto primo = [&](const QString& cosa, const QString& con) {
+        const qsizetype i = w.indexOf(cosa, 0, Qt::CaseInsensitive);
+        if (i >= 0) {
+            w.replace(i, cosa.size(), con);
+        }
+    };
+    qsizetype p = cerca(1, QStringLiteral("iif("));
+    while (p != 0) {
+        primo(QStringLiteral("iif("), QStringLiteral(" Case when "));
+        p = cerca(p + 1, QStringLiteral(";"));
+        primo(QStringLiteral(";"), QStringLiteral(" then "));
+        p = cerca(p + 1, QStringLiteral(";"));
+        primo(QStringLiteral(";"), QStringLiteral(" else "));
+        p = cerca(p + 1, QStringLiteral(";)"));
+        primo(QStringLiteral(";)"), QStringLiteral(" end "));
+        p = cerca(p, QStringLiteral(" iif("));
+    }
+    return w;
+}
+
+TEST(TraduciSql, CondizionaliSuSqlServerComeLaRegolaAllaLettera) {
+    // Random texts of the pieces the step looks for, nested and broken in every way.
+    const QString pezzi[] = {"iif(", " iif(", " IIF(", ";", ";)", ")", "(", " ", "a", "b>0", "x;iif("};
+    QRandomGenerator caso(104);
+    int confrontati = 0;
+    for (int giro = 0; giro < 4000; ++giro) {
+        QString testo = QStringLiteral("select iif(");
+        const int n = int(caso.bounded(24));
+        for (int i = 0; i < n; ++i) {
+            testo += pezzi[caso.bounded(int(std::size(pezzi)))];
+        }
+        testo += QStringLiteral(" from t");
+        std::optional<QString> atteso;
+        try {
+            atteso = condizionaliAllaLettera(testo);
+        } catch (const tiv::Error&) {
+        }
+        try {
+            const QString ottenuto = TraduciSql(testo, Dialect::SqlServer);
+            ASSERT_TRUE(atteso.has_value()) << testo.toStdString() << " -> " << ottenuto.toStdString();
+            ASSERT_EQ(ottenuto, *atteso) << testo.toStdString();
+            ++confrontati;
+        } catch (const tiv::Error& e) {
+            if (e.description().contains(QStringLiteral("istruzione"))) {
+                continue; // a ";" left outside every bracket: two statements
+            }
+            ASSERT_FALSE(atteso.has_value()) << testo.toStdString();
+            EXPECT_EQ(e.number(), tiv::err::InvalidCall);
+        }
+    }
+    EXPECT_GT(confrontati, 300); // texts translated by both, not refused as two statements
+}
+
+TEST(TraduciSql, TestiACasoNonFannoDanni) {
+    // Bounded fuzz: any text is translated or refused with error 5, for every dialect.
+    const char* const pezzi[] = {"select ",
+                                 "iif(",
+                                 " iif(",
+                                 ";",
+                                 ";)",
+                                 ")",
+                                 "(",
+                                 "datediff('d',",
+                                 ",",
+                                 "'",
+                                 "\"",
+                                 "[",
+                                 "]",
+                                 "#",
+                                 "#12-31-2010 10:30#",
+                                 "True ",
+                                 "-",
+                                 "= ",
+                                 "--",
+                                 "\n",
+                                 "/*",
+                                 "UPDATE A INNER JOIN B ON ",
+                                 "SET ",
+                                 "WHERE ",
+                                 "distinct ",
+                                 " ",
+                                 "x",
+                                 "\uE000",
+                                 "\uE001"};
+    QRandomGenerator caso(31);
+    for (int giro = 0; giro < 5000; ++giro) {
+        QString testo;
+        const int n = int(caso.bounded(1, 16));
+        for (int i = 0; i < n; ++i) {
+            testo += QString::fromUtf8(pezzi[caso.bounded(int(std::size(pezzi)))]);
+        }
+        for (const auto d : {Dialect::SqlServer, Dialect::MySql, Dialect::Access}) {
+            try {
+                TraduciSql(testo, d, Opzioni{.top100Percent = true});
+                senzaDeleteAsterisco(testo);
+            } catch (const tiv::Error& e) {
+                ASSERT_EQ(e.number(), tiv::err::InvalidCall) << testo.toStdString();
+            }
+        }
+    }
+}
+
+TEST(TraduciSql, CondizionaliSuSqlServerInTempoLineare) {
+    // 100000 conditionals, about 2.6 MB of text: replacing in the whole text at each step would take hours.
+    QString testo = QStringLiteral("select 0");
+    for (int i = 0; i < 100000; ++i) {
+        testo += QStringLiteral(" + iif(a>%1;1;0;)").arg(i);
+    }
+    testo += QStringLiteral(" from t");
+    QElapsedTimer tempo;
+    tempo.start();
+    const QString w = TraduciSql(testo, Dialect::SqlServer);
+    EXPECT_LT(tempo.elapsed(), 5000);
+    EXPECT_TRUE(
+        w.startsWith(QStringLiteral("select 0 +  Case when a>0 then 1 else 0 end  +  Case when a>1 ")));
+    EXPECT_TRUE(w.endsWith(QStringLiteral("Case when a>99999 then 1 else 0 end  from t")));
+    EXPECT_FALSE(w.contains(u';'));
+}
+
+TEST(SenzaDeleteAsterisco, SoloFuoriDaValoriNomiECommenti) {
+    struct {
+        const char* testo;
+        const char* atteso;
+    } casi[] = {
+        {"delete * from t where a = 1", "Delete  from t where a = 1"},
+        {"DELETE * FROM t; ", "Delete  FROM t; "},
+        {"update t set n = 'Delete * x' where [Cliente's] = 1 and m = \"delete *\" -- Delete *\n; Delete * "
+         "from u",
+         "update t set n = 'Delete * x' where [Cliente's] = 1 and m = \"delete *\" -- Delete *\n; Delete  "
+         "from u"},
+        {"Delete *from t", "Delete from t"},
+        {"Delete  * from t", "Delete  * from t"},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(senzaDeleteAsterisco(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
+    }
 }
 
 TEST(TraduciSql, DialettoDallaStringaDiConnessione) {

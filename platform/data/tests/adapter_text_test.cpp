@@ -1,6 +1,9 @@
 #include "platform/data/accessadapter.h"
+#include "platform/sys/error.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using tiv::data::adaptAccessSql;
 
@@ -20,7 +23,10 @@ const Case cases[] = {
     {"year-month-day", "where d < #2024-12-05#", "where d < '2024-12-05 00:00:00'"},
     {"with a time", "where d = #03-01-2024 7:05:09# or d = #2024-03-01 18:30#",
      "where d = '2024-03-01 07:05:09' or d = '2024-03-01 18:30:00'"},
-    {"not a date: left for SQLite to refuse", "where d = #13-45-2024#", "where d = #13-45-2024#"},
+    {"one-digit fields, blanks, AM/PM",
+     "where d = #1/2/2024# or d = # 2024-1-2 # or d = #3-4-2024 11:30 PM# or d = #3/4/2024 12:05:09 am#",
+     "where d = '2024-01-02 00:00:00' or d = '2024-01-02 00:00:00' or d = '2024-03-04 23:30:00' or d = "
+     "'2024-03-04 00:05:09'"},
     {"quoted values untouched",
      "select 'a;b#c', '#01-02-2024#', 'Delete * from x', 'it''s [x] True' from t where c = '#01-02-2024#';",
      "select 'a;b#c', '#01-02-2024#', 'Delete * from x', 'it''s [x] True' from t where c = '#01-02-2024#'"},
@@ -48,6 +54,11 @@ const Case cases[] = {
     {"booleans assigned", "UPDATE t SET t.a = True, b = (c = True) WHERE d = True",
      "UPDATE t SET a = -1, b = (c <> 0) WHERE d <> 0"},
     {"a column called like a boolean", "select t.True from t", "select t.True from t"},
+    {"True first, and negated", "select -True, x-True from t where True = Chiuso and True<>x",
+     "select - -1, x- -1 from t where 0 <> Chiuso and 0=x"},
+    {"names and values that look like the notation",
+     "select [Cliente's], \"True\", [#b#] from t where n = 'x;y' and d = #01-02-2024#",
+     "select \"Cliente's\", \"True\", \"#b#\" from t where n = 'x;y' and d = '2024-01-02 00:00:00'"},
     {"final semicolon", "SELECT * FROM Aziende ORDER BY CodiceAzienda;  ",
      "SELECT * FROM Aziende ORDER BY CodiceAzienda"},
     {"comments untouched", "select 1 -- #01-02-2024# True\n", "select 1 -- #01-02-2024# True"},
@@ -82,4 +93,51 @@ TEST(AccessAdapterText, RewritesAccessNotationOutsideQuotesOnly) {
 TEST(AccessAdapterText, AnUnterminatedQuoteKeepsTheRestAsTheValue) {
     EXPECT_EQ(adaptAccessSql(QStringLiteral("select 'Delete * from #01-02-2024# True")),
               QStringLiteral("select 'Delete * from #01-02-2024# True"));
+}
+
+TEST(AccessAdapterText, RefusesWhatCannotRunBeforeRunningIt) {
+    struct Refused {
+        const char* access;
+        const char* mentions;
+    } const refused[] = {
+        {"where d = #13-45-2024#", "#13-45-2024#"},
+        {"where d = #31/12/2024#", "#31/12/2024#"},
+        {"select a#b#c from t", "#b#"},
+        {"delete from t; delete from u", "più di un'istruzione"},
+        {"UPDATE A INNER JOIN B ON A.k = B.k SET", "UPDATE incompleta"},
+        {"UPDATE A INNER JOIN B ON A.k = B.k SET A.x = 1 WHERE ;", "UPDATE incompleta"},
+        {"UPDATE A INNER JOIN B SET A.x = 1", "UPDATE incompleta"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.access);
+        try {
+            adaptAccessSql(QString::fromUtf8(r.access));
+            ADD_FAILURE() << "accepted";
+        } catch (const tiv::Error& e) {
+            EXPECT_EQ(e.number(), tiv::err::InvalidCall);
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(r.mentions)))
+                << e.description().toStdString();
+        }
+    }
+}
+
+TEST(AccessAdapterText, RandomStatementsNeverCrashOrReadPastTheEnd) {
+    // Bounded fuzz over the words the rewrites look for: any text gives a statement or error 5.
+    const char* const pieces[] = {
+        "UPDATE ",  "A ",     "INNER ",      "JOIN ", "B ",      "ON ", "SET ",  "WHERE ",  "A.x ",   "= ",
+        "<> ",      "True ",  "-",           "False", "( ",      ") ",  ", ",    ";",       "'",      "\"",
+        "[",        "]",      "#1-2-2024# ", "#",     "Delete ", "* ",  "from ", "CREATE ", "TABLE ", "MEMO ",
+        "COUNTER ", "ALTER ", "ADD ",        "--",    "/*",      "\n",  " "};
+    QRandomGenerator rng(1105);
+    for (int round = 0; round < 5000; ++round) {
+        QString sql;
+        const int n = int(rng.bounded(16));
+        for (int i = 0; i < n; ++i)
+            sql += QString::fromUtf8(pieces[rng.bounded(int(std::size(pieces)))]);
+        try {
+            adaptAccessSql(sql);
+        } catch (const tiv::Error& e) {
+            ASSERT_EQ(e.number(), tiv::err::InvalidCall) << sql.toStdString();
+        }
+    }
 }
