@@ -238,33 +238,6 @@ bool isDate(QStringView text) {
     return parseDateText(text).has_value();
 }
 
-std::optional<QDateTime> parseAccessLiteral(QStringView inner) {
-    Scanner s{inner.trimmed()};
-    int n1 = 0;
-    const auto first = s.number(4, &n1);
-    if (!first)
-        return std::nullopt;
-    const QChar sep = s.peek();
-    if (sep != u'-' && sep != u'/')
-        return std::nullopt;
-    s.take(sep);
-    if (n1 == 4)
-        return readIsoRest(s, *first, sep, true);
-    if (n1 > 2)
-        return std::nullopt;
-    const auto day = s.number(2);
-    if (!day || !s.take(sep))
-        return std::nullopt;
-    int ny = 0;
-    const auto year = s.number(4, &ny);
-    if (!year || ny == 3 || s.digitNext())
-        return std::nullopt;
-    const TimeTail tail = readTimeTail(s, TimeAfter::Blanks, true);
-    if (!tail.ok)
-        return std::nullopt;
-    return finish(QDate(fullYear(*year, ny), *first, *day), tail.time);
-}
-
 QString accessLiteral(QDate date, QStringView format) {
     if (!date.isValid())
         return QString();

@@ -33,9 +33,6 @@ std::optional<QDateTime> parseDateText(QStringView text);
 // True when parseDateText reads the text.
 bool isDate(QStringView text);
 
-// Reads the text between "#…#" of an Access date literal: "mm-dd-yyyy", "mm/dd/yyyy" or "yyyy-mm-dd"
-// (one-digit months and days too), each with an optional time "hh:mm[:ss]" and an optional "AM"/"PM".
-std::optional<QDateTime> parseAccessLiteral(QStringView inner);
 // Writes a date in the literal form named by `format` ("mm-dd-yyyy", "mm/dd/yyyy", "yyyy-mm-dd"; the tokens
 // yyyy, yy, mm, m, dd, d are read without regard to case, anything else is copied). No "#" added.
 QString accessLiteral(QDate date, QStringView format);

@@ -1,5 +1,6 @@
 #include "platform/data/sqltext.h"
 
+#include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 
 #include <QRandomGenerator>
@@ -121,6 +122,16 @@ TEST(DateLiteralReader, ReadsTheFormsInTheOrderAsked) {
     // Whether a time was written is kept: midnight written is not a date alone.
     EXPECT_FALSE(readDateLiteral(u"02-01-2024", DateOrder::MonthFirst)->time.has_value());
     EXPECT_TRUE(readDateLiteral(u"02-01-2024 00:00", DateOrder::MonthFirst)->time.has_value());
+}
+
+TEST(DateLiteralReader, ReadsBackWhatTheLiteralWriterWrites) {
+    for (const char* f : {"mm-dd-yyyy", "mm/dd/yyyy", "yyyy-mm-dd", "m/d/yyyy"})
+        for (QDate day(2023, 12, 25); day < QDate(2024, 3, 10); day = day.addDays(5)) {
+            const auto letta =
+                readDateLiteral(sys::accessLiteral(day, QString::fromLatin1(f)), DateOrder::MonthFirst);
+            ASSERT_TRUE(letta) << f;
+            EXPECT_EQ(letta->dateTime(), QDateTime(day, QTime(0, 0))) << f;
+        }
 }
 
 TEST(DateLiteralReader, ALiteralHoldingNoDateIsErrorFiveQuotingIt) {

@@ -87,33 +87,7 @@ TEST(Dates, TextsReadBack) {
     }
 }
 
-TEST(Dates, AccessLiterals) {
-    const ParseCase cases[] = {
-        {"03-05-2024", at(2024, 3, 5)},
-        {"03/05/2024", at(2024, 3, 5)},
-        {"3/5/2024", at(2024, 3, 5)},
-        {"2024-03-05", at(2024, 3, 5)},
-        {"2024/03/05", at(2024, 3, 5)},
-        {"12-31-2024 23:59:58", at(2024, 12, 31, 23, 59, 58)},
-        {"12/31/2024 23:59", at(2024, 12, 31, 23, 59)},
-        {"2024-12-31 23:59:58", at(2024, 12, 31, 23, 59, 58)},
-        {"03-05-2024 2:30:00 PM", at(2024, 3, 5, 14, 30)},
-        {"03-05-2024 12:10:00 AM", at(2024, 3, 5, 0, 10)},
-        {" 03-05-2024 ", at(2024, 3, 5)},
-        {"13-05-2024", std::nullopt}, // month first: no 13th month
-        {"02-30-2024", std::nullopt},
-        {"03-05/2024", std::nullopt},
-        {"2024-03", std::nullopt},
-        {"oggi", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const auto v = parseAccessLiteral(QString::fromUtf8(c.text));
-        ASSERT_EQ(v.has_value(), c.value.has_value()) << '"' << c.text << '"';
-        if (v) {
-            EXPECT_EQ(*v, *c.value) << '"' << c.text << '"';
-        }
-    }
+TEST(Dates, AccessLiteralsAreWrittenInTheFormAsked) {
     const QDate d(2024, 3, 5);
     EXPECT_EQ(accessLiteral(d, u"mm-dd-yyyy"), QStringLiteral("03-05-2024"));
     EXPECT_EQ(accessLiteral(d, u"mm/dd/yyyy"), QStringLiteral("03/05/2024"));
@@ -122,11 +96,6 @@ TEST(Dates, AccessLiterals) {
     EXPECT_EQ(accessLiteral(d, u"m/d/yyyy"), QStringLiteral("3/5/2024"));
     EXPECT_EQ(accessLiteral(d, u"dd/mm/yyyy"), QStringLiteral("05/03/2024"));
     EXPECT_EQ(accessLiteral(QDate(), u"mm-dd-yyyy"), QString());
-    for (const char* f : {"mm-dd-yyyy", "mm/dd/yyyy", "yyyy-mm-dd"})
-        for (QDate day(2023, 12, 25); day < QDate(2024, 3, 10); day = day.addDays(5))
-            EXPECT_EQ(parseAccessLiteral(accessLiteral(day, QString::fromLatin1(f))),
-                      QDateTime(day, QTime(0, 0)))
-                << f;
 }
 
 TEST(Dates, InjectableClock) {

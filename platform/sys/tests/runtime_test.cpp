@@ -288,7 +288,6 @@ TEST(Runtime, TextsDoNotFollowTheMachineLocale) {
         EXPECT_EQ(timeText(dt.time()), QStringLiteral("23:59:58"));
         EXPECT_EQ(isoText(dt), QStringLiteral("2024-12-31 23:59:58"));
         EXPECT_EQ(parseDateText(u"31/12/2024 23:59:58"), dt);
-        EXPECT_EQ(parseAccessLiteral(u"12-31-2024 23:59:58"), dt);
         EXPECT_EQ(accessLiteral(dt.date(), u"mm/dd/yyyy"), QStringLiteral("12/31/2024"));
         EXPECT_EQ(nullVuoto(1234.5), QStringLiteral("1234,5"));
     }
