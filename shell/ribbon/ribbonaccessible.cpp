@@ -35,15 +35,6 @@ K hitAreaOf(VoceRibbon kind) {
     return K::ButMouse;
 }
 
-// A caption on one line: its line breaks (CR LF, a bare CR or LF) become single blanks.
-QString suUnaRiga(const QString& text) {
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
-}
-
 // One tab, category or button of the ribbon.
 class VoceAccessibile : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -92,10 +83,10 @@ public:
         if (!caption)
             return {};
         if (t == QAccessible::Name)
-            return suUnaRiga(caption->text);
+            return nomeAccessibile(caption->text);
         if (t == QAccessible::Description && kind_ == VoceRibbon::Pulsante)
             if (const RibbonElement* hit = elemento(K::ButMouse))
-                return suUnaRiga(hit->toolTip);
+                return nomeAccessibile(hit->toolTip);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -195,6 +186,14 @@ QAccessibleInterface* fabbrica(const QString& classname, QObject* object) {
 }
 
 } // namespace
+
+QString nomeAccessibile(const QString& caption) {
+    QString line = caption;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
 
 void installaAccessibilitaRibbon() {
     static const bool installed = [] {
