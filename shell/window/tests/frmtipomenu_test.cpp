@@ -4,6 +4,7 @@
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "shell/window/frmmenuprincipale.h"
+#include "shell/window/tests/bordofisso.h"
 #include "shell/window/tests/finestrafixture.h"
 
 #include <QAbstractButton>
@@ -105,13 +106,7 @@ TEST_F(TipoMenu, RispostaNoEAnnullaNonSalvano) {
 TEST_F(TipoMenu, BordoFisso) {
     FrmTipoMenu f;
     f.show();
-    const Qt::WindowFlags flags = f.windowFlags();
-    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(f.minimumSize(), f.maximumSize());
-    f.resize(800, 600);
+    verificaBordoFisso(f);
     EXPECT_EQ(f.size(), QSize(441, 257));
 }
 
