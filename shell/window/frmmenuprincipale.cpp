@@ -171,7 +171,8 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
 
     // Loading, in order.
     setWindowTitle(QStringLiteral("..:: Ludora ::..  Ver ") + versione());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Step 2, maximising, is taken last (below): asking for a window state makes the native window, and
+    // the menu movie's view must be in place by then, or the window loses the state when the view comes.
     tema_ = sys::UserSettings::get(AppSala, SezioneMenu, ChiaveStile, QStringLiteral("0")).trimmed().toInt();
     ImpostaStato();
     impostaTema(tema_, false);
@@ -204,6 +205,7 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
         swfWelcome->hide();
         CaricaMenuStatico();
     }
+    setWindowState(windowState() | Qt::WindowMaximized);
     Timer1->start();
 }
 
