@@ -38,3 +38,9 @@ add_dependencies(tivshellwindow_tests tivdemoassets)
 tiv_add_gtest(tivshellchiusura_tests
     SOURCES ${TIVSHELL_WINDOW_DIR}/tests/chiusura_test.cpp ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
     LIBS tivshell tivshelltestsupport)
+
+# The real shell under an X server with a window manager: maximised after the login, and a frame close ends
+# it through the closing form. Run alone: it times the three seconds of the shutdown.
+add_test(NAME ShellChiusuraDallaCornice
+         COMMAND bash ${TIVSHELL_WINDOW_DIR}/tests/chiusura_xvfb.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(ShellChiusuraDallaCornice PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
