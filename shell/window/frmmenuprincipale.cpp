@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 namespace tiv::shell {
 
@@ -64,10 +65,6 @@ QString versione() {
         .arg(TIV_SHELL_VERSION_MINOR)
         .arg(TIV_SHELL_VERSION_PATCH);
 }
-
-} // namespace
-
-namespace {
 
 // An icon of the picture grid through the accessibility interface: a button named by its tooltip, the
 // icon's caption, whose press acts as a click.
@@ -226,11 +223,14 @@ void FrmMenuPrincipale::ImpostaStato() {
 }
 
 void FrmMenuPrincipale::impostaTema(int tema, bool ridisegna) {
+    // One message for the step, the first error's: the background picture fails for the same reason as the
+    // ribbon's pictures.
+    std::optional<tiv::Error> errore;
     try {
         LumRibbon1->setTheme(tema);
     } catch (const tiv::Error& e) {
         // The ribbon keeps the pictures it had; the colours of the new theme are set.
-        mostraErrore(e);
+        errore = e;
     }
     tema_ = LumRibbon1->Theme();
     if (ridisegna)
@@ -238,8 +238,11 @@ void FrmMenuPrincipale::impostaTema(int tema, bool ridisegna) {
     try {
         applicaTema();
     } catch (const tiv::Error& e) {
-        mostraErrore(e);
+        if (!errore)
+            errore = e;
     }
+    if (errore)
+        mostraErrore(*errore);
 }
 
 void FrmMenuPrincipale::applicaTema() {

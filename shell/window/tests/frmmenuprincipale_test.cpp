@@ -513,7 +513,7 @@ TEST_F(Finestra, CartellaTemporaneaInutilizzabile) {
     } ripristina{tmp};
     tiv::sys::UserSettings::save("TivSala", "Menu", "stile", "1");
     auto w = apri();
-    ASSERT_GE(boxes.boxes().size(), 1);
+    ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.box(0).icon, tiv::ui::Critical);
     EXPECT_EQ(boxes.box(0).title, "Ludora");
     EXPECT_TRUE(boxes.box(0).text.startsWith(QString::number(ENOENT | 10000) + " - "))
@@ -521,10 +521,10 @@ TEST_F(Finestra, CartellaTemporaneaInutilizzabile) {
     // The window's colours are the theme's all the same.
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(142, 176, 218));
     EXPECT_EQ(w->tema(), 1);
-    const qsizetype prima = boxes.boxes().size();
     premi(*w, 0, "Cambia sfondo");
     EXPECT_EQ(w->tema(), 2);
-    EXPECT_GT(boxes.boxes().size(), prima);
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.box(1).text, boxes.box(0).text);
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(208, 212, 221));
     EXPECT_TRUE(w->isVisible());
 }
