@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
@@ -93,12 +94,26 @@ QMessageBox::Icon boxIcon(int icon) {
     }
 }
 
+// A fixed dialog border: a title and the close button, no minimise or maximise button. A message box fixes
+// its own size to its text; other dialogs are held at the size their content asks for, so they are given
+// their content first.
+void fixedBorder(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (qobject_cast<QMessageBox*>(&dialog))
+        return;
+    dialog.sizeHint(); // lays the content out
+    if (dialog.layout())
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 // Buttons big enough for a finger.
 constexpr int TouchButtonWidth = 110;
 constexpr int TouchButtonHeight = 48;
 
 int execMessageBox(const MessageRequest& request) {
     QMessageBox box(QApplication::activeWindow());
+    fixedBorder(box);
     box.setWindowTitle(request.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(withLineFeeds(request.text));
@@ -129,6 +144,7 @@ QString execInputDialog(const InputRequest& request) {
     dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(answerText(Ok));
     dialog.setCancelButtonText(answerText(Cancel));
+    fixedBorder(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -13,7 +13,8 @@
 namespace tiv::shell {
 
 FrmDataCompetenza::FrmDataCompetenza(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmDataCompetenza"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("..:: Data Competenza ::.."));
@@ -29,6 +30,7 @@ FrmDataCompetenza::FrmDataCompetenza(QWidget* parent)
     creaOkAnnulla(this, cmdOK, cmdCancel);
 
     auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: no resizing
     layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(etichetta, 0, 1);
     layout->addWidget(txtData, 1, 1);

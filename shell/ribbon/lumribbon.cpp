@@ -1,6 +1,7 @@
 #include "shell/ribbon/lumribbon.h"
 
 #include "platform/sys/error.h"
+#include "shell/ribbon/ribbonaccessible.h"
 #include "shell/ribbon/ribbonimagelist.h"
 
 #include <QFontMetrics>
@@ -22,6 +23,7 @@ QPoint twipsOf(const QPointF& pixels) {
 
 LumRibbon::LumRibbon(QWidget* parent)
     : QWidget(parent) {
+    installaAccessibilitaRibbon();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,6 +55,18 @@ void LumRibbon::AddButton(const QString& zID, const QString& zSubCat, const QStr
 void LumRibbon::Refresh() {
     fitHeight();
     model_.Refresh();
+    update();
+}
+
+void LumRibbon::premiElemento(RibbonElementKind kind, int index) {
+    const RibbonElement* e = model_.element(kind, index);
+    if (!e || !e->visible)
+        return;
+    const QPoint at = e->twips().center();
+    model_.mouseMove(at);
+    model_.mouseMove(at);
+    model_.mouseDown(at, true);
+    model_.mouseUp(at, true);
     update();
 }
 

@@ -47,6 +47,9 @@ public:
     int SelectedIndex() const { return model_.SelectedIndex(); }
 
     const RibbonModel& model() const { return model_; }
+    // Acts as a click with the left button on a laid-out element: the pointer moves onto its centre (twice,
+    // so that a dialog button shows its pressed look), goes down and comes up there.
+    void premiElemento(RibbonElementKind kind, int index);
 
     QSize sizeHint() const override;
 

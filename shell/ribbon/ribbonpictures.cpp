@@ -81,17 +81,15 @@ void fillRun(QPainter& p, int x, int w, int y0, int y1, const QColor& from, cons
     p.fillRect(QRect(x, y0, w, y1 - y0), g);
 }
 
-// The bar: out of sight at the top, the tab band, the panel. `edge` draws a side edge (-1 left, 1 right).
-QImage bar(const SetColours& c, int width, int edge) {
+// The bar: out of sight at the top, the tab band, the panel. `edge` draws the left edge when true.
+QImage bar(const SetColours& c, int width, bool edge) {
     QImage image = opaque(width, BarHeight);
     QPainter p(&image);
     p.fillRect(0, 0, width, HiddenBar, c.top);
     fillRun(p, 0, width, HiddenBar, HiddenBar + TabHeight, c.bandTop, c.bandBottom);
     fillRun(p, 0, width, HiddenBar + TabHeight, BarHeight, c.panelTop, c.panelBottom);
-    if (edge != 0) {
-        const int x = edge < 0 ? 0 : width - 1;
-        p.fillRect(x, HiddenBar, 1, BarHeight - HiddenBar, c.frameEdge);
-    }
+    if (edge)
+        p.fillRect(0, HiddenBar, 1, BarHeight - HiddenBar, c.frameEdge);
     return image;
 }
 
@@ -165,12 +163,15 @@ QImage dialogButton(const SetColours& c, int look) {
     return image;
 }
 
-QImage glip(const SetColours& c, bool on, bool opaqueSet) {
+// The more-arrow. The black and silver sets share one pair: both draw it on a silver panel.
+QImage glip(const SetColours& c, const QString& type, bool on) {
+    const bool shared = type == QLatin1String("BLACK") || type == QLatin1String("SILVER");
+    const bool opaqueSet = type == QLatin1String("GREEN");
     QImage image = opaqueSet ? opaque(5, 4) : transparent(5, 4);
     if (opaqueSet)
         image.fill(c.frameBottom);
     QPainter p(&image);
-    const QColor colour = on ? c.glipOn : c.glip;
+    const QColor colour = shared ? (on ? QColor(32, 36, 42) : QColor(76, 83, 92)) : (on ? c.glipOn : c.glip);
     p.fillRect(0, 0, 5, 1, colour);
     p.fillRect(1, 1, 3, 1, colour);
     p.fillRect(2, 2, 1, 1, colour);
@@ -226,14 +227,15 @@ QImage windowBackground(const SetColours& c, const QString& type) {
 
 QImage drawPicture(const QString& type, int id) {
     const SetColours c = coloursOf(type);
-    const bool green = type == QLatin1String("GREEN");
     switch (id) {
     case 101:
-        return bar(c, 11, 0);
+        return bar(c, 11, false);
     case 102:
-        return bar(c, 7, -1);
+        return bar(c, 7, true);
     case 103:
-        return bar(c, 7, 1);
+        // The right end piece stays where the layout puts it, over the first tab and the panel: it carries
+        // no edge of its own, so it never draws a line across them.
+        return bar(c, 7, false);
     case 118:
     case 119:
     case 120:
@@ -264,7 +266,7 @@ QImage drawPicture(const QString& type, int id) {
         return cut(tab(c, true, 57), 47, 10);
     case 133:
     case 134:
-        return glip(c, id == 134, green);
+        return glip(c, type, id == 134);
     case 135:
     case 136:
     case 137:

@@ -26,6 +26,10 @@ QString programName() {
     throw Error(code | 10000, MessaggioSistema(code), programName() + QStringLiteral(".cAniCursor"));
 }
 
+// The errors of reading a stored picture: no picture under that id, or bytes that are no picture.
+constexpr int ResourceNotFound = 326;
+constexpr int InvalidPicture = 481;
+
 } // namespace
 
 QString themeResourceType(int theme) {
@@ -102,8 +106,12 @@ void CaricaTema(int t, RibbonTheme& theme) {
 QImage CaricaImmagineRisorsa(int id, const QString& type) {
     const QByteArray bytes = ribbonResourceBytes(type, id);
     if (bytes.isEmpty())
-        return {};
+        throw Error(ResourceNotFound, QStringLiteral("Risorsa con identificatore '%1' non trovata").arg(id),
+                    programName() + QStringLiteral(".cLoadResPicture"));
+    return CaricaImmagineDaDati(bytes);
+}
 
+QImage CaricaImmagineDaDati(const QByteArray& bytes) {
     const QString source = programName() + QStringLiteral(".cLoadResPicture");
     QString fileName;
     try {
@@ -125,6 +133,8 @@ QImage CaricaImmagineRisorsa(int id, const QString& type) {
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();
     EliminaFileTemp(fileName);
+    if (picture.isNull())
+        throw Error(InvalidPicture, QStringLiteral("Immagine non valida"), source);
     return picture;
 }
 

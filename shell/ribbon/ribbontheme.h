@@ -47,9 +47,13 @@ struct RibbonTheme {
 // pictures one after another. Errors of the temporary files reach the caller.
 void CaricaTema(int t, RibbonTheme& theme);
 
-// The picture stored under an id and resource type, read through a temporary "LRP" file. A picture the
-// set does not hold, or whose bytes do not load, is a null image.
+// The picture stored under an id and resource type, read through a temporary "LRP" file. An id the set
+// does not hold raises error 326, bytes that are no picture error 481, a temporary file that cannot be
+// made its system error; all with the source "<program>.cLoadResPicture".
 QImage CaricaImmagineRisorsa(int id, const QString& type);
+// A picture from its bytes, written to a temporary "LRP" file and loaded from there, its format taken from
+// the content; the file is deleted in every case. Errors as for CaricaImmagineRisorsa.
+QImage CaricaImmagineDaDati(const QByteArray& bytes);
 
 // The system's temporary folder, ending in a separator.
 QString PercorsoTemp();

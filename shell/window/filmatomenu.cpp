@@ -50,6 +50,10 @@ QString scriptFscommand() {
 FilmatoMenu::FilmatoMenu(QWidget* parent)
     : QWidget(parent)
     , ponte_(new PonteFilmato(this)) {
+    // The movie plays over the window: where the page draws nothing, the window's background picture,
+    // status line and clock show through.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
     connect(ponte_, &PonteFilmato::FSCommand, this, &FilmatoMenu::FSCommand);
 }
 
@@ -61,6 +65,10 @@ void FilmatoMenu::creaVista() {
     view_ = new QWebEngineView(this);
     view_->setObjectName(QStringLiteral("vistaFilmato"));
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    // The page's own background (transparent in the installation's page) is honoured, not painted white.
+    view_->setAttribute(Qt::WA_TranslucentBackground);
+    view_->setAutoFillBackground(false);
+    view_->page()->setBackgroundColor(Qt::transparent);
     channel_ = new QWebChannel(this);
     channel_->registerObject(PonteFilmato::NomeCanale, ponte_);
     view_->page()->setWebChannel(channel_);

@@ -7,17 +7,22 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "shell/ribbon/lumribbon.h"
+#include "shell/ribbon/ribbonaccessible.h"
 #include "shell/shell.h"
 #include "shell/window/disegni.h"
 #include "shell/window/filmatomenu.h"
 #include "shell/window/frmtipomenu.h"
 #include "shell/window/orologio.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 namespace tiv::shell {
 
@@ -42,6 +47,18 @@ QString dataBreve(const QVariant& value) {
     return date.isValid() ? sys::shortDate(date) : value.toString();
 }
 
+void mostraErrore(const tiv::Error& e) {
+    ui::msgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(), ui::Critical);
+}
+
+// The closing form is open: the shutdown is under way and unloads this window itself.
+bool chiusuraInCorso() {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmChiudi") && w->isVisible())
+            return true;
+    return false;
+}
+
 QString versione() {
     return QStringLiteral("%1.%2.%3")
         .arg(TIV_SHELL_VERSION_MAJOR)
@@ -49,11 +66,42 @@ QString versione() {
         .arg(TIV_SHELL_VERSION_PATCH);
 }
 
+// An icon of the picture grid through the accessibility interface: a button named by its tooltip, the
+// icon's caption, whose press acts as a click.
+class IconaAccessibile : public QAccessibleWidget {
+public:
+    explicit IconaAccessibile(IconaMenu* icona)
+        : QAccessibleWidget(icona, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return nomeAccessibile(widget()->toolTip());
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && widget()->isVisible())
+            static_cast<IconaMenu*>(widget())->premi();
+    }
+};
+
+QAccessibleInterface* fabbricaIcone(const QString& classname, QObject* object) {
+    if (classname == QLatin1String(IconaMenu::staticMetaObject.className()) && object &&
+        object->isWidgetType())
+        return new IconaAccessibile(static_cast<IconaMenu*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 IconaMenu::IconaMenu(int index, QWidget* parent)
     : QLabel(parent)
     , index_(index) {
+    static const bool accessibile = [] {
+        QAccessible::installFactory(fabbricaIcone);
+        return true;
+    }();
+    Q_UNUSED(accessibile);
     setObjectName(QStringLiteral("ImageButton"));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setScaledContents(false);
@@ -120,12 +168,11 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
 
     // Loading, in order.
     setWindowTitle(QStringLiteral("..:: Ludora ::..  Ver ") + versione());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Step 2, maximising, is taken last (below): asking for a window state makes the native window, and
+    // the menu movie's view must be in place by then, or the window loses the state when the view comes.
     tema_ = sys::UserSettings::get(AppSala, SezioneMenu, ChiaveStile, QStringLiteral("0")).trimmed().toInt();
     ImpostaStato();
-    LumRibbon1->setTheme(tema_);
-    tema_ = LumRibbon1->Theme();
-    applicaTema();
+    impostaTema(tema_, false);
     riempiImmaginiRibbon(ImageList1);
     LumRibbon1->setImageList(&ImageList1);
     LumRibbon1->setButtonCenter(false);
@@ -146,10 +193,16 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
         swfWelcome->setGeometry(rect());
         swfWelcome->setMovie(
             sys::resolvePath(stato().PercorsoInstallazione, QStringLiteral("TivLudora.html")));
+        // The movie lies under the status line and the clock, which show through its transparent page and
+        // take their own clicks; the status line lets the pointer through to the page.
+        LabStato->setAttribute(Qt::WA_TransparentForMouseEvents);
+        LabStato->raise();
+        Orologio->raise();
     } else {
         swfWelcome->hide();
         CaricaMenuStatico();
     }
+    setWindowState(windowState() | Qt::WindowMaximized);
     Timer1->start();
 }
 
@@ -169,12 +222,30 @@ void FrmMenuPrincipale::ImpostaStato() {
                       QStringLiteral("      Data Competenza : ") + data);
 }
 
-void FrmMenuPrincipale::applicaTema() {
-    const QImage sfondo = LumRibbon1->LoadBackground();
-    Image1->setPixmap(QPixmap::fromImage(sfondo));
-    Image1->setGeometry(0, LumRibbon1->height(), qMax(1, sfondo.width()), qMax(1, sfondo.height()));
-    Image1->lower();
+void FrmMenuPrincipale::impostaTema(int tema, bool ridisegna) {
+    // One message for the step, the first error's: the background picture fails for the same reason as the
+    // ribbon's pictures.
+    std::optional<tiv::Error> errore;
+    try {
+        LumRibbon1->setTheme(tema);
+    } catch (const tiv::Error& e) {
+        // The ribbon keeps the pictures it had; the colours of the new theme are set.
+        errore = e;
+    }
+    tema_ = LumRibbon1->Theme();
+    if (ridisegna)
+        LumRibbon1->Refresh();
+    try {
+        applicaTema();
+    } catch (const tiv::Error& e) {
+        if (!errore)
+            errore = e;
+    }
+    if (errore)
+        mostraErrore(*errore);
+}
 
+void FrmMenuPrincipale::applicaTema() {
     QPalette finestra = palette();
     finestra.setColor(QPalette::Window, LumRibbon1->BackColor());
     setPalette(finestra);
@@ -183,6 +254,12 @@ void FrmMenuPrincipale::applicaTema() {
     QPalette stato = LabStato->palette();
     stato.setColor(QPalette::WindowText, LumRibbon1->ForeColor());
     LabStato->setPalette(stato);
+
+    // The background picture last: it is the step that can fail.
+    const QImage sfondo = LumRibbon1->LoadBackground();
+    Image1->setPixmap(QPixmap::fromImage(sfondo));
+    Image1->setGeometry(0, LumRibbon1->height(), qMax(1, sfondo.width()), qMax(1, sfondo.height()));
+    Image1->lower();
 }
 
 void FrmMenuPrincipale::riempiRibbon() {
@@ -283,17 +360,26 @@ void FrmMenuPrincipale::resizeEvent(QResizeEvent* event) {
         disponiGriglia();
 }
 
+void FrmMenuPrincipale::closeEvent(QCloseEvent* event) {
+    // Closed through its frame (the window manager's close, Alt+F4), the window runs the same orderly
+    // shutdown as the exit buttons; the closing form then unloads it.
+    if (chiusuraInCorso()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    MostraFrmChiudi();
+}
+
 void FrmMenuPrincipale::ribbonClick(const QString& id, const QString&) {
     const auto is = [&id](const char* code) {
         return id.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
     };
     if (is("0")) {
-        tema_ = tema_ + 1;
-        if (tema_ == 4)
-            tema_ = 0;
-        LumRibbon1->setTheme(tema_);
-        LumRibbon1->Refresh();
-        applicaTema();
+        int tema = tema_ + 1;
+        if (tema == 4)
+            tema = 0;
+        impostaTema(tema, true);
     } else if (is("Conteggi") || is("Configura") || is("Documentazione") || is("Scarica") || is("Updara") ||
                is("Assistenza")) {
         EseguiComando(id, 0, 0, QString());
@@ -384,7 +470,7 @@ void MostraFrmMenuPrincipale() {
         finestra = new FrmMenuPrincipale;
         finestra->setAttribute(Qt::WA_DeleteOnClose);
     }
-    finestra->show();
+    finestra->showMaximized();
     finestra->raise();
 }
 

@@ -27,6 +27,9 @@ public:
     int Index() const { return index_; }
     QString comando;
 
+    // A click on the icon, as the pointer's or the accessibility interface's press gives it.
+    void premi() { emit Click(index_); }
+
 signals:
     void Click(int index);
     void MouseMove(int index);
@@ -70,8 +73,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sets the ribbon's theme, lays it out again when asked and applies it to the window. A theme whose
+    // pictures cannot be loaded is reported and the window goes on with what it has.
+    void impostaTema(int tema, bool ridisegna);
     void applicaTema();
     void riempiRibbon();
     void disponiGriglia();

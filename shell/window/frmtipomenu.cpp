@@ -1,5 +1,6 @@
 #include "shell/window/frmtipomenu.h"
 
+#include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "shell/shell.h"
@@ -38,6 +39,10 @@ void sfondo(QToolButton* b, const QColor& colour) {
 FrmTipoMenu::FrmTipoMenu(QWidget* parent)
     : QDialog(parent)
     , terminaProgramma([] { QCoreApplication::exit(0); })
+    , salvaStile([](const QString& valore) {
+        if (auto* app = stato().app)
+            app->SalvaSettaggio(QStringLiteral("StileMenu"), QStringLiteral("Salvataggio"), valore);
+    })
     , OptAnimato(pulsante(this, "OptAnimato", QStringLiteral("Menu Dinamico"), disegnoMenuDinamico(),
                           ui::pixels(0, 0, 3315, 2595)))
     , Option1(pulsante(this, "Option1", QStringLiteral("Menu Statico"), disegnoMenuStatico(),
@@ -51,8 +56,9 @@ FrmTipoMenu::FrmTipoMenu(QWidget* parent)
     setObjectName(QStringLiteral("FrmTipoMenu"));
     setWindowTitle(QStringLiteral("..:: Tipo Menu ::.."));
     setWindowIcon(iconaTipoMenu());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A fixed border: a title and the close button, no minimise or maximise button, no resizing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ui::pixels(6615), ui::pixels(3855));
     setModal(true);
 
@@ -89,8 +95,14 @@ void FrmTipoMenu::CmdSalva_Click() {
                    QStringLiteral("Settaggi")) == ui::No)
         return;
     const QString valore = OptAnimato->isChecked() ? QStringLiteral("Dinamico") : QStringLiteral("Statico");
-    if (auto* app = stato().app)
-        app->SalvaSettaggio(QStringLiteral("StileMenu"), QStringLiteral("Salvataggio"), valore);
+    try {
+        if (salvaStile)
+            salvaStile(valore);
+    } catch (const tiv::Error& e) {
+        // Nothing was stored: the error is shown, the chooser stays open and the program goes on.
+        ui::msgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(), ui::Critical);
+        return;
+    }
     ui::msgBox(QStringLiteral("La modifica verrà attivata dopo il riavvio del programma. "), ui::Information);
     if (terminaProgramma)
         terminaProgramma();

@@ -21,6 +21,8 @@ public:
 
     // How the program ends after the style is stored: every window goes without its closing steps.
     std::function<void()> terminaProgramma;
+    // How the style is stored: the user's setting StileMenu / Salvataggio through the application object.
+    std::function<void(const QString& valore)> salvaStile;
 
     void CmdSalva_Click();
     void CmdCanc_Click();

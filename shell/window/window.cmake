@@ -24,7 +24,7 @@ tiv_add_gtest(tivshellwindow_tests
     SOURCES
         ${TIVSHELL_WINDOW_SOURCES}
         ${TIVSHELL_WINDOW_DIR}/tests/shellstub.cpp ${TIVSHELL_WINDOW_DIR}/tests/shellstub.h
-        ${TIVSHELL_WINDOW_DIR}/tests/finestrafixture.h
+        ${TIVSHELL_WINDOW_DIR}/tests/finestrafixture.h ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
         ${TIVSHELL_WINDOW_DIR}/tests/menustatico_test.cpp
         ${TIVSHELL_WINDOW_DIR}/tests/frmmenuprincipale_test.cpp
         ${TIVSHELL_WINDOW_DIR}/tests/verificaapertura_test.cpp
@@ -33,3 +33,14 @@ tiv_add_gtest(tivshellwindow_tests
 target_compile_definitions(tivshellwindow_tests PRIVATE TIV_DEMO_ASSETS="${TIV_DEMO_ASSETS}"
                                                         TIV_DEMO_SOURCES="${PROJECT_SOURCE_DIR}/tools/demo")
 add_dependencies(tivshellwindow_tests tivdemoassets)
+
+# The main window among the shell's real forms (closing form, competence-date dialog).
+tiv_add_gtest(tivshellchiusura_tests
+    SOURCES ${TIVSHELL_WINDOW_DIR}/tests/chiusura_test.cpp ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
+    LIBS tivshell tivshelltestsupport)
+
+# The real shell under an X server with a window manager: maximised after the login, and a frame close ends
+# it through the closing form. Run alone: it times the three seconds of the shutdown.
+add_test(NAME ShellChiusuraDallaCornice
+         COMMAND bash ${TIVSHELL_WINDOW_DIR}/tests/chiusura_xvfb.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(ShellChiusuraDallaCornice PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)

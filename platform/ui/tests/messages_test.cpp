@@ -332,3 +332,56 @@ TEST_F(MessagesTest, WidgetInputBoxMasksAndGivesTheTextOrEmptyOnCancel) {
 }
 
 } // namespace
+
+namespace {
+
+// A dialog's border as the window manager is asked for it: fixed, with no minimise or maximise button.
+struct Border {
+    bool customized = false;
+    bool minimise = true;
+    bool maximise = true;
+    bool fixedSize = false;
+    bool stayedFixed = false;
+};
+
+Border borderOf(QDialog* dialog) {
+    Border b;
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    b.customized = flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint);
+    b.minimise = flags.testFlag(Qt::WindowMinimizeButtonHint);
+    b.maximise = flags.testFlag(Qt::WindowMaximizeButtonHint);
+    b.fixedSize = dialog->minimumSize() == dialog->maximumSize();
+    const QSize before = dialog->size();
+    dialog->resize(before + QSize(200, 150));
+    b.stayedFixed = dialog->size() == before;
+    return b;
+}
+
+} // namespace
+
+TEST_F(MessagesTest, WidgetDialogsHaveAFixedBorder) {
+    ASSERT_NE(dynamic_cast<WidgetMessages*>(&messageBackend()), nullptr);
+    Border box;
+    whenShown<QMessageBox>([&box](QMessageBox* shown) {
+        box = borderOf(shown);
+        shown->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(msgBox(QStringLiteral("Confermi?\rSicuro?"), YesNo + Question), Yes);
+    EXPECT_TRUE(box.customized);
+    EXPECT_FALSE(box.minimise);
+    EXPECT_FALSE(box.maximise);
+    EXPECT_TRUE(box.fixedSize);
+    EXPECT_TRUE(box.stayedFixed);
+
+    Border prompt;
+    whenShown<QInputDialog>([&prompt](QInputDialog* shown) {
+        prompt = borderOf(shown);
+        shown->reject();
+    });
+    EXPECT_EQ(inputBox(QStringLiteral("Nome")), "");
+    EXPECT_TRUE(prompt.customized);
+    EXPECT_FALSE(prompt.minimise);
+    EXPECT_FALSE(prompt.maximise);
+    EXPECT_TRUE(prompt.fixedSize);
+    EXPECT_TRUE(prompt.stayedFixed);
+}

@@ -2,6 +2,7 @@
 #include "shell/ribbon/lumribbon.h"
 #include "shell/ribbon/ribbonimagelist.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -219,4 +220,115 @@ TEST(LumRibbon, BackgroundPictureOfEachTheme) {
                            ribbon.BackColor().red()),
                   3);
     }
+}
+
+namespace {
+
+// The children of an accessible item: role and name of each.
+QList<std::pair<QAccessible::Role, QString>> children(QAccessibleInterface* item) {
+    QList<std::pair<QAccessible::Role, QString>> list;
+    for (int i = 0; i < item->childCount(); ++i)
+        list.append({item->child(i)->role(), item->child(i)->text(QAccessible::Name)});
+    return list;
+}
+
+QAccessibleInterface* childNamed(QAccessibleInterface* item, const QString& name) {
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(QAccessible::Name) == name)
+            return item->child(i);
+    return nullptr;
+}
+
+void press(QAccessibleInterface* item) {
+    ASSERT_NE(item, nullptr);
+    QAccessibleActionInterface* action = item->actionInterface();
+    ASSERT_NE(action, nullptr) << item->text(QAccessible::Name).toStdString();
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+}
+
+} // namespace
+
+TEST(LumRibbon, ItemsThroughTheAccessibilityInterface) {
+    MainRibbon m;
+    QAccessibleInterface* ribbon = QAccessible::queryAccessibleInterface(&m.ribbon);
+    ASSERT_NE(ribbon, nullptr);
+    using R = QAccessible::Role;
+    const QList<std::pair<QAccessible::Role, QString>> first = {
+        {R::PageTab, "Gestione Sala"}, {R::PageTab, "Parametri"},      {R::PageTab, "Update"},
+        {R::PageTab, "Chiudi"},        {R::Grouping, "Stile"},         {R::Grouping, "Menu"},
+        {R::Grouping, "Ludora"},       {R::Grouping, "Aggiornamento"}, {R::Grouping, "Assistenza"},
+    };
+    EXPECT_EQ(children(ribbon), first);
+    QAccessibleInterface* ludora = childNamed(ribbon, "Ludora");
+    ASSERT_NE(ludora, nullptr);
+    EXPECT_EQ(children(ludora), (QList<std::pair<QAccessible::Role, QString>>{
+                                    {R::Button, "Verifica Conteggi"}, {R::Button, "Scarico dati in sede"}}));
+    QAccessibleInterface* conteggi = ludora->child(0);
+    EXPECT_EQ(conteggi->parent(), ludora);
+    EXPECT_EQ(ludora->parent(), ribbon);
+    EXPECT_EQ(ludora->indexOfChild(conteggi), 0);
+    EXPECT_TRUE(ribbon->child(0)->state().selected);
+    EXPECT_FALSE(ribbon->child(1)->state().selected);
+    // The item lies where the button is drawn.
+    EXPECT_EQ(conteggi->rect().center(),
+              m.ribbon.mapToGlobal(m.centre(K::ButMouse, m.button("Verifica Conteggi"))));
+    // Categories without a dialog button have nothing to press.
+    EXPECT_TRUE(ludora->actionInterface()->actionNames().isEmpty());
+
+    // Pressing acts as a click: a button raises ButtonClick, a tab selects it and lays out its categories.
+    QSignalSpy buttons(&m.ribbon, &LumRibbon::ButtonClick);
+    QSignalSpy tabs(&m.ribbon, &LumRibbon::TabClick);
+    press(conteggi);
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0][0].toString(), "Conteggi");
+    EXPECT_EQ(buttons[0][1].toString(), "Verifica Conteggi");
+    press(childNamed(ribbon, "Chiudi"));
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs[0][0].toString(), "4");
+    EXPECT_EQ(m.ribbon.SelectedTab(), "4");
+    EXPECT_TRUE(ribbon->child(3)->state().selected);
+    QAccessibleInterface* chiudi = ribbon->child(4);
+    ASSERT_NE(chiudi, nullptr);
+    EXPECT_EQ(chiudi->text(QAccessible::Name), "Chiudi");
+    EXPECT_EQ(children(chiudi), (QList<std::pair<QAccessible::Role, QString>>{
+                                    {R::Button, "Salva e chiudi"}, {R::Button, "Chiudi senza salvare"}}));
+    EXPECT_EQ(chiudi->child(0)->text(QAccessible::Description), "Chiusura con salvataggio");
+    press(chiudi->child(1));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1][0].toString(), "8");
+    EXPECT_EQ(ribbon->childCount(), 5);
+}
+
+TEST(LumRibbon, AccessibleNamesOnOneLineAndTheDialogButtonPressed) {
+    RibbonImageList images;
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    images.Add(icon);
+    LumRibbon ribbon;
+    ribbon.setTheme(0);
+    ribbon.setImageList(&images);
+    ribbon.AddTab("1", "Gestione\r\nSala");
+    ribbon.AddCat("c", "1", "Con\r\nfinestra", true);
+    ribbon.AddButton("b", "c", "Due\r\nrighe", 1);
+    ribbon.AddButton("r", "c", "Solo\rritorno", 1, false, "Suggerimento\r\ncon\rritorni");
+    ribbon.Refresh();
+    ribbon.resize(800, 120);
+    ribbon.show();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&ribbon);
+    ASSERT_EQ(root->childCount(), 2);
+    QAccessibleInterface* cat = root->child(1);
+    ASSERT_EQ(cat->childCount(), 2);
+    // Line breaks of every kind become blanks; no name carries a CR.
+    EXPECT_EQ(root->child(0)->text(QAccessible::Name), "Gestione Sala");
+    EXPECT_EQ(cat->text(QAccessible::Name), "Con finestra");
+    EXPECT_EQ(cat->child(0)->text(QAccessible::Name), "Due righe");
+    EXPECT_EQ(cat->child(1)->text(QAccessible::Name), "Solo ritorno");
+    EXPECT_EQ(cat->child(1)->text(QAccessible::Description), "Suggerimento con ritorni");
+    // A category with a dialog button is pressed through it.
+    QSignalSpy cats(&ribbon, &LumRibbon::CatClick);
+    press(cat);
+    ASSERT_EQ(cats.size(), 1);
+    EXPECT_EQ(cats[0][0].toString(), "c");
+    EXPECT_EQ(cats[0][1].toString(), "Con finestra");
 }

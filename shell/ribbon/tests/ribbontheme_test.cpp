@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 using namespace tiv::shell;
@@ -112,9 +113,74 @@ TEST(RibbonTheme, PicturesHaveTheirSizesInEverySet) {
     EXPECT_FALSE(CaricaImmagineRisorsa(101, "BLACK").hasAlphaChannel());
     // The button frames are the same in every set.
     EXPECT_EQ(CaricaImmagineRisorsa(139, "BLACK"), CaricaImmagineRisorsa(139, "GREEN"));
-    // A picture the set does not hold draws nothing.
-    EXPECT_TRUE(CaricaImmagineRisorsa(150, "BLACK").isNull());
-    EXPECT_TRUE(CaricaImmagineRisorsa(101, "PURPLE").isNull());
+    // The more-arrows are one pair in the black and silver sets.
+    EXPECT_EQ(CaricaImmagineRisorsa(133, "BLACK"), CaricaImmagineRisorsa(133, "SILVER"));
+    EXPECT_EQ(CaricaImmagineRisorsa(134, "BLACK"), CaricaImmagineRisorsa(134, "SILVER"));
+    EXPECT_NE(CaricaImmagineRisorsa(133, "BLACK"), CaricaImmagineRisorsa(134, "BLACK"));
+}
+
+TEST(RibbonTheme, RightEndPieceDrawsNoLine) {
+    // The right end piece lies over the first tab and the panel: each of its rows is one colour, the
+    // bar's colour of that row, so no vertical line shows where it ends (within what JPEG changes).
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
+               qAbs(a.blue() - b.blue()) <= 8;
+    };
+    for (const char* type : {"BLACK", "BLUE", "SILVER", "GREEN"}) {
+        SCOPED_TRACE(type);
+        const QImage piece = CaricaImmagineRisorsa(103, type);
+        const QImage bar = CaricaImmagineRisorsa(101, type);
+        for (int y = 0; y < piece.height(); ++y)
+            for (int x = 0; x < piece.width(); ++x)
+                ASSERT_TRUE(near(piece.pixelColor(x, y), bar.pixelColor(5, y))) << x << "," << y;
+    }
+}
+
+TEST(RibbonTheme, PictureThatDoesNotLoadRaisesAnError) {
+    const QStringList before = lrpFiles();
+    struct Caso {
+        const char* name;
+        std::function<QImage()> load;
+        int number;
+    };
+    const std::vector<Caso> casi = {
+        {"id the set lacks", [] { return CaricaImmagineRisorsa(150, "BLACK"); }, 326},
+        {"type no set has", [] { return CaricaImmagineRisorsa(101, "PURPLE"); }, 326},
+        {"bytes that are no picture", [] { return CaricaImmagineDaDati("GIF89a, ma non davvero"); }, 481},
+        {"no bytes at all", [] { return CaricaImmagineDaDati({}); }, 481},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.load();
+            ADD_FAILURE() << "no error";
+        } catch (const tiv::Error& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_FALSE(e.description().isEmpty());
+            EXPECT_TRUE(e.source().endsWith(".cLoadResPicture")) << e.source().toStdString();
+        }
+    }
+    EXPECT_EQ(lrpFiles(), before);
+}
+
+TEST(RibbonTheme, UnusableTemporaryFolderReachesTheCaller) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    QTemporaryDir dir;
+    qputenv("TMPDIR", (dir.path() + "/manca").toUtf8());
+    RibbonModel model;
+    int number = 0;
+    QString source;
+    try {
+        model.setTheme(1);
+    } catch (const tiv::Error& e) {
+        number = e.number();
+        source = e.source();
+    }
+    qputenv("TMPDIR", saved);
+    EXPECT_EQ(number, ENOENT | 10000);
+    EXPECT_TRUE(source.endsWith(".cLoadResPicture")) << source.toStdString();
+    // The colours are set before the first picture fails.
+    EXPECT_EQ(model.BackColor(), QColor(142, 176, 218));
 }
 
 TEST(RibbonTheme, LoadingLeavesNoTemporaryFile) {

@@ -6,15 +6,20 @@
 #include "shell/window/orologio.h"
 #include "shell/window/tests/finestrafixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace tiv::shell;
 using namespace tiv::shell::test;
@@ -78,7 +83,37 @@ protected:
     }
 
     static QString stato(const FrmMenuPrincipale& w) { return w.findChild<QLabel*>("LabStato")->text(); }
+
+    // The dynamic style with the demo installation's page, loaded.
+    std::unique_ptr<FrmMenuPrincipale> apriFilmato() {
+        EXPECT_TRUE(QFile::copy(TIV_DEMO_SOURCES "/TivLudora.html", inst().file("TivLudora.html")));
+        stile("Dinamico");
+        auto w = apri();
+        QWebEngineView* vista = w->filmato()->vista();
+        EXPECT_NE(vista, nullptr);
+        if (vista) {
+            QSignalSpy caricata(vista, &QWebEngineView::loadFinished);
+            EXPECT_TRUE(caricata.wait(20000));
+            // The page's first frames reach the view a little after the load.
+            QTest::qWait(1000);
+        }
+        return w;
+    }
 };
+
+// True when some pixel inside the rectangle has exactly the colour.
+bool contiene(const QImage& image, const QRect& box, const QColor& colour) {
+    const QRect inside = box.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+std::string nome(const QColor& c) {
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
 
 } // namespace
 
@@ -344,4 +379,172 @@ TEST_F(Finestra, MenuDellaDemoFotografato) {
     const QImage foto = w->grab().toImage();
     EXPECT_EQ(foto.size(), QSize(1200, 900));
     foto.save("/tmp/tivshellwindow-frmmenuprincipale.png");
+}
+
+// What a grab of the main window shows at its named points, in the colours of the theme: the window's back
+// colour in the free corner, the theme's background picture under the ribbon, the status line's text and
+// the clock in the theme's fore colour, the tab captions in the ribbon's tab colours.
+void confrontaColori(FrmMenuPrincipale& w, const QImage& foto, int tema) {
+    SCOPED_TRACE("tema " + std::to_string(tema));
+    const LumRibbon& r = *w.ribbon();
+    const QColor back = r.BackColor();
+    const QColor fore = r.ForeColor();
+    const QImage sfondo = r.LoadBackground();
+    const int alto = r.height();
+
+    // The free corner at the bottom left.
+    EXPECT_EQ(nome(foto.pixelColor(4, foto.height() - 4)), nome(back));
+    // The background picture under the ribbon, at its own size: its lighter band at the top left, or for the
+    // one-pixel picture the window's colour.
+    for (const QPoint p : {QPoint(3, 30), QPoint(40, 100), QPoint(300, 150)}) {
+        const QColor atteso = sfondo.rect().contains(p) ? sfondo.pixelColor(p) : back;
+        EXPECT_EQ(nome(foto.pixelColor(p.x(), alto + p.y())), nome(atteso)) << p.x() << "," << p.y();
+    }
+    if (sfondo.width() > 1) {
+        EXPECT_NE(nome(foto.pixelColor(3, alto + 30)), nome(back)) << "no band";
+    }
+    // The status line's text.
+    const QLabel* labStato = w.findChild<QLabel*>("LabStato");
+    EXPECT_TRUE(contiene(foto, labStato->geometry(), fore)) << "status line";
+    // The clock in the bottom-right corner: its face in the back colour, its dial in the fore colour.
+    const QWidget* orologio = w.findChild<OrologioAnalogico*>("Orologio");
+    EXPECT_EQ(orologio->geometry().bottomRight(), QPoint(foto.width() - 1, foto.height() - 1));
+    EXPECT_EQ(nome(foto.pixelColor(orologio->geometry().topLeft() + QPoint(2, 2))), nome(back));
+    EXPECT_TRUE(contiene(foto, orologio->geometry(), fore)) << "clock";
+    // The tabs: the selected one in the selected colour, the others in the tab colour.
+    const RibbonModel& m = r.model();
+    EXPECT_TRUE(contiene(foto, m.element(K::Tab_caption, 0)->pixels(), m.TabSelForeColor())) << "tab 0";
+    EXPECT_TRUE(contiene(foto, m.element(K::Tab_caption, 1)->pixels(), m.TabForeColor())) << "tab 1";
+}
+
+TEST_F(Finestra, ColoriDeiTemiNeiDueStili) {
+    for (const bool dinamico : {false, true}) {
+        SCOPED_TRACE(dinamico ? "dinamico" : "statico");
+        scriviMenu(4);
+        std::unique_ptr<FrmMenuPrincipale> w = dinamico ? apriFilmato() : apri();
+        for (int tema = 0; tema < 4; ++tema) {
+            if (tema > 0)
+                premi(*w, 0, "Cambia sfondo");
+            ASSERT_EQ(w->tema(), tema);
+            QApplication::processEvents();
+            const QImage foto = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            foto.save(QStringLiteral("/tmp/tivshellwindow-%1-tema%2.png")
+                          .arg(dinamico ? "dinamico" : "statico")
+                          .arg(tema));
+            confrontaColori(*w, foto, tema);
+            if (dinamico) {
+                // The page's buttons show in the middle: the middle one is orange at its foot.
+                const QColor centro =
+                    foto.pixelColor(foto.width() / 2, (w->ribbon()->height() + foto.height()) / 2 + 95);
+                EXPECT_GT(centro.red(), 150) << nome(centro);
+                EXPECT_LT(centro.blue(), 110) << nome(centro);
+            }
+        }
+    }
+}
+
+TEST_F(Finestra, OrologioCliccabileNeiDueStili) {
+    for (const bool dinamico : {false, true}) {
+        SCOPED_TRACE(dinamico ? "dinamico" : "statico");
+        registro().dateCompetenza.clear();
+        std::unique_ptr<FrmMenuPrincipale> w = dinamico ? apriFilmato() : apri();
+        auto* orologio = w->findChild<OrologioAnalogico*>("Orologio");
+        // What lies on top at the clock's centre takes the click: the clock itself.
+        const QPoint centro = orologio->geometry().center();
+        QWidget* sopra = w->childAt(centro);
+        ASSERT_EQ(sopra, orologio);
+        QTest::mouseClick(sopra, Qt::LeftButton, {}, sopra->mapFrom(w.get(), centro));
+        EXPECT_EQ(registro().dateCompetenza.size(), 1);
+        // Over the movie, the status line lets the pointer through to the page.
+        const QWidget* labStato = w->findChild<QLabel*>("LabStato");
+        if (dinamico) {
+            EXPECT_NE(w->childAt(labStato->geometry().center()), labStato);
+        }
+    }
+}
+
+TEST_F(Finestra, MassimizzataNeiDueStili) {
+    for (const char* valore : {"Statico", "Dinamico"}) {
+        SCOPED_TRACE(valore);
+        stile(valore);
+        MostraFrmMenuPrincipale();
+        FrmMenuPrincipale* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<FrmMenuPrincipale*>(t))
+                w = f;
+        ASSERT_NE(w, nullptr);
+        w->findChild<QTimer*>("Timer1")->stop();
+        QTest::qWait(50);
+        EXPECT_TRUE(w->isMaximized());
+        EXPECT_EQ(w->frameGeometry(), w->screen()->availableGeometry());
+        delete w;
+    }
+}
+
+TEST_F(Finestra, ChiusaDallaCorniceAvviaLaChiusura) {
+    auto w = apri();
+    // The window manager's close (Alt+F4, the frame's button) reaches the window as its close event.
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_FALSE(w->windowHandle()->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(registro().chiusure, 1);
+    QCloseEvent evento;
+    QApplication::sendEvent(w.get(), &evento);
+    EXPECT_FALSE(evento.isAccepted());
+    EXPECT_EQ(registro().chiusure, 2);
+
+    // Once the closing form is open, it unloads the window.
+    QWidget chiusura;
+    chiusura.setObjectName("FrmChiudi");
+    chiusura.show();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(registro().chiusure, 2);
+}
+
+TEST_F(Finestra, CartellaTemporaneaInutilizzabile) {
+    // The theme's pictures pass through the temporary folder; without one the window still opens, says why,
+    // and "Cambia sfondo" does the same.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", inst().file("manca").toUtf8());
+    struct Ripristina {
+        QByteArray valore;
+        ~Ripristina() { qputenv("TMPDIR", valore); }
+    } ripristina{tmp};
+    tiv::sys::UserSettings::save("TivSala", "Menu", "stile", "1");
+    auto w = apri();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.box(0).icon, tiv::ui::Critical);
+    EXPECT_EQ(boxes.box(0).title, "Ludora");
+    EXPECT_TRUE(boxes.box(0).text.startsWith(QString::number(ENOENT | 10000) + " - "))
+        << boxes.box(0).text.toStdString();
+    // The window's colours are the theme's all the same.
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(142, 176, 218));
+    EXPECT_EQ(w->tema(), 1);
+    premi(*w, 0, "Cambia sfondo");
+    EXPECT_EQ(w->tema(), 2);
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.box(1).text, boxes.box(0).text);
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(208, 212, 221));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Finestra, IconeAttraversoLAccessibilita) {
+    scriviMenu(3);
+    auto w = apri();
+    ASSERT_EQ(w->ImageButton().size(), 3);
+    w->ImageButton()[1]->setToolTip("Due\r\nrighe\rqui");
+    QAccessibleInterface* icona = QAccessible::queryAccessibleInterface(w->ImageButton()[1]);
+    ASSERT_NE(icona, nullptr);
+    EXPECT_EQ(icona->role(), QAccessible::Button);
+    EXPECT_EQ(icona->text(QAccessible::Name), "Due righe qui");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->ImageButton()[0])->text(QAccessible::Name), "Voce 0");
+    ASSERT_NE(icona->actionInterface(), nullptr);
+    icona->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(registro().comandi.size(), 1);
+    EXPECT_EQ(registro().comandi[0].comando, "COD1");
+    // The ribbon of the window is reached the same way.
+    QAccessibleInterface* ribbon = QAccessible::queryAccessibleInterface(w->ribbon());
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->child(0)->text(QAccessible::Name), "Gestione Sala");
 }

@@ -1,8 +1,10 @@
 // The menu style chooser: what Salva stores, and the next start showing it.
 #include "shell/window/frmtipomenu.h"
 
+#include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "shell/window/frmmenuprincipale.h"
+#include "shell/window/tests/bordofisso.h"
 #include "shell/window/tests/finestrafixture.h"
 
 #include <QAbstractButton>
@@ -99,4 +101,32 @@ TEST_F(TipoMenu, RispostaNoEAnnullaNonSalvano) {
     EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(stileSalvato(), "(nessuno)");
     EXPECT_EQ(terminato, 0);
+}
+
+TEST_F(TipoMenu, BordoFisso) {
+    FrmTipoMenu f;
+    f.show();
+    verificaBordoFisso(f);
+    EXPECT_EQ(f.size(), QSize(441, 257));
+}
+
+TEST_F(TipoMenu, SalvataggioFallitoMostraLErroreEProsegue) {
+    FrmTipoMenu f;
+    int terminato = 0;
+    f.terminaProgramma = [&] { ++terminato; };
+    f.salvaStile = [](const QString&) {
+        throw tiv::Error(-2147467259, QStringLiteral("Archivio delle preferenze in sola lettura"));
+    };
+    f.show();
+    pulsante(f, "OptAnimato")->click();
+    boxes.answer(tiv::ui::Yes).answer(tiv::ui::Ok);
+    QTest::mouseClick(pulsante(f, "CmdSalva"), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.box(1).text, "-2147467259 - Archivio delle preferenze in sola lettura");
+    EXPECT_EQ(boxes.box(1).icon, tiv::ui::Critical);
+    EXPECT_EQ(boxes.box(1).title, "Ludora");
+    // No word of a change to come, the program goes on and the chooser stays open for another try.
+    EXPECT_EQ(terminato, 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(stileSalvato(), "(nessuno)");
 }

@@ -118,4 +118,3 @@ TEST(GrigliaMenu, NessunaGriglia) {
     EXPECT_TRUE(cellaMenu(3, 0, QSize(1200, 140), 100, 116).isEmpty()); // lower than ribbon and margins
     EXPECT_TRUE(cellaMenu(3, 3, QSize(1200, 900), 100, 116).isEmpty()); // no such icon
 }
-
