@@ -34,8 +34,9 @@ target_compile_definitions(tivshellwindow_tests PRIVATE TIV_DEMO_ASSETS="${TIV_D
                                                         TIV_DEMO_SOURCES="${PROJECT_SOURCE_DIR}/tools/demo")
 add_dependencies(tivshellwindow_tests tivdemoassets)
 
-# The main window among the shell's real forms (closing form, competence-date dialog).
-tiv_add_gtest(tivshellchiusura_tests
+# The main window among the shell's real forms (closing form, competence-date dialog), under the shell's
+# guarded application object.
+tiv_add_gtest(tivshellchiusura_tests GUARDED
     SOURCES ${TIVSHELL_WINDOW_DIR}/tests/chiusura_test.cpp ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
     LIBS tivshell tivshelltestsupport)
 

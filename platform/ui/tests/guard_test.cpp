@@ -85,11 +85,3 @@ TEST_F(GuardTest, AnErrorOfAnEventHandlerDoesNotStopTheEventsQueuedAfterIt) {
 
 } // namespace
 } // namespace tiv::ui
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tiv::ui::GuardedApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,13 +1,17 @@
-// The main window among the shell's real forms: closed through its frame it ends the program through the
-// closing form; the competence-date dialog it opens has a fixed border.
+// The main window among the shell's real forms, under the shell's guarded application object: closed through
+// its frame it ends the program through the closing form; an error thrown while it handles a click is shown
+// and the window lives on; the competence-date dialog it opens has a fixed border.
+#include "platform/sys/error.h"
 #include "platform/ui/scriptedmessages.h"
 #include "shell/launcher/tests/shellprova.h"
 #include "shell/program/frmchiudi.h"
 #include "shell/program/frmdatacompetenza.h"
+#include "shell/ribbon/lumribbon.h"
 #include "shell/shell.h"
 #include "shell/window/frmmenuprincipale.h"
 #include "shell/window/tests/bordofisso.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -70,6 +74,39 @@ TEST_F(ChiusuraFinestra, LaCorniceChiudeIlProgrammaAttraversoFrmChiudi) {
     EXPECT_EQ(stato().applicazione, nullptr);
     EXPECT_EQ(chiusuraAperta(), nullptr);
     delete w.data();
+}
+
+// The centre of a ribbon tab, found through the accessibility interface, in the ribbon's coordinates.
+QPoint centroScheda(LumRibbon* ribbon, const QString& nome) {
+    QAccessibleInterface* r = QAccessible::queryAccessibleInterface(ribbon);
+    for (int i = 0; r && i < r->childCount(); ++i)
+        if (r->child(i)->text(QAccessible::Name) == nome)
+            return ribbon->mapFromGlobal(r->child(i)->rect().center());
+    ADD_FAILURE() << nome.toStdString();
+    return {};
+}
+
+TEST_F(ChiusuraFinestra, UnErroreDuranteUnClicSiVedeELaFinestraVive) {
+    FrmMenuPrincipale w;
+    w.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    w.show();
+    LumRibbon* ribbon = w.ribbon();
+    int schede = 0;
+    // The first click's handler fails as a failing store or an amount out of range would.
+    QObject::connect(ribbon, &LumRibbon::TabClick, [&] {
+        if (++schede == 1)
+            throw Error::standard(err::Overflow);
+    });
+    QTest::mouseClick(ribbon, Qt::LeftButton, {}, centroScheda(ribbon, QStringLiteral("Parametri")));
+    ASSERT_EQ(schede, 1);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Errore di run-time '6':\r\rOverflow")});
+
+    // The program goes on: the window is there and the ribbon answers the next click.
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(ribbon, Qt::LeftButton, {}, centroScheda(ribbon, QStringLiteral("Update")));
+    EXPECT_EQ(schede, 2);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(fini, 0);
 }
 
 TEST_F(ChiusuraFinestra, DataDiCompetenzaABordoFisso) {
