@@ -69,14 +69,41 @@ bool sessionEnded(const QSqlError& e) {
     return e.type() != QSqlError::NoError && codes.contains(e.nativeErrorCode());
 }
 
+// What every SQLite connection of the system gets once open: the busy timeout, the functions the Access
+// statements call, and foreign keys off, as on the Access files. SQLite's result code.
+int setUpSqlite(sqlite3* handle) {
+    int rc = sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = registerAccessFunctions(handle);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+} // namespace
+
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
+    const QVariant v = db.isValid() ? db.driver()->handle() : QVariant();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
     return nullptr;
 }
 
-} // namespace
+void SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+SqliteHandle openSqliteReader(const QString& file) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    SqliteHandle reader(raw); // closed on every way out, also when the open failed
+    if (opened != SQLITE_OK || setUpSqlite(reader.get()) != SQLITE_OK)
+        throw Error(err::Database,
+                    QStringLiteral("Impossibile leggere il database %1: %2")
+                        .arg(file, QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened))),
+                    Source);
+    return reader;
+}
 
 Connection::Connection(const QString& connectionString, MissingFile missing)
     : cs_(connectionString)
@@ -166,21 +193,19 @@ void Connection::openSqlite() {
     }
     useDriver(QStringLiteral("QSQLITE"));
     db_.setDatabaseName(path);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db_.open())
         failOpen(driverText(db_.lastError()));
 
     sqlite3* handle = sqliteHandle(db_);
     if (!handle)
         failOpen(QStringLiteral("il driver SQLite non offre il suo handle."));
-    if (registerAccessFunctions(handle) != SQLITE_OK)
+    if (setUpSqlite(handle) != SQLITE_OK)
         failOpen(QString::fromUtf8(sqlite3_errmsg(handle)));
 
     QSqlQuery q(db_);
-    // Foreign keys off, as on the Access files; and a first read, so that a file that is no SQLite
-    // database is refused here rather than at the first statement.
-    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=OFF")) ||
-        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+    // A first read, so that a file that is no SQLite database is refused here rather than at the first
+    // statement.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         failOpen(driverText(q.lastError()));
     // The write-ahead log, so that several workstations share the file: its readers never hold up a
     // writer. The mode stays with the file; a file that cannot switch now (another program holds it in

@@ -6,6 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <memory>
+
+struct sqlite3;
 
 namespace tiv::data {
 
@@ -88,5 +91,18 @@ private:
     bool inTransaction_ = false;
     bool ended_ = false; // the server ended the MariaDB session: the next use outside a transaction reopens
 };
+
+// The SQLite handle under a Qt connection of the QSQLITE driver; null on the other drivers.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// A read-only SQLite connection of its own to `file`, with the functions and settings of every SQLite
+// connection of the system (the Access functions, the busy timeout). It reads a snapshot of its own, apart
+// from the transactions of the connections that write. Raises tiv::Error when the file cannot be opened.
+SqliteHandle openSqliteReader(const QString& file);
 
 } // namespace tiv::data

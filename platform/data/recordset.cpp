@@ -1,5 +1,6 @@
 #include "platform/data/recordset.h"
 
+#include "platform/data/connection.h"
 #include "platform/data/fieldtypes.h"
 #include "platform/sys/error.h"
 
@@ -216,15 +217,6 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
     return cols;
 }
 
-// The connection's own SQLite handle: on local files the rows are read straight from it, which costs much
-// less than going through QSqlQuery, and it tells the declared type of every result column.
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // Late-bound callers get recordsets as std::shared_ptr in a QVariant; a QObject* property or parameter
 // they are passed to takes the Recordset itself. Registered when the library is loaded.
 [[maybe_unused]] const bool recordsetConvertsToObject =
@@ -263,7 +255,12 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     int key = -1; // the counter (or other key) column, -1 when the result has none
     std::vector<StoreRow> rows;
     std::unique_ptr<QSqlQuery> pending;
-    sqlite3_stmt* stmt = nullptr; // in place of `pending` on SQLite
+    // In place of `pending` on SQLite: the rows are read straight from the handle, which costs much less
+    // than going through QSqlQuery, and it tells the declared type of every result column.
+    sqlite3_stmt* stmt = nullptr;
+    // The read-only connection an asynchronous open on an SQLite file reads its rows through, while the
+    // fetch lasts (see readApart).
+    SqliteHandle reader;
     std::unique_ptr<QObject> fetchContext;
     std::vector<Recordset*> cursors;
     // Inserts prepared once per set of written columns: a recordset that adds many rows (a bulk copy, a
@@ -280,8 +277,10 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
         if (stmt)
             sqlite3_finalize(stmt);
         stmt = nullptr;
+        reader.reset();
         fetchContext.reset();
     }
+    void readApart(sqlite3* handle);
     bool fetchSqlite(qint64 maxRows, qint64 maxMillis);
     void guessUntypedColumns(const std::vector<int>& untyped);
 
@@ -400,6 +399,8 @@ void RecordsetStore::load(bool async) {
     }
 
     pending = std::move(q);
+    if (async && stmt && !options.addOnly)
+        readApart(handle);
     if (async) {
         fetch(options.fetchFirst, -1);
         if (reading())
@@ -408,6 +409,44 @@ void RecordsetStore::load(bool async) {
         fetch(-1, -1);
     }
     guessUntypedColumns(untyped);
+}
+
+// An asynchronous open keeps its statement, and with it a read transaction, open while the rows arrive on
+// the event loop. On the recordset's own connection that read would pin the connection's snapshot: once
+// another process commits, every transaction begun on the connection (a posting of any window of the
+// process) fails at once as locked. So on a file in WAL mode the rows are read through a read-only
+// connection of the recordset's own, closed when the fetch ends; the columns, the writes and Requery stay
+// on the recordset's connection. The rows stay on the connection when it is inside a transaction (they
+// must show what the transaction wrote, and no other transaction can begin on it meanwhile), on a file in
+// another journal mode (a second reader would hold up the connection's own writes) and on a database in
+// memory (it has no file to share).
+void RecordsetStore::readApart(sqlite3* handle) {
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!file || !*file || !sqlite3_get_autocommit(handle))
+        return;
+    sqlite3_stmt* mode = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(handle, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+    sqlite3_finalize(mode);
+    if (!wal)
+        return;
+    try {
+        reader = openSqliteReader(QString::fromUtf8(file));
+    } catch (...) {
+        stopFetch();
+        throw;
+    }
+    sqlite3_stmt* own = nullptr;
+    if (sqlite3_prepare_v2(reader.get(), sqlite3_sql(stmt), -1, &own, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(reader.get()));
+        sqlite3_finalize(own);
+        stopFetch();
+        throw Error(err::Database, message, ErrorSource);
+    }
+    sqlite3_finalize(stmt);
+    stmt = own;
 }
 
 // Expressions have no declared type in SQLite: their values tell it.

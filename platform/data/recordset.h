@@ -95,6 +95,9 @@ public:
                                            const RecordsetOptions& options = {});
     // Returns after the first options.fetchFirst rows; the others are read on the event loop of the calling
     // thread, and RecordCount, Find and the moves see the rows read so far. fetchComplete() tells the end.
+    // On an SQLite file in WAL mode, outside a transaction, the rows are read through a read-only connection
+    // of the recordset's own, so that the fetch never holds a read open on `db`; it is closed when the fetch
+    // ends or the recordset goes.
     static std::shared_ptr<Recordset> openAsync(QSqlDatabase db, Dialect dialect, const QString& sqlAsRun,
                                                 const QString& commandText, const QString& connectionText,
                                                 const RecordsetOptions& options = {});

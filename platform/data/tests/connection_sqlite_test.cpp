@@ -44,6 +44,23 @@ protected:
         conn->execute(
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nome VARCHAR(20) COLLATE NOCASE)"));
     }
+    // Rows 1..n of t, written in one statement.
+    void fill(int n) {
+        conn->execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO t (id, nome) SELECT i, 'riga ' || i FROM n")
+                .arg(n));
+    }
+    std::shared_ptr<tiv::data::Recordset> openAsync(const QString& sql) {
+        tiv::data::RecordsetOptions options;
+        options.fetchFirst = 1024;
+        return tiv::data::Recordset::openAsync(conn->database(), Dialect::Access, conn->prepare(sql),
+                                               QString(), conn->connectionString(), options);
+    }
+    static void drain(tiv::data::Recordset& rs) {
+        while (rs.fetching())
+            QCoreApplication::processEvents();
+    }
     QTemporaryDir dir;
     QString file;
     std::shared_ptr<Connection> conn;
@@ -245,14 +262,8 @@ TEST_F(SqliteConnection, ASecondWriterWaitsForTheFirstInsteadOfFailing) {
 
 TEST_F(SqliteConnection, AWriteFromASecondConnectionSucceedsWhileAnAsyncOpenStillFetches) {
     EXPECT_EQ(scalar(*conn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    conn->execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-                       "INSERT INTO t (id, nome) SELECT i, 'riga ' || i FROM n"));
-    tiv::data::RecordsetOptions options;
-    options.fetchFirst = 1024;
-    const auto rs = tiv::data::Recordset::openAsync(conn->database(), Dialect::Access,
-                                                    QStringLiteral("SELECT * FROM t ORDER BY id"), QString(),
-                                                    conn->connectionString(), options);
+    fill(60000);
+    const auto rs = openAsync(QStringLiteral("SELECT * FROM t ORDER BY id"));
     ASSERT_TRUE(rs->fetching());
 
     Connection other(accessString(file));
@@ -266,9 +277,105 @@ TEST_F(SqliteConnection, AWriteFromASecondConnectionSucceedsWhileAnAsyncOpenStil
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_TRUE(rs->fetching());
 
-    while (rs->fetching())
-        QCoreApplication::processEvents();
+    drain(*rs);
     // the open reads the rows as they were when it began
     EXPECT_EQ(rs->RecordCount(), 60000);
     EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM t")).toInt(), 60001);
+}
+
+// One company connection serves every window of the process: a list still fetching must not keep the
+// postings of the other windows from starting once another workstation has written.
+TEST_F(SqliteConnection, ATransactionOnTheConnectionOfAnAsyncOpenSucceedsAfterAnotherWorkstationCommits) {
+    fill(60000);
+    const auto rs = openAsync(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    ASSERT_TRUE(rs->fetching());
+
+    Connection other(accessString(file));
+    other.open();
+    EXPECT_EQ(other.execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (70000, 'altra postazione')")),
+              1);
+    ASSERT_TRUE(rs->fetching());
+
+    std::string fault;
+    try {
+        conn->beginTransaction();
+        conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (70001, 'registrazione')"));
+        // the recordset's own write goes through its connection, inside the transaction
+        rs->Fields(QStringLiteral("nome")).setValue(QStringLiteral("cambiata"));
+        rs->Update();
+        conn->commit();
+    } catch (const Error& e) {
+        fault = e.description().toStdString();
+    }
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(rs->fetching());
+
+    drain(*rs);
+    EXPECT_EQ(rs->RecordCount(), 60000);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields(QStringLiteral("id")).value().toInt(), 60000);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields(QStringLiteral("nome")).value().toString(), QStringLiteral("cambiata"));
+    EXPECT_EQ(scalar(other, QStringLiteral("SELECT nome FROM t WHERE id = 1")).toString(),
+              QStringLiteral("cambiata"));
+    EXPECT_EQ(scalar(other, QStringLiteral("SELECT count(*) FROM t")).toInt(), 60002);
+}
+
+// An asynchronous open inside a transaction shows what the transaction has written so far.
+TEST_F(SqliteConnection, AnAsyncOpenInsideATransactionSeesItsUncommittedRows) {
+    fill(5000);
+    conn->beginTransaction();
+    conn->execute(QStringLiteral("UPDATE t SET nome = 'in corso' WHERE id = 4000"));
+    conn->execute(QStringLiteral("INSERT INTO t (id, nome) VALUES (5001, 'nuova')"));
+    const auto rs = openAsync(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    drain(*rs);
+    conn->commit();
+    EXPECT_EQ(rs->RecordCount(), 5001);
+    rs->Find(QStringLiteral("id = 4000"));
+    ASSERT_FALSE(rs->isEOF());
+    EXPECT_EQ(rs->Fields(QStringLiteral("nome")).value().toString(), QStringLiteral("in corso"));
+}
+
+// Every row of an asynchronous open, also those read after it has returned, gets the Access functions.
+TEST_F(SqliteConnection, AnAsyncOpenReadsTheAccessFunctionsOnEveryRow) {
+    fill(5000);
+    const auto rs = openAsync(
+        QStringLiteral("SELECT id, datediff('d', #01-01-2026#, #01-31-2026#) AS giorni FROM t ORDER BY id"));
+    ASSERT_TRUE(rs->fetching());
+    drain(*rs);
+    ASSERT_EQ(rs->RecordCount(), 5000);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields(QStringLiteral("id")).value().toInt(), 5000);
+    EXPECT_EQ(rs->Fields(QStringLiteral("giorni")).value().toInt(), 30);
+}
+
+// Once an asynchronous open is closed or released in the middle of its fetch, nothing reads the file any
+// more: a checkpoint that resets the log, which waits for every reader of the file, succeeds at once.
+TEST_F(SqliteConnection, AnAsyncOpenEndedMidFetchLeavesNoReaderOnTheFile) {
+    fill(60000);
+    Connection other(accessString(file));
+    other.open();
+    QSqlQuery(other.database()).exec(QStringLiteral("PRAGMA busy_timeout=100"));
+    // 0 when the log was reset, 1 when a reader still holds it
+    const auto resetLog = [&] {
+        QSqlQuery q(other.database());
+        if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    };
+    const std::vector<std::pair<const char*, void (*)(std::shared_ptr<tiv::data::Recordset>&)>> endings{
+        {"Close", [](std::shared_ptr<tiv::data::Recordset>& rs) { rs->Close(); }},
+        {"release", [](std::shared_ptr<tiv::data::Recordset>& rs) { rs.reset(); }},
+    };
+    int n = 0;
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        auto rs = openAsync(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        ASSERT_TRUE(rs->fetching());
+        other.execute(QStringLiteral("UPDATE t SET nome = 'scritta %1' WHERE id = 1").arg(++n));
+        EXPECT_EQ(resetLog(), 1);
+        end(rs);
+        other.execute(QStringLiteral("UPDATE t SET nome = 'dopo %1' WHERE id = 2").arg(n));
+        EXPECT_EQ(resetLog(), 0);
+    }
 }
