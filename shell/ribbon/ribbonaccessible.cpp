@@ -1,5 +1,6 @@
 #include "shell/ribbon/ribbonaccessible.h"
 
+#include "platform/ui/caption.h"
 #include "shell/ribbon/lumribbon.h"
 
 #include <QWindow>
@@ -83,10 +84,10 @@ public:
         if (!caption)
             return {};
         if (t == QAccessible::Name)
-            return nomeAccessibile(caption->text);
+            return ui::accessibleCaption(caption->text);
         if (t == QAccessible::Description && kind_ == VoceRibbon::Pulsante)
             if (const RibbonElement* hit = elemento(K::ButMouse))
-                return nomeAccessibile(hit->toolTip);
+                return ui::accessibleCaption(hit->toolTip);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -186,14 +187,6 @@ QAccessibleInterface* fabbrica(const QString& classname, QObject* object) {
 }
 
 } // namespace
-
-QString nomeAccessibile(const QString& caption) {
-    QString line = caption;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
-}
 
 void installaAccessibilitaRibbon() {
     static const bool installed = [] {

@@ -12,9 +12,6 @@ namespace tiv::shell {
 
 class LumRibbon;
 
-// A caption as an accessible name: on one line, each line break (CR LF, a bare CR or LF) a single blank.
-QString nomeAccessibile(const QString& caption);
-
 // Makes the ribbon's interface known to Qt's accessibility (once per process).
 void installaAccessibilitaRibbon();
 

@@ -4,6 +4,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "shell/ribbon/lumribbon.h"
@@ -75,7 +76,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
-            return nomeAccessibile(widget()->toolTip());
+            return ui::accessibleCaption(widget()->toolTip());
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return {pressAction()}; }
