@@ -207,16 +207,35 @@ void ModStampaProj::CopiaRecordset(QProgressBar* bar, const QString& colonne, da
             bar->setMaximum(int(std::min<qint64>(righe, INT_MAX)));
             bar->setValue(0);
         }
+        // The columns are found once; a column missing on either side fails again on every row.
+        struct Colonna {
+            int origine = -1, destinazione = -1;
+            bool siNo = false;
+            QString errore;
+        };
+        std::vector<Colonna> trovate;
+        for (const QString& nome : nomi) {
+            Colonna c;
+            try {
+                c.origine = origine.Fields(nome).index();
+                const data::Field campo = destinazione.Fields(nome);
+                c.destinazione = campo.index();
+                c.siNo = campo.type() == data::adtype::Boolean;
+            } catch (const std::exception& e) {
+                c.errore = descrizione(e);
+            }
+            trovate.push_back(std::move(c));
+        }
         auto aggiungi = [&] {
             passo([&] { destinazione.AddNew(); });
-            for (const QString& nome : nomi) {
+            for (const Colonna& c : trovate) {
+                if (!c.errore.isEmpty()) {
+                    mostra(c.errore, 0);
+                    continue;
+                }
                 passo([&] {
-                    const QVariant v = origine.Fields(nome).value();
-                    data::Field campo = destinazione.Fields(nome);
-                    if (campo.type() == data::adtype::Boolean)
-                        campo.setValue(sys::isNull(v) ? QVariant(0) : v);
-                    else
-                        campo.setValue(v);
+                    const QVariant v = origine.Fields(c.origine).value();
+                    destinazione.Fields(c.destinazione).setValue(c.siNo && sys::isNull(v) ? QVariant(0) : v);
                 });
             }
             passo([&] { destinazione.Update(); });
