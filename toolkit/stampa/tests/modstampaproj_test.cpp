@@ -85,6 +85,10 @@ TEST(ApriDatabaseStampa, StatementsRunUntranslatedOnTheCopyAndRecordsetsArePessi
 TEST(ApriDatabaseStampa, ATemplateThatCannotBeCopiedShowsItsMessageOnceAndPreparesNothing) {
     Cartelle c;
     QDir().mkpath(c.dir.filePath(QStringLiteral("stampe/Cartella.mdb")));
+    QFile rotto(c.dir.filePath(QStringLiteral("stampe/Rotto.mdb")));
+    ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+    rotto.write(QByteArray(4096, 'x'));
+    rotto.close();
     struct Caso {
         const char* nome;
         QString percorso;
@@ -98,6 +102,7 @@ TEST(ApriDatabaseStampa, ATemplateThatCannotBeCopiedShowsItsMessageOnceAndPrepar
          "Impossibile trovare il file"},
         {"no file name after a backslash", QStringLiteral("C:\\stampe\\"), "Impossibile trovare il file"},
         {"an empty path", QString(), "Impossibile trovare il file"},
+        {"a copy the connection cannot open", rotto.fileName(), ""},
     };
     for (const Caso& caso : casi) {
         ui::ScriptedMessages boxes;
