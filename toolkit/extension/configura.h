@@ -60,6 +60,9 @@ struct ValoriEstensione {
     // Only stored (the coin-count, advances and hopper libraries carry them).
     QVariant BackColor;
     QVariant ForeColor;
+    // The library's edit flag: true while a form holds unsaved changes. A window closing by its close timer
+    // clears it first, so that it closes without asking.
+    bool InModifica = false;
 
     // The stored application object as the application interface; nullptr while none was given.
     app::ApplicazioneInterface* app() const { return app::applicazione(Applicazione.data()); }

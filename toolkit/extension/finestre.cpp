@@ -27,6 +27,8 @@ TimerChiusura::TimerChiusura(QWidget* finestra, QObject* applicazione, std::func
     , finestra_(finestra)
     , applicazione_(applicazione)
     , primaDiChiudere_(std::move(primaDiChiudere)) {
+    // A precise timer: a coarse one may tick up to 5% late, and windows must be gone within their interval.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervallo());
     connect(&timer_, &QTimer::timeout, this, &TimerChiusura::controlla);
     timer_.start();
