@@ -489,6 +489,7 @@ TEST_F(Tastiera, EveryCodeReachesTheKeypadOfTheTabShown) {
         {"6", Qt::Key_Asterisk, no, "6 | [0,00] | A"},
         {"6", Qt::Key_A, no, "6 | [0,00] | A"},
         {"6", Qt::Key_F11, no, "6 | [0,00] | A"},
+        {"5 + 3", Qt::Key_F12, no, "8 | [0] | "},
     };
     for (int d = 0; d <= 9; ++d) {
         static QByteArray testi[10];
@@ -571,6 +572,13 @@ TEST_F(Tastiera, EnterAfterAnOperatorPressesSalva) {
 
 TEST_F(Tastiera, F12CompletesThenSavesAndTheLettersPressTheAmountKeys) {
     apri(Modulo::Operazione, 1);
+    // Keypad 0: the letters press the keys put in.
+    for (Qt::Key k : {Qt::Key_5, Qt::Key_B, Qt::Key_2, Qt::Key_M})
+        tasto(k);
+    EXPECT_EQ(f->testo("txtInsBanconote") + u' ' + f->testo("txtInsMonete") + u' ' + f->testo("lblBanMon"),
+              QStringLiteral("5 2 7"));
+    EXPECT_EQ(f->focusWidget(), f->CmdAvanti1);
+    EXPECT_EQ(f->avanti, 0);
     for (Qt::Key k : {Qt::Key_4, Qt::Key_Asterisk})
         tasto(k, k == Qt::Key_Asterisk ? Qt::KeypadModifier : Qt::NoModifier);
     tasto(Qt::Key_3);
@@ -585,7 +593,7 @@ TEST_F(Tastiera, F12CompletesThenSavesAndTheLettersPressTheAmountKeys) {
     tasto(Qt::Key_M, Qt::ShiftModifier);
     EXPECT_EQ(f->testo("txtRitBanconote") + u' ' + f->testo("txtRitMonete") + u' ' + f->testo("lbltotrit"),
               QStringLiteral("2 3 5"));
-    EXPECT_EQ(f->testo("txtInsBanconote"), QStringLiteral("0,00"));
+    EXPECT_EQ(f->testo("txtInsBanconote"), QStringLiteral("5"));
     tasto(Qt::Key_7);
     tasto(Qt::Key_B, Qt::ShiftModifier);
     EXPECT_EQ(f->testo("txtRitBanconote"), QStringLiteral("7"));
@@ -797,6 +805,7 @@ TEST(PagineDenaro, CmmTastieraReplacesTheKeyboardItStarted) {
         EXPECT_EQ(b->toolTip(), QStringLiteral("Attiva Tastiera"));
         EXPECT_EQ(pianta(b).section(u' ', 1), QStringLiteral("555x555"));
         EXPECT_FALSE(b->icon().isNull());
+        f.grab().save(grab(QStringLiteral("denaro_riepilogo.png")));
         QTest::mouseClick(b, Qt::LeftButton);
         const qint64 prima = f.pagine->tastieraVideo();
         ASSERT_NE(prima, 0);
