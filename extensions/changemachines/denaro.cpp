@@ -1,5 +1,7 @@
 #include "extensions/changemachines/denaro.h"
 
+#include "platform/sys/error.h"
+#include "platform/sys/money.h"
 #include "platform/sys/process.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -196,10 +198,17 @@ void PagineDenaro::ConteggiaValori(int indice) {
         pad->motore().ConteggiaValori();
 }
 
+namespace {
+
+// An amount field read as money; a field that does not read counts 0.
+Money importo(const QLineEdit* campo) {
+    return Money::parse(campo->text()).value_or(Money());
+}
+
+} // namespace
+
 void PagineDenaro::aggiornaTotale(const Pagina& p) {
-    const qint64 totale = tastierino::importoDi(p.txtBanconote->text()).value_or(0) +
-                          tastierino::importoDi(p.txtMonete->text()).value_or(0);
-    p.totale->setText(tastierino::testoImporto(totale));
+    p.totale->setText((importo(p.txtBanconote) + importo(p.txtMonete)).toText());
 }
 
 void PagineDenaro::annullaCampi(int indice) {
@@ -219,16 +228,20 @@ void PagineDenaro::tastoImporto(int indice, bool banconote) {
     QLineEdit* campo = banconote ? p.txtBanconote : p.txtMonete;
     QLineEdit* altro = banconote ? p.txtMonete : p.txtBanconote;
     // The field takes only what reads as an amount, and the tab's total must stay one.
-    const auto importo = tastierino::importoDi(testo);
-    qint64 totale = 0;
-    if (!importo ||
-        __builtin_add_overflow(*importo, tastierino::importoDi(altro->text()).value_or(0), &totale)) {
+    std::optional<Money> totale;
+    if (const auto valore = Money::parse(testo)) {
+        try {
+            totale = *valore + importo(altro);
+        } catch (const Error&) {
+        }
+    }
+    if (!totale) {
         ui::msgBoxFrom(Libreria, QStringLiteral("Importo non valido."), ui::Exclamation);
         return;
     }
     campo->setText(testo);
     p.pad->setValore(tastierino::EntrataVuota);
-    p.totale->setText(tastierino::testoImporto(totale));
+    p.totale->setText(totale->toText());
     if (p_.aggiornaVideo)
         p_.aggiornaVideo();
     if (p_.modulo == Modulo::Operazione) {

@@ -71,26 +71,20 @@ mpz_class arrotonda(const mpz_class& num, const mpz_class& den) {
 // The largest number of cents the money type holds (four decimals in 64 bits).
 constexpr qint64 CentesimiMassimi = std::numeric_limits<qint64>::max() / 100;
 
-// A whole number of hundredths (decimali 2) or ten-thousandths (4) as the plain text of the number: decimal
-// comma, no trailing zeros.
-QString testoScalato(qint64 valore, int decimali) {
-    const bool negativo = valore < 0;
-    // The magnitude as unsigned, so that the smallest value of the type has one too.
-    quint64 modulo = negativo ? 0 - static_cast<quint64>(valore) : static_cast<quint64>(valore);
-    quint64 unita = 1;
-    for (int i = 0; i < decimali; ++i)
-        unita *= 10;
-    QString t = QString::number(modulo / unita);
-    QString frazione = QStringLiteral("%1").arg(modulo % unita, decimali, 10, QLatin1Char('0'));
-    while (frazione.endsWith(u'0'))
-        frazione.chop(1);
-    if (!frazione.isEmpty())
-        t += u',' + frazione;
-    return negativo ? u'-' + t : t;
-}
-
+// Cents as the plain text of the number: decimal comma, no trailing zeros.
 QString testoCentesimi(qint64 centesimi) {
-    return testoScalato(centesimi, 2);
+    const bool negativo = centesimi < 0;
+    if (negativo)
+        centesimi = -centesimi;
+    const qint64 interi = centesimi / 100;
+    const int resto = static_cast<int>(centesimi % 100);
+    QString t = QString::number(interi);
+    if (resto != 0) {
+        t += u',' + QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
+        if (t.endsWith(u'0'))
+            t.chop(1);
+    }
+    return negativo ? u'-' + t : t;
 }
 
 // The sign of a text's whole part: the leading minus, if any, and the digits before the first comma; 0 when
@@ -157,20 +151,6 @@ bool uguale(const QString& a, QLatin1StringView b) {
 
 std::optional<double> valoreDi(const QString& testo) {
     return sys::italianNumber(testo);
-}
-
-std::optional<qint64> importoDi(const QString& testo) {
-    const auto d = decimale(testo);
-    if (!d)
-        return std::nullopt;
-    const mpz_class valore = arrotonda(d->mantissa * 10000, potenza(d->scala));
-    if (mpz_class(abs(valore)) > mpz_class(static_cast<long>(std::numeric_limits<qint64>::max())))
-        return std::nullopt;
-    return valore.get_si();
-}
-
-QString testoImporto(qint64 decimillesimi) {
-    return testoScalato(decimillesimi, 4);
 }
 
 std::optional<TastiFisici> carattereFisico(QChar carattere, const Opzioni& opzioni) {

@@ -128,13 +128,6 @@ std::optional<TastiFisici> carattereFisico(QChar carattere, const Opzioni& opzio
 // not read as a number (a lone "-").
 std::optional<double> valoreDi(const QString& testo);
 
-// The money type: an amount with four fixed decimals, counted in ten-thousandths, within ±922 337 203 685
-// 477,5807. A display text as an amount, rounded to four decimals (an exact half to the even digit); nothing
-// when the text does not read as a number or lies beyond the range.
-std::optional<qint64> importoDi(const QString& testo);
-// An amount as plain text: decimal comma, no thousands separator, no trailing zeros (15,5; 0; -2,5).
-QString testoImporto(qint64 decimillesimi);
-
 class Motore {
 public:
     explicit Motore(Display& display, Opzioni opzioni = {});

@@ -561,6 +561,8 @@ TEST_F(Tastiera, EnterAfterAnOperatorPressesSalva) {
         for (Qt::Key k : {Qt::Key_1, Qt::Key_0})
             tasto(k);
         tasto(Qt::Key_Plus, Qt::ShiftModifier);
+        // The keys are not consumed: the box that had the focus took them too.
+        EXPECT_EQ(f->txtData->text(), QStringLiteral("10+"));
         EXPECT_EQ(f->focusWidget(), f->pad(padTab)->tasto(QStringLiteral("CmdSalva")));
         tasto(Qt::Key_5);
         tasto(Qt::Key_Return);

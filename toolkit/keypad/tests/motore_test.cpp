@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <optional>
-
 namespace tiv::tastierino {
 namespace {
 
@@ -328,43 +325,6 @@ TEST(Motore, AFailingStepIsShownAndTheRoutineGoesOn) {
                                           QStringLiteral("Tipo non corrispondente")}));
     EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivConteggi"));
     EXPECT_EQ(boxes.box(0).flags, ui::OkOnly);
-}
-
-TEST(Motore, AmountsOfTheMoneyType) {
-    struct Caso {
-        const char* testo;
-        std::optional<qint64> importo;
-        const char* scritto; // the amount written back
-    };
-    const Caso casi[] = {
-        {"15,5", 155000, "15,5"},
-        {"15,50", 155000, "15,5"},
-        {"0,00", 0, "0"},
-        {"0,", 0, "0"},
-        {"-2,5", -25000, "-2,5"},
-        {"07", 70000, "7"},
-        {"0,0001", 1, "0,0001"},
-        {"5,00005", 50000, "5"}, // an exact half to the even digit
-        {"5,00015", 50002, "5,0002"},
-        {"5,000151", 50002, "5,0002"},
-        {"922337203685477,5807", std::numeric_limits<qint64>::max(), "922337203685477,5807"},
-        {"-922337203685477,5807", -std::numeric_limits<qint64>::max(), "-922337203685477,5807"},
-        {"922337203685477,5808", std::nullopt, ""},
-        {"99999999999999999999", std::nullopt, ""},
-        {"-", std::nullopt, ""},
-        {"", std::nullopt, ""},
-        {"1,2,3", std::nullopt, ""},
-        {"1e5", std::nullopt, ""},
-    };
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.testo);
-        const auto importo = importoDi(QString::fromLatin1(c.testo));
-        EXPECT_EQ(importo, c.importo);
-        if (importo) {
-            EXPECT_EQ(testoImporto(*importo), QString::fromLatin1(c.scritto));
-        }
-    }
-    EXPECT_EQ(testoImporto(std::numeric_limits<qint64>::min()), QStringLiteral("-922337203685477,5808"));
 }
 
 TEST(Motore, TheWholePartDecidesTheCommaAndTheAccumulator) {
