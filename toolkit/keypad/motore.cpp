@@ -87,6 +87,19 @@ QString testoCentesimi(qint64 centesimi) {
     return negativo ? u'-' + t : t;
 }
 
+// The sign of a text's whole part: the leading minus, if any, and the digits before the first comma; 0 when
+// there are no such digits or all of them are 0.
+int segnoParteIntera(const QString& testo) {
+    qsizetype i = 0;
+    const bool negativo = i < testo.size() && testo[i] == u'-';
+    if (negativo)
+        ++i;
+    for (; i < testo.size() && testo[i] >= u'0' && testo[i] <= u'9'; ++i)
+        if (testo[i] != u'0')
+            return negativo ? -1 : 1;
+    return 0;
+}
+
 bool operatore(const QString& op, QLatin1StringView quale) {
     return op.compare(quale, Qt::CaseInsensitive) == 0;
 }
@@ -130,10 +143,6 @@ Risultato calcola(const QString& a, const QString& e, const QString& op) {
     return {testoCentesimi(centesimi.get_si()), false};
 }
 
-bool valorePositivo(const QString& testo) {
-    return valoreDi(testo).value_or(0) > 0;
-}
-
 bool uguale(const QString& a, QLatin1StringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -142,6 +151,17 @@ bool uguale(const QString& a, QLatin1StringView b) {
 
 std::optional<double> valoreDi(const QString& testo) {
     return sys::italianNumber(testo);
+}
+
+std::optional<TastiFisici> carattereFisico(QChar carattere, const Opzioni& opzioni) {
+    if (!opzioni.lettereImporti)
+        return std::nullopt;
+    const QChar c = carattere.toLower();
+    if (c == u'b')
+        return TastiFisici{{QStringLiteral("banconote")}, false};
+    if (c == u'm')
+        return TastiFisici{{QStringLiteral("monete")}, false};
+    return std::nullopt;
 }
 
 std::optional<TastiFisici> tastoFisico(int codice, const Opzioni& opzioni) {
@@ -205,10 +225,23 @@ void Motore::aggiorna() {
         passo(aggiorna_);
 }
 
+bool Motore::positivo(const QString& testo) const {
+    return opzioni_.parteIntera ? segnoParteIntera(testo) > 0 : valoreDi(testo).value_or(0) > 0;
+}
+
+bool Motore::nonZero(const QString& testo) const {
+    return opzioni_.parteIntera ? segnoParteIntera(testo) != 0 : valoreDi(testo).value_or(0) != 0;
+}
+
 void Motore::PremiTasto(const QString& tasto, Origine origine) {
+    if (opzioni_.inerte && opzioni_.inerte())
+        return;
     const QString t = tasto;
     bool aggiornaDopo = true;
-    if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'9') {
+    const auto finestra = opzioni_.tastiFinestra.constFind(t.toLower());
+    if (finestra != opzioni_.tastiFinestra.constEnd()) {
+        passo(*finestra);
+    } else if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'9') {
         passo([&] {
             QString v = d_.valore();
             if (v == EntrataVuota)
@@ -218,13 +251,13 @@ void Motore::PremiTasto(const QString& tasto, Origine origine) {
     } else if (t == u"0" || t == u"00") {
         passo([&] {
             const QString v = d_.valore();
-            if (opzioni_.zeriSempre || valorePositivo(v) || (v.contains(u',') && v != EntrataVuota))
+            if (opzioni_.zeriSempre || positivo(v) || (v.contains(u',') && v != EntrataVuota))
                 d_.setValore(v + t);
         });
     } else if (t == u",") {
         passo([&] {
             const QString v = d_.valore();
-            if (!valorePositivo(v))
+            if (!positivo(v))
                 d_.setValore(QStringLiteral("0,"));
             else if (!v.contains(u','))
                 d_.setValore(v + u',');
@@ -245,7 +278,7 @@ void Motore::PremiTasto(const QString& tasto, Origine origine) {
             if (!d_.contoVisibile())
                 d_.setContoVisibile(true);
             d_.setOperazione(QString());
-            if (valoreDi(d_.valore()).value_or(0) != 0)
+            if (nonZero(d_.valore()))
                 d_.setConto(d_.valore());
             d_.setValore(EntrataVuota);
             d_.setOperazione(t);
@@ -269,7 +302,9 @@ void Motore::annulla() {
     d_.setValore(EntrataVuota);
     if (opzioni_.annullaAzzeraConto)
         d_.setConto(QStringLiteral("0"));
-    attiva_ = false;
+    setTastieraAttiva(false);
+    if (opzioni_.dopoAnnulla)
+        opzioni_.dopoAnnulla();
 }
 
 bool Motore::salva(Origine origine) {
@@ -282,11 +317,11 @@ bool Motore::salva(Origine origine) {
                                             ui::YesNo | ui::Question, opzioni_.titoloDomandaSalva);
         if (risposta != ui::Yes)
             return false;
-    } else if (!attiva_ && !(opzioni_.salvaSchermoSempre && origine == Origine::Schermo)) {
+    } else if (!TastieraAttiva() && !(opzioni_.salvaSchermoSempre && origine == Origine::Schermo)) {
         return false;
     }
     passo([&] { ConteggiaValori(); });
-    attiva_ = false;
+    setTastieraAttiva(false);
     if (opzioni_.salvaDidascalia)
         passo([&] { d_.setApparecchio(DidascaliaCarta); });
     if (opzioni_.aggiornaPrimaDelPasso)
@@ -316,10 +351,15 @@ void Motore::premiTastoSchermo(const QString& didascalia) {
 bool Motore::premiTastoFisico(int codice, bool* fuocoSuSalva) {
     if (fuocoSuSalva)
         *fuocoSuSalva = false;
-    if (!attiva_)
-        return false;
-    const auto mappa = tastoFisico(codice, opzioni_);
-    if (!mappa)
+    return premiFisico(tastoFisico(codice, opzioni_), fuocoSuSalva);
+}
+
+bool Motore::premiCarattereFisico(QChar carattere) {
+    return premiFisico(carattereFisico(carattere, opzioni_), nullptr);
+}
+
+bool Motore::premiFisico(const std::optional<TastiFisici>& mappa, bool* fuocoSuSalva) {
+    if (!TastieraAttiva() || !mappa)
         return false;
     for (const QString& t : mappa->tasti)
         PremiTasto(t, Origine::Tastiera);

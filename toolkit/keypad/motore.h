@@ -5,6 +5,7 @@
 // its own: it reads every value from the display texts when it needs it and writes every result back as
 // text, so a window may write the display itself.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -62,6 +63,10 @@ struct Opzioni {
 
     // "0" and "00": appended only to a positive entry or to an entry holding a typed comma, or always.
     bool zeriSempre = false;
+    // The key rules test the entry's whole part (a leading minus and the digits before the first comma; 0
+    // without digits) in place of its value: "," on 0,5 gives "0,", and an operator key leaves an entry
+    // such as 0,5 out of the accumulator.
+    bool parteIntera = false;
     // No accumulator: "/", "X", "-" and "+" replace the entry by the key and "=" does nothing.
     bool senzaAccumulatore = false;
 
@@ -70,6 +75,16 @@ struct Opzioni {
     bool annullaDidascalia = true;
     // A window's own "canc", in place of the engine's.
     std::function<void()> canc;
+    // A window's step run by the engine's "canc" after its own (emptying the window's amount fields).
+    std::function<void()> dopoAnnulla;
+
+    // The activity flag (TastieraAttiva) kept by the window, so that its pads share one; the engine's own
+    // when null. The window must outlive the engine.
+    bool* attivita = nullptr;
+    // While this says so, the key routine does nothing at all, not even the refresh.
+    std::function<bool()> inerte;
+    // Further key texts of the window and their steps, by the text in lower case ("banconote").
+    QHash<QString, std::function<void()>> tastiFinestra;
 
     // "Salva": the on-screen key acts even while the keypad is not active (the physical key never does).
     bool salvaSchermoSempre = false;
@@ -91,9 +106,11 @@ struct Opzioni {
     // the refusal is silent.
     QString avvisoOverflow;
 
-    // Physical keys: Enter (13, on key press) sends "="; F12 sends "=" before "SALVA".
+    // Physical keys: Enter (13, on key press) sends "="; F12 sends "=" before "SALVA"; the letters "b"
+    // and "m" (either case, on key press) send "banconote" and "monete".
     bool invioUguale = false;
     bool f12Uguale = false;
+    bool lettereImporti = false;
 };
 
 // The key texts that a physical key sends, and whether the focus then moves to "Salva".
@@ -104,6 +121,8 @@ struct TastiFisici {
 // By the platform's key code as the key-up handler receives it (8 Backspace, 46 Delete, 96–105 the pad
 // digits, 123 F12, …); Enter (13) is mapped only when the options say so. Nothing for every other key.
 std::optional<TastiFisici> tastoFisico(int codice, const Opzioni& opzioni);
+// By the character of a key press, other than Enter: the letters of the options. Nothing for every other one.
+std::optional<TastiFisici> carattereFisico(QChar carattere, const Opzioni& opzioni);
 
 // The value of a display text: the decimal number with the comma as decimal mark; nothing when the text does
 // not read as a number (a lone "-").
@@ -118,8 +137,8 @@ public:
     void setAggiorna(std::function<void()> aggiorna) { aggiorna_ = std::move(aggiorna); }
     void setPassoSuccessivo(std::function<void()> passo) { passo_ = std::move(passo); }
 
-    bool TastieraAttiva() const { return attiva_; }
-    void setTastieraAttiva(bool attiva) { attiva_ = attiva; }
+    bool TastieraAttiva() const { return opzioni_.attivita ? *opzioni_.attivita : attiva_; }
+    void setTastieraAttiva(bool attiva) { (opzioni_.attivita ? *opzioni_.attivita : attiva_) = attiva; }
 
     // The key routine: the key text is compared without regard to case; any other text only refreshes. A
     // failing step shows its description and the routine goes on with the next one.
@@ -128,6 +147,8 @@ public:
     void premiTastoSchermo(const QString& didascalia);
     // A physical key by its code: nothing unless the keypad is active. True when the key was taken.
     bool premiTastoFisico(int codice, bool* fuocoSuSalva = nullptr);
+    // A key press by its character, as premiTastoFisico (the letters of the options).
+    bool premiCarattereFisico(QChar carattere);
 
     // The "=" operation, exact over the range of the money type; false when it fails (a division by zero, a
     // text that is not a number, a result beyond that range), leaving the display as it was.
@@ -138,6 +159,9 @@ private:
     void annulla();
     bool salva(Origine origine); // false when it did nothing
     void aggiorna();
+    bool positivo(const QString& testo) const;
+    bool nonZero(const QString& testo) const;
+    bool premiFisico(const std::optional<TastiFisici>& mappa, bool* fuocoSuSalva);
 
     Display& d_;
     Opzioni opzioni_;

@@ -6,10 +6,16 @@
 
 #include "toolkit/keypad/motore.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QLabel;
@@ -22,11 +28,36 @@ namespace tiv::tastierino {
 // ",", 189 "-", 190 "."); 0 for a key none of the keypads maps.
 int codiceTasto(const QKeyEvent& evento);
 
+// A colour as the platform stores it: &H followed by the blue, green and red bytes (0x808000 is red 0,
+// green 128, blue 128).
+QColor coloreVb(quint32 bgr);
+// The font of the wizards' forms, "MS Sans Serif", at a size in points.
+QFont fontVb(qreal punti, bool grassetto);
+
+// A pad addressed by its number, laid out in twips as the change-machine wizards place it: every control is
+// named with the number in brackets ("Cmd0(1)", "LabValore(1)"); the pad itself is the key frame
+// FrmTastiera(i), 5175 x 6615, and its display Picture1(i), 6375 x 2175, is placed beside it on the same page
+// (the pad's parent).
+struct Pianta {
+    int indice = 0;
+    QPoint display;  // the top-left corner of Picture1(i) on the page, in twips
+    QPoint tastiera; // the top-left corner of FrmTastiera(i) on the page, in twips
+};
+
 // The fixed texts of a pad.
 struct Aspetto {
+    Aspetto() = default;
+    Aspetto(QString titolo_) // NOLINT(google-explicit-constructor): a pad is often given its title alone
+        : titolo(std::move(titolo_)) {}
+
     QString titolo;                              // LabTitolo
     QString apparecchio = DidascaliaDifferenza;  // LabApparecchio
     QString annulla = QStringLiteral("Annulla"); // the clearing key ("Azzera" on some windows)
+    QString operazione;                          // LabOperazione at the start
+    std::optional<Pianta> pianta;
+    // The window's own caption line, written in place of the pad's LabApparecchio (a pad with a plan has
+    // none of its own: without this label the caption goes nowhere).
+    QPointer<QLabel> labApparecchio;
 };
 
 class Tastierino : public QFrame, private Display {
@@ -50,13 +81,20 @@ public:
     // Handles one key event as the preview does; true when the pad took it.
     bool gestisciTasto(QKeyEvent* evento);
 
+    // A control of the pad by its name without the pad's number ("Cmd5", "LabValore").
     QLabel* etichetta(const QString& nome) const;
     QPushButton* tasto(const QString& nome) const;
+    // The name a control of the pad carries: the name, with the pad's number in brackets when it has one.
+    QString nomeDi(const QString& nome) const;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    void creaDisposto(const Aspetto& aspetto);
+    void creaPianta(const Aspetto& aspetto, QWidget* parent);
+    void collega(QPushButton* tasto, const QString& didascalia);
+
     QString conto() const override;
     void setConto(const QString& testo) override;
     bool contoVisibile() const override;
@@ -68,10 +106,31 @@ private:
     QLabel* labValore_ = nullptr;
     QLabel* labConto_ = nullptr;
     QLabel* labOperazione_ = nullptr;
-    QLabel* labApparecchio_ = nullptr;
+    QPointer<QLabel> labApparecchio_;
+    QPointer<QWidget> display_; // Picture1(i) of a pad with a plan
+    std::optional<int> indice_;
     QList<QPushButton*> tasti_; // in the order of AttivaTastiera
     QPointer<QWidget> finestra_;
     Motore motore_;
+};
+
+// The keyboard of a window whose pads share it: each key goes to the pad that `scelta` names at that moment
+// (none: the key does nothing and moves no focus), through that pad's own maps and only while its engine is
+// active. The window sees the key before the focused control does and never consumes it: the focused
+// control still receives it, so Enter and Space also press a focused key.
+class Instradatore : public QObject {
+    Q_OBJECT
+
+public:
+    Instradatore(QWidget* finestra, std::function<Tastierino*()> scelta);
+    ~Instradatore() override;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    QPointer<QWidget> finestra_;
+    std::function<Tastierino*()> scelta_;
 };
 
 } // namespace tiv::tastierino

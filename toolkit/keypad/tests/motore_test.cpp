@@ -327,5 +327,82 @@ TEST(Motore, AFailingStepIsShownAndTheRoutineGoesOn) {
     EXPECT_EQ(boxes.box(0).flags, ui::OkOnly);
 }
 
+TEST(Motore, TheWholePartDecidesTheCommaAndTheAccumulator) {
+    struct Caso {
+        const char* tasti;
+        const char* valore; // with the values' rule
+        const char* intera; // with the whole part's
+    };
+    const Caso casi[] = {
+        {", 5 ,", "0,5", "0,"},     {", 5 + 2 =", "2,5", "2"},      {"1 , 5 + 2 =", "3,5", "3,5"},
+        {"2 -- 5 = ,", "0,", "0,"}, {", 5 0", "0,50", "0,50"},      {", 0 5", "0,05", "0,05"},
+        {"0", "0,00", "0,00"},      {"5 -- 5 = 7 ,", "07,", "07,"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.tasti);
+        for (bool intera : {false, true}) {
+            DisplayTesti d;
+            Opzioni o;
+            o.parteIntera = intera;
+            Motore m(d, o);
+            for (const QString& t : QString::fromLatin1(c.tasti).split(u' '))
+                m.premiTastoSchermo(t);
+            EXPECT_EQ(d.valore_, QString::fromLatin1(intera ? c.intera : c.valore)) << intera;
+        }
+    }
+}
+
+TEST(Motore, OptionsOfAWindowWithSeveralPads) {
+    // Two pads share the window's flag: "Annulla" on one clears it for both.
+    bool aperta = true;
+    DisplayTesti d0, d1;
+    QStringList passi;
+    bool riepilogo = false;
+    Opzioni o;
+    o.attivita = &aperta;
+    o.annullaAzzeraConto = false;
+    o.annullaDidascalia = false;
+    o.lettereImporti = true;
+    o.inerte = [&] { return riepilogo; };
+    o.dopoAnnulla = [&] { passi << QStringLiteral("campi"); };
+    o.tastiFinestra.insert(QStringLiteral("banconote"), [&] { passi << QStringLiteral("banconote"); });
+    Motore m0(d0, o), m1(d1, o);
+    m0.setAggiorna([&] { passi << QStringLiteral("aggiorna"); });
+    EXPECT_TRUE(m1.TastieraAttiva());
+    for (const char* t : {"5", "+", "Annulla"})
+        m0.premiTastoSchermo(QString::fromLatin1(t));
+    EXPECT_FALSE(aperta);
+    EXPECT_FALSE(m1.TastieraAttiva());
+    EXPECT_EQ(letto(d0), QStringLiteral("5 + 0,00"));
+    EXPECT_EQ(passi.count(QStringLiteral("campi")), 1);
+    EXPECT_EQ(d0.apparecchio_, QStringLiteral("Differenza rilevata:"));
+    m1.setTastieraAttiva(true);
+    EXPECT_TRUE(aperta);
+
+    // The window's own key texts, by any case, and their letters on the keyboard.
+    passi.clear();
+    m0.PremiTasto(QStringLiteral("BancoNote"));
+    EXPECT_EQ(passi, (QStringList{QStringLiteral("banconote"), QStringLiteral("aggiorna")}));
+    EXPECT_EQ(carattereFisico(u'B', o)->tasti, QStringList{QStringLiteral("banconote")});
+    EXPECT_EQ(carattereFisico(u'm', o)->tasti, QStringList{QStringLiteral("monete")});
+    EXPECT_FALSE(carattereFisico(u'x', o));
+    EXPECT_FALSE(carattereFisico(u'b', Opzioni{}));
+    passi.clear();
+    aperta = false;
+    EXPECT_FALSE(m0.premiCarattereFisico(u'b'));
+    aperta = true;
+    EXPECT_TRUE(m0.premiCarattereFisico(u'b'));
+    EXPECT_EQ(passi, (QStringList{QStringLiteral("banconote"), QStringLiteral("aggiorna")}));
+
+    // While inert the routine does nothing at all, not even the refresh.
+    riepilogo = true;
+    passi.clear();
+    for (const char* t : {"7", "banconote", "canc", "Salva", "?"})
+        m0.PremiTasto(QString::fromLatin1(t));
+    EXPECT_TRUE(passi.isEmpty());
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(d0.valore_, QStringLiteral("0,00"));
+}
+
 } // namespace
 } // namespace tiv::tastierino
