@@ -316,7 +316,9 @@ Table noteTeste() {
             D::Company,
             c,
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
-             index("import", {"Import"}), index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
+             // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
+             index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
+             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
 }
 
 Table noteRighe() {
