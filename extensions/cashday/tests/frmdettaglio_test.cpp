@@ -174,6 +174,29 @@ TEST_F(DettaglioTest, ReDatingMovesTheThreeDateColumnsOnly) {
     EXPECT_EQ(nodi(w.get(), 2), QStringList{k(acc) + " 29/02/2024 Importo Acconto : 145,5"});
 }
 
+TEST_F(DettaglioTest, HugeAmountsAndATypedDateThatIsNoDateGoThroughTheWindowAsTheyAre) {
+    const qint64 grande =
+        testa(QStringLiteral("POS"), QDate(2024, 3, 5), 0, 0, 1, 0, QStringLiteral("123456789012.34"));
+    const qint64 negativa =
+        testa(QStringLiteral("REF"), QDate(2024, 3, 5), 0, 0, 1, 0, QStringLiteral("-0.05"));
+    auto w = apri();
+    EXPECT_EQ(nodi(w.get(), 1).last(), k(grande) + " 05/03/2024 Importo Pos : 123456789012,34");
+    EXPECT_EQ(nodi(w.get(), 3).last(), k(negativa) + " 05/03/2024 Importo Refill : -0,05");
+
+    // the picker keeps a date whatever is typed into it
+    auto* data = w->findChild<QDateEdit*>("txtData");
+    data->setFocus();
+    QTest::keyClicks(data, QStringLiteral("99/99/99999xx"));
+    ASSERT_TRUE(data->date().isValid());
+    const QDate scelta = data->date();
+    spunta(w.get(), 1, grande);
+    boxes.answer(ui::Yes);
+    clic(w.get(), "CmdCAmbiaData");
+    EXPECT_EQ(contenuto(grande), scelta.toString(Qt::ISODate) + "|1|0");
+    EXPECT_EQ(log().first().section(u'|', 0, 2),
+              "Modifica data|05/03/2024 Importo Pos : 123456789012,34|123456789012,34");
+}
+
 TEST_F(DettaglioTest, NoChangesNothingAndClearsTheTicks) {
     for (const char* pulsante : {"CmdElimina", "CmdCAmbiaData"}) {
         auto w = apri();
