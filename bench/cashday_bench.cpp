@@ -129,5 +129,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tiv::bench::liberaDitte();
     return 0;
 }

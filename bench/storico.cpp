@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace tiv::bench {
 
@@ -57,7 +59,7 @@ bool riempi(const QString& file, const Storico& storico) {
                    QSqlQuery testa(db), riga(db), linea(db);
                    testa.prepare(
                        QStringLiteral("insert into NoteTeste (id, CodCausale, DataRegistrazione, CodLocale, "
-                                      "Chiuso, Import, Pos) values (?, ?, ?, '1', ?, 1, 10)"));
+                                      "Chiuso, Import, Pos) values (?, ?, ?, '1', ?, ?, 10)"));
                    riga.prepare(QStringLiteral(
                        "insert into NoteIncassi (IdTesta, CodArticolo, LinkScheda, CodLocale, "
                        "DataIncasso, Acconti, LivelloH1) values (?, 'newslot', ?, '1', ?, 10, 5)"));
@@ -74,6 +76,7 @@ bool riempi(const QString& file, const Storico& storico) {
                            testa.addBindValue(causali[c]);
                            testa.addBindValue(giorno);
                            testa.addBindValue(causali[c] == QLatin1String("CAV") ? 0 : 1);
+                           testa.addBindValue(g + 1);
                            ok = testa.exec();
                            const int macchine = c < 3 ? Macchine : 0;
                            for (int m = 1; m <= macchine && ok; ++m) {
@@ -96,7 +99,16 @@ bool riempi(const QString& file, const Storico& storico) {
            conDitta(file, [](QSqlDatabase&, QSqlQuery& q) { return esegui(q, QStringLiteral("analyze")); });
 }
 
+std::vector<std::unique_ptr<Ditta>>& ditte() {
+    static std::vector<std::unique_ptr<Ditta>> tutte;
+    return tutte;
+}
+
 } // namespace
+
+void liberaDitte() {
+    ditte().clear();
+}
 
 bool esegui(const QString& file, const QStringList& statements) {
     return conDitta(file, [&](QSqlDatabase&, QSqlQuery& q) {
@@ -108,7 +120,7 @@ bool esegui(const QString& file, const QStringList& statements) {
 }
 
 Ditta* ditta(const Storico& storico) {
-    auto* d = new Ditta;
+    auto* d = ditte().emplace_back(std::make_unique<Ditta>()).get();
     tools::InstallationOptions options;
     options.folder = d->dir.path();
     options.companies << tools::CompanyOptions{QStringLiteral("sala"),
