@@ -392,7 +392,7 @@ Table chiusure() {
                       "ChiusuraEccedenzaGiustificata"});
     c << text("ChiusuraNotaGiustificativa", Long) << yesNo("Chiusura") << currency("ValoreAcconti")
       << date("idData") << text("idOperatore", Code) << currency("BanconoteGiorno") << currency("Incasso");
-    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura"})}};
+    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura", "Data"})}};
 }
 
 Table fondoCassa() {
