@@ -316,7 +316,9 @@ Table noteTeste() {
             D::Company,
             c,
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
-             index("import", {"Import"}), index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
+             // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
+             index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
+             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
 }
 
 Table noteRighe() {
@@ -390,7 +392,7 @@ Table chiusure() {
                       "ChiusuraEccedenzaGiustificata"});
     c << text("ChiusuraNotaGiustificativa", Long) << yesNo("Chiusura") << currency("ValoreAcconti")
       << date("idData") << text("idOperatore", Code) << currency("BanconoteGiorno") << currency("Incasso");
-    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura"})}};
+    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura", "Data"})}};
 }
 
 Table fondoCassa() {

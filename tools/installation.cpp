@@ -169,6 +169,7 @@ bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* err
 bool fillDemoComponents(QSqlDatabase& db, QString* error) {
     const std::pair<const char*, const char*> components[] = {
         {"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
+        {"TivConteggi.dll", "TivConteggi.Configura"},
         {"TivManutenzione.dll", "TivManutenzione.Configura"}};
     for (const auto& [file, progId] : components)
         if (!insertOnce(db, QStringLiteral("versionidll"),
@@ -257,10 +258,13 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    if (!insertOnce(db, QStringLiteral("estensioni"),
-                    {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
-                    {QStringLiteral("MANUTENZIONE"), 1, QStringLiteral("TivManutenzione.Configura")}, error))
-        return false;
+    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
+                                                              {"MANUTENZIONE", "TivManutenzione.Configura"}};
+    for (const auto& [code, progId] : extensions)
+        if (!insertOnce(db, QStringLiteral("estensioni"),
+                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
+                        {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
+            return false;
 
     const std::pair<int, const char*> collectionTypes[] = {
         {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};

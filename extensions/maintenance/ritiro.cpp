@@ -50,33 +50,7 @@ bool Ritiro::SalvaRitiro(const DatiRitiro& dati) {
         mostra(NessunApparecchio);
         return false;
     }
-    const app::ConnectionPtr conn = app_.prConn();
-    try {
-        conn->beginTransaction();
-    } catch (const std::exception& e) {
-        const auto* errore = dynamic_cast<const Error*>(&e);
-        mostra(errore ? errore->description() : QString::fromUtf8(e.what()));
-        return false;
-    }
-    // The registration lock first, before anything of the day is read.
-    bool fatto = giornale::Giornale(app_, libreria_).bloccaRegistrazioni() && registra(dati);
-    try {
-        if (fatto)
-            conn->commit();
-    } catch (const std::exception& e) {
-        const auto* errore = dynamic_cast<const Error*>(&e);
-        mostra(errore ? errore->description() : QString::fromUtf8(e.what()));
-        fatto = false;
-    }
-    if (!fatto) {
-        try {
-            if (conn->inTransaction())
-                conn->rollback();
-        } catch (const std::exception&) {
-            // The connection is gone: nothing was committed.
-        }
-    }
-    return fatto;
+    return giornale::Giornale(app_, libreria_).registra([&] { return registra(dati); });
 }
 
 bool Ritiro::registra(const DatiRitiro& dati) {
@@ -158,7 +132,7 @@ bool Ritiro::RegistraAccontoRitiro(const DatiRitiro& dati, const Apparecchio& a)
     if (!g.aggiungiLog(voce))
         return false;
 
-    if (!g.ricalcolaTotaleGiorno(*testa, giornale::causale::Acc, dati.data))
+    if (!g.ricalcolaTotaleGiorno(*testa, giornale::causale::Acc))
         return false;
     const auto totale = g.totaleTesta(*testa, giornale::causale::Acc);
     if (!totale)
@@ -198,7 +172,7 @@ bool Ritiro::RegistraHopperRitiro(const DatiRitiro& dati, const Apparecchio& a) 
     if (!g.aggiungiLog(voce))
         return false;
 
-    if (!g.ricalcolaTotaleGiorno(*testa, giornale::causale::Hop, dati.data))
+    if (!g.ricalcolaTotaleGiorno(*testa, giornale::causale::Hop))
         return false;
     // A hopper header keeps no lines.
     return g.sostituisciRighe(*testa, dati.data, {}, oggi);

@@ -442,7 +442,8 @@ void FrmMenuPrincipale::VerificaApertura() {
                 EseguiComando(QStringLiteral("CASSA"), 1, 1, QStringLiteral("Apertura"));
             return;
         }
-        const auto tutte = app->OpenRecordSet(QStringLiteral("select * from chiusure order by data desc"));
+        const auto tutte =
+            app->OpenRecordSet(QStringLiteral("select * from chiusure order by data desc, id desc"));
         if (!tutte || tutte->isEOF())
             return;
         const QDate apertura = comeData(tutte->Fields(QStringLiteral("Data")).value());

@@ -19,6 +19,13 @@ bool valido(const app::RecordsetPtr& rs) {
     }
 }
 
+void scrivi(data::Recordset& rs, const Valori& valori) {
+    for (const auto& [colonna, valore] : valori)
+        rs.setValue(colonna, valore);
+}
+
+} // namespace
+
 QDate giornoDi(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
@@ -28,13 +35,6 @@ QDate giornoDi(const QVariant& v) {
         return dt->date();
     return {};
 }
-
-void scrivi(data::Recordset& rs, const Valori& valori) {
-    for (const auto& [colonna, valore] : valori)
-        rs.setValue(colonna, valore);
-}
-
-} // namespace
 
 QStringList causaliPreChiusura() {
     return {causale::Pos, causale::Ref, causale::Ver, causale::Cam};
@@ -116,6 +116,35 @@ bool Giornale::bloccaRegistrazioni() {
         mostra(e);
         return false;
     }
+}
+
+bool Giornale::registra(const std::function<bool()>& scrittura) {
+    const app::ConnectionPtr conn = app_.prConn();
+    try {
+        conn->beginTransaction();
+    } catch (const std::exception& e) {
+        mostra(e);
+        return false;
+    }
+    bool fatto = false;
+    try {
+        // The lock first, before anything of the registration is read.
+        fatto = bloccaRegistrazioni() && scrittura();
+        if (fatto)
+            conn->commit();
+    } catch (const std::exception& e) {
+        mostra(e);
+        fatto = false;
+    }
+    if (!fatto) {
+        try {
+            if (conn->inTransaction())
+                conn->rollback();
+        } catch (const std::exception&) {
+            // The connection is gone: nothing was committed.
+        }
+    }
+    return fatto;
 }
 
 std::optional<QString> Giornale::codLocale() {
@@ -244,12 +273,11 @@ std::optional<Money> Giornale::somma(const QString& query) {
     }
 }
 
-std::optional<Money> Giornale::ricalcolaTotaleGiorno(qint64 idTesta, const QString& codice, QDate data) {
+std::optional<Money> Giornale::ricalcolaTotaleGiorno(qint64 idTesta, const QString& codice) {
     const auto colonne = colonneGiorno(codice);
-    const auto locale = codLocale();
-    if (!colonne || !locale)
+    if (!colonne)
         return std::nullopt;
-    const auto totale = somma(sql::totaleGiorno(codice, data, *locale, colonne->importo));
+    const auto totale = somma(sql::totaleTesta(idTesta, colonne->importo));
     if (!totale || !esegui(sql::scriviTotale(idTesta, colonne->totale, totale->toSqlText())))
         return std::nullopt;
     return totale;

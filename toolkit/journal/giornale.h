@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace tiv::giornale {
@@ -152,6 +153,8 @@ struct GiornoCassa {
 
 // An amount read from a column or an aggregate: Null is 0; a text is read with "." or ",".
 Money denaro(const QVariant& valore);
+// The day of a date column (a date, a date and time, or a date text); invalid for anything else.
+QDate giornoDi(const QVariant& valore);
 
 class Giornale {
 public:
@@ -164,11 +167,19 @@ public:
     // workstation that holds it makes this wait.
     bool bloccaRegistrazioni();
 
+    // Runs a registration: begins the transaction on prConn(), takes the registration lock, runs
+    // `scrittura` and commits when it gives true; otherwise, or when a step throws, rolls everything back
+    // (the failing step has shown its message). True once committed.
+    bool registra(const std::function<bool()>& scrittura);
+
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
     std::optional<QString> codLocale();
 
-    // Finds the header of the code and day (the first when there are several) or adds it, writes it and
-    // saves it, so that an existing header is open again. Gives its id.
+    // Finds the open header of the code and day (the lowest id when there are several) or, when none of
+    // them is open, adds a new one; writes it and saves it. A closed header is never opened again: an entry
+    // dated on a day that a cash day has closed goes into a header of its own, which the next cash day
+    // takes. The writer holds the registration lock, so that two workstations cannot both add the header.
+    // Gives its id.
     std::optional<qint64> salvaTestaGiorno(const Testa& testa);
     // Adds a new open header (a per-registration entry). Gives its id.
     std::optional<qint64> aggiungiTesta(const Testa& testa);
@@ -177,9 +188,10 @@ public:
 
     // Finds the machine's row of the header or adds it, and writes it.
     std::optional<EsitoRiga> salvaRigaApparecchio(const RigaApparecchio& riga);
-    // The day total of a per-machine code: the sum of its amount column over the machine rows dated that
-    // day under every header of the code and hall, written into the header's total column. Gives it.
-    std::optional<Money> ricalcolaTotaleGiorno(qint64 idTesta, const QString& causale, QDate data);
+    // The day total of a per-machine code: the sum of its amount column over the header's own machine
+    // rows, written into the header's total column. Gives it. (A day with a closed and an open header
+    // keeps each header's own total, so no closing counts a row twice.)
+    std::optional<Money> ricalcolaTotaleGiorno(qint64 idTesta, const QString& causale);
     // The sum of the code's amount column over the header's own machine rows.
     std::optional<Money> totaleTesta(qint64 idTesta, const QString& causale);
 
@@ -201,8 +213,8 @@ public:
     std::optional<Money> saldoCaveau(QDate finoA) { return saldoConto(ContoCaveau, finoA); }
 
     std::optional<AssociazioneConti> associazioneConti();
-    // The latest cash day (Data descending, then the lowest id) and the open one (Chiusura false);
-    // an empty GiornoCassa (id 0) when there is none.
+    // The latest cash day (Data descending, then the highest id, so that of two days on one date the one
+    // opened last) and the open one (Chiusura false); an empty GiornoCassa (id 0) when there is none.
     std::optional<GiornoCassa> ultimoGiorno();
     std::optional<GiornoCassa> giornoAperto();
     // FondoCassa of the row with the latest DataVariazione, 0 without rows.

@@ -32,7 +32,7 @@ QString elenco(const QStringList& codici) {
 QString testeDelGiorno(const QString& causale, QDate giorno) {
     return QStringLiteral("select * from NoteTeste where CodCausale = ") + testo(causale) +
            QStringLiteral(" and ") + giornoIntero(QStringLiteral("DataRegistrazione"), giorno) +
-           QStringLiteral(" order by id");
+           QStringLiteral(" and Chiuso = 0 order by id");
 }
 
 QString testa(qint64 id) {
@@ -42,14 +42,6 @@ QString testa(qint64 id) {
 QString rigaApparecchio(qint64 idTesta, qint64 idScheda) {
     return QStringLiteral("select * from NoteIncassi where IdTesta = ") + QString::number(idTesta) +
            QStringLiteral(" and LinkScheda = ") + QString::number(idScheda) + QStringLiteral(" order by id");
-}
-
-QString totaleGiorno(const QString& causale, QDate giorno, const QString& codLocale, const QString& colonna) {
-    return QStringLiteral("select sum(NoteIncassi.") + colonna +
-           QStringLiteral(") as Totale from NoteIncassi inner join NoteTeste on NoteIncassi.IdTesta = "
-                          "NoteTeste.id where NoteTeste.CodCausale = ") +
-           testo(causale) + QStringLiteral(" and NoteTeste.CodLocale = ") + testo(codLocale) +
-           QStringLiteral(" and ") + giornoIntero(QStringLiteral("NoteIncassi.DataIncasso"), giorno);
 }
 
 QString totaleTesta(qint64 idTesta, const QString& colonna) {
@@ -119,11 +111,11 @@ QString associazioneConti() {
 }
 
 QString ultimoGiorno() {
-    return QStringLiteral("select * from chiusure order by Data desc, id");
+    return QStringLiteral("select * from chiusure order by Data desc, id desc");
 }
 
 QString giornoAperto() {
-    return QStringLiteral("select * from chiusure where Chiusura = 0 order by Data desc, id");
+    return QStringLiteral("select * from chiusure where Chiusura = 0 order by Data desc, id desc");
 }
 
 QString fondoInVigore() {

@@ -24,14 +24,12 @@ QString finoAl(const QString& colonna, QDate giorno);
 // "('POS','REF')"
 QString elenco(const QStringList& codici);
 
-// The day headers of a code.
+// The open day headers of a code, the lowest id first.
 QString testeDelGiorno(const QString& causale, QDate giorno);
 // A header by id.
 QString testa(qint64 id);
 // The machine row of a header.
 QString rigaApparecchio(qint64 idTesta, qint64 idScheda);
-// The sum of an amount column over the machine rows dated that day under all headers of the code and hall.
-QString totaleGiorno(const QString& causale, QDate giorno, const QString& codLocale, const QString& colonna);
 // The sum of an amount column over the machine rows of one header.
 QString totaleTesta(qint64 idTesta, const QString& colonna);
 // Writes a total into a header.

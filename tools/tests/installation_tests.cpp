@@ -196,6 +196,17 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                 .toInt(),
             1);
     });
+    // The menu commands of the libraries, and the cash library among the components the start-up checks.
+    withSqlite(QDir(percorso).filePath(QStringLiteral("parametri/menu.mdb")), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma from estensioni where codice='CASSA' and "
+                                            "esecuzione=1"))
+                      .toString(),
+                  QStringLiteral("TivConteggi.Configura"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivConteggi.Configura'"))
+                .toString(),
+            QStringLiteral("TivConteggi.dll"));
+    });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
         EXPECT_FALSE(

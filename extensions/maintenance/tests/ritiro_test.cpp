@@ -43,8 +43,8 @@ using RitiroApparecchioTest = RitiroTest;
 
 TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
     apparecchi(3);
-    // The day already holds a closed advance header with another machine's advance and stale lines, and a
-    // hopper header with a line it should not have.
+    // The day already holds an advance header that a closing closed, with another machine's advance and
+    // its lines, and an open hopper header with a line it should not have.
     run(QStringLiteral(
         "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, Chiuso, "
         "Import, IdOperatore) values ('ACC', #03-13-2024#, 'L7', 'Ludora', 1, 5, 'Altro')"));
@@ -97,16 +97,21 @@ TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
 
     const QString giorno = QStringLiteral("2024-03-13 00:00:00"),
                   oggi = QStringLiteral("2024-03-14 00:00:00");
+    // The closed advance header keeps its rows, its lines and its cash day; the withdrawal's advance goes
+    // into a new open header of the day, whose total is that advance alone. The open hopper header is used.
+    const QString nuova = valore(QStringLiteral("select max(id) as n from NoteTeste where CodCausale='ACC'"));
+    ASSERT_NE(nuova, acc);
     EXPECT_EQ(righe(QStringLiteral(
                   "select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, "
                   "IdOperatore, Chiuso, Import, idData, Acconto, Hopper from NoteTeste order by id")),
-              QStringList({acc + "|Acc|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "|145,5|",
-                           hop + "|HOP|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "||40"}));
+              QStringList({acc + "|ACC|" + giorno + "|L7|Ludora|Altro|1|5|||",
+                           hop + "|HOP|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "||40",
+                           nuova + "|Acc|" + giorno + "|L7|Ludora|Cassiere|0|0|" + oggi + "|125,5|"}));
     EXPECT_EQ(righe(QStringLiteral("select IdTesta, CodArticolo, LinkApparecchio, LinkScheda, CodLocale, "
                                    "DataIncasso, TipoIncasso, Descrizione, Acconti, LivelloH1, TipoH1, Riga, "
                                    "CatApparecchio, IdOperatore, idData from NoteIncassi order by id")),
               QStringList({acc + "|||999|L7|" + giorno + "|0||20||0|0|||",
-                           acc + "|newslot|5002|102|L7|" + giorno +
+                           nuova + "|newslot|5002|102|L7|" + giorno +
                                "|6|M2 - Slot 2 - AAMS2|125,5||0|0|AWP|Cassiere|" + oggi,
                            hop + "|newslot|5002|102|L7|" + giorno +
                                "|6|M2 - Slot 2 - AAMS2||40|1|0|AWP|Cassiere|" + oggi}));
@@ -114,8 +119,9 @@ TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
         righe(QStringLiteral("select IdTesta, Riga, Data, Descrizione, Dare, Avere, CodConto, CodLocale, "
                              "idData, IdOperatore from NoteRighe order by id")),
         QStringList(
-            {acc + "|1|" + giorno + "|Cassa acconto su incasso|145,5|0|01.01.01|L7|" + oggi + "|Cassiere",
-             acc + "|2|" + giorno + "|Acconto su incasso|0|145,5|01.01.11|L7|" + oggi + "|Cassiere"}));
+            {acc + "|1||Vecchia|1|0|01.01.01|||",
+             nuova + "|1|" + giorno + "|Cassa acconto su incasso|125,5|0|01.01.01|L7|" + oggi + "|Cassiere",
+             nuova + "|2|" + giorno + "|Acconto su incasso|0|125,5|01.01.11|L7|" + oggi + "|Cassiere"}));
     EXPECT_EQ(
         righe(QStringLiteral("select idData, IdOperatore, orario, importo1, Descrizione, operazione, "
                              "notevarie from LogOperazioni order by id")),

@@ -121,24 +121,36 @@ TEST_F(GiornaleTest, HallCodeIsTheFirstVenueOrOne) {
     EXPECT_EQ(Giornale(app(), QStringLiteral("TivConteggi")).codLocale(), QStringLiteral("7"));
 }
 
-TEST_F(GiornaleTest, DayHeaderIsFoundReopenedOrAddedWithSixtyFourBitIds) {
+TEST_F(GiornaleTest, DayHeaderIsTheLowestOpenOneOrANewOneWithSixtyFourBitIds) {
     run(QStringLiteral("insert into AnagraficaLocali (codlocale) values ('7')"));
     run(QStringLiteral("insert into NoteTeste (id, CodCausale, DataRegistrazione) values (5000000000, 'XXX', "
                        "#01-01-2011#)"));
-    // Stored as the advance writers spell it, closed by a cash day, with a time of day.
-    const qint64 esistente = testaAlle(QStringLiteral("Acc"), QDateTime(Giorno2, QTime(10, 20)), 1, 4);
-    EXPECT_GT(esistente, qint64(5000000000));
-    const qint64 secondo = testa(QStringLiteral("ACC"), Giorno2);
+    // Closed by a cash day, stored as the advance writers spell it, with a time of day: never reopened.
+    const qint64 chiusa = testaAlle(QStringLiteral("Acc"), QDateTime(Giorno2, QTime(10, 20)), 1, 4);
+    EXPECT_GT(chiusa, qint64(5000000000));
+    const qint64 aperta = testaAlle(QStringLiteral("acc"), QDateTime(Giorno2, QTime(11, 0)));
+    const qint64 apertaDopo = testa(QStringLiteral("ACC"), Giorno2);
 
     const auto trovato = g->salvaTestaGiorno(t(causale::Acc, Giorno2));
     ASSERT_TRUE(trovato);
-    EXPECT_EQ(*trovato, esistente); // the first of the two headers of the day
-    EXPECT_EQ(stato(esistente), QStringLiteral("0/0"));
-    EXPECT_EQ(stato(secondo), QStringLiteral("0/0"));
+    EXPECT_EQ(*trovato, aperta); // the lowest open header of the day
+    EXPECT_EQ(stato(chiusa), QStringLiteral("1/4"));
+    EXPECT_EQ(stato(apertaDopo), QStringLiteral("0/0"));
+
+    // Every header of the day closed (one by a terminal collection, Import 0): a new open one is added.
+    run(QStringLiteral("update NoteTeste set Chiuso = 1, Import = 5 where id = %1").arg(aperta));
+    run(QStringLiteral("update NoteTeste set Chiuso = -1 where id = %1").arg(apertaDopo));
+    const auto tardiva = g->salvaTestaGiorno(t(causale::Acc, Giorno2));
+    ASSERT_TRUE(tardiva);
+    EXPECT_GT(*tardiva, apertaDopo);
+    EXPECT_EQ(stato(*tardiva), QStringLiteral("0/0"));
+    EXPECT_EQ(stato(aperta), QStringLiteral("1/5"));
+    EXPECT_EQ(stato(apertaDopo), QStringLiteral("-1/0"));
+    EXPECT_EQ(g->salvaTestaGiorno(t(causale::Acc, Giorno2)), tardiva);
 
     const auto nuovo = g->salvaTestaGiorno(t(causale::Acc, Giorno3));
     ASSERT_TRUE(nuovo);
-    EXPECT_GT(*nuovo, secondo);
+    EXPECT_GT(*nuovo, *tardiva);
     const app::RecordsetPtr rs = app().OpenRecordSet(sql::testa(*nuovo));
     EXPECT_EQ(rs->value(QStringLiteral("CodCausale")).toString(), QStringLiteral("ACC"));
     EXPECT_EQ(rs->value(QStringLiteral("CodLocale")).toString(), QStringLiteral("7"));
@@ -207,9 +219,11 @@ TEST_F(GiornaleTest, MachineRowsDayTotalsAndLinesAreReplaced) {
     EXPECT_EQ(cambio->id, primo->id);
     EXPECT_EQ(cambio->precedente, euro("20.1"));
 
-    EXPECT_EQ(g->ricalcolaTotaleGiorno(*idTesta, QStringLiteral("ACC"), Giorno2), euro("45.25"));
+    // Only the header's own rows: not those of another header of the day, nor of another hall.
+    EXPECT_EQ(g->ricalcolaTotaleGiorno(*idTesta, QStringLiteral("ACC")), euro("40.25"));
     EXPECT_EQ(denaro(valore(QStringLiteral("select Acconto from NoteTeste where id = %1").arg(*idTesta))),
-              euro("45.25"));
+              euro("40.25"));
+    EXPECT_EQ(valore(QStringLiteral("select Acconto from NoteTeste where id = %1").arg(altra)), QVariant());
     const auto propria = g->totaleTesta(*idTesta, causale::Acc);
     EXPECT_EQ(propria, euro("40.25"));
 
@@ -233,7 +247,7 @@ TEST_F(GiornaleTest, MachineRowsDayTotalsAndLinesAreReplaced) {
     // A hopper header keeps no lines.
     ASSERT_TRUE(g->sostituisciRighe(*idTesta, Giorno2, {}));
     EXPECT_EQ(righe(*idTesta), QStringList());
-    EXPECT_FALSE(g->ricalcolaTotaleGiorno(*idTesta, causale::Pos, Giorno2)); // no machine rows for that code
+    EXPECT_FALSE(g->ricalcolaTotaleGiorno(*idTesta, causale::Pos)); // no machine rows for that code
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
@@ -256,11 +270,17 @@ TEST_F(GiornaleTest, CashDayClosesAndReopensOnlyItsOwnHeaders) {
     EXPECT_EQ(stato(hop), QStringLiteral("0/0"));
     EXPECT_EQ(stato(acc), QStringLiteral("0/0"));
 
-    // A writer opens the refill day again; cancelling leaves it open and another day's headers alone.
-    ASSERT_TRUE(g->salvaTestaGiorno(t(causale::Ref, Giorno3)));
+    // A late refill of the closed day gets a header of its own; cancelling reopens the closed ones and
+    // leaves another day's headers alone.
+    const auto tardiva = g->salvaTestaGiorno(t(causale::Ref, Giorno3));
+    ASSERT_TRUE(tardiva);
+    EXPECT_NE(*tardiva, ref);
+    EXPECT_NE(*tardiva, refOra);
+    EXPECT_EQ(stato(ref), QStringLiteral("1/3"));
     ASSERT_TRUE(g->riapriPreChiusura(3));
     EXPECT_EQ(stato(pos), QStringLiteral("0/0"));
     EXPECT_EQ(stato(ref), QStringLiteral("0/0"));
+    EXPECT_EQ(stato(*tardiva), QStringLiteral("0/0"));
     EXPECT_EQ(stato(camAltro), QStringLiteral("1/9"));
 
     ASSERT_TRUE(g->chiudiChiusura(3, Giorno3));
@@ -312,11 +332,15 @@ TEST_F(GiornaleTest, CashDaysFundAndAccountRow) {
     run(QStringLiteral("insert into chiusure (Data, PreChiusura, Chiusura) values (#03-15-2011#, -1, -1)"));
     const qint64 primo15 = valore(QStringLiteral("select max(id) as v from chiusure")).toLongLong();
     run(QStringLiteral("insert into chiusure (Data, PreChiusura) values (#03-15-2011#, -1)"));
+    // Of two days on one date the one opened last.
     ultimo = g->ultimoGiorno();
     ASSERT_TRUE(ultimo);
-    EXPECT_EQ(ultimo->id, primo15);
+    EXPECT_EQ(ultimo->id, primo15 + 1);
     EXPECT_EQ(ultimo->data, Giorno2);
-    EXPECT_TRUE(ultimo->chiusura);
+    EXPECT_FALSE(ultimo->chiusura);
+    run(QStringLiteral("update chiusure set Chiusura = -1 where id = %1").arg(primo15 + 1));
+    EXPECT_EQ(g->ultimoGiorno()->id, primo15 + 1);
+    run(QStringLiteral("update chiusure set Chiusura = 0 where id = %1").arg(primo15 + 1));
     const auto aperto = g->giornoAperto();
     ASSERT_TRUE(aperto);
     EXPECT_EQ(aperto->id, primo15 + 1);
@@ -431,7 +455,7 @@ TEST(GiornaleSqlServer, StatementsAsTranslated) {
     const QString dopo = QStringLiteral(" CONVERT(DATETIME,'2011-03-16 00:00:00', 102) ");
     EXPECT_EQ(t(sql::testeDelGiorno(QStringLiteral("L'ACC"), Giorno2)),
               "select * from NoteTeste where CodCausale = 'L''ACC' and DataRegistrazione >= " + giorno +
-                  " and DataRegistrazione < " + dopo + " order by id");
+                  " and DataRegistrazione < " + dopo + " and Chiuso = 0 order by id");
     EXPECT_EQ(t(sql::chiudi(causaliPreChiusura(), 3, Giorno2)),
               "update NoteTeste set Chiuso = 1, Import = 3 where Chiuso = 0 and CodCausale in "
               "('POS','REF','VER','CAM') and DataRegistrazione < " +
@@ -450,13 +474,7 @@ TEST(GiornaleSqlServer, StatementsAsTranslated) {
         "join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where NoteRighe.CodConto = '01.01.14' and "
         "NoteTeste.DataRegistrazione < " +
             dopo);
-    EXPECT_EQ(
-        t(sql::totaleGiorno(causale::Ref, Giorno2, QStringLiteral("7"), QStringLiteral("RefillGestore"))),
-        "select sum(NoteIncassi.RefillGestore) as Totale from NoteIncassi inner join NoteTeste on "
-        "NoteIncassi.IdTesta = NoteTeste.id where NoteTeste.CodCausale = 'REF' and NoteTeste.CodLocale = '7' "
-        "and NoteIncassi.DataIncasso >= " +
-            giorno + " and NoteIncassi.DataIncasso < " + dopo);
-    EXPECT_EQ(t(sql::ultimoGiorno()), QStringLiteral("select * from chiusure order by Data desc, id"));
+    EXPECT_EQ(t(sql::ultimoGiorno()), QStringLiteral("select * from chiusure order by Data desc, id desc"));
     EXPECT_EQ(t(sql::nuovaRiga(QStringLiteral("NoteRighe"))),
               QStringLiteral("select * from NoteRighe where id=-1"));
 }

@@ -1,0 +1,134 @@
+// "Annulla Pre Chiusura" and the load of the detail window, each with 500 open entries, on a full company
+// and on an empty one. The full company holds ten years of a hall of 60 machines (the withdrawal
+// benchmark's history, with a closed POS, REF, VER and CAM header and an open CAV header more every day,
+// and a closed cash day for every day).
+
+#include "bench/storico.h"
+#include "extensions/cashday/annullamenti.h"
+#include "extensions/cashday/dettaglio.h"
+#include "platform/sys/dates.h"
+#include "platform/ui/scriptedmessages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+using tiv::bench::Ditta;
+using tiv::bench::Giorni;
+using tiv::bench::Inizio;
+
+constexpr int Aperte = 500;
+
+const QStringList AltreCausali{QStringLiteral("POS"), QStringLiteral("REF"), QStringLiteral("VER"),
+                               QStringLiteral("CAM"), QStringLiteral("CAV")};
+
+// The day after the history: its cash day, open and pre-closed (id `giorno`), and 500 entries of that day
+// of the `causali`, closed by it (`chiuso`) or open.
+Ditta* ditta(bool storico, const QStringList& causali, bool chiuso) {
+    Ditta* d = tiv::bench::ditta({storico ? Giorni : 0, storico ? AltreCausali : QStringList()});
+    if (!d->app)
+        return d;
+    QStringList s;
+    const int giorni = storico ? Giorni : 0;
+    for (int g = 0; g < giorni; ++g)
+        s << QStringLiteral(
+                 "insert into chiusure (id, Data, PreChiusura, Chiusura) values (%1, '%2', -1, -1)")
+                 .arg(g + 1)
+                 .arg(tiv::sys::isoText(Inizio.addDays(g)));
+    const QString oggi = tiv::sys::isoText(Inizio.addDays(giorni));
+    s << QStringLiteral("insert into chiusure (id, Data, PreChiusura, Chiusura) values (%1, '%2', -1, 0)")
+             .arg(giorni + 1)
+             .arg(oggi);
+    for (int i = 0; i < Aperte; ++i)
+        s << QStringLiteral(
+                 "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, Pos, "
+                 "Acconto, RefillNoleggiatore) values ('%1', '%2', '1', %3, %4, 10, 10, 10)")
+                 .arg(causali[i % causali.size()], oggi)
+                 .arg(chiuso ? 1 : 0)
+                 .arg(chiuso ? giorni + 1 : 0);
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void annullaPreChiusura(benchmark::State& state, Ditta* d, int giorni) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    const QString id = QString::number(giorni + 1);
+    tiv::ui::ScriptedMessages boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->app->Execute(QStringLiteral("update chiusure set PreChiusura = -1 where id = ") + id);
+        d->app->Execute(QStringLiteral("update NoteTeste set Chiuso = 1, Import = ") + id +
+                        QStringLiteral(" where id > ") + QString::number(giorni * 8));
+        boxes.clear();
+        boxes.answer({tiv::ui::Yes, tiv::ui::Ok});
+        state.ResumeTiming();
+        tiv::conteggi::Annullamenti(*d->app).AnnullaPreChiusura();
+        if (boxes.texts().size() != 2 || boxes.texts().last() != QLatin1String("Eliminazione effettuata")) {
+            state.SkipWithError("the cancel failed");
+            return;
+        }
+    }
+}
+
+void caricaDettaglio(benchmark::State& state, Ditta* d) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::conteggi::Dettaglio dettaglio(*d->app);
+    for (auto _ : state) {
+        const auto liste = dettaglio.carica();
+        if (!liste || (*liste)[0].size() + (*liste)[1].size() + (*liste)[2].size() != Aperte) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+    }
+}
+
+const QStringList Prechiuse{QStringLiteral("POS"), QStringLiteral("REF"), QStringLiteral("VER"),
+                            QStringLiteral("CAM")};
+const QStringList Dettaglio{QStringLiteral("POS"), QStringLiteral("ACC"), QStringLiteral("REF")};
+
+void BM_AnnullaPreChiusuraDittaVuota(benchmark::State& state) {
+    static Ditta* d = ditta(false, Prechiuse, true);
+    annullaPreChiusura(state, d, 0);
+}
+BENCHMARK(BM_AnnullaPreChiusuraDittaVuota)->Unit(benchmark::kMillisecond);
+
+void BM_AnnullaPreChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = ditta(true, Prechiuse, true);
+    annullaPreChiusura(state, d, Giorni);
+}
+BENCHMARK(BM_AnnullaPreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaDettaglioDittaVuota(benchmark::State& state) {
+    static Ditta* d = ditta(false, Dettaglio, false);
+    caricaDettaglio(state, d);
+}
+BENCHMARK(BM_CaricaDettaglioDittaVuota)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaDettaglioDieciAnni(benchmark::State& state) {
+    static Ditta* d = ditta(true, Dettaglio, false);
+    caricaDettaglio(state, d);
+}
+BENCHMARK(BM_CaricaDettaglioDieciAnni)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tiv::bench::liberaDitte();
+    return 0;
+}
