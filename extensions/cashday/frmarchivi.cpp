@@ -3,6 +3,7 @@
 #include "extensions/cashday/annullamenti.h"
 #include "extensions/cashday/frmdettaglio.h"
 #include "platform/sys/error.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/finestre.h"
 
@@ -10,6 +11,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +19,10 @@
 namespace tiv::conteggi {
 
 namespace {
+
+// What the window frame and a button's own border take, in pixels.
+constexpr int MargineFinestra = 16;
+constexpr int MargineTesto = 12;
 
 const QString StampaIncassi = QStringLiteral("IncassiSlot");
 const QString StampaApertureChiusure = QStringLiteral("ApertureChiusure");
@@ -90,12 +96,25 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre
         griglia->addWidget(b, i / 3, i % 3);
     }
     setStyleSheet(stile);
-    // Three columns of one width, whatever their captions.
+    // Three columns of one width, whatever their captions, and the whole menu on the screen: a caption too
+    // long for its column goes on two lines.
     int larghezza = 0;
     for (int c = 0; c < 3; ++c)
         larghezza = std::max(larghezza, griglia->itemAtPosition(2, c)->widget()->sizeHint().width());
+    const QMargins bordi = griglia->contentsMargins();
+    const int schermo = screen()->availableGeometry().width() - bordi.left() - bordi.right() -
+                        2 * griglia->horizontalSpacing() - 2 * MargineFinestra;
+    larghezza = std::min(larghezza, schermo / 3);
     for (int c = 0; c < 3; ++c)
         griglia->setColumnMinimumWidth(c, larghezza);
+    for (int i = 0; i < 9; ++i) {
+        auto* b = qobject_cast<QPushButton*>(griglia->itemAt(i)->widget());
+        b->setMinimumWidth(std::min(b->minimumWidth(), larghezza));
+        if (b->sizeHint().width() > larghezza)
+            ui::setWrappedCaption(b, b->text(),
+                                  larghezza - (b->icon().isNull() ? 0 : b->iconSize().width()) -
+                                      3 * MargineTesto);
+    }
     const auto collega = [this](const char* nome, auto azione) {
         connect(findChild<QPushButton*>(QString::fromLatin1(nome)), &QPushButton::clicked, this, azione);
     };

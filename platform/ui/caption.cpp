@@ -3,6 +3,7 @@
 #include "platform/ui/messages.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVariant>
 
@@ -32,6 +33,27 @@ QString accessibleCaption(const QString& text) {
 
 void setCaption(QAbstractButton* button, const QString& text) {
     button->setText(captionText(text));
+    keep(button, text);
+}
+
+void setWrappedCaption(QAbstractButton* button, const QString& text, int width) {
+    button->ensurePolished(); // a style sheet's font counts
+    const QFontMetrics metrics(button->font());
+    QStringList lines;
+    for (const QString& line : captionText(text).split(u'\n')) {
+        QString current;
+        for (const QString& word : line.split(u' ')) {
+            const QString longer = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        lines << current;
+    }
+    button->setText(lines.join(u'\n'));
     keep(button, text);
 }
 

@@ -21,6 +21,10 @@ QString accessibleCaption(const QString& text);
 // Shows a caption of the system's on a button or a label and names it for accessibility.
 void setCaption(QAbstractButton* button, const QString& text);
 void setCaption(QLabel* label, const QString& text);
+// Shows the caption on the button with its lines broken at blanks, so that no line is wider than `width`
+// pixels in the button's font (a single word wider than that stays whole); the system's text is kept as by
+// setCaption.
+void setWrappedCaption(QAbstractButton* button, const QString& text, int width);
 // The caption as the system gave it to setCaption (its CRs kept); the widget's text when none was given.
 QString caption(const QWidget* widget);
 

@@ -5,11 +5,13 @@
 #include "extensions/cashday/tests/cassafixture.h"
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
+#include "platform/ui/caption.h"
 #include "shell/launcher/lancio.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -215,8 +217,16 @@ TEST_F(MenuCassaTest, TheMenuLaysOutItsNineButtonsInTheirColours) {
     EXPECT_EQ(colore("Command4"), qRgb(192, 64, 0) & 0xffffff);
     EXPECT_EQ(img.pixelColor(2, 2).rgb() & 0xffffff, qRgb(0, 64, 64) & 0xffffff);
     EXPECT_EQ(menu.findChild<QPushButton*>("CmdChiusura")->text(), QStringLiteral("&Chiusura di cassa"));
-    EXPECT_EQ(menu.findChild<QPushButton*>("CmdDettaglio")->text(),
+    EXPECT_EQ(ui::caption(menu.findChild<QPushButton*>("CmdDettaglio")),
               QStringLiteral("Modifica ed eliminazione Acconti/Refill/Pos Antechiusura"));
+
+    // The whole menu stands on the screen: the long caption goes on two lines that fit its button.
+    EXPECT_LE(menu.frameGeometry().width(), menu.screen()->availableGeometry().width());
+    auto* lungo = menu.findChild<QPushButton*>("CmdDettaglio");
+    const QStringList righe = lungo->text().split(u'\n');
+    EXPECT_GE(righe.size(), 2);
+    for (const QString& riga : righe)
+        EXPECT_LT(lungo->fontMetrics().horizontalAdvance(riga), lungo->width()) << riga.toStdString();
 }
 
 } // namespace
