@@ -176,19 +176,21 @@ public:
         return ok;
     }
 
-    // The rows shown follow the recordset's count: rows are added or taken away at the end and every
-    // cell is told to read again, so that views keep their current index, their editors and their focus.
+    // The rows shown follow the recordset's count through a layout change, never a reset: views keep their
+    // columns, their current index (moved by the grid to the recordset's row), their editors and their focus,
+    // and a change of 100 000 rows costs no more than one of ten. Indexes beyond the new count are dropped.
     void setRows(int n) {
-        if (n > rows_) {
-            beginInsertRows({}, rows_, n - 1);
-            rows_ = n;
-            endInsertRows();
-        } else if (n < rows_) {
-            beginRemoveRows({}, n, rows_ - 1);
-            rows_ = n;
-            endRemoveRows();
+        if (n == rows_) {
+            everythingChanged();
+            return;
         }
-        everythingChanged();
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList kept = persistentIndexList();
+        for (const QModelIndex& i : kept)
+            if (i.row() >= n)
+                changePersistentIndex(i, {});
+        rows_ = n;
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
     void everythingChanged() {
         if (rows_ > 0 && columnCount() > 0)
