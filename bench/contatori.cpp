@@ -48,30 +48,34 @@ void bindReading(QSqlQuery& insert, const Reading& r) {
     insert.addBindValue(r.tipoContatore);
 }
 
-std::unique_ptr<data::Connection> contatoriFile(const QString& path, int rows, QString* error) {
-    try {
-        auto c = std::make_unique<data::Connection>(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path,
-            data::MissingFile::Create);
-        c->open();
-        QSqlDatabase db = c->database();
-        createTable(db, QStringLiteral("Contatori"));
-        c->beginTransaction();
-        QSqlQuery insert(db);
-        if (!insert.prepare(insertText(QStringLiteral("Contatori"))))
-            throw Error(err::Database, insert.lastError().text());
-        for (int i = 0; i < rows; ++i) {
-            bindReading(insert, reading(i));
-            if (!insert.exec())
+ContatoriFile* contatoriFile(int rows) {
+    static ContatoriFile* made = [rows] {
+        auto* f = new ContatoriFile;
+        try {
+            f->connection = std::make_unique<data::Connection>(
+                QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                    f->dir.filePath(QStringLiteral("contatori.mdb")),
+                data::MissingFile::Create);
+            data::Connection& c = *f->connection;
+            c.open();
+            createTable(c.database(), QStringLiteral("Contatori"));
+            c.beginTransaction();
+            QSqlQuery insert(c.database());
+            if (!insert.prepare(insertText(QStringLiteral("Contatori"))))
                 throw Error(err::Database, insert.lastError().text());
+            for (int i = 0; i < rows; ++i) {
+                bindReading(insert, reading(i));
+                if (!insert.exec())
+                    throw Error(err::Database, insert.lastError().text());
+            }
+            c.commit();
+        } catch (const Error& e) {
+            f->error = e.description();
+            f->connection.reset();
         }
-        c->commit();
-        return c;
-    } catch (const Error& e) {
-        if (error)
-            *error = e.description();
-        return nullptr;
-    }
+        return f;
+    }();
+    return made;
 }
 
 } // namespace tiv::bench

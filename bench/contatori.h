@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace tiv::bench {
@@ -25,8 +26,14 @@ void createTable(QSqlDatabase db, const QString& name);
 QString insertText(const QString& table);
 void bindReading(QSqlQuery& insert, const Reading& r);
 
-// A local database file at `path` whose table Contatori holds `rows` readings, written in one transaction;
-// null with the reason in *error when it cannot be made.
-std::unique_ptr<data::Connection> contatoriFile(const QString& path, int rows, QString* error);
+// A local database file in a temporary folder whose table Contatori holds readings written in one
+// transaction; `connection` is null, with the reason in `error`, when it could not be made.
+struct ContatoriFile {
+    QTemporaryDir dir;
+    std::unique_ptr<data::Connection> connection;
+    QString error;
+};
+// The one file of the program, made at the first call with `rows` readings.
+ContatoriFile* contatoriFile(int rows);
 
 } // namespace tiv::bench

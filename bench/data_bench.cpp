@@ -46,24 +46,12 @@ const std::vector<Reading>& addedReadings() {
 }
 
 // The file, its connection and the table filled once; each add benchmark works on a table of its own.
-struct Setup {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> connection;
-    QString error;
-};
-
-Setup* setup() {
-    static Setup* s = [] {
-        auto* made = new Setup;
-        made->connection = tiv::bench::contatoriFile(made->dir.filePath(QStringLiteral("contatori.mdb")),
-                                                     TableRows, &made->error);
-        return made;
-    }();
-    return s;
+tiv::bench::ContatoriFile* setup() {
+    return tiv::bench::contatoriFile(TableRows);
 }
 
 Connection* connection(benchmark::State& state) {
-    Setup* s = setup();
+    tiv::bench::ContatoriFile* s = setup();
     if (!s->connection)
         state.SkipWithError(qPrintable(s->error));
     return s->connection.get();

@@ -27,20 +27,8 @@ const QString SelectAll = QStringLiteral("select * from Contatori");
 // About one row in forty passes.
 const QString Filter = QStringLiteral("CodLocale = 'LOC7' and CnTotIn >= 1000");
 
-struct Setup {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> connection;
-    QString error;
-};
-
-Setup* setup() {
-    static Setup* s = [] {
-        auto* made = new Setup;
-        made->connection = tiv::bench::contatoriFile(made->dir.filePath(QStringLiteral("contatori.mdb")),
-                                                     TableRows, &made->error);
-        return made;
-    }();
-    return s;
+tiv::bench::ContatoriFile* setup() {
+    return tiv::bench::contatoriFile(TableRows);
 }
 
 std::shared_ptr<Recordset> openAll(benchmark::State& state) {
