@@ -233,11 +233,19 @@ public:
     bool filterBar() const { return filterBar_; }
     void setFilterBar(bool on) {
         filterBar_ = on;
+        fontChanged();
         rebuildCells();
+    }
+    // The filter cells take the height of a line edit in the grid's font.
+    void fontChanged() {
+        QLineEdit probe;
+        probe.setFont(font());
+        filterHeight_ = probe.sizeHint().height();
         updateGeometry();
         grid_->updateGeometries();
+        placeCells();
     }
-    int filterHeight() const { return filterBar_ ? QLineEdit().sizeHint().height() : 0; }
+    int filterHeight() const { return filterBar_ ? filterHeight_ : 0; }
 
     QSize sizeHint() const override {
         QSize s = QHeaderView::sizeHint();
@@ -328,17 +336,28 @@ protected:
     // heading click.
     void mousePressEvent(QMouseEvent* e) override {
         const int column = logicalIndexAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) && column >= 0) {
+        blockPress_ = e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) && column >= 0;
+        if (blockPress_) {
             grid_->headingPressed(column);
             e->accept();
             return;
         }
         QHeaderView::mousePressEvent(e);
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (blockPress_) { // the release of a block selection is no heading click
+            blockPress_ = false;
+            e->accept();
+            return;
+        }
+        QHeaderView::mouseReleaseEvent(e);
+    }
 
 private:
     DataGrid* grid_;
     bool filterBar_ = false;
+    bool blockPress_ = false;
+    int filterHeight_ = 0;
     std::vector<Cell> cells_;
 };
 
@@ -986,8 +1005,7 @@ void DataGrid::changeFont(const std::function<void(QFont&)>& change) {
     setFont(f);
     if (rowHeightTwips_ <= 0)
         verticalHeader()->setDefaultSectionSize(fontRowHeight());
-    header_->updateGeometry();
-    updateGeometries();
+    header_->fontChanged();
 }
 
 void DataGrid::setFontName(const QString& family) {

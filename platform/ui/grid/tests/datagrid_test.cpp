@@ -54,8 +54,10 @@ TEST_F(GridTest, ClickOnARowMovesTheRecordsetThereWithOneRowChange) {
     EXPECT_EQ(rs().AbsolutePosition(), 3);
     EXPECT_EQ(rs().Fields("id").value().toLongLong(), FirstId + 2);
     EXPECT_EQ(rowChanges.count(), 1);
+    QSignalSpy columnChanges(&grid(), &DataGrid::ColChange);
     w.clickCell(2, Quantita); // same row, another column: no row change
     EXPECT_EQ(rowChanges.count(), 1);
+    EXPECT_EQ(columnChanges.count(), 1);
     EXPECT_EQ(grid().col(), Quantita);
 }
 
@@ -181,6 +183,12 @@ TEST_F(GridTest, ShiftClickOnHeadingsMakesABlockAndAPlainClickIsTheHeadingEvent)
     EXPECT_TRUE(grid().selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(grid().col(), Nome);
     EXPECT_EQ(rs().AbsolutePosition(), 5);
+
+    // A Shift+click after a plain click on the same heading is a block again, not a second heading click.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ShiftModifier, headingCentre(Importo));
+    EXPECT_EQ(heads.count(), 1);
+    EXPECT_EQ(grid().selStartCol(), Nome);
+    EXPECT_EQ(grid().selEndCol(), Importo);
 }
 
 TEST_F(GridTest, CellsShowValuesAsTheSystemWritesThem) {
@@ -330,6 +338,20 @@ TEST_F(GridTest, EnterReleasedOnARowIsKey13) {
     EXPECT_EQ(rs().AbsolutePosition(), 3);
 }
 
+TEST_F(GridTest, DeleteKeyRemovesTheCurrentRowOnlyWhenAllowed) {
+    w.clickCell(2, Nome);
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(rowsShown(), Rows);
+    grid().setAllowDelete(true);
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    EXPECT_EQ(rowsShown(), Rows - 1);
+    EXPECT_EQ(stored("id", FirstId + 2).toString(), "<no row>");
+    EXPECT_EQ(rs().Fields("id").value().toLongLong(), FirstId + 3); // the next row is current
+    EXPECT_EQ(grid().currentRow(), 2);
+    EXPECT_EQ(grid().cellText(2, Nome), "Riga04");
+}
+
 TEST_F(GridTest, DoubleClickOnARowIsTheDoubleClickEvent) {
     QSignalSpy doubles(&grid(), &DataGrid::DblClick);
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, w.cellCentre(3, Nome));
@@ -350,6 +372,7 @@ TEST_F(GridTest, DataControlBarMovesTheRecordsetWithinItsRows) {
     press("indietro");
     EXPECT_EQ(rs().AbsolutePosition(), 1);
     EXPECT_GE(moves.count(), 3);
+    w.control->grab().save(QDir::temp().filePath("grid-datacontrol.png"));
     w.control->setNavigationVisible(false);
     EXPECT_FALSE(w.control->navigationVisible());
 }
@@ -410,6 +433,20 @@ TEST_F(GridTest, EmptyRowsDrawsRowLinesBelowTheLastRow) {
     grid().viewport()->grab().save(QDir::temp().filePath("grid-emptyrows.png"));
 }
 
+TEST_F(GridTest, RowSizingByTheOperatorSetsTheHeightOfEveryRow) {
+    QHeaderView* rowHeads = grid().verticalHeader();
+    EXPECT_FALSE(rowHeads->isVisible());
+    grid().setAllowRowSizing(true);
+    EXPECT_TRUE(rowHeads->isVisible());
+    EXPECT_EQ(rowHeads->sectionResizeMode(0), QHeaderView::Interactive);
+    rowHeads->resizeSection(2, 40); // as a drag of the edge of row 3 does
+    EXPECT_EQ(grid().rowHeight(), 40 * 15);
+    EXPECT_EQ(rowHeads->sectionSize(7), 40);
+    grid().setAllowRowSizing(false);
+    EXPECT_EQ(rowHeads->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(grid().rowHeight(), 40 * 15); // the height stays a setting
+}
+
 TEST_F(GridTest, OperatorCanMoveColumnsOnlyWithColumnMoveOn) {
     grid().setAllowColMove(false);
     EXPECT_FALSE(grid().horizontalHeader()->sectionsMovable());
@@ -463,6 +500,24 @@ TEST_F(FilterBarTest, RefilteringInTheHandlerKeepsTheFocusAndTheCaret) {
     QTest::keyClicks(QApplication::focusWidget(), "0");
     EXPECT_EQ(rowsShown(), 1); // Tab05
     EXPECT_EQ(cell(Nome)->text(), "tab0");
+}
+
+TEST_F(FilterBarTest, RequeryKeepsColumnsSelectionAndTheFilterCellFocus) {
+    grid().setMultiSelect(DataGrid::MultiSelectExtended);
+    w.clickCell(3, Nome, Qt::ControlModifier);
+    w.clickCell(8, Nome, Qt::ControlModifier);
+    grid().column(Nome)->setCaption("Nominativo");
+    cell(Nome)->setFocus();
+    QTest::keyClicks(cell(Nome), "ri");
+    QSqlQuery(connection->database()).exec("DELETE FROM righe WHERE id = 5000000040");
+    rs().Requery();
+    EXPECT_EQ(rowsShown(), Rows - 1);
+    EXPECT_EQ(grid().column(Nome)->caption(), "Nominativo");
+    EXPECT_EQ(QApplication::focusWidget(), cell(Nome));
+    EXPECT_EQ(cell(Nome)->cursorPosition(), 2);
+    ASSERT_EQ(grid().selectedCount(), 2);
+    EXPECT_EQ(rs().positionOf(grid().selectedBookmark(1)), 8);
+    EXPECT_EQ(grid().currentIndex().row(), int(rs().AbsolutePosition()) - 1);
 }
 
 TEST_F(FilterBarTest, ButtonsShowWhereTheirSwitchIsOnAndTellTheirColumn) {
