@@ -91,7 +91,9 @@ public:
         : QAbstractTableModel(grid)
         , grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    // The recordset's rows; with adding allowed one empty row follows them, where a new row is typed.
+    int dataRows() const { return rows_; }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(grid_->columns_.size());
     }
@@ -163,7 +165,7 @@ public:
         if (!index.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (grid_->editable(*grid_->columns_[std::size_t(index.column())]))
+        if (grid_->editable(*grid_->columns_[std::size_t(index.column())], index.row() >= rows_))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -180,38 +182,44 @@ public:
     // columns, their current index (moved by the grid to the recordset's row), their editors and their focus,
     // and a change of 100 000 rows costs no more than one of ten. Indexes beyond the new count are dropped.
     void setRows(int n) {
-        if (n == rows_) {
+        const int shown = shownFor(n);
+        rows_ = n;
+        if (shown == shown_) {
             everythingChanged();
             return;
         }
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList kept = persistentIndexList();
         for (const QModelIndex& i : kept)
-            if (i.row() >= n)
+            if (i.row() >= shown)
                 changePersistentIndex(i, {});
-        rows_ = n;
+        shown_ = shown;
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
     void everythingChanged() {
-        if (rows_ > 0 && columnCount() > 0)
-            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        if (shown_ > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(shown_ - 1, columnCount() - 1));
     }
     void beginReset() { beginResetModel(); }
     void endReset(int rows) {
         rows_ = rows;
+        shown_ = shownFor(rows);
         endResetModel();
     }
     void beginAddColumn(int at) { beginInsertColumns({}, at, at); }
     void endAddColumn() { endInsertColumns(); }
     void headingChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
     void columnChanged(int column) {
-        if (rows_ > 0)
-            emit dataChanged(index(0, column), index(rows_ - 1, column));
+        if (shown_ > 0)
+            emit dataChanged(index(0, column), index(shown_ - 1, column));
     }
 
 private:
+    int shownFor(int rows) const { return rows + (grid_->allowAddNew_ && grid_->rs_ ? 1 : 0); }
+
     DataGrid* grid_;
     int rows_ = 0;
+    int shown_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -678,6 +686,8 @@ int DataGrid::firstFocusColumn() const {
 
 // The recordset moved: the grid's current cell follows, unless the move came from the grid itself.
 void DataGrid::recordsetMoved() {
+    if (committing_)
+        return;
     if (syncing_)
         noteRowChange();
     else
@@ -724,7 +734,8 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         lastColumn_ = current.column();
         emit ColChange();
     }
-    if (syncing_ || !current.isValid() || !rs_ || current.row() == currentRow())
+    if (syncing_ || !current.isValid() || !rs_ || current.row() == currentRow() ||
+        current.row() >= model_->dataRows())
         return;
     syncing_ = true;
     try {
@@ -747,7 +758,8 @@ void DataGrid::recordsetRowsChanged() {
     syncing_ = true;
     model_->setRows(rows);
     syncing_ = was;
-    showRecordsetPosition();
+    if (!committing_)
+        showRecordsetPosition();
 }
 
 int DataGrid::col() const {
@@ -939,14 +951,22 @@ void DataGrid::paintEvent(QPaintEvent* event) {
 
 // --- editing -----------------------------------------------------------------------------------------------
 
-bool DataGrid::editable(const GridColumn& column) const {
-    return allowUpdate_ && column.allowFocus() && !column.locked() && column.fieldIndex() >= 0;
+bool DataGrid::editable(const GridColumn& column, bool newRow) const {
+    return (newRow ? allowAddNew_ : allowUpdate_) && column.allowFocus() && !column.locked() &&
+           column.fieldIndex() >= 0;
+}
+
+void DataGrid::setAllowAddNew(bool on) {
+    allowAddNew_ = on;
+    model_->setRows(model_->dataRows());
+    applyEditTriggers();
 }
 
 void DataGrid::applyEditTriggers() {
-    setEditTriggers(allowUpdate_ ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                       QAbstractItemView::AnyKeyPressed
-                                 : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(allowUpdate_ || allowAddNew_
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
 }
 
 void DataGrid::setAllowUpdate(bool on) {
@@ -955,34 +975,43 @@ void DataGrid::setAllowUpdate(bool on) {
 }
 
 // The typed text goes into the field of the row and the row is updated (a batch recordset keeps it for
-// UpdateBatch). A change the recordset refuses is shown and dropped, so nothing stays pending.
+// UpdateBatch); typed into the empty row after the last one, it makes a new row. A change the recordset
+// refuses is shown and dropped, so nothing stays pending.
 bool DataGrid::commitCell(int row, int column, const QVariant& value) {
     if (!rs_ || column < 0 || column >= columnCount())
         return false;
     const GridColumn& c = *columns_[std::size_t(column)];
-    if (!editable(c))
+    const bool newRow = row >= model_->dataRows();
+    if (!editable(c, newRow))
         return false;
+    // The grid follows the recordset once the write is over, not through the steps of it.
+    committing_ = true;
+    bool written = false;
     try {
-        if (currentRow() != row) {
-            syncing_ = true;
+        if (newRow)
+            rs_->AddNew();
+        else if (currentRow() != row)
             rs_->setAbsolutePosition(row + 1);
-            syncing_ = false;
-        }
         const QVariant typed =
             value.typeId() == QMetaType::QString ? typedValue(value.toString(), c.fieldType()) : value;
         rs_->Fields(c.fieldIndex()).setValue(typed);
         rs_->Update();
+        written = true;
     } catch (const Error& e) {
-        syncing_ = false;
         try {
             rs_->CancelUpdate();
         } catch (const Error&) {
         }
+        committing_ = false;
+        showRecordsetPosition();
         msgBox(e.description(), Critical);
         return false;
     }
-    emit AfterColUpdate(column);
-    return true;
+    committing_ = false;
+    showRecordsetPosition();
+    if (written)
+        emit AfterColUpdate(column);
+    return written;
 }
 
 // --- settings ----------------------------------------------------------------------------------------------

@@ -183,7 +183,7 @@ public:
     int currentRow() const;
 
     bool allowAddNew() const { return allowAddNew_; }
-    void setAllowAddNew(bool on) { allowAddNew_ = on; }
+    void setAllowAddNew(bool on);
     bool allowArrows() const { return allowArrows_; }
     void setAllowArrows(bool on) { allowArrows_ = on; }
     bool allowDelete() const { return allowDelete_; }
@@ -265,7 +265,7 @@ private:
     void toggleSelected(const QVariant& bookmark);
     void selectRange(int fromRow, int toRow);
     void headingPressed(int column);
-    bool editable(const GridColumn& column) const;
+    bool editable(const GridColumn& column, bool newRow = false) const;
     void refreshCells();
     GridColumn* makeColumn(const QString& dataField, const QString& caption);
     void applyColumnLayout(const std::vector<int>& order);
@@ -284,6 +284,7 @@ private:
     int anchorRow_ = -1;
     int blockFirst_ = -1, blockLast_ = -1;
     bool syncing_ = false;
+    bool committing_ = false; // a cell edit is being written
     bool hasCurrent_ = false;
     QVariant currentBookmark_;
     int lastColumn_ = -1;

@@ -103,6 +103,32 @@ protected:
         EXPECT_EQ(storedValue("nome", FirstId + 5).toString(), "Cambiato");
     }
 
+    void checkAddingRows() {
+        window().bind(rows({}));
+        EXPECT_EQ(grid().model()->rowCount(), Rows);
+        grid().setAllowAddNew(true);
+        ASSERT_EQ(grid().model()->rowCount(), Rows + 1); // the empty row to type a new one into
+        EXPECT_EQ(grid().cellText(Rows, Nome), "");
+        EXPECT_TRUE(editable(Rows, Nome));
+        EXPECT_FALSE(editable(0, Nome)); // changing rows stays off
+        QSignalSpy rowChanges(&grid(), &DataGrid::RowChange);
+        type(Rows, Nome, "Nuova");
+        ASSERT_EQ(grid().model()->rowCount(), Rows + 2);
+        EXPECT_EQ(grid().cellText(Rows, Nome), "Nuova");
+        EXPECT_EQ(grid().currentRow(), Rows);
+        EXPECT_EQ(grid().currentIndex().row(), Rows);
+        EXPECT_GE(rowChanges.count(), 1);
+        const qlonglong id = window().rs->Fields("id").value().toLongLong();
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(storedValue("nome", id).toString(), "Nuova");
+        type(Rows + 1, Quantita, "x"); // refused: no row is added
+        EXPECT_EQ(grid().model()->rowCount(), Rows + 2);
+        EXPECT_FALSE(window().rs->editing());
+        EXPECT_EQ(window().boxes.texts().size(), 1);
+        grid().setAllowAddNew(false);
+        EXPECT_EQ(grid().model()->rowCount(), Rows + 1);
+    }
+
     void checkReadOnlyByName() {
         window().bind(rows({}));
         grid().setAllowUpdate(true);

@@ -39,6 +39,9 @@ protected:
 TEST_F(MariaDbEditing, TypedMoneyIsStoredAndReadBack) {
     checkMoneyRoundTrip();
 }
+TEST_F(MariaDbEditing, RowsTypedAfterTheLastAreAdded) {
+    checkAddingRows();
+}
 TEST_F(MariaDbEditing, RefusedTextIsShownAndLeavesNothingPending) {
     checkRefusal();
 }

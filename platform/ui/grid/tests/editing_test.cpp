@@ -18,6 +18,9 @@ TEST_F(SqliteEditing, NothingIsEditableWithUpdateOffNorInAColumnThatTakesNoCurso
 TEST_F(SqliteEditing, TypedMoneyIsStoredAndReadBack) {
     checkMoneyRoundTrip();
 }
+TEST_F(SqliteEditing, RowsTypedAfterTheLastAreAdded) {
+    checkAddingRows();
+}
 TEST_F(SqliteEditing, RefusedTextIsShownAndLeavesNothingPending) {
     checkRefusal();
 }

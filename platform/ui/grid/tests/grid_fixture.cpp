@@ -31,11 +31,13 @@ GridWindow::~GridWindow() = default;
 void GridWindow::fill(data::Connection& c, bool mariaDb) {
     QSqlQuery q(c.database());
     const QString ddl =
-        mariaDb ? QStringLiteral("CREATE TABLE righe (id BIGINT PRIMARY KEY, nome VARCHAR(30), quantita INT, "
-                                 "importo DECIMAL(19,4), data DATETIME, attivo SMALLINT)")
-                : QStringLiteral("CREATE TABLE righe (id INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(30) "
-                                 "COLLATE NOCASE, quantita INTEGER, importo CURRENCY, data DATETIME, "
-                                 "attivo YESNO)");
+        mariaDb
+            ? QStringLiteral(
+                  "CREATE TABLE righe (id BIGINT AUTO_INCREMENT PRIMARY KEY, nome VARCHAR(30), quantita INT, "
+                  "importo DECIMAL(19,4), data DATETIME, attivo SMALLINT)")
+            : QStringLiteral("CREATE TABLE righe (id INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(30) "
+                             "COLLATE NOCASE, quantita INTEGER, importo CURRENCY, data DATETIME, "
+                             "attivo YESNO)");
     ASSERT_TRUE(q.exec(ddl)) << q.lastError().text().toStdString();
     ASSERT_TRUE(c.database().transaction());
     ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO righe VALUES (?, ?, ?, ?, ?, ?)")));
