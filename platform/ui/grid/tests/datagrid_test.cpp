@@ -520,6 +520,33 @@ TEST_F(FilterBarTest, RequeryKeepsColumnsSelectionAndTheFilterCellFocus) {
     EXPECT_EQ(grid().currentIndex().row(), int(rs().AbsolutePosition()) - 1);
 }
 
+TEST_F(FilterBarTest, HugeAndOddFilterTextsAreTakenAsTyped) {
+    QStringList refused;
+    QObject::connect(&grid(), &DataGrid::FilterChange, [&] {
+        try {
+            rs().setFilter(
+                QStringLiteral("nome LIKE '*%1*'").arg(grid().filterText(Nome).replace("'", "''")));
+        } catch (const Error& e) {
+            refused << e.description();
+        }
+    });
+    const QString huge(5000, QLatin1Char('x'));
+    cell(Nome)->setFocus();
+    QTest::keyClicks(cell(Nome), "it's");
+    EXPECT_EQ(rowsShown(), 0);
+    cell(Nome)->clear();
+    QTest::keyClicks(cell(Nome), huge.left(300));
+    EXPECT_EQ(rowsShown(), 0);
+    EXPECT_EQ(grid().filterText(Nome), huge.left(300));
+    grid().setFilterText(Nome, huge);
+    EXPECT_EQ(grid().filterText(Nome), huge);
+    QTest::keyClick(cell(Nome), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(cell(Nome), Qt::Key_Backspace);
+    EXPECT_EQ(rowsShown(), Rows);
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), cell(Nome));
+}
+
 TEST_F(FilterBarTest, ButtonsShowWhereTheirSwitchIsOnAndTellTheirColumn) {
     QSignalSpy buttons(&grid(), &DataGrid::FilterButtonClick);
     grid().column(Quantita)->setFilterButton(true);
