@@ -1,6 +1,7 @@
 // Recordsets against the bare Qt SQL loop on a local file with a counter readings table of 200 000 rows:
 // reading every row, the first rows of an asynchronous open, and 20 000 rows added in one transaction.
 
+#include "bench/contatori.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/error.h"
@@ -19,6 +20,11 @@
 
 namespace {
 
+using tiv::bench::bindReading;
+using tiv::bench::createTable;
+using tiv::bench::insertText;
+using tiv::bench::Reading;
+using tiv::bench::reading;
 using tiv::data::Connection;
 using tiv::data::Recordset;
 
@@ -27,27 +33,6 @@ constexpr int AddedRows = 20000;
 constexpr int Columns = 9;
 
 const QString SelectAll = QStringLiteral("select * from Contatori");
-
-// One reading as the hall's programs write them; `i` makes the values differ from row to row.
-struct Reading {
-    QString codiceAAMS, codLocale, codCausale, tipoContatore;
-    QDateTime data;
-    double totIn = 0, totOut = 0;
-    qlonglong apparecchio = 0;
-};
-
-Reading reading(int i) {
-    Reading r;
-    r.codiceAAMS = QStringLiteral("AAMS%1").arg(i % 500, 8, 10, QLatin1Char('0'));
-    r.data = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 37);
-    r.totIn = 1000.0 + (i % 9973) * 0.25;
-    r.totOut = 800.0 + (i % 7919) * 0.5;
-    r.apparecchio = i % 500 + 1;
-    r.codLocale = QStringLiteral("LOC%1").arg(i % 40);
-    r.codCausale = i % 3 == 0 ? QStringLiteral("LETTURA") : QStringLiteral("AZZERA");
-    r.tipoContatore = i % 2 == 0 ? QStringLiteral("SALA") : QStringLiteral("APPARECCHIO");
-    return r;
-}
 
 // The readings the add benchmarks write, made once: making local times costs more than writing them.
 const std::vector<Reading>& addedReadings() {
@@ -61,73 +46,12 @@ const std::vector<Reading>& addedReadings() {
 }
 
 // The file, its connection and the table filled once; each add benchmark works on a table of its own.
-struct Setup {
-    QTemporaryDir dir;
-    std::unique_ptr<Connection> connection;
-    QString error;
-};
-
-void createTable(QSqlDatabase db, const QString& name) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name)) ||
-        !q.exec(
-            QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "CodiceAAMS VARCHAR(50) COLLATE NOCASE, Data DATETIME, CnTotIn CURRENCY, "
-                           "CnTotOut CURRENCY, idApparecchio INTEGER, CodLocale VARCHAR(20) COLLATE NOCASE, "
-                           "CodCausale VARCHAR(20), TipoContatore VARCHAR(20))")
-                .arg(name)))
-        throw tiv::Error(tiv::err::Database, q.lastError().text());
-}
-
-QString insertText(const QString& table) {
-    return QStringLiteral("INSERT INTO %1 (CodiceAAMS, Data, CnTotIn, CnTotOut, idApparecchio, CodLocale, "
-                          "CodCausale, TipoContatore) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(table);
-}
-
-void bindReading(QSqlQuery& insert, const Reading& r) {
-    insert.addBindValue(r.codiceAAMS);
-    insert.addBindValue(r.data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    insert.addBindValue(r.totIn);
-    insert.addBindValue(r.totOut);
-    insert.addBindValue(r.apparecchio);
-    insert.addBindValue(r.codLocale);
-    insert.addBindValue(r.codCausale);
-    insert.addBindValue(r.tipoContatore);
-}
-
-Setup* setup() {
-    static Setup* s = [] {
-        auto* made = new Setup;
-        try {
-            made->connection =
-                std::make_unique<Connection>(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                                                 made->dir.filePath(QStringLiteral("contatori.mdb")),
-                                             tiv::data::MissingFile::Create);
-            made->connection->open();
-            QSqlDatabase db = made->connection->database();
-            createTable(db, QStringLiteral("Contatori"));
-            made->connection->beginTransaction();
-            QSqlQuery insert(db);
-            if (!insert.prepare(insertText(QStringLiteral("Contatori"))))
-                throw tiv::Error(tiv::err::Database, insert.lastError().text());
-            for (int i = 0; i < TableRows; ++i) {
-                bindReading(insert, reading(i));
-                if (!insert.exec())
-                    throw tiv::Error(tiv::err::Database, insert.lastError().text());
-            }
-            made->connection->commit();
-        } catch (const tiv::Error& e) {
-            made->error = e.description();
-            made->connection.reset();
-        }
-        return made;
-    }();
-    return s;
+tiv::bench::ContatoriFile* setup() {
+    return tiv::bench::contatoriFile(TableRows);
 }
 
 Connection* connection(benchmark::State& state) {
-    Setup* s = setup();
+    tiv::bench::ContatoriFile* s = setup();
     if (!s->connection)
         state.SkipWithError(qPrintable(s->error));
     return s->connection.get();

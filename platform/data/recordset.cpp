@@ -960,6 +960,35 @@ void Recordset::setBookmark(const QVariant& bookmark) {
     setPosition(it - view_.begin());
 }
 
+QVariant Recordset::valueAt(qint64 position, int col) const {
+    auto& s = store();
+    checkedColumn(col);
+    if (position < 0 || position >= qint64(view_.size()))
+        throw Error::standard(err::NoCurrentRecord, ErrorSource);
+    const int type = s.columns[std::size_t(col)].type.type;
+    const int row = view_[std::size_t(position)];
+    if (edit_ == Edit::Change && row == editRow_)
+        return toCallerValue(type, editValues_.at(col));
+    return toCallerValue(type, s.rows[std::size_t(row)].values.at(col));
+}
+
+QVariant Recordset::bookmarkAt(qint64 position) const {
+    store();
+    if (position < 0 || position >= qint64(view_.size()))
+        throw Error::standard(err::NoCurrentRecord, ErrorSource);
+    return qlonglong(view_[std::size_t(position)]) + 1;
+}
+
+qint64 Recordset::positionOf(const QVariant& bookmark) const {
+    store();
+    bool ok = false;
+    const qlonglong row = bookmark.toLongLong(&ok) - 1;
+    if (!ok)
+        return -1;
+    const auto it = std::find(view_.begin(), view_.end(), int(row));
+    return it == view_.end() ? -1 : qint64(it - view_.begin());
+}
+
 std::shared_ptr<Recordset> Recordset::Clone() {
     store();
     std::shared_ptr<Recordset> rs(new Recordset(store_));

@@ -127,6 +127,12 @@ public:
     Q_INVOKABLE void Move(qint64 rows);
     QVariant Bookmark() const;
     void setBookmark(const QVariant& bookmark);
+    // Reads by position (0-based, in the rows shown) without moving the cursor and without signals, as a
+    // grid reads its cells. The current row reads its pending change, if any.
+    QVariant valueAt(qint64 position, int column) const;
+    QVariant bookmarkAt(qint64 position) const;
+    // The 0-based position of a bookmark among the rows shown, -1 when the row is not shown.
+    qint64 positionOf(const QVariant& bookmark) const;
     // A second cursor over the same rows, with no filter or sort, on the first row.
     std::shared_ptr<Recordset> Clone();
 

@@ -494,6 +494,33 @@ TEST_P(RecordsetTest, BookmarksAndClonesShareTheRows) {
     EXPECT_EQ(clone->RecordCount(), 0);
 }
 
+TEST_P(RecordsetTest, PositionalReadsNeitherMoveNorSignal) {
+    auto rs = open("select * from prove order by id");
+    rs->setSort("[id]  desc");
+    rs->MoveLast(); // id 1
+    int signals_ = 0;
+    QObject::connect(rs.get(), &Recordset::currentChanged, [&] { ++signals_; });
+    QObject::connect(rs.get(), &Recordset::rowsChanged, [&] { ++signals_; });
+    const int id = rs->fieldNames().indexOf("id"), nome = rs->fieldNames().indexOf("nome");
+    EXPECT_EQ(rs->valueAt(0, id).toLongLong(), 5);
+    EXPECT_EQ(rs->valueAt(3, nome).toString(), "beta");
+    EXPECT_TRUE(rs->valueAt(1, nome).isNull());
+    EXPECT_EQ(rs->positionOf(rs->bookmarkAt(2)), 2);
+    EXPECT_EQ(rs->AbsolutePosition(), 5);
+    EXPECT_EQ(signals_, 0);
+    EXPECT_EQ(errorOf([&] { rs->valueAt(5, id); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->valueAt(0, 99); }), err::ItemNotFound);
+
+    rs->Fields("nome").setValue("in sospeso"); // the current row reads its pending change
+    EXPECT_EQ(rs->valueAt(4, nome).toString(), "in sospeso");
+    EXPECT_EQ(rs->valueAt(3, nome).toString(), "beta");
+    rs->CancelUpdate();
+
+    const QVariant mark = rs->bookmarkAt(0);
+    rs->setFilter("id < 3");
+    EXPECT_EQ(rs->positionOf(mark), -1); // not shown under the filter
+}
+
 TEST_P(RecordsetTest, BatchWritesNothingUntilUpdateBatch) {
     RecordsetOptions batch;
     batch.lock = LockType::BatchOptimistic;
