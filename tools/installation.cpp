@@ -27,8 +27,8 @@ const QString accessDriver = QStringLiteral("Driver={Microsoft Access Driver (*.
 const QString accessTail = QStringLiteral(";Uid=Admin;Pwd=;");
 constexpr int True = -1; // what a yes/no column holds for true
 
-const char* const folders[] = {"bin",  "parametri", "database", "xml",       "pers",
-                               "temp", "log",       "export",   "documenti", "Mobility"};
+const char* const folders[] = {"bin", "parametri", "database", "xml",       "pers",    "temp",
+                               "log", "export",    "stampe",   "documenti", "Mobility"};
 
 QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -148,6 +148,23 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
     return true;
 }
 
+// The reports' templates and their template databases, under stampe/. The templates are ours and are
+// written anew; a template database is made from the schema when missing.
+bool layReports(const QString& folder, QString* error) {
+    const QString database = folder + QStringLiteral("stampe/ApertureChiusure.mdb");
+    if (!createSqlite(database, DatabaseKind::StampaApertureChiusure, error))
+        return false;
+    const QString from = QStringLiteral(":/tools/stampe/ApertureChiusure.json");
+    const QString to = folder + QStringLiteral("stampe/ApertureChiusure.json");
+    QFile::remove(to);
+    if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadGroup | QFile::ReadOther)) {
+        fail(error, QStringLiteral("cannot write %1").arg(to));
+        return false;
+    }
+    return true;
+}
+
 // The demo's menu: the menu file, its pictures and the movie page, drawn by the build into demo-assets/ and
 // laid out there as they go into the installation.
 bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* error) {
@@ -260,6 +277,17 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     if (!insertOnce(db, QStringLiteral("estensioni"),
                     {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                     {QStringLiteral("MANUTENZIONE"), 1, QStringLiteral("TivManutenzione.Configura")}, error))
+        return false;
+
+    // The reports the installation offers.
+    if (!insertOnce(db, QStringLiteral("stampe"),
+                    {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
+                     QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
+                     QStringLiteral("Ordine")},
+                    {QStringLiteral("ApertureChiusure"), QStringLiteral("Aperture e chiusure di cassa"),
+                     QStringLiteral("stampe\\ApertureChiusure.json"),
+                     QStringLiteral("stampe\\ApertureChiusure.mdb"), 1},
+                    error))
         return false;
 
     const std::pair<int, const char*> collectionTypes[] = {
@@ -521,6 +549,8 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         // The catalogue lists a mobility database; it holds no table of ours.
         !withSqlite(
             f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))
+        return std::nullopt;
+    if (!layReports(f, error))
         return std::nullopt;
 
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
