@@ -201,6 +201,14 @@ TEST_F(CatalogoTest, ChosenEntryPathsAndDescriptionFollowTheActivePage) {
     EXPECT_EQ(m.DescrizioneStampa(l1, l2, f->Pers()), QStringLiteral("Personale"));
 }
 
+TEST_F(CatalogoTest, ACatalogueThatCannotBeReadReachesTheCodeThatLoadsTheDialog) {
+    app::test::sql(inst(), QString::fromLatin1(tools::menuDatabase), QStringLiteral("drop table stampe"));
+    valori.CodiceStampa = QStringLiteral("ApertureChiusure");
+    const int prima = int(QApplication::topLevelWidgets().size());
+    EXPECT_THROW(FrmStampa::apri<FrmStampaApertureChiusure>(valori), Error);
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), prima);
+}
+
 TEST_F(CatalogoTest, APrintCodeWithoutReportsAsksForOneOnEveryAction) {
     FrmStampaApertureChiusure* f = apri(QStringLiteral("Nessuna"));
     EXPECT_EQ(f->List1()->count(), 0);
