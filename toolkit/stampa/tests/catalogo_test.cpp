@@ -3,6 +3,7 @@
 
 #include "toolkit/stampa/tests/stampafixture.h"
 
+#include "platform/data/connection.h"
 #include "platform/report/tests/reportfixture.h"
 #include "platform/ui/messages.h"
 #include "schema/schema.h"
@@ -10,6 +11,7 @@
 #include "toolkit/extension/configura.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/stampa/frmstampaaperturechiusure.h"
+#include "toolkit/stampa/modstampaproj.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -107,6 +110,11 @@ TEST_F(CatalogoTest, TheDialogIsFixedCentredAndHoldsItsControls) {
     EXPECT_EQ(voci(f->List1()), QStringList{QStringLiteral("Aperture e chiusure di cassa")});
     EXPECT_EQ(f->txtDaData()->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_FALSE(f->grab().isNull());
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    f->show();
+    clic(f, "CmdChiudi");
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(CatalogoTest, ListsTheEntriesOfThePrintCodeInOrderFromBothCatalogues) {
@@ -289,6 +297,8 @@ TEST_F(CatalogoTest, ExportsNeverReplaceAnEarlierFileAndUseTheExportFolderAsSpel
     ASSERT_TRUE(QDir(path(QString())).rename(QStringLiteral("export"), QStringLiteral("Export")));
     FrmStampaApertureChiusure* f = apri();
     f->setSeme([] { return 42u; });
+    // Another form of the library setting its own print code leaves this dialog's file names as they were.
+    valori.CodiceStampa = QStringLiteral("AltraStampa");
     clic(f, "CmdPdf");
     clic(f, "CmdPdf");
     clic(f, "CmdExportExcel");
@@ -335,18 +345,26 @@ TEST_F(CatalogoTest, TheDemoInstallationOffersTheReportAndPrintsItsCashDay) {
 }
 
 TEST_F(CatalogoTest, MoreRowsThanASixteenBitCountPrint) {
-    QStringList valori;
+    QStringList righeChiusure;
     for (int i = 0; i < 33000; ++i)
-        valori << QStringLiteral("('2011-01-12 00:00:00', 'Op', 1, 0, 0)");
-    for (int i = 0; i < valori.size(); i += 500)
+        righeChiusure << QStringLiteral("('2011-01-12 00:00:00', 'Op', 1, 0, 0)");
+    for (int i = 0; i < righeChiusure.size(); i += 500)
         app::test::sql(inst(), QStringLiteral("database/base.mdb"),
                        QStringLiteral("insert into chiusure (Data, OperatoreApertura, Incasso, PreChiusura, "
                                       "Chiusura) values ") +
-                           valori.mid(i, 500).join(u','));
+                           righeChiusure.mid(i, 500).join(u','));
     FrmStampaApertureChiusure* f = apri();
     EXPECT_EQ(f->ElaboraStampa(path(QStringLiteral("stampe/ApertureChiusure.mdb"))), 33000);
-    EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(righe(copiaLavoro(), QStringLiteral("select count(*) from Chiusure")), QStringList{"33000"});
+    ASSERT_NE(modStampaProj(valori.libreria).ConnessioneStampa(), nullptr);
+    EXPECT_FALSE(modStampaProj(valori.libreria).ConnessioneStampa()->isOpen());
+    clic(f, "CmdPdf");
+    EXPECT_EQ(boxes.texts(), QStringList());
+    const QStringList pdf = file(QStringLiteral("export/pdf"));
+    ASSERT_EQ(pdf.size(), 1);
+    EXPECT_TRUE(report::test::pdfText(path(QStringLiteral("export/pdf/")) + pdf[0])
+                    .simplified()
+                    .contains(QStringLiteral("Giorni di cassa: 33000 Totale incasso: 33000,00")));
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -103,9 +106,15 @@ TEST_F(DialogoTest, TheLaunchedDialogPrintsAndExportsTheCashDaysOfThePeriod) {
                 mostrata = static_cast<QDialog*>(w)->isModal();
         app().setChiudiFinestre(true);
     });
+    QPointer<QDialog> dialogo(f);
     clic(f, "CmdStampa");
     EXPECT_TRUE(mostrata);
     EXPECT_EQ(boxes.texts(), QStringList());
+    QElapsedTimer attesa;
+    attesa.start();
+    while (dialogo && dialogo->isVisible() && attesa.elapsed() < 4000)
+        QTest::qWait(50);
+    EXPECT_TRUE(!dialogo || !dialogo->isVisible());
 }
 
 } // namespace
