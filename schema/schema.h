@@ -18,6 +18,8 @@ enum class DatabaseKind {
     Main,            // parametri/Tivorex.mdb
     Personalisation, // pers/Personalizzazioni.mdb (optional)
     Company,         // database/<company>.mdb, or a server database
+    // stampe/ApertureChiusure.mdb: the template database of the openings and closings report
+    StampaApertureChiusure,
 };
 
 // The column kinds of the system's databases, named as Access names them.

@@ -69,6 +69,16 @@ QList<Column> launcherColumns() {
 
 // ---- menu database ----
 
+// The report catalogue: the menu's standard reports and the personalisation's own.
+QList<Column> catalogueColumns() {
+    return {counter("id"),
+            text("codiceStampa", Name),
+            text("Descrizione", Name),
+            text("NomeReport", Long),
+            text("nomeTemporaneo", Long),
+            integer("Ordine", "0")};
+}
+
 QList<Table> menuTables() {
     QList<Table> t;
     t << Table{"connessioni",
@@ -81,6 +91,7 @@ QList<Table> menuTables() {
                {counter("id"), text("nomedll", Name), text("classe", Name), text("Versione", Code)},
                {}};
     t << Table{"estensioni", D::Menu, launcherColumns(), {index("codice", {"codice"})}};
+    t << Table{"stampe", D::Menu, catalogueColumns(), {index("codice", {"codiceStampa", "Ordine"})}};
     t << Table{"TipologiaIncasso",
                D::Menu,
                {counter("id"), integer("codice", "0"), text("Descrizione", Name)},
@@ -132,7 +143,10 @@ QList<Table> mainTables() {
 // ---- personalisation database ----
 
 QList<Table> personalisationTables() {
-    return {Table{"estensioni", D::Personalisation, launcherColumns(), {index("codice", {"codice"})}}};
+    return {
+        Table{"estensioni", D::Personalisation, launcherColumns(), {index("codice", {"codice"})}},
+        Table{
+            "stampe", D::Personalisation, catalogueColumns(), {index("codice", {"codiceStampa", "Ordine"})}}};
 }
 
 // ---- company database ----
@@ -381,7 +395,7 @@ Table logOperazioni() {
             {}};
 }
 
-Table chiusure() {
+QList<Column> chiusureColumns() {
     QList<Column> c{counter("id"), date("Data"), text("OperatoreApertura", Code)};
     addCurrencies(c, {"AperturaMoneta", "AperturaFondoCassa", "FondoCassa", "AperturaCassaforte",
                       "AperturaVariazione", "AperturaGiustificato", "AperturaEccedenzaGiustificata"});
@@ -392,7 +406,12 @@ Table chiusure() {
                       "ChiusuraEccedenzaGiustificata"});
     c << text("ChiusuraNotaGiustificativa", Long) << yesNo("Chiusura") << currency("ValoreAcconti")
       << date("idData") << text("idOperatore", Code) << currency("BanconoteGiorno") << currency("Incasso");
-    return {"chiusure", D::Company, c, {index("data", {"Data"}), index("stato", {"Chiusura", "Data"})}};
+    return c;
+}
+
+Table chiusure() {
+    return {"chiusure", D::Company, chiusureColumns(),
+            {index("data", {"Data"}), index("stato", {"Chiusura", "Data"})}};
 }
 
 Table fondoCassa() {
@@ -480,9 +499,20 @@ QList<Table> companyTables() {
             contatori(),     bloccoRegistrazioni()};
 }
 
+// The template database of the openings and closings report: the period of the header and the cash days,
+// with the columns of the company's table.
+QList<Table> stampaApertureChiusureTables() {
+    return {Table{"Parametri",
+                  D::StampaApertureChiusure,
+                  {counter("id"), text("Descr1", Code), text("Descr2", Code)},
+                  {}},
+            Table{"Chiusure", D::StampaApertureChiusure, chiusureColumns(), {index("data", {"Data"})}}};
+}
+
 QList<Table> allTables() {
     QList<Table> all;
-    all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables();
+    all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
+        << stampaApertureChiusureTables();
     return all;
 }
 

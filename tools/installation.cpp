@@ -27,8 +27,8 @@ const QString accessDriver = QStringLiteral("Driver={Microsoft Access Driver (*.
 const QString accessTail = QStringLiteral(";Uid=Admin;Pwd=;");
 constexpr int True = -1; // what a yes/no column holds for true
 
-const char* const folders[] = {"bin",  "parametri", "database", "xml",       "pers",
-                               "temp", "log",       "export",   "documenti", "Mobility"};
+const char* const folders[] = {"bin", "parametri", "database", "xml",       "pers",    "temp",
+                               "log", "export",    "stampe",   "documenti", "Mobility"};
 
 QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -144,6 +144,23 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
             continue;
         if (!copyFile(f.absoluteFilePath(), folder + QStringLiteral("bin/") + f.fileName(), error))
             return false;
+    }
+    return true;
+}
+
+// The reports' templates and their template databases, under stampe/. The templates are ours and are
+// written anew; a template database is made from the schema when missing.
+bool layReports(const QString& folder, QString* error) {
+    const QString database = folder + QStringLiteral("stampe/ApertureChiusure.mdb");
+    if (!createSqlite(database, DatabaseKind::StampaApertureChiusure, error))
+        return false;
+    const QString from = QStringLiteral(":/tools/stampe/ApertureChiusure.json");
+    const QString to = folder + QStringLiteral("stampe/ApertureChiusure.json");
+    QFile::remove(to);
+    if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadGroup | QFile::ReadOther)) {
+        fail(error, QStringLiteral("cannot write %1").arg(to));
+        return false;
     }
     return true;
 }
@@ -265,6 +282,17 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
             return false;
+
+    // The reports the installation offers.
+    if (!insertOnce(db, QStringLiteral("stampe"),
+                    {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
+                     QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
+                     QStringLiteral("Ordine")},
+                    {QStringLiteral("ApertureChiusure"), QStringLiteral("Aperture e chiusure di cassa"),
+                     QStringLiteral("stampe\\ApertureChiusure.json"),
+                     QStringLiteral("stampe\\ApertureChiusure.mdb"), 1},
+                    error))
+        return false;
 
     const std::pair<int, const char*> collectionTypes[] = {
         {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};
@@ -525,6 +553,8 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         // The catalogue lists a mobility database; it holds no table of ours.
         !withSqlite(
             f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))
+        return std::nullopt;
+    if (!layReports(f, error))
         return std::nullopt;
 
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))

@@ -6,6 +6,7 @@
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/finestre.h"
+#include "toolkit/stampa/frmstampaaperturechiusure.h"
 
 #include <QGridLayout>
 
@@ -55,13 +56,26 @@ QString testoErrore(const std::exception& e) {
                   : QStringLiteral("0 -> ") + QString::fromUtf8(e.what());
 }
 
-// The step windows and the print dialog are not part of the library yet: opening them shows nothing.
+// The step windows that are not part of the library yet: opening them shows nothing.
 void nessunaFinestra(toolkit::ValoriEstensione&) {}
+
+// The openings and closings print dialog, once per library: loaded and shown without being modal, or brought
+// to the front as it stands when it is open already.
+void stampaApertureChiusure(toolkit::ValoriEstensione& valori) {
+    static QPointer<toolkit::FrmStampaApertureChiusure> dialogo;
+    if (!dialogo) {
+        dialogo = toolkit::FrmStampa::apri<toolkit::FrmStampaApertureChiusure>(valori);
+        dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
 
 } // namespace
 
 FinestreCassa finestreCassa() {
-    return {nessunaFinestra, nessunaFinestra, nessunaFinestra, nessunaFinestra};
+    return {nessunaFinestra, nessunaFinestra, nessunaFinestra, stampaApertureChiusure};
 }
 
 FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre, QWidget* parent)

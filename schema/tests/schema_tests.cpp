@@ -12,8 +12,9 @@ namespace st = tiv::schema::test;
 
 namespace {
 
-const DatabaseKind allKinds[] = {DatabaseKind::Menu, DatabaseKind::Preferences, DatabaseKind::Main,
-                                 DatabaseKind::Personalisation, DatabaseKind::Company};
+const DatabaseKind allKinds[] = {DatabaseKind::Menu,    DatabaseKind::Preferences,
+                                 DatabaseKind::Main,    DatabaseKind::Personalisation,
+                                 DatabaseKind::Company, DatabaseKind::StampaApertureChiusure};
 
 // An SQLite file of its own, open for the test's lifetime.
 class SqliteFile {

@@ -138,6 +138,26 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     // The personalisation database is optional: a new installation has none.
     EXPECT_FALSE(QFileInfo::exists(percorso + QStringLiteral("pers/Personalizzazioni.mdb")));
 
+    // The openings and closings report: its catalogue row, its template and its template database.
+    withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
+        QSqlQuery q(QStringLiteral("select codiceStampa, Descrizione, NomeReport, nomeTemporaneo, Ordine "
+                                   "from stampe"),
+                    db);
+        ASSERT_TRUE(q.next());
+        QStringList riga;
+        for (int i = 0; i < 5; ++i)
+            riga << q.value(i).toString();
+        EXPECT_EQ(riga, (QStringList{"ApertureChiusure", "Aperture e chiusure di cassa",
+                                     "stampe\\ApertureChiusure.json", "stampe\\ApertureChiusure.mdb", "1"}));
+        EXPECT_FALSE(q.next());
+    });
+    withSqlite(percorso + QStringLiteral("stampe/ApertureChiusure.mdb"), [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::StampaApertureChiusure));
+    });
+    QFile modello(percorso + QStringLiteral("stampe/ApertureChiusure.json"));
+    ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(modello.readAll().contains("\"title\": \"Aperture e chiusure di cassa\""));
+
     const auto strings = catalogue(percorso);
     ASSERT_TRUE(strings.contains(QStringLiteral("Preferenze")));
     ASSERT_TRUE(strings.contains(QStringLiteral("Tivorex")));

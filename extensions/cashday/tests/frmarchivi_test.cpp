@@ -118,13 +118,10 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
     QWidget* menu = finestra("FrmArchivi");
     ASSERT_NE(menu, nullptr);
     QTest::qWait(300);
-    const QStringList prima = [] {
-        QStringList nomi;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                nomi << w->objectName();
-        return nomi;
-    }();
+    QStringList prima;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            prima << w->objectName();
     const std::pair<const char*, const char*> passi[] = {{"CmdApertura", "IncassiSlot"},
                                                          {"CmdPreChiusura", "IncassiSlot"},
                                                          {"CmdChiusura", "IncassiSlot"},
@@ -134,12 +131,24 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         clic(menu, pulsante);
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(codice)) << pulsante;
     }
-    // the windows of the steps and the print dialog are not there yet: nothing else opened
-    QStringList dopo;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            dopo << w->objectName();
-    EXPECT_EQ(dopo, prima);
+    // The windows of the steps are not there yet; the print dialog opened without being modal, once.
+    const auto visibili = [] {
+        QStringList nomi;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                nomi << w->objectName();
+        return nomi;
+    };
+    EXPECT_EQ(visibili(), prima + QStringList{"FrmStampaApertureChiusure"});
+    QWidget* stampa = finestra("FrmStampaApertureChiusure");
+    ASSERT_NE(stampa, nullptr);
+    EXPECT_FALSE(stampa->isModal());
+    clic(menu, "Command2");
+    EXPECT_EQ(finestra("FrmStampaApertureChiusure"), stampa);
+    EXPECT_EQ(visibili().count("FrmStampaApertureChiusure"), 1);
+    stampa->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(visibili(), prima);
 
     bool modale = false;
     QTimer::singleShot(0, [&] {
