@@ -95,4 +95,19 @@ void AppTest::login() {
     ASSERT_EQ(boxes.texts(), QStringList());
 }
 
+void AppTest::loginMariaDb(const tiv::test::MariaDbServer& server, const QString& database,
+                           const QString& company) {
+    QString error;
+    ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
+    lay({{company,
+          QStringLiteral("Sala"),
+          {},
+          server.connectionString(database),
+          {{QStringLiteral("Administrator"), QStringLiteral("x")}}}});
+    connect();
+    app().setUser(QStringLiteral("Administrator"));
+    ASSERT_TRUE(app().ApriDitta(company));
+    ASSERT_EQ(app().prConn()->dialect(), data::Dialect::MySql);
+}
+
 } // namespace tiv::app::test

@@ -6,6 +6,7 @@
 #include "appobject/applicazione.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/scriptedmessages.h"
+#include "tests/support/mariadbserver.h"
 #include "tests/support/tempinstallation.h"
 #include "tools/installation.h"
 
@@ -49,6 +50,10 @@ protected:
     void connect();
     // Percorso, Connetti, User "Administrator", ApriDitta("base"), with no message expected.
     void login();
+    // The same on a company of the test MariaDB: the database made anew, the installation's one company
+    // (code `company`) on it, opened as a MySQL company. Call through ASSERT_NO_FATAL_FAILURE.
+    void loginMariaDb(const tiv::test::MariaDbServer& server, const QString& database,
+                      const QString& company = QStringLiteral("base"));
 
     ApplicazioneInterface& app() { return *app_; }
     QString path(const QString& relative) const { return inst_->file(relative); }

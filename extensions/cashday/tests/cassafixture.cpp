@@ -21,18 +21,7 @@ void CassaTest::SetUp() {
     sys::Clock::setFixed(Adesso);
 #ifdef TIV_CASSA_SU_MARIADB
     TIV_REQUIRE_MARIADB(server);
-    const QString database = QStringLiteral("tiv_conteggi");
-    QString error;
-    ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
-    lay({{QStringLiteral("base"),
-          QStringLiteral("Sala"),
-          {},
-          server.connectionString(database),
-          {{QStringLiteral("Administrator"), QStringLiteral("x")}}}});
-    connect();
-    app().setUser(QStringLiteral("Administrator"));
-    ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
-    ASSERT_EQ(app().prConn()->dialect(), data::Dialect::MySql);
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_conteggi")));
 #else
     login();
 #endif

@@ -122,6 +122,7 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             prima << w->objectName();
+    prima.sort();
     const std::pair<const char*, const char*> passi[] = {{"CmdApertura", "IncassiSlot"},
                                                          {"CmdPreChiusura", "IncassiSlot"},
                                                          {"CmdChiusura", "IncassiSlot"},
@@ -137,9 +138,12 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 nomi << w->objectName();
+        nomi.sort();
         return nomi;
     };
-    EXPECT_EQ(visibili(), prima + QStringList{"FrmStampaApertureChiusure"});
+    QStringList conStampa = prima + QStringList{"FrmStampaApertureChiusure"};
+    conStampa.sort();
+    EXPECT_EQ(visibili(), conStampa);
     QWidget* stampa = finestra("FrmStampaApertureChiusure");
     ASSERT_NE(stampa, nullptr);
     EXPECT_FALSE(stampa->isModal());

@@ -43,18 +43,7 @@ void RitiroTest::SetUp() {
     sys::Clock::setFixed(Adesso);
 #ifdef TIV_RITIRO_SU_MARIADB
     TIV_REQUIRE_MARIADB(server);
-    const QString database = QStringLiteral("tiv_manutenzione");
-    QString error;
-    ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
-    lay({{QStringLiteral("base"),
-          QStringLiteral("Sala"),
-          {},
-          server.connectionString(database),
-          {{QStringLiteral("Administrator"), QStringLiteral("x")}}}});
-    connect();
-    app().setUser(QStringLiteral("Administrator"));
-    ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
-    ASSERT_EQ(app().prConn()->dialect(), data::Dialect::MySql);
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_manutenzione")));
 #else
     login();
 #endif

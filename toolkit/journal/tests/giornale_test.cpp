@@ -31,20 +31,7 @@ protected:
         sys::Clock::setFixed(QDateTime(Giorno3, QTime(18, 30, 5)));
 #ifdef TIV_GIORNALE_SU_MARIADB
         TIV_REQUIRE_MARIADB(server);
-        const QString database = QStringLiteral("tiv_giornale");
-        QString error;
-        ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
-        lay(
-            {{ QStringLiteral("sala"),
-               QStringLiteral("Sala"),
-               {},
-               server.connectionString(database),
-               { { QStringLiteral("Administrator"),
-                   QStringLiteral("x") } } }});
-        connect();
-        app().setUser(QStringLiteral("Administrator"));
-        ASSERT_TRUE(app().ApriDitta(QStringLiteral("sala")));
-        ASSERT_EQ(app().prConn()->dialect(), data::Dialect::MySql);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_giornale"), QStringLiteral("sala")));
 #else
         login();
 #endif

@@ -37,17 +37,7 @@ void StampaTest::SetUp() {
     ASSERT_EQ(registrata, com::registration::Done);
 #ifdef TIV_STAMPA_SU_MARIADB
     TIV_REQUIRE_MARIADB(server);
-    const QString database = QStringLiteral("tiv_stampa");
-    QString error;
-    ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
-    lay({{QStringLiteral("base"),
-          QStringLiteral("Sala"),
-          {},
-          server.connectionString(database),
-          {{QStringLiteral("Administrator"), QStringLiteral("x")}}}});
-    connect();
-    app().setUser(QStringLiteral("Administrator"));
-    ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_stampa")));
 #else
     login();
 #endif
