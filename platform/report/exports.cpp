@@ -3,6 +3,8 @@
 
 #include "platform/report/report.h"
 
+#include "platform/excel/workbook.h"
+
 #include "platform/sys/error.h"
 #include "platform/sys/money.h"
 #include "platform/sys/runtime.h"
@@ -19,7 +21,6 @@
 #include <QTextTable>
 
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace tiv::report {
 
@@ -116,99 +117,69 @@ void Report::exportPdf(const QString& path) {
 
 void Report::exportXlsx(const QString& path) {
     const Table& t = table();
-    writeThrough(path, [&](const QString& temp) {
-        const QByteArray file = QFile::encodeName(temp);
-        lxw_workbook* wb = workbook_new(file.constData());
-        if (!wb)
-            cannotWrite(path);
-        QByteArray title = title_.toUtf8(), author = author_.toUtf8();
-        lxw_doc_properties props{};
-        props.title = title.data();
-        props.author = author.data();
-        workbook_set_properties(wb, &props);
-        const QByteArray sheet = sheetName(title_).toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.constData());
-        auto numberFormat = [wb](const char* code) {
-            lxw_format* f = workbook_add_format(wb);
-            format_set_num_format(f, code);
-            return f;
-        };
-        lxw_format* money = numberFormat("0.00");
-        lxw_format* integer = numberFormat("0");
-        lxw_format* date = numberFormat("dd/mm/yyyy");
-        lxw_format* dateTimeFormat = numberFormat("dd/mm/yyyy hh:mm:ss");
-        lxw_format* time = numberFormat("hh:mm:ss");
-        lxw_format* bold = workbook_add_format(wb);
-        format_set_bold(bold);
+    excel::Workbook book(path);
+    book.setTitle(title_);
+    book.setAuthor(author_);
+    excel::Sheet& sheet = book.addSheet(title_);
+    const excel::CellStyle money{QStringLiteral("0.00")};
+    const excel::CellStyle integer{QStringLiteral("0")};
+    const excel::CellStyle bold{{}, true};
 
-        lxw_row_t row = 0;
-        auto text = [&](lxw_col_t col, const QString& s, lxw_format* f = nullptr) {
-            worksheet_write_string(ws, row, col, s.toUtf8().constData(), f);
-        };
-        for (const QString& h : t.headerTexts) {
-            text(0, h);
-            ++row;
-        }
-        for (int c = 0; c < t.captions.size(); ++c)
-            text(lxw_col_t(c), t.captions[c], bold);
-        if (!t.captions.isEmpty())
-            ++row;
-        for (const auto& cells : t.rows) {
-            for (size_t c = 0; c < cells.size(); ++c) {
-                const TableCell& cell = cells[c];
-                if (sys::isNull(cell.value) && cell.format != Format::YesNo)
+    int row = 0;
+    for (const QString& h : t.headerTexts)
+        sheet.writeText(row++, 0, h);
+    for (int c = 0; c < t.captions.size(); ++c)
+        sheet.writeText(row, c, t.captions[c], bold);
+    if (!t.captions.isEmpty())
+        ++row;
+    for (const auto& cells : t.rows) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const TableCell& cell = cells[c];
+            if (sys::isNull(cell.value) && cell.format != Format::YesNo)
+                continue;
+            const int col = int(c);
+            switch (cell.format) {
+            case Format::Money:
+            case Format::Number:
+            case Format::Integer:
+                if (auto n = number(cell.value)) {
+                    sheet.writeNumber(row, col, *n,
+                                      cell.format == Format::Money     ? money
+                                      : cell.format == Format::Integer ? integer
+                                                                       : excel::CellStyle{});
                     continue;
-                const lxw_col_t col = lxw_col_t(c);
-                switch (cell.format) {
-                case Format::Money:
-                case Format::Number:
-                case Format::Integer:
-                    if (auto n = number(cell.value)) {
-                        worksheet_write_number(ws, row, col, *n,
-                                               cell.format == Format::Money     ? money
-                                               : cell.format == Format::Integer ? integer
-                                                                                : nullptr);
-                        continue;
-                    }
-                    break;
-                case Format::Date:
-                case Format::DateTime:
-                case Format::Time:
-                    if (auto dt = dateTime(cell.value)) {
-                        lxw_datetime d{};
-                        if (cell.format != Format::Time) {
-                            d.year = dt->date().year();
-                            d.month = dt->date().month();
-                            d.day = dt->date().day();
-                        }
-                        if (cell.format != Format::Date) {
-                            d.hour = dt->time().hour();
-                            d.min = dt->time().minute();
-                            d.sec = dt->time().second();
-                        }
-                        worksheet_write_datetime(ws, row, col, &d,
-                                                 cell.format == Format::Date   ? date
-                                                 : cell.format == Format::Time ? time
-                                                                               : dateTimeFormat);
-                        continue;
-                    }
-                    break;
-                default:
-                    if (cell.format == Format::Text)
-                        if (auto n = number(cell.value); n && cell.value.typeId() != QMetaType::QDateTime) {
-                            worksheet_write_number(ws, row, col, *n, nullptr);
-                            continue;
-                        }
-                    break;
                 }
-                text(col, formatValue(cell.value, cell.format));
+                break;
+            case Format::Date:
+            case Format::DateTime:
+                // A date Excel cannot hold goes in as the text the report shows.
+                if (auto dt = dateTime(cell.value); dt && excel::holdsDate(dt->date())) {
+                    if (cell.format == Format::Date)
+                        sheet.writeDate(row, col, dt->date());
+                    else
+                        sheet.writeDateTime(row, col, *dt);
+                    continue;
+                }
+                break;
+            case Format::Time:
+                if (auto dt = dateTime(cell.value)) {
+                    sheet.writeTime(row, col, dt->time());
+                    continue;
+                }
+                break;
+            default:
+                if (cell.format == Format::Text)
+                    if (auto n = number(cell.value); n && cell.value.typeId() != QMetaType::QDateTime) {
+                        sheet.writeNumber(row, col, *n);
+                        continue;
+                    }
+                break;
             }
-            ++row;
+            sheet.writeText(row, col, formatValue(cell.value, cell.format));
         }
-        const lxw_error rc = workbook_close(wb);
-        if (rc != LXW_NO_ERROR)
-            cannotWrite(path, QString::fromUtf8(lxw_strerror(rc)));
-    });
+        ++row;
+    }
+    book.save();
 }
 
 void Report::exportOdt(const QString& path) {

@@ -649,17 +649,4 @@ bool Report::printWithDialog(QWidget* parent) {
     return true;
 }
 
-QString Report::sheetName(const QString& title) {
-    QString name;
-    for (const QChar c : title)
-        if (!QStringView(u"[]:*?/\\").contains(c) && c.unicode() >= 0x20)
-            name += c;
-    while (name.startsWith(QLatin1Char('\'')))
-        name.remove(0, 1);
-    name = name.left(31);
-    while (name.endsWith(QLatin1Char('\'')))
-        name.chop(1);
-    return name.trimmed().isEmpty() ? QStringLiteral("Foglio1") : name;
-}
-
 } // namespace tiv::report

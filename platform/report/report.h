@@ -106,9 +106,6 @@ public:
     // Asks for the printer with the print dialog and prints; false when the operator cancels.
     bool printWithDialog(QWidget* parent);
 
-    // The sheet name of a title: the characters a sheet name refuses removed, cut to 31 characters.
-    static QString sheetName(const QString& title);
-
 private:
     Report() = default;
     void run();

@@ -332,19 +332,4 @@ TEST(ReportPreview, NavigatesThePagesAndZooms) {
     preview.grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/report-preview.png"));
 }
 
-TEST(ReportSheetName, TitleCutAndCleanedForASheet) {
-    struct Case {
-        const char* title;
-        const char* sheet;
-    } cases[] = {
-        {"Chiusure", "Chiusure"},
-        {"Aperture/Chiusure [01/03]: tot*?", "ApertureChiusure 0103 tot"},
-        {"Un titolo molto lungo che supera i trentuno caratteri", "Un titolo molto lungo che super"},
-        {"", "Foglio1"},
-        {"'Citato'", "Citato"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Report::sheetName(QString::fromUtf8(c.title)).toStdString(), c.sheet) << c.title;
-}
-
 } // namespace

@@ -1,11 +1,11 @@
 #include "platform/report/tests/reportfixture.h"
 
 #include "platform/data/connection.h"
+#include "platform/excel/tests/xlsxread.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace tiv::report::test {
 
@@ -61,22 +61,7 @@ QString pdfText(const QString& pdf, int page) {
 }
 
 QByteArray zipEntry(const QString& zip, const char* name) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
-    if (!z)
-        return {};
-    QByteArray content;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(z, name, 0)) {
-            content.resize(qsizetype(st.size));
-            const zip_int64_t n = zip_fread(f, content.data(), st.size);
-            content.resize(n < 0 ? 0 : qsizetype(n));
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return content;
+    return excel::test::zipEntry(zip, name);
 }
 
 } // namespace tiv::report::test
