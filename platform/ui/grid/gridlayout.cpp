@@ -93,9 +93,16 @@ QString keyOf(const QJsonObject& layouts, const QString& name) {
 bool flag(const QJsonObject& o, const char* key, bool fallback) {
     return o.value(QLatin1String(key)).toBool(fallback);
 }
-int number(const QJsonObject& o, const char* key, int fallback) {
-    return o.value(QLatin1String(key)).toInt(fallback);
+// A whole number within [low, high]; what is not one, or lies outside, gives the fallback.
+int number(const QJsonObject& o, const char* key, int fallback, int low = 0, int high = 1 << 30) {
+    const int v = o.value(QLatin1String(key)).toInt(fallback);
+    return v >= low && v <= high ? v : fallback;
 }
+
+// Limits that keep a hand-edited or damaged layout from making the grid unusable.
+constexpr int MaxWidth = 200000;    // twips (some 3.5 m)
+constexpr int MaxRowHeight = 14400; // twips (ten inches)
+constexpr double MaxFontSize = 200; // points
 
 } // namespace
 
@@ -147,12 +154,12 @@ void DataGrid::applyLayout(const QJsonObject& layout) {
         for (const QJsonValue& v : layout.value(QStringLiteral("columns")).toArray()) {
             const QJsonObject o = v.toObject();
             const QString field = o.value(QStringLiteral("DataField")).toString();
-            if (rs_ && !hasField(field))
-                continue; // the recordset has no such field: the column is left out
+            if ((rs_ && !hasField(field)) || named.contains(field, Qt::CaseInsensitive))
+                continue; // the recordset has no such field (or it is named twice): the column is left out
             named << field;
             GridColumn* c = makeColumn(field, o.value(QStringLiteral("Caption")).toString(field));
             c->visible_ = flag(o, "Visible", true);
-            c->width_ = std::max(0, number(o, "Width", c->width_));
+            c->width_ = number(o, "Width", c->width_, 0, MaxWidth);
             c->presentation_ = number(o, "Presentation", GridColumn::PresentationNormal);
             c->filterButton_ = flag(o, "FilterButton", false);
             c->format_ = o.value(QStringLiteral("NumberFormat")).toString();
@@ -165,14 +172,15 @@ void DataGrid::applyLayout(const QJsonObject& layout) {
 
     const QJsonObject font = layout.value(QStringLiteral("font")).toObject();
     changeFont([&](QFont& f) {
-        if (font.contains(QStringLiteral("family")))
+        if (!font.value(QStringLiteral("family")).toString().isEmpty())
             f.setFamily(font.value(QStringLiteral("family")).toString());
-        if (font.value(QStringLiteral("size")).toDouble() > 0)
-            f.setPointSizeF(font.value(QStringLiteral("size")).toDouble());
+        const double size = font.value(QStringLiteral("size")).toDouble();
+        if (size >= 1 && size <= MaxFontSize)
+            f.setPointSizeF(size);
         f.setBold(flag(font, "bold", f.bold()));
         f.setItalic(flag(font, "italic", f.italic()));
     });
-    setMultiSelect(number(layout, "MultiSelect", multiSelect_));
+    setMultiSelect(number(layout, "MultiSelect", multiSelect_, MultiSelectNone, MultiSelectExtended));
     const QJsonObject split = layout.value(QStringLiteral("split")).toObject();
     setAllowColMove(flag(split, "AllowColMove", allowColMove()));
     setAllowRowSizing(flag(split, "AllowRowSizing", allowRowSizing_));
@@ -180,7 +188,7 @@ void DataGrid::applyLayout(const QJsonObject& layout) {
     setAlternatingRowStyle(flag(split, "AlternatingRowStyle", alternating_));
     setEvenRowBackColor(qint64(split.value(QStringLiteral("EvenRowBackColor")).toDouble(double(evenColor_))));
     setOddRowBackColor(qint64(split.value(QStringLiteral("OddRowBackColor")).toDouble(double(oddColor_))));
-    setRowHeight(number(split, "RowHeight", 0));
+    setRowHeight(number(split, "RowHeight", 0, 0, MaxRowHeight));
 
     // The grouping: only columns the grid now has.
     for (const QJsonValue& v : layout.value(QStringLiteral("GroupColumns")).toArray())
@@ -189,7 +197,7 @@ void DataGrid::applyLayout(const QJsonObject& layout) {
                 std::find(grouped_.begin(), grouped_.end(), c) == grouped_.end())
                 grouped_.push_back(c);
     dataView_ = -1; // applied anew below, with the heading's band
-    setDataView(number(layout, "DataView", DataViewNormal));
+    setDataView(number(layout, "DataView", DataViewNormal) == DataViewGroup ? DataViewGroup : DataViewNormal);
     if (groupColumns() != groupedBefore)
         emit GroupingChanged(groupColumns());
 }

@@ -121,8 +121,11 @@ TEST_F(GroupingTest, HeadingsDraggedIntoAndOutOfTheBandChangeTheGrouping) {
 }
 
 TEST_F(GroupingTest, GroupRowsStandWhereTheValuesChangeInTheRecordsetsOrder) {
-    rs().setSort("[Categoria]"); // the owner sorts; the grid only groups
+    // Unsorted rows are grouped as they come.
     grid().setGroupColumns({"Categoria"});
+    EXPECT_EQ(shape(), "GRGRGRGRGRGR");
+    // The owner sorts on the grouping event; the grid only groups what the recordset's order gives.
+    rs().setSort("[Categoria]");
     // AWP, awp | Slot | VLT, VLT, VLT (letter case does not split a group)
     EXPECT_EQ(shape(), "GRRGRGRRR");
     EXPECT_EQ(grid().groupText(0), "Categoria: AWP");
@@ -141,15 +144,9 @@ TEST_F(GroupingTest, GroupRowsStandWhereTheValuesChangeInTheRecordsetsOrder) {
     EXPECT_EQ(grid().groupLevel(1), 1);
     EXPECT_EQ(grid().groupText(1), "NomeScheda: A1");
 
-    // Unsorted rows are grouped as they come.
-    rs().setSort("");
-    grid().setGroupColumns({"Categoria"});
-    EXPECT_EQ(shape(), "GRGRGRGRGRGR");
-
     // A filter regroups what is left.
-    rs().setSort("[Categoria]");
     rs().setFilter("Categoria = 'VLT'");
-    EXPECT_EQ(shape(), "GRRR");
+    EXPECT_EQ(shape(), "GGRGRGR");
 }
 
 TEST_F(GroupingTest, GroupRowsTakeNoCurrentRowNoSelectionAndNoDoubleClick) {

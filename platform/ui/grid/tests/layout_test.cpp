@@ -224,6 +224,39 @@ TEST_F(LayoutFileTest, LayoutsThatCannotBeLoadedRaiseTheirErrorAndChangeNothing)
     EXPECT_FALSE(QFile::exists(file("missing.grx")));
 }
 
+TEST_F(LayoutFileTest, OddValuesInALayoutAreReadWithinBounds) {
+    const QByteArray huge(200000, 'x');
+    const QByteArray layout = R"({"format": "tivorex-grid-layouts", "version": 1, "layouts": {"Strana": {
+        "columns": [7, {"DataField": "nome", "Caption": ")" +
+                              huge + R"(", "Width": 1e12},
+                    {"DataField": "NOME", "Caption": "doppia"}, {"DataField": "id", "Width": -40},
+                    {"DataField": "quantita", "Visible": "no", "Width": "wide"}],
+        "font": {"family": 12, "size": 1e9, "bold": "yes"},
+        "MultiSelect": 9, "DataView": 7, "GroupColumns": ["manca", 3, "nome"],
+        "split": {"RowHeight": 99999999, "EvenRowBackColor": "red", "AllowColMove": 1}}}})";
+    writeBytes(file("strana.grx"), layout);
+    auto other = fresh();
+    DataGrid& h = *other->grid;
+    const double size = h.fontSize();
+    const int rowHeight = h.rowHeight();
+    load(h, file("strana.grx"), "Strana");
+    ASSERT_EQ(h.columnCount(), 6);
+    EXPECT_EQ(h.column(0)->dataField(), "nome");
+    EXPECT_EQ(h.column(0)->caption().size(), huge.size());
+    EXPECT_EQ(h.column(0)->width(), 1500); // the default, not 1e12 twips
+    EXPECT_EQ(h.column(1)->dataField(), "id");
+    EXPECT_EQ(h.column(1)->width(), 1500);
+    EXPECT_TRUE(h.column(2)->visible());
+    EXPECT_EQ(h.fontSize(), size);
+    EXPECT_EQ(h.rowHeight(), rowHeight);
+    EXPECT_EQ(h.multiSelect(), DataGrid::MultiSelectNone);
+    EXPECT_EQ(h.dataView(), DataGrid::DataViewNormal);
+    EXPECT_EQ(h.groupColumns(), QStringList{"nome"});
+    EXPECT_EQ(h.evenRowBackColor(), 0xFFFFFF);
+    EXPECT_EQ(h.cellText(0, 0), "Riga01");
+    EXPECT_FALSE(other->window.grab().isNull());
+}
+
 TEST_F(LayoutFileTest, AFolderThatIsAFileGivesTheWriteError) {
     writeBytes(file("bloccato"), "not a folder");
     QString description;
