@@ -1,16 +1,24 @@
 // The data grid against the bare recordset on a local file with 100 000 counter readings: opening alone
 // against opening, binding and painting the first screen; MoveLast with the repaint; a filter set with the
-// grid bound against the same filter on a recordset that nothing shows.
+// grid bound against the same filter on a recordset that nothing shows. The grid's delimited export of the
+// 100 000 rows against a bare loop writing the same texts with QTextStream; printing 10 000 rows to PDF; the
+// print preview of 10 000 rows up to its first page shown.
 
 #include "bench/contatori.h"
 #include "platform/data/recordset.h"
+#include "platform/ui/grid/celltext.h"
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -105,6 +113,88 @@ void BM_Filter(benchmark::State& state) {
         state.SkipWithError("the grid lost rows");
 }
 BENCHMARK(BM_Filter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg(0) a bare loop writing the texts the grid shows, ";" between them, with QTextStream; Arg(1) the grid's
+// delimited export of the same rows.
+void BM_ExportDelimited(benchmark::State& state) {
+    auto rs = openAll(state);
+    if (!rs)
+        return;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.csv");
+    GridWindow w;
+    w.bind(rs);
+    const int fields = int(rs->fieldNames().size());
+    std::vector<int> types;
+    for (int f = 0; f < fields; ++f)
+        types.push_back(rs->Fields(f).type());
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            QTextStream out(&file);
+            out.setGenerateByteOrderMark(true);
+            for (int f = 0; f < fields; ++f)
+                out << (f ? ";" : "") << rs->fieldNames()[f];
+            out << "\r\n";
+            for (qint64 pos = 0; pos < TableRows; ++pos) {
+                for (int f = 0; f < fields; ++f)
+                    out << (f ? ";" : "") << tiv::ui::cellText(rs->valueAt(pos, f), types[std::size_t(f)]);
+                out << "\r\n";
+            }
+        } else {
+            w.grid.exportDelimited(path);
+        }
+    }
+    state.counters["bytes"] = double(QFile(path).size());
+}
+BENCHMARK(BM_ExportDelimited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const QString FirstTenThousand = QStringLiteral("id <= 10000");
+
+void BM_PrintToPdf(benchmark::State& state) {
+    auto rs = openAll(state);
+    if (!rs)
+        return;
+    rs->setFilter(FirstTenThousand);
+    GridWindow w;
+    w.bind(rs);
+    w.grid.setPageHeader("Ricerca Contatori");
+    w.grid.setPageFooter("\\tPage: \\p");
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("griglia.pdf"));
+        pages = w.grid.print(printer);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
+
+// From the call until the dialog shows its first page, then closed.
+void BM_PreviewFirstPage(benchmark::State& state) {
+    auto rs = openAll(state);
+    if (!rs)
+        return;
+    rs->setFilter(FirstTenThousand);
+    GridWindow w;
+    w.bind(rs);
+    w.grid.setPageFooter("\\tPage: \\p");
+    for (auto _ : state) {
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                d && d->isVisible())
+                d->reject();
+        });
+        poll.start();
+        w.grid.PrintPreview();
+    }
+}
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

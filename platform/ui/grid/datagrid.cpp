@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace tiv::ui {
@@ -98,6 +99,29 @@ public:
         return parent.isValid() ? 0 : int(grid_->columns_.size());
     }
 
+    // With groups the view holds group rows between the recordset's rows; without, a view row is a position.
+    // The position of a view row: -1 for a group row, dataRows() for the empty row after the last one.
+    int toPosition(int viewRow) const {
+        if (!grouping_)
+            return viewRow;
+        if (viewRow >= 0 && viewRow < int(view_.size()))
+            return view_[std::size_t(viewRow)].level < 0 ? view_[std::size_t(viewRow)].position : -1;
+        return rows_ + viewRow - int(view_.size());
+    }
+    int toView(int position) const {
+        if (!grouping_ || position < 0)
+            return position;
+        if (position < rows_ && position < int(viewOf_.size()))
+            return viewOf_[std::size_t(position)];
+        return int(view_.size()) + position - rows_;
+    }
+    int levelOf(int viewRow) const {
+        return grouping_ && viewRow >= 0 && viewRow < int(view_.size()) ? view_[std::size_t(viewRow)].level
+                                                                        : -1;
+    }
+    // The first recordset row under a group row (the row it takes its value from).
+    int groupPosition(int viewRow) const { return view_[std::size_t(viewRow)].position; }
+
     QVariant value(int row, const GridColumn& c) const {
         if (!grid_->rs_ || c.fieldIndex() < 0)
             return {};
@@ -107,9 +131,20 @@ public:
             return {};
         }
     }
+    QString text(int position, const GridColumn& c) const {
+        return tiv::ui::cellText(value(position, c), c.fieldType(), c.numberFormat());
+    }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= int(grid_->columns_.size()))
+        if (!index.isValid() || index.column() >= int(grid_->columns_.size()))
+            return {};
+        const int pos = toPosition(index.row());
+        if (pos < 0) {
+            if (role == Qt::BackgroundRole)
+                return grid_->palette().brush(QPalette::Button);
+            return {};
+        }
+        if (pos >= rows_)
             return {};
         const GridColumn& c = *grid_->columns_[std::size_t(index.column())];
         const bool check = c.presentation() == GridColumn::PresentationCheckBox;
@@ -117,24 +152,24 @@ public:
         case Qt::DisplayRole:
             if (check)
                 return {};
-            return tiv::ui::cellText(value(index.row(), c), c.fieldType(), c.numberFormat());
+            return text(pos, c);
         case Qt::EditRole:
-            return tiv::ui::cellText(value(index.row(), c), c.fieldType(), c.numberFormat());
+            return text(pos, c);
         case Qt::CheckStateRole: {
             if (!check)
                 return {};
-            const QVariant v = value(index.row(), c);
+            const QVariant v = value(pos, c);
             return sys::truth(v) ? Qt::Checked : Qt::Unchecked;
         }
         case Qt::BackgroundRole:
-            if (highlighted(index))
+            if (highlighted(pos, index.column()))
                 return grid_->palette().brush(QPalette::Highlight);
             if (grid_->alternating_)
-                return QBrush(colorFromBgr(index.row() % 2 == 0 ? grid_->evenColor_ : grid_->oddColor_,
-                                           grid_->palette()));
+                return QBrush(
+                    colorFromBgr(pos % 2 == 0 ? grid_->evenColor_ : grid_->oddColor_, grid_->palette()));
             return {};
         case Qt::ForegroundRole:
-            if (highlighted(index))
+            if (highlighted(pos, index.column()))
                 return grid_->palette().brush(QPalette::HighlightedText);
             return {};
         default:
@@ -142,14 +177,13 @@ public:
         }
     }
 
-    bool highlighted(const QModelIndex& index) const {
-        if (grid_->blockFirst_ >= 0 && index.column() >= grid_->blockFirst_ &&
-            index.column() <= grid_->blockLast_)
+    bool highlighted(int position, int column) const {
+        if (grid_->blockFirst_ >= 0 && column >= grid_->blockFirst_ && column <= grid_->blockLast_)
             return true;
         if (grid_->selected_.isEmpty() || !grid_->rs_)
             return false;
         try {
-            return grid_->isSelected(grid_->rs_->bookmarkAt(index.row()));
+            return grid_->isSelected(grid_->rs_->bookmarkAt(position));
         } catch (const Error&) {
             return false;
         }
@@ -164,16 +198,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid())
             return Qt::NoItemFlags;
+        const int pos = toPosition(index.row());
+        if (pos < 0) // a group row takes no current cell, no selection and no edit
+            return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (grid_->editable(*grid_->columns_[std::size_t(index.column())], index.row() >= rows_))
+        if (grid_->editable(*grid_->columns_[std::size_t(index.column())], pos >= rows_))
             f |= Qt::ItemIsEditable;
         return f;
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::EditRole || !index.isValid())
+        if (role != Qt::EditRole || !index.isValid() || toPosition(index.row()) < 0)
             return false;
-        const bool ok = grid_->commitCell(index.row(), index.column(), value);
+        const bool ok = grid_->commitCell(toPosition(index.row()), index.column(), value);
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
         return ok;
     }
@@ -182,8 +219,8 @@ public:
     // columns, their current index (moved by the grid to the recordset's row), their editors and their focus,
     // and a change of 100 000 rows costs no more than one of ten. Indexes beyond the new count are dropped.
     void setRows(int n) {
-        const int shown = shownFor(n);
         rows_ = n;
+        const int shown = shownFor(n);
         if (shown == shown_) {
             everythingChanged();
             return;
@@ -215,11 +252,174 @@ public:
     }
 
 private:
-    int shownFor(int rows) const { return rows + (grid_->allowAddNew_ && grid_->rs_ ? 1 : 0); }
+    struct ViewRow {
+        int position; // the recordset row; for a group row the first row under it
+        int level;    // -1 for a recordset row, else the level of the group row (0 the first grouped column)
+    };
+
+    // Lays out the group rows: one row per level wherever the values of the grouped columns change from
+    // one recordset row to the next, the texts compared as the grid shows them, without regard to case.
+    void buildGroups(int rows) {
+        view_.clear();
+        viewOf_.clear();
+        const auto& by = grid_->grouped_;
+        grouping_ = grid_->dataView_ == DataGrid::DataViewGroup && !by.empty() && grid_->rs_;
+        if (!grouping_)
+            return;
+        view_.reserve(std::size_t(rows) + 16);
+        viewOf_.reserve(std::size_t(rows));
+        std::vector<QString> last(by.size());
+        for (int pos = 0; pos < rows; ++pos) {
+            std::size_t changed = pos == 0 ? 0 : by.size();
+            for (std::size_t l = 0; l < by.size(); ++l) {
+                QString t = text(pos, *by[l]);
+                if (changed == by.size() && t.compare(last[l], Qt::CaseInsensitive) != 0)
+                    changed = l;
+                last[l] = std::move(t);
+            }
+            for (std::size_t l = changed; l < by.size(); ++l)
+                view_.push_back({pos, int(l)});
+            viewOf_.push_back(int(view_.size()));
+            view_.push_back({pos, -1});
+        }
+    }
+    int shownFor(int rows) {
+        buildGroups(rows);
+        const int viewRows = grouping_ ? int(view_.size()) : rows;
+        return viewRows + (grid_->allowAddNew_ && grid_->rs_ ? 1 : 0);
+    }
 
     DataGrid* grid_;
     int rows_ = 0;
     int shown_ = 0;
+    bool grouping_ = false;
+    std::vector<ViewRow> view_;
+    std::vector<int> viewOf_;
+};
+
+// A group row is drawn across the row: every cell paints the part of the group's caption and value that
+// falls into it, indented by its level.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(DataGrid* grid, GridModel* model)
+        : QStyledItemDelegate(grid)
+        , grid_(grid)
+        , model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int level = model_->levelOf(index.row());
+        if (level < 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        painter->fillRect(option.rect, grid_->palette().button());
+        painter->setClipRect(option.rect);
+        QFont f = option.font;
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(grid_->palette().color(QPalette::ButtonText));
+        const int left = -grid_->horizontalScrollBar()->value() + 4 + level * 16;
+        const QRect line(left, option.rect.top(), std::max(grid_->viewport()->width(), 1) * 4,
+                         option.rect.height());
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, grid_->groupText(index.row()));
+        painter->restore();
+    }
+
+private:
+    DataGrid* grid_;
+    GridModel* model_;
+};
+
+// The band above the headings in the grouping view: it shows the grouped columns' captions in grouping
+// order, takes a heading dropped on it, gives a caption dragged out of it back and reorders a caption
+// dragged inside it.
+class GroupBand : public QWidget {
+public:
+    explicit GroupBand(DataGrid* grid, QWidget* parent)
+        : QWidget(parent)
+        , grid_(grid) {
+        setObjectName(QStringLiteral("groupBand"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Mid);
+        hide();
+    }
+
+    // The boxes of the grouped columns, left to right, each one step lower than the one before.
+    std::vector<QRect> boxes() const {
+        std::vector<QRect> out;
+        const QFontMetrics fm(font());
+        int x = 6;
+        for (std::size_t i = 0; i < grid_->grouped_.size(); ++i) {
+            const int w = fm.horizontalAdvance(grid_->grouped_[i]->caption()) + 16;
+            out.emplace_back(x, 4 + int(i % 2) * 2, w, fm.height() + 6);
+            x += w + 8;
+        }
+        return out;
+    }
+    // Where a drop at x goes in the grouping order.
+    int slotAt(int x) const {
+        const std::vector<QRect> b = boxes();
+        for (std::size_t i = 0; i < b.size(); ++i)
+            if (x < b[i].center().x())
+                return int(i);
+        return int(b.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const std::vector<QRect> b = boxes();
+        if (b.empty()) {
+            p.setPen(palette().color(QPalette::Light));
+            p.drawText(rect().adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       QStringLiteral("Trascinare qui l'intestazione di una colonna per raggruppare"));
+            return;
+        }
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            p.fillRect(b[i], palette().button());
+            p.setPen(palette().color(QPalette::Shadow));
+            p.drawRect(b[i].adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(b[i], Qt::AlignCenter, grid_->grouped_[i]->caption());
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        dragged_ = -1;
+        const std::vector<QRect> b = boxes();
+        for (std::size_t i = 0; i < b.size(); ++i)
+            if (e->button() == Qt::LeftButton && b[i].contains(e->position().toPoint()))
+                dragged_ = int(i);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const int from = dragged_;
+        dragged_ = -1;
+        e->accept();
+        if (from < 0 || e->button() != Qt::LeftButton)
+            return;
+        std::vector<GridColumn*> g = grid_->grouped_;
+        GridColumn* c = g[std::size_t(from)];
+        const QPoint at = e->position().toPoint();
+        if (!rect().contains(at)) { // dragged out of the band: no longer grouped
+            g.erase(g.begin() + from);
+            grid_->changeGrouping(std::move(g));
+            return;
+        }
+        int to = slotAt(at.x());
+        if (to > from)
+            --to;
+        if (to == from)
+            return;
+        g.erase(g.begin() + from);
+        g.insert(g.begin() + to, c);
+        grid_->changeGrouping(std::move(g));
+    }
+
+private:
+    DataGrid* grid_;
+    int dragged_ = -1;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -257,7 +457,7 @@ public:
 
     QSize sizeHint() const override {
         QSize s = QHeaderView::sizeHint();
-        s.setHeight(s.height() + filterHeight());
+        s.setHeight(s.height() + filterHeight() + grid_->bandHeight());
         return s;
     }
 
@@ -312,6 +512,10 @@ public:
     }
 
     void placeCells() {
+        if (grid_->band_) {
+            grid_->band_->setGeometry(0, 0, width(), grid_->bandHeight());
+            grid_->band_->setVisible(grid_->bandHeight() > 0);
+        }
         const int h = filterHeight();
         for (int i = 0; i < int(cells_.size()); ++i) {
             QWidget* box = cells_[std::size_t(i)].box;
@@ -325,8 +529,12 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QHeaderView::resizeEvent(e);
+        placeCells();
+    }
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        const QRect top = rect.adjusted(0, 0, 0, -filterHeight());
+        const QRect top = rect.adjusted(0, grid_->bandHeight(), 0, -filterHeight());
         painter->save();
         QHeaderView::paintSection(painter, top, logicalIndex);
         painter->restore();
@@ -350,7 +558,17 @@ protected:
             e->accept();
             return;
         }
+        pressed_ = e->button() == Qt::LeftButton ? column : -1;
+        pressPos_ = e->position().toPoint();
         QHeaderView::mousePressEvent(e);
+    }
+    // In the grouping view a heading dragged up into the band is held there, not moved among the headings.
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (pressed_ >= 0 && overBand(e->position().toPoint())) {
+            e->accept();
+            return;
+        }
+        QHeaderView::mouseMoveEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (blockPress_) { // the release of a block selection is no heading click
@@ -358,13 +576,35 @@ protected:
             e->accept();
             return;
         }
+        const int column = pressed_;
+        pressed_ = -1;
+        const QPoint at = e->position().toPoint();
+        if (column >= 0 && overBand(at) && e->button() == Qt::LeftButton) {
+            // The heading goes back where it was (a move in progress ends without moving, and no click is
+            // heard), then into the band.
+            QMouseEvent back(QEvent::MouseMove, QPointF(pressPos_), e->globalPosition(), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QHeaderView::mouseMoveEvent(&back);
+            QMouseEvent off(QEvent::MouseButtonRelease, QPointF(-1, pressPos_.y()), e->globalPosition(),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QHeaderView::mouseReleaseEvent(&off);
+            e->accept();
+            grid_->dropOnBand(column, at.x());
+            return;
+        }
         QHeaderView::mouseReleaseEvent(e);
     }
 
 private:
     DataGrid* grid_;
+    bool overBand(QPoint at) const {
+        return grid_->bandHeight() > 0 && at.y() < grid_->bandHeight() && at.y() >= -grid_->bandHeight();
+    }
+
     bool filterBar_ = false;
     bool blockPress_ = false;
+    int pressed_ = -1;
+    QPoint pressPos_;
     int filterHeight_ = 0;
     std::vector<Cell> cells_;
 };
@@ -494,6 +734,8 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { header_->placeCells(); });
     setModel(model_);
+    setItemDelegate(new GridDelegate(this, model_));
+    band_ = new GroupBand(this, header_);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
@@ -643,23 +885,38 @@ GridColumn* DataGrid::addColumn(const QString& dataField, const QString& caption
     return c;
 }
 
-void DataGrid::clearColumns() {
+void DataGrid::replaceColumns(const std::function<void()>& make) {
     model_->beginReset();
     for (GridColumn* c : columns_)
         delete c;
     columns_.clear();
+    grouped_.clear();
     blockFirst_ = blockLast_ = -1;
+    make();
+    resolveFields();
     int rows = 0;
     try {
         rows = rs_ ? int(rs_->RecordCount()) : 0;
     } catch (const Error&) {
     }
     model_->endReset(rows);
+    std::vector<int> order;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        order.push_back(int(i));
+    applyColumnLayout(order);
     header_->rebuildCells();
+    band_->update();
+}
+
+void DataGrid::clearColumns() {
+    const bool wasGrouped = !grouped_.empty();
+    replaceColumns([] {});
+    if (wasGrouped)
+        emit GroupingChanged({});
 }
 
 QString DataGrid::cellText(int row, int column) const {
-    return model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+    return model_->data(model_->index(model_->toView(row), column), Qt::DisplayRole).toString();
 }
 
 // --- current row -------------------------------------------------------------------------------------------
@@ -698,9 +955,9 @@ void DataGrid::showRecordsetPosition() {
     const int row = currentRow();
     const bool was = syncing_;
     syncing_ = true;
-    if (row >= 0 && row < model_->rowCount() && columnCount() > 0) {
+    if (row >= 0 && row < model_->dataRows() && columnCount() > 0) {
         const int c = lastColumn_ >= 0 && lastColumn_ < columnCount() ? lastColumn_ : firstFocusColumn();
-        const QModelIndex index = model_->index(row, c);
+        const QModelIndex index = model_->index(model_->toView(row), c);
         if (currentIndex() != index)
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         scrollTo(index);
@@ -734,17 +991,34 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         lastColumn_ = current.column();
         emit ColChange();
     }
-    if (syncing_ || !current.isValid() || !rs_ || current.row() == currentRow() ||
-        current.row() >= model_->dataRows())
+    if (syncing_ || !current.isValid() || !rs_)
         return;
+    int pos = model_->toPosition(current.row());
+    if (pos < 0) {
+        // A group row is never current: the cell moves on to the recordset row in the direction it came.
+        const int step = previous.isValid() && previous.row() > current.row() ? -1 : 1;
+        int r = current.row();
+        while (r >= 0 && r < model_->rowCount() && model_->toPosition(r) < 0)
+            r += step;
+        if (r < 0 || r >= model_->rowCount() || model_->toPosition(r) >= model_->dataRows()) {
+            showRecordsetPosition();
+            return;
+        }
+        pos = model_->toPosition(r);
+    }
+    if (pos == currentRow() || pos >= model_->dataRows()) {
+        if (model_->toView(pos) != current.row() && pos < model_->dataRows())
+            showRecordsetPosition();
+        return;
+    }
     syncing_ = true;
     try {
-        rs_->setAbsolutePosition(current.row() + 1);
+        rs_->setAbsolutePosition(pos + 1);
     } catch (const Error& e) {
         msgBox(e.description(), Critical);
     }
     syncing_ = false;
-    if (current.row() != currentRow())
+    if (model_->toView(currentRow()) != current.row())
         showRecordsetPosition();
 }
 
@@ -777,7 +1051,7 @@ void DataGrid::setCol(int column) {
         }
         return;
     }
-    setCurrentIndex(model_->index(row, column));
+    setCurrentIndex(model_->index(model_->toView(row), column));
 }
 
 // --- selection ---------------------------------------------------------------------------------------------
@@ -850,26 +1124,31 @@ void DataGrid::refreshCells() {
 
 void DataGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
+    const int pos = index.isValid() ? model_->toPosition(index.row()) : -1;
+    if (index.isValid() && pos < 0) { // a group row: no current row, no selection
+        event->accept();
+        return;
+    }
     if (index.isValid() && event->button() == Qt::LeftButton && rs_) {
         if (blockFirst_ >= 0)
             blockFirst_ = blockLast_ = -1;
         try {
-            const QVariant mark = rs_->bookmarkAt(index.row());
+            const QVariant mark = rs_->bookmarkAt(pos);
             const auto mods = event->modifiers();
             if (multiSelect_ == MultiSelectSimple) {
                 toggleSelected(mark);
-                anchorRow_ = index.row();
+                anchorRow_ = pos;
             } else if (multiSelect_ == MultiSelectExtended) {
                 if (mods & Qt::ControlModifier) {
                     toggleSelected(mark);
-                    anchorRow_ = index.row();
-                } else if ((mods & Qt::ShiftModifier) && anchorRow_ >= 0 && anchorRow_ < model_->rowCount()) {
+                    anchorRow_ = pos;
+                } else if ((mods & Qt::ShiftModifier) && anchorRow_ >= 0 && anchorRow_ < model_->dataRows()) {
                     selected_.clear();
-                    selectRange(anchorRow_, index.row());
+                    selectRange(anchorRow_, pos);
                 } else {
                     selected_.clear();
                     selected_.append(mark);
-                    anchorRow_ = index.row();
+                    anchorRow_ = pos;
                 }
             }
         } catch (const Error&) {
@@ -880,8 +1159,13 @@ void DataGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && model_->toPosition(index.row()) < 0) { // a group row answers no double click
+        event->accept();
+        return;
+    }
     QTableView::mouseDoubleClickEvent(event);
-    if (indexAt(event->position().toPoint()).isValid())
+    if (index.isValid())
         emit DblClick();
 }
 
@@ -1136,6 +1420,99 @@ QWidget* DataGrid::filterButtonOf(int column) const {
 
 void DataGrid::columnChanged(GridColumn* column) {
     model_->columnChanged(column->index());
+}
+
+// --- grouping ----------------------------------------------------------------------------------------------
+
+void DataGrid::setDataView(int view) {
+    if (view == dataView_)
+        return;
+    dataView_ = view;
+    header_->fontChanged(); // the heading takes or gives back the band's height
+    regroup();
+}
+
+int DataGrid::bandHeight() const {
+    return dataView_ == DataViewGroup ? fontMetrics().height() + 16 : 0;
+}
+
+QWidget* DataGrid::groupBand() const {
+    return band_;
+}
+
+QStringList DataGrid::groupColumns() const {
+    QStringList out;
+    for (const GridColumn* c : grouped_)
+        out << c->dataField();
+    return out;
+}
+
+void DataGrid::setGroupColumns(const QStringList& dataFields) {
+    std::vector<GridColumn*> g;
+    for (const QString& f : dataFields) {
+        GridColumn* c = column(f);
+        if (std::find(g.begin(), g.end(), c) == g.end())
+            g.push_back(c);
+    }
+    changeGrouping(std::move(g));
+}
+
+void DataGrid::changeGrouping(std::vector<GridColumn*> columns) {
+    if (columns == grouped_)
+        return;
+    grouped_ = std::move(columns);
+    band_->update();
+    regroup();
+    emit GroupingChanged(groupColumns());
+}
+
+void DataGrid::dropOnBand(int column, int x) {
+    GridColumn* c = this->column(column);
+    std::vector<GridColumn*> g = grouped_;
+    int at = band_->slotAt(x);
+    const auto was = std::find(g.begin(), g.end(), c);
+    if (was != g.end()) {
+        if (int(was - g.begin()) < at)
+            --at;
+        g.erase(was);
+    }
+    g.insert(g.begin() + std::min(at, int(g.size())), c);
+    changeGrouping(std::move(g));
+}
+
+void DataGrid::regroup() {
+    const bool was = syncing_;
+    syncing_ = true;
+    model_->setRows(model_->dataRows());
+    syncing_ = was;
+    showRecordsetPosition();
+}
+
+int DataGrid::viewRowCount() const {
+    return model_->rowCount();
+}
+
+bool DataGrid::isGroupRow(int viewRow) const {
+    return viewRow >= 0 && viewRow < model_->rowCount() && model_->toPosition(viewRow) < 0;
+}
+
+int DataGrid::groupLevel(int viewRow) const {
+    return isGroupRow(viewRow) ? model_->levelOf(viewRow) : -1;
+}
+
+QString DataGrid::groupText(int viewRow) const {
+    if (!isGroupRow(viewRow))
+        return {};
+    const GridColumn& c = *grouped_[std::size_t(model_->levelOf(viewRow))];
+    return c.caption() + QStringLiteral(": ") + model_->text(model_->groupPosition(viewRow), c);
+}
+
+int DataGrid::viewRowOf(int position) const {
+    return model_->toView(position);
+}
+
+int DataGrid::positionOf(int viewRow) const {
+    return model_->toPosition(viewRow);
 }
 
 } // namespace tiv::ui

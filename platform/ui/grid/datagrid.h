@@ -6,12 +6,17 @@
 // headings. Every setting is a property under the name the forms use.
 
 #include "platform/data/recordset.h"
+#include "platform/ui/grid/gridfiles.h"
 
+#include <QFont>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
 #include <memory>
+
+class QPrinter;
 
 namespace tiv::ui {
 
@@ -19,6 +24,7 @@ class DataControl;
 class DataGrid;
 class GridHeader;
 class GridModel;
+class GroupBand;
 
 // One column of a grid, addressed by its index in the grid's column collection (from 0).
 class GridColumn : public QObject {
@@ -130,6 +136,15 @@ class DataGrid : public QTableView {
     Q_PROPERTY(qint64 OddRowBackColor READ oddRowBackColor WRITE setOddRowBackColor)
     Q_PROPERTY(bool FilterBar READ filterBar WRITE setFilterBar)
     Q_PROPERTY(int RowHeight READ rowHeight WRITE setRowHeight)
+    // Grouping view: the grouped columns by DataField, in grouping order.
+    Q_PROPERTY(QStringList GroupColumns READ groupColumns WRITE setGroupColumns)
+    // Layout files.
+    Q_PROPERTY(QString LayoutName READ layoutName WRITE setLayoutName)
+    Q_PROPERTY(QString LayoutFileName READ layoutFileName WRITE setLayoutFileName)
+    // Printing.
+    Q_PROPERTY(QString PageHeader READ pageHeader WRITE setPageHeader)
+    Q_PROPERTY(QFont PageHeaderFont READ pageHeaderFont WRITE setPageHeaderFont)
+    Q_PROPERTY(QString PageFooter READ pageFooter WRITE setPageFooter)
 
 public:
     // MultiSelect.
@@ -194,8 +209,10 @@ public:
     void setEmptyRows(bool on);
     int multiSelect() const { return multiSelect_; }
     void setMultiSelect(int mode);
+    // DataView 2 shows the grouping band above the headings and a group row wherever the values of the
+    // grouped columns change; 0 shows neither.
     int dataView() const { return dataView_; }
-    void setDataView(int view) { dataView_ = view; }
+    void setDataView(int view);
     QString fontName() const { return font().family(); }
     void setFontName(const QString& family);
     double fontSize() const { return font().pointSizeF(); }
@@ -228,6 +245,64 @@ public:
     QWidget* filterCell(int column) const;
     QWidget* filterButtonOf(int column) const;
 
+    // --- grouping --------------------------------------------------------------------------------------
+    // The grouped columns in order, by DataField. Setting them (names matched to the columns without regard
+    // to case; a name of no column raises tiv::Error 3265) raises GroupingChanged when they change. The grid
+    // does not sort: it groups the rows in the recordset's order, and the owner sorts them.
+    QStringList groupColumns() const;
+    void setGroupColumns(const QStringList& dataFields);
+    // The band that takes the dragged headings (shown with DataView 2).
+    QWidget* groupBand() const;
+    // Rows as the view shows them: with groups the view holds group rows between the recordset's rows.
+    int viewRowCount() const;
+    bool isGroupRow(int viewRow) const;
+    int groupLevel(int viewRow) const;    // 0 for the first grouped column; -1 for a row of the recordset
+    QString groupText(int viewRow) const; // the caption and value a group row shows
+    int viewRowOf(int position) const;    // the view row of a recordset row position
+    int positionOf(int viewRow) const;    // the recordset row position of a view row, -1 for a group row
+
+    // --- layout files ----------------------------------------------------------------------------------
+    // The layout as a file of ours keeps it, and its application to the grid (matched to the bound
+    // recordset's fields by DataField, case ignored: columns of fields it lacks are left out, fields the
+    // layout does not name are added at the end, visible, captioned with their name).
+    QJsonObject layout() const;
+    void applyLayout(const QJsonObject& layout);
+    QString layoutName() const { return layoutName_; }
+    void setLayoutName(const QString& name) { layoutName_ = name; }
+    QString layoutFileName() const { return layoutFileName_; }
+    void setLayoutFileName(const QString& file) { layoutFileName_ = file; }
+    // Loads the layout LayoutName of the file LayoutFileName into the grid. Never writes the file.
+    Q_INVOKABLE void LoadLayout();
+    // Stores the grid's current layout in the file LayoutFileName under `name`, replacing a layout of that
+    // name and keeping the others.
+    Q_INVOKABLE void AddLayout(const QString& name) { addLayout(name); }
+    void addLayout(const QString& name, const CommitStep& commit = {}) const;
+
+    // --- exports ---------------------------------------------------------------------------------------
+    // The rows of the recordset within its filter, in its order, the visible columns in display order, the
+    // values as the grid shows them. Delimited: a heading line of captions, ";" between fields, CR LF, UTF-8
+    // with a byte order mark; a value holding ";", a quote or a line break stands between quotes. HTML: one
+    // table in a UTF-8 page. The file is replaced whole; a failure raises tiv::Error and leaves no half file.
+    Q_INVOKABLE void ExportToDelimitedFile(const QString& path) { exportDelimited(path); }
+    Q_INVOKABLE void ExportToFile(const QString& path) { exportHtml(path); }
+    void exportDelimited(const QString& path, const CommitStep& commit = {}) const;
+    void exportHtml(const QString& path, const CommitStep& commit = {}) const;
+
+    // --- printing --------------------------------------------------------------------------------------
+    // The page heading is printed in PageHeaderFont. The footing is in the page-text notation: "\t" (or a
+    // tab) moves what follows to the middle of the line, a second one to its right end, "\p" is the page
+    // number.
+    QString pageHeader() const { return pageHeader_; }
+    void setPageHeader(const QString& text) { pageHeader_ = text; }
+    QFont pageHeaderFont() const { return pageHeaderFont_; }
+    void setPageHeaderFont(const QFont& font) { pageHeaderFont_ = font; }
+    QString pageFooter() const { return pageFooter_; }
+    void setPageFooter(const QString& text) { pageFooter_ = text; }
+    // Prints the rows (as the exports take them) on the printer's pages; the number of pages printed.
+    int print(QPrinter& printer) const;
+    // The modal print preview, from which the operator prints.
+    Q_INVOKABLE void PrintPreview();
+
 signals:
     void HeadClick(int column);
     void DblClick();
@@ -239,6 +314,8 @@ signals:
     void FilterButtonClick(int column);
     // A cell edit was written into the recordset.
     void AfterColUpdate(int column);
+    // The grouped columns changed (dragged into, out of or inside the band, or set): their DataFields.
+    void GroupingChanged(const QStringList& dataFields);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -252,6 +329,7 @@ private:
     friend class GridColumn;
     friend class GridModel;
     friend class GridHeader;
+    friend class GroupBand;
 
     void bind();
     void unbind();
@@ -273,6 +351,15 @@ private:
     void noteRowChange();
     int firstFocusColumn() const;
     int fontRowHeight() const;
+    void regroup();
+    // Puts the columns `make` creates (with makeColumn) in place of the grid's, in display order.
+    void replaceColumns(const std::function<void()>& make);
+    void changeGrouping(std::vector<GridColumn*> columns);
+    void dropOnBand(int column, int at);
+    int bandHeight() const;
+    // The rows the exports and the print take, as texts: the visible columns in display order.
+    std::vector<const GridColumn*> shownColumns() const;
+    QString exportText(int position, const GridColumn& column) const;
 
     GridModel* model_;
     GridHeader* header_;
@@ -295,6 +382,11 @@ private:
     int dataView_ = DataViewNormal;
     qint64 evenColor_ = 0xFFFFFF, oddColor_ = 0xE0E0E0;
     int rowHeightTwips_ = 0; // 0: from the font
+    std::vector<GridColumn*> grouped_;
+    GroupBand* band_;
+    QString layoutName_, layoutFileName_;
+    QString pageHeader_, pageFooter_;
+    QFont pageHeaderFont_;
 };
 
 } // namespace tiv::ui
