@@ -1,6 +1,7 @@
 #include "platform/excel/workbook.h"
 
 #include "platform/sys/error.h"
+#include "platform/sys/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +21,7 @@ namespace {
 constexpr qsizetype MaxText = 32767;
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why = {}) {
-    throw Error(ErrFileAccess,
-                QStringLiteral("Errore di accesso al percorso/file: ") + path +
-                    (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+    throw Error::fileAccess(path, why);
 }
 
 } // namespace
@@ -48,7 +47,7 @@ bool holdsDate(const QDate& date) {
 
 struct Workbook::Private {
     QString path;
-    QTemporaryFile temp;
+    std::unique_ptr<sys::ReplacingFile> file;
     lxw_workbook* book = nullptr;
     QByteArray title, author;
     std::vector<std::unique_ptr<Sheet>> sheets;
@@ -58,13 +57,8 @@ struct Workbook::Private {
 Workbook::Workbook(const QString& path)
     : d(std::make_unique<Private>()) {
     d->path = path;
-    const QFileInfo target(path);
-    d->temp.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX"));
-    if (!d->temp.open())
-        cannotWrite(path, d->temp.errorString());
-    d->temp.close();
-    d->book = workbook_new(QFile::encodeName(d->temp.fileName()).constData());
+    d->file = std::make_unique<sys::ReplacingFile>(path);
+    d->book = workbook_new(QFile::encodeName(d->file->temporaryPath()).constData());
     if (!d->book)
         cannotWrite(path);
 }
@@ -123,13 +117,7 @@ void Workbook::save() {
     const lxw_error rc = workbook_close(book);
     if (rc != LXW_NO_ERROR)
         cannotWrite(d->path, QString::fromUtf8(lxw_strerror(rc)));
-    const QString tempPath = d->temp.fileName();
-    QFile::setPermissions(tempPath,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(tempPath).constData(),
-                    QFile::encodeName(QFileInfo(d->path).absoluteFilePath()).constData()) != 0)
-        cannotWrite(d->path);
-    d->temp.setAutoRemove(false);
+    d->file->commit();
 }
 
 lxw_worksheet* Sheet::live() const {

@@ -5,6 +5,8 @@
 // takes the target's place only when it is complete, so a failure leaves the target as it was and no
 // temporary file behind. Failures raise tiv::Error naming the target file.
 
+#include "platform/sys/error.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -16,7 +18,7 @@ struct lxw_worksheet;
 namespace tiv::excel {
 
 // Error number of a file that cannot be written.
-constexpr int ErrFileAccess = 75;
+constexpr int ErrFileAccess = err::FileAccess;
 
 // A sheet name Excel accepts: the characters []:*?/\ and control characters removed, no apostrophe at
 // either end, at most 31 characters; "Foglio1" when nothing is left.

@@ -7,6 +7,7 @@
 
 #include "platform/sys/error.h"
 #include "platform/sys/money.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/runtime.h"
 
 #include <QDateTime>
@@ -14,41 +15,25 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
-
-#include <cstdio>
 
 namespace tiv::report {
 
 namespace {
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why = {}) {
-    throw Error(ErrFileAccess,
-                QStringLiteral("Errore di accesso al percorso/file: ") + path +
-                    (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+    throw Error::fileAccess(path, why);
 }
 
 // Runs write(temporaryPath), then puts the temporary file in the place of `path`. On any failure the
 // temporary file goes and `path` is left as it was.
 template <typename Write> void writeThrough(const QString& path, Write write) {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        cannotWrite(path, temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
-    write(tempPath);
-    QFile::setPermissions(tempPath,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(tempPath).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        cannotWrite(path);
-    temp.setAutoRemove(false);
+    sys::ReplacingFile file(path);
+    write(file.temporaryPath());
+    file.commit();
 }
 
 QString xmpMetadata(const QString& title, const QString& author) {

@@ -485,7 +485,7 @@ std::unique_ptr<Report> Report::open(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw Error(ErrFileNotFound, QStringLiteral("Impossibile trovare il file: ") + path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(ErrFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + path);
+        throw Error::fileAccess(path);
     std::unique_ptr<Report> r(new Report);
     r->path_ = path;
     r->template_ = parseTemplate(file.readAll(), path);

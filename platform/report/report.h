@@ -5,6 +5,7 @@
 // spreadsheet or a word-processor document. No system logic: what the report prints is the template's.
 
 #include "platform/report/template.h"
+#include "platform/sys/error.h"
 
 #include <QDateTime>
 #include <QSizeF>
@@ -26,7 +27,7 @@ namespace tiv::report {
 // Error number of a missing file.
 constexpr int ErrFileNotFound = 53;
 // Error number of an output that cannot be written.
-constexpr int ErrFileAccess = 75;
+constexpr int ErrFileAccess = err::FileAccess;
 
 // One item placed on a page, in mm from the page's top-left corner. A special value (title, author, page
 // number, page count, print date) is filled in when the page is painted.

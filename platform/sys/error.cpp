@@ -36,6 +36,12 @@ QString Error::standardDescription(int number) {
     }
 }
 
+Error Error::fileAccess(const QString& path, const QString& why) {
+    return Error(err::FileAccess,
+                 QStringLiteral("Errore di accesso al percorso/file: ") + path +
+                     (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')')));
+}
+
 Error Error::standard(int number, const QString& source) {
     return Error(number, standardDescription(number), source);
 }

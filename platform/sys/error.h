@@ -10,6 +10,7 @@ namespace err {
 constexpr int InvalidCall = 5;          // invalid procedure call or argument
 constexpr int Overflow = 6;             // a value beyond the range of its type
 constexpr int DivisionByZero = 11;      // division by zero
+constexpr int FileAccess = 75;          // path or file access error (a file that cannot be written)
 constexpr int TypeMismatch = 13;        // type mismatch
 constexpr int ObjectNotSet = 91;        // object variable not set
 constexpr int CannotCreateObject = 429; // the component cannot create the object
@@ -43,6 +44,10 @@ public:
     static Error standard(int number, const QString& source = {});
     // The standard description of a number, empty when it has none.
     static QString standardDescription(int number);
+
+    // Error 75 for a file that cannot be written: "Errore di accesso al percorso/file: " and the path, with
+    // the system's reason in brackets when there is one.
+    static Error fileAccess(const QString& path, const QString& why = {});
 
 private:
     int number_;

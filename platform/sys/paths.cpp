@@ -1,5 +1,6 @@
 #include "platform/sys/paths.h"
 
+#include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 
 #include <QDir>
@@ -8,6 +9,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tiv::sys {
 
@@ -132,6 +137,30 @@ bool makeFolder(const QString& folder) {
         return false;
     QDir().mkpath(f);
     return QFileInfo(f).isDir();
+}
+
+ReplacingFile::ReplacingFile(const QString& target)
+    : target_(target) {
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw Error::fileAccess(target, temp.errorString());
+    temp.setAutoRemove(false);
+    temp_ = temp.fileName();
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_)
+        QFile::remove(temp_);
+}
+
+void ReplacingFile::commit() {
+    QFile::setPermissions(temp_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(temp_).constData(),
+                    QFile::encodeName(QFileInfo(target_).absoluteFilePath()).constData()) != 0)
+        throw Error::fileAccess(target_, QString::fromLocal8Bit(std::strerror(errno)));
+    committed_ = true;
 }
 
 bool copyReplacing(const QString& from, const QString& to) {

@@ -33,6 +33,26 @@ QString debugFolder();
 bool makeFolder(const QString& folder);
 // Copies `from` to `to`, replacing `to` when it exists (through a temporary file beside it).
 bool copyReplacing(const QString& from, const QString& to);
+// A file written whole: a writer fills the temporary file beside the target by its path, and commit() puts it
+// in the target's place (readable by all, writable by the owner). Until then, and after any failure, the
+// target stays as it was, and the temporary file goes with the object. Failures are tiv::Error 75 naming the
+// target.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString& target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    const QString& temporaryPath() const { return temp_; }
+    void commit();
+
+private:
+    QString target_;
+    QString temp_;
+    bool committed_ = false;
+};
+
 // A unique, newly created empty file in the system temp folder: <temp>/<prefix><random>.tmp ("LRP…").
 QString tempFileName(QStringView prefix);
 // True when a file or folder of that path exists (the path resolved without case, as resolvePath does).

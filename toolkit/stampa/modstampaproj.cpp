@@ -149,11 +149,10 @@ void ModStampaProj::ApriDatabaseStampa(const QString& percorsoTemplate) {
     QTemporaryDir cartella(QDir(cartella_).filePath(prefissoCartella(QCoreApplication::applicationPid()) +
                                                     QStringLiteral("XXXXXX")));
     if (!cartella.isValid())
-        fallisce(Error(ErrFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + cartella_));
+        fallisce(Error::fileAccess(cartella_));
     const QString copia = QDir(cartella.path()).filePath(nomeFile);
     if (!QFileInfo(origine).isFile() || !QFile::copy(origine, copia))
-        fallisce(
-            Error(ErrFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + percorsoTemplate));
+        fallisce(Error::fileAccess(percorsoTemplate));
     QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
     cartella.setAutoRemove(false);
     cartellaCopia_ = cartella.path();
