@@ -2,6 +2,7 @@
 // status texts, the caller's recordset after the close, and the sort by a heading.
 
 #include "platform/ui/grid/datagrid.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "search/tests/ricercafixture.h"
@@ -62,6 +63,25 @@ TEST_F(RicercaTest, ADoubleClickOnNoRowsLeavesTheWindowOpen) {
     EXPECT_TRUE(aperta);
     EXPECT_EQ(contratto->Risposta(), QString());
     EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(RicercaTest, AnAnswerThatCannotBeReadShowsTheErrorAndTheWindowStays) {
+    tabella(5);
+    imposta();
+    contratto->setCampoRicerca(QStringLiteral("Inesistente"));
+    bool aperta = false;
+    ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        doppioClic(f, 1);
+        aperta = f.isVisible();
+    }));
+    EXPECT_TRUE(aperta);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(boxes.box(0).text.startsWith(
+        QStringLiteral("Errore nella libreria TivUpRicerche.Griglia_DblClick\r3265 - ")))
+        << boxes.box(0).text.toStdString();
+    EXPECT_EQ(boxes.box(0).title, QStringLiteral("Errore"));
+    EXPECT_EQ(boxes.box(0).icon, ui::Critical);
+    EXPECT_EQ(contratto->Risposta(), QString());
 }
 
 TEST_F(RicercaTest, TheGridIsLaidOutUnderTheBars) {
@@ -156,7 +176,10 @@ TEST_F(RicercaTest, TheToolbarHoldsItsTwentyOnePositions) {
     tabella(3);
     imposta();
     contratto->setToolbar(QStringLiteral("1"));
+    contratto->setStatusBar(QStringLiteral("1"));
+    immagini();
     ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        f.Griglia_HeadClick(1);
         ui::ToolBar* b = f.BarraBase;
         ASSERT_EQ(b->count(), 21);
         EXPECT_EQ(b->height(), ui::pixels(480));
