@@ -13,10 +13,11 @@ namespace tiv::ricerca {
 class FrmRicerca;
 
 // The text members, each read and written as given (Empty until set).
-#define TIV_RICERCA_TESTI(X)                                                                                 \
-    X(PercorsoPers)                                                                                          \
-    X(Percorso) X(User) X(Modulo) X(Caption) X(StatusBar) X(Toolbar) X(Top) X(Left) X(Height) X(Width)       \
-        X(WindowsState) X(FilterBar) X(CampoRicerca)
+// clang-format off
+#define TIV_RICERCA_TESTI(X) \
+    X(PercorsoPers) X(Percorso) X(User) X(Modulo) X(Caption) X(StatusBar) X(Toolbar) X(Top) X(Left) \
+    X(Height) X(Width) X(WindowsState) X(FilterBar) X(CampoRicerca)
+// clang-format on
 
 class RicercaContratto : public QObject {
     Q_OBJECT
