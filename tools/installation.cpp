@@ -197,6 +197,70 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
     return true;
 }
 
+// The search component, which every installation with programs registers at its start-up.
+bool fillSearchComponent(QSqlDatabase& db, QString* error) {
+    return insertOnce(db, QStringLiteral("versionidll"),
+                      {QStringLiteral("nomedll"), QStringLiteral("classe"), QStringLiteral("Versione")},
+                      {QStringLiteral("TivUpRicerca.dll"), QStringLiteral("TivUpRicerca.Ricerca"),
+                       QStringLiteral("1.000.000")},
+                      error);
+}
+
+// A 16 x 16 picture of a dark arrow on a light ground, as a 24-bit BMP file: pointing up or down.
+QByteArray sortArrow(bool up) {
+    constexpr int side = 16;
+    constexpr int rowBytes = side * 3; // already a multiple of 4
+    QByteArray bmp;
+    const auto le = [&bmp](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const quint32 pixelBytes = rowBytes * side;
+    bmp.append("BM");
+    le(54 + pixelBytes, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(side, 4);
+    le(side, 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(pixelBytes, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    // Rows are stored from the bottom one up; row y counts from the top.
+    for (int stored = 0; stored < side; ++stored) {
+        const int y = side - 1 - stored;
+        // The arrow's rows 4..11: one pixel wide at its tip, 16 at its base.
+        const int fromTip = up ? y - 4 : 11 - y;
+        for (int x = 0; x < side; ++x) {
+            const bool arrow = fromTip >= 0 && fromTip < 8 && x >= 7 - fromTip && x <= 8 + fromTip;
+            const char c = arrow ? char(0x40) : char(0xF0);
+            bmp.append(c).append(c).append(c);
+        }
+    }
+    return bmp;
+}
+
+// The two pictures of the search window's sorted heading, drawn unless the installation has its own.
+bool writeSortPictures(const QString& folder, QString* error) {
+    for (const auto& [name, up] :
+         {std::pair{"parametri/SortUp.bmp", true}, std::pair{"parametri/SortDown.bmp", false}}) {
+        const QString path = folder + QLatin1String(name);
+        if (QFileInfo::exists(path))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(sortArrow(up)) < 0) {
+            fail(error, QStringLiteral("cannot write %1").arg(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 struct MySqlTarget {
     QString host;
     int port = 3306;
@@ -557,6 +621,13 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
     if (!layReports(f, error))
         return std::nullopt;
 
+    if (!writeSortPictures(f, error))
+        return std::nullopt;
+    if ((options.demo || !options.buildDir.isEmpty()) &&
+        !withSqlite(
+            f + QLatin1String(menuDatabase), [&](QSqlDatabase& db) { return fillSearchComponent(db, error); },
+            error))
+        return std::nullopt;
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
         return std::nullopt;
     if (options.demo && !withSqlite(

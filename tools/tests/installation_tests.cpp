@@ -362,6 +362,21 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/note.txt"))));
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/altro"))));
 
+    // The search component is listed for the start-up's check, and the sort pictures are there.
+    withSqlite(inst.filePath(QStringLiteral("parametri/menu.mdb")), [&](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll || '|' || Versione from versionidll where "
+                                            "classe='TivUpRicerca.Ricerca'"))
+                      .toString(),
+                  QStringLiteral("TivUpRicerca.dll|1.000.000"));
+    });
+    for (const char* picture : {"parametri/SortUp.bmp", "parametri/SortDown.bmp"}) {
+        QFile bmp(inst.filePath(QLatin1String(picture)));
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly)) << picture;
+        const QByteArray bytes = bmp.readAll();
+        EXPECT_TRUE(bytes.startsWith("BM")) << picture;
+        EXPECT_EQ(bytes.size(), 54 + 16 * 16 * 3) << picture;
+    }
+
     // A second run over the same folder replaces the programs.
     ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("bin/Strubel"))).isExecutable());

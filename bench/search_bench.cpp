@@ -1,0 +1,150 @@
+// The search window against the bare recordset on a local file with 100 000 counter readings: opening alone
+// against opening and searching up to the window shown and painted; a click on a heading of the shown window
+// against the same sort set on a recordset that nothing shows.
+
+#include "bench/contatori.h"
+#include "platform/data/recordset.h"
+#include "platform/ui/grid/datacontrol.h"
+#include "platform/ui/grid/datagrid.h"
+#include "platform/ui/messages.h"
+#include "search/frmricerca.h"
+#include "search/ricerca.h"
+#include "search/valori.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using tiv::data::Recordset;
+using tiv::ricerca::FrmRicerca;
+using tiv::ricerca::RicercaContratto;
+
+constexpr int TableRows = 100000;
+const QString SelectAll = QStringLiteral("select * from Contatori");
+constexpr int SortColumn = 3; // CnTotIn
+
+tiv::bench::ContatoriFile* setup() {
+    return tiv::bench::contatoriFile(TableRows);
+}
+
+std::shared_ptr<Recordset> openAll(benchmark::State& state) {
+    tiv::data::Connection* c = setup()->connection.get();
+    if (!c) {
+        state.SkipWithError(qPrintable(setup()->error));
+        return nullptr;
+    }
+    auto rs =
+        Recordset::open(c->database(), c->dialect(), c->prepare(SelectAll), SelectAll, c->connectionString());
+    if (rs->RecordCount() != TableRows)
+        state.SkipWithError("rows missing");
+    return rs;
+}
+
+// The installation folder of the sort pictures.
+const QString& percorso() {
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        QDir(dir.path()).mkpath(QStringLiteral("parametri"));
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        return img.save(dir.filePath(QStringLiteral("parametri/SortUp.bmp"))) &&
+               img.save(dir.filePath(QStringLiteral("parametri/SortDown.bmp")));
+    }();
+    static const QString path = made ? dir.path() + u'/' : QString();
+    return path;
+}
+
+// A search over the recordset as the extensions make it; `shown` runs on the shown window, which is closed
+// after it.
+void search(const std::shared_ptr<Recordset>& rs, const std::function<void(FrmRicerca&)>& shown) {
+    RicercaContratto r;
+    r.Recordset(QVariant::fromValue(rs));
+    r.setCampoRicerca(QStringLiteral("id"));
+    r.setPercorso(percorso());
+    r.setStatusBar(QStringLiteral("1"));
+    r.setToolbar(QStringLiteral("1"));
+    r.setFilterBar(QStringLiteral("1"));
+    r.setWindowsState(QStringLiteral("1"));
+    QTimer::singleShot(0, [&] {
+        FrmRicerca* f = tiv::ricerca::valori().finestra;
+        if (!f)
+            return;
+        shown(*f);
+        f->scarica();
+    });
+    r.Ricerca();
+}
+
+void BM_OpenAlone(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openAll(state));
+}
+BENCHMARK(BM_OpenAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndSearchUpToThePaintedWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto rs = openAll(state);
+        search(rs, [](FrmRicerca& f) { benchmark::DoNotOptimize(f.grab()); });
+    }
+}
+BENCHMARK(BM_OpenAndSearchUpToThePaintedWindow)->Unit(benchmark::kMillisecond);
+
+void BM_RecordsetSort(benchmark::State& state) {
+    auto rs = openAll(state);
+    const QString field = rs->fieldNames().value(SortColumn);
+    bool up = false;
+    for (auto _ : state) {
+        up = !up;
+        rs->setSort(u'[' + field + QStringLiteral("]  ") +
+                    (up ? QStringLiteral("asc") : QStringLiteral("desc")));
+    }
+}
+BENCHMARK(BM_RecordsetSort)->Unit(benchmark::kMillisecond);
+
+void BM_HeadingSort(benchmark::State& state) {
+    auto rs = openAll(state);
+    search(rs, [&](FrmRicerca& f) {
+        for (auto _ : state)
+            f.Griglia_HeadClick(SortColumn);
+    });
+}
+BENCHMARK(BM_HeadingSort)->Unit(benchmark::kMillisecond);
+
+// The recordset's own sort while the window shows it: what the grid's refresh costs by itself.
+void BM_RecordsetSortUnderTheWindow(benchmark::State& state) {
+    auto rs = openAll(state);
+    const QString field = rs->fieldNames().value(SortColumn);
+    search(rs, [&](FrmRicerca&) {
+        bool up = false;
+        for (auto _ : state) {
+            up = !up;
+            rs->setSort(u'[' + field + QStringLiteral("]  ") +
+                        (up ? QStringLiteral("asc") : QStringLiteral("desc")));
+        }
+    });
+}
+BENCHMARK(BM_RecordsetSortUnderTheWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (setup()->connection == nullptr)
+        std::fprintf(stderr, "setup failed: %s\n", qPrintable(setup()->error));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

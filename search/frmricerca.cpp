@@ -1,0 +1,340 @@
+#include "search/frmricerca.h"
+
+#include "platform/sys/error.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/runtime.h"
+#include "platform/ui/grid/datacontrol.h"
+#include "platform/ui/grid/datagrid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/twips.h"
+#include "search/valori.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace tiv::ricerca {
+
+namespace {
+
+using Kind = ui::ToolBar::Kind;
+
+// One position of the toolbar: key, tooltip, kind and the sign its picture shows.
+struct Pulsante {
+    const char* chiave;
+    const char* suggerimento;
+    Kind tipo;
+    const char* segno;
+};
+
+// clang-format off
+const Pulsante pulsanti[] = {
+    {"Apri", "Selezione", Kind::DropDown, "OK"},
+    {"", "", Kind::Separator, ""},
+    {"Facilitata", "Abilita / Disabilita la lettura facilitata", Kind::Check, "≡"},
+    {"Modifica", "Modifica", Kind::Check, "✎"},
+    {"Drop", "Visualizza ricerca avanzata", Kind::Check, "▼"},
+    {"Taglia", "Taglia", Kind::Plain, "✂"},
+    {"copia", "Esporta su clipboard in formato excel", Kind::Plain, "C"},
+    {"excel", "", Kind::Plain, "X"},
+    {"HTML", "Esporta in html", Kind::Plain, "<>"},
+    {"Stampa", "Stampa il documento", Kind::Plain, "P"},
+    {"", "", Kind::Separator, ""},
+    {"primo", "Vai al primo record", Kind::Plain, "|◀"},
+    {"indietro", "Vai al record precedente", Kind::Plain, "◀"},
+    {"avanti", "Vai al record successivo", Kind::Plain, "▶"},
+    {"ultimo", "Vai all'ultimo record", Kind::Plain, "▶|"},
+    {"", "", Kind::Separator, ""},
+    {"Aggiorna", "Aggiorna elenco", Kind::Plain, "↻"},
+    {"", "", Kind::Separator, ""},
+    {"configura", "Personalizza Ricerca", Kind::Plain, "⚙"},
+    {"", "", Kind::Separator, ""},
+    {"Chiudi", "Chiudi Finestra", Kind::Plain, "✕"},
+};
+// clang-format on
+
+// A button picture: the sign on a light tile.
+QPixmap disegna(const QString& segno) {
+    QPixmap p(24, 24);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QColor(70, 90, 130));
+    g.setBrush(QColor(225, 233, 245));
+    g.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    QFont f = g.font();
+    f.setPixelSize(segno.size() > 1 ? 10 : 14);
+    f.setBold(true);
+    g.setFont(f);
+    g.setPen(QColor(30, 50, 90));
+    g.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, segno);
+    return p;
+}
+
+QString erroreNumerato(const QString& dove, const Error& e) {
+    return dove + u'\r' + QString::number(e.number()) + QStringLiteral(" - ") + e.description();
+}
+
+void erroreModulo(const Error& e) {
+    ui::msgBox(QStringLiteral("Errore nel modulo di ricerca, rivolgersi all'assistenza\r\n") +
+                   e.description(),
+               ui::Information, QStringLiteral("Tivorex"));
+}
+
+} // namespace
+
+FrmRicerca::FrmRicerca(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmRicerca"));
+    setWindowTitle(QStringLiteral("Ricerca"));
+    resize(ui::pixels(LarghezzaInterna), ui::pixels(AltezzaInterna));
+
+    CmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    CmdChiudi->setObjectName(QStringLiteral("CmdChiudi"));
+    CmdChiudi->setGeometry(ui::pixels(10020, 120, 735, 315));
+    CmdChiudi->setAutoDefault(false);
+    connect(CmdChiudi, &QPushButton::clicked, this, &FrmRicerca::scarica);
+
+    BarraMenu = new ui::ImageList(this);
+    BarraMenu->setObjectName(QStringLiteral("BarraMenu"));
+    BarraBase = new ui::ToolBar(this);
+    BarraBase->setObjectName(QStringLiteral("BarraBase"));
+    BarraBase->setImageList(BarraMenu);
+    // The toolbar covers the band above the grid; CmdChiudi shows there once the toolbar is hidden.
+    BarraBase->setAutoFillBackground(true);
+    costruisciBarra();
+
+    DBRicerca = new ui::DataControl(this);
+    DBRicerca->setObjectName(QStringLiteral("DBRicerca"));
+    DBRicerca->setGeometry(ui::pixels(60, 4320, 4095, 330));
+    DBRicerca->hide();
+
+    Griglia = new ui::DataGrid(this);
+    Griglia->setObjectName(QStringLiteral("Griglia"));
+    Griglia->setGeometry(ui::pixels(0, 480, 9855, 3615));
+    Griglia->setFilterBar(true);
+    ultimaAltezza_ = 3615;
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    Pannello1 = new QLabel(StatusBar);
+    Pannello1->setObjectName(QStringLiteral("Panel1"));
+    StatusBar->addWidget(Pannello1, 1);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    List1->setGeometry(ui::pixels(5580, 2040, 2295, 1620));
+    List1->hide();
+
+    text = new QPlainTextEdit(this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setGeometry(ui::pixels(2220, 3900, 8175, 2295));
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &FrmRicerca::Timer1_Timer);
+
+    connect(DBRicerca, &ui::DataControl::MoveComplete, this, &FrmRicerca::aggiornaStato);
+    connect(Griglia, &ui::DataGrid::DblClick, this, &FrmRicerca::Griglia_DblClick);
+    connect(Griglia, &ui::DataGrid::KeyUp, this, &FrmRicerca::Griglia_KeyUp);
+    connect(Griglia, &ui::DataGrid::HeadClick, this, &FrmRicerca::Griglia_HeadClick);
+
+    // Load.
+    SeparatoreValori = QStringLiteral(" ;§; ");
+    BarraBase->raise();
+    disponi();
+}
+
+FrmRicerca::~FrmRicerca() {
+    if (valori().finestra == this)
+        valori().finestra = nullptr;
+}
+
+void FrmRicerca::costruisciBarra() {
+    for (const Pulsante& p : pulsanti) {
+        const int immagine =
+            p.tipo == Kind::Separator ? 0 : BarraMenu->add(disegna(QString::fromUtf8(p.segno)));
+        BarraBase->addButton(QString::fromLatin1(p.chiave), p.tipo, QString::fromLatin1(p.suggerimento),
+                             immagine);
+    }
+    BarraBase->setPressed(BarraBase->positionOf(QStringLiteral("Facilitata")), true);
+    BarraBase->setButtonVisible(BarraBase->positionOf(QStringLiteral("Modifica")), false);
+    BarraBase->setButtonEnabled(BarraBase->positionOf(QStringLiteral("Taglia")), false);
+}
+
+void FrmRicerca::mostraStato(bool visibile) {
+    statoVisibile_ = visibile;
+    StatusBar->setVisible(visibile);
+    disponi();
+}
+
+void FrmRicerca::mostraBarra(bool visibile) {
+    barraVisibile_ = visibile;
+    BarraBase->setVisible(visibile);
+    disponi();
+}
+
+void FrmRicerca::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    disponi();
+}
+
+void FrmRicerca::disponi() {
+    const int altezza = height() * ui::TwipsPerPixel;
+    BarraBase->setGeometry(0, 0, width(), ui::pixels(AltezzaBarra));
+    StatusBar->setGeometry(0, height() - ui::pixels(AltezzaStato), width(), ui::pixels(AltezzaStato));
+    // A grid that would get no room keeps the last height it had.
+    int griglia = altezza - AltezzaBarra - (statoVisibile_ ? AltezzaStato : 0);
+    if (barraVisibile_)
+        griglia -= MargineGriglia;
+    if (griglia >= 0)
+        ultimaAltezza_ = griglia;
+    Griglia->setGeometry(0, ui::pixels(AltezzaBarra), width(), ui::pixels(ultimaAltezza_));
+}
+
+void FrmRicerca::centraForm() {
+    try {
+        ui::centre(this);
+    } catch (const Error& e) {
+        erroreModulo(e);
+    }
+}
+
+void FrmRicerca::ImpostaStileGriglia() {
+    try {
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        Pannello1->setText(QStringLiteral("Totale record ") + QString::number(rs->RecordCount()));
+        if (!acceso(valori().FilterBar))
+            Griglia->setFilterBar(false);
+        Timer1->start();
+    } catch (const Error&) {
+    }
+}
+
+void FrmRicerca::abilitaCombo() {
+    for (int i = 0; i < Griglia->columnCount(); ++i)
+        Griglia->column(i)->setFilterButton(!Griglia->column(i)->filterButton());
+}
+
+void FrmRicerca::grigliaCollegata() {
+    connect(Griglia, &ui::DataGrid::RowChange, this, &FrmRicerca::aggiornaStato, Qt::UniqueConnection);
+}
+
+void FrmRicerca::aggiornaStato() {
+    try {
+        const auto rs = DBRicerca->recordset();
+        if (rs)
+            Pannello1->setText(QStringLiteral("Record ") + QString::number(rs->AbsolutePosition()) +
+                               QStringLiteral(" di ") + QString::number(rs->RecordCount()));
+    } catch (const Error&) {
+    }
+}
+
+void FrmRicerca::Griglia_DblClick() {
+    ValoriRicerca& v = valori();
+    const auto rs = DBRicerca->recordset();
+    qint64 righe = 0;
+    try {
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        righe = rs->RecordCount();
+    } catch (const Error& e) {
+        erroreModulo(e);
+        return;
+    }
+    if (righe <= 0 || v.SoloRicerca)
+        return;
+    try {
+        const QString chiave = sys::nullVuoto(rs->value(v.CampoRicerca.toString()));
+        if (v.SelezioneMultipla) {
+            v.Risposta = chiave + u'|';
+            v.SelezioneMultipla = false;
+        } else {
+            v.Risposta = chiave;
+        }
+        scarica();
+    } catch (const Error& e) {
+        ui::msgBox(erroreNumerato(QStringLiteral("Errore nella libreria TivUpRicerche.Griglia_DblClick"), e),
+                   ui::Critical, QStringLiteral("Errore"));
+    }
+}
+
+void FrmRicerca::Griglia_KeyUp(int keyCode) {
+    if (keyCode != 13 || !valori().InvioAbilitato)
+        return;
+    if (valori().SelezioneMultipla)
+        InviaSelezionati();
+    else
+        Griglia_DblClick();
+}
+
+void FrmRicerca::InviaSelezionati() {
+    // Sending a multiple selection belongs to the toolbar's commands.
+}
+
+void FrmRicerca::Timer1_Timer() {
+    Timer1->stop();
+    valori().InvioAbilitato = true;
+}
+
+void FrmRicerca::Griglia_HeadClick(int colonna) {
+    try {
+        for (int i = 0; i < Griglia->columnCount(); ++i)
+            if (Griglia->column(i)->picturePosition() == ui::GridColumn::PictureRight)
+                Griglia->column(i)->setPicturePosition(ui::GridColumn::CaptionOnly);
+        OrdineCrescente = !OrdineCrescente;
+        ui::GridColumn* c = Griglia->column(colonna);
+        QString ordine = u'[' + c->dataField() + QStringLiteral("] ");
+        const QString file = OrdineCrescente ? QStringLiteral("parametri/SortUp.bmp")
+                                             : QStringLiteral("parametri/SortDown.bmp");
+        ordine += OrdineCrescente ? QStringLiteral(" asc") : QStringLiteral(" desc");
+        const QString percorso = sys::resolvePath(valori().Percorso.toString(), file);
+        QPixmap immagine;
+        if (!immagine.load(percorso))
+            throw Error(53, QStringLiteral("Impossibile trovare il file"));
+        c->setHeadingPicture(immagine);
+        c->setPicturePosition(ui::GridColumn::PictureRight);
+        // The grid keeps its columns (order, widths, captions, visibility) while the rows are reordered.
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        rs->setSort(ordine);
+    } catch (const Error& e) {
+        ui::msgBoxFrom(QString::fromLatin1(Libreria), e.description(), ui::OkOnly);
+    }
+}
+
+void FrmRicerca::scarica() {
+    if (valori().finestra == this)
+        valori().finestra = nullptr;
+    Timer1->stop();
+    done(0);
+    deleteLater();
+}
+
+void FrmRicerca::reject() {
+    CmdChiudi->click();
+}
+
+void FrmRicerca::closeEvent(QCloseEvent* event) {
+    event->accept();
+    scarica();
+}
+
+} // namespace tiv::ricerca

@@ -1,0 +1,93 @@
+#pragma once
+
+// The search window: the caller's recordset shown in place in a bound grid, the answer given by a double
+// click or by Enter, the grid sorted by a click on a heading. One window per process, loaded afresh by each
+// search.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace tiv::ui {
+class DataControl;
+class DataGrid;
+class ImageList;
+class ToolBar;
+} // namespace tiv::ui
+
+namespace tiv::ricerca {
+
+// Heights and the design places, in twips.
+inline constexpr int AltezzaBarra = 480;
+inline constexpr int AltezzaStato = 255;
+inline constexpr int MargineGriglia = 50;
+inline constexpr int LarghezzaInterna = 11235;
+inline constexpr int AltezzaInterna = 6495;
+
+class FrmRicerca : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit FrmRicerca(QWidget* parent = nullptr);
+    ~FrmRicerca() override;
+
+    ui::ToolBar* BarraBase = nullptr;
+    ui::ImageList* BarraMenu = nullptr;
+    QPushButton* CmdChiudi = nullptr;
+    ui::DataGrid* Griglia = nullptr;
+    ui::DataControl* DBRicerca = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* Pannello1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPlainTextEdit* text = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QString SeparatoreValori;
+    bool OrdineCrescente = false;
+
+    // The status bar and the toolbar shown or hidden (the layout follows at once).
+    void mostraStato(bool visibile);
+    void mostraBarra(bool visibile);
+    bool statoVisibile() const { return statoVisibile_; }
+    bool barraVisibile() const { return barraVisibile_; }
+
+    // Moves the window to the centre of its screen.
+    void centraForm();
+    // The last steps of loading the view: the row count in the status bar, the filter bar switched off when
+    // FilterBar is 0, the timer that arms Enter started. A failing step ends it silently.
+    void ImpostaStileGriglia();
+    // The grid's inverted filter-button switch of every column.
+    void abilitaCombo();
+    // Connects the grid's row notification once the grid has been bound.
+    void grigliaCollegata();
+
+    // What the operator's actions run.
+    void Griglia_DblClick();
+    void Griglia_KeyUp(int keyCode);
+    void Griglia_HeadClick(int colonna);
+    void Timer1_Timer();
+    void aggiornaStato();
+    // Unloads the window: it closes and the next search loads another.
+    void scarica();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void disponi();
+    void costruisciBarra();
+    void InviaSelezionati();
+
+    bool statoVisibile_ = true;
+    bool barraVisibile_ = true;
+    int ultimaAltezza_ = 0; // the grid's last valid height, twips
+};
+
+} // namespace tiv::ricerca

@@ -1,0 +1,146 @@
+// End to end on a laid installation with the programs: the start-up's component check registers
+// bin/TivUpRicerca.so, the shell's launcher starts a test extension that searches the machines through the
+// registered component, and the operator clicks and double-clicks a row of the real window.
+
+#include "appobject/tests/appfixture.h"
+#include "platform/com/objects.h"
+#include "platform/com/registry.h"
+#include "platform/ui/grid/datacontrol.h"
+#include "platform/ui/grid/datagrid.h"
+#include "shell/launcher/lancio.h"
+#include "shell/program/frmregistra.h"
+#include "shell/shell.h"
+#include "tests/support/mariadbserver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace tiv::ricerca::test {
+namespace {
+
+class LancioRicercaTest : public app::test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        tools::CompanyOptions ditta{QStringLiteral("base"),
+                                    QStringLiteral("Sala"),
+                                    {},
+                                    {},
+                                    {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
+#ifdef TIV_RICERCA_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        const QString database = QStringLiteral("tiv_ricerca");
+        QString errore;
+        ASSERT_TRUE(server.recreateDatabase(database, &errore)) << errore.toStdString();
+        ditta.connectionString = server.connectionString(database);
+#endif
+        tools::InstallationOptions opzioni;
+        opzioni.folder = inst().path();
+        opzioni.buildDir = QStringLiteral(TIV_BUILD_DIR);
+        opzioni.companies = {ditta};
+        QString errore2;
+        ASSERT_TRUE(tools::makeInstallation(opzioni, &errore2)) << errore2.toStdString();
+        connect();
+        app().setUser(QStringLiteral("Administrator"));
+        ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
+        for (int i = 1; i <= 40; ++i)
+            ASSERT_TRUE(app().Execute(
+                QStringLiteral(
+                    "insert into Apparecchi (idscheda, NomeScheda, attiva) values (%1, 'Slot %1', 1)")
+                    .arg(i)));
+        app::test::sql(inst(), QStringLiteral("parametri/menu.mdb"),
+                       QStringLiteral("insert into estensioni (codice, esecuzione, programma, codicestampe) "
+                                      "values ('RICERCA', 1, 'TivProvaRicerca.Configura', 'Apparecchi')"));
+        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_RICERCA_PROVA), false), com::registration::Done);
+        boxes.clear();
+    }
+    void TearDown() override {
+        shell::stato() = shell::Dichiarazioni{};
+        AppTest::TearDown();
+    }
+
+    // The start-up's component check, as the shell runs it.
+    void avvio() {
+        shell::Dichiarazioni& s = shell::stato();
+        s.applicazione = object.get();
+        s.app = &app();
+        s.PercorsoInstallazione = inst().path();
+        auto* form = new shell::FrmRegistra;
+        form->Timer1_Timer();
+        delete form;
+    }
+};
+
+TEST_F(LancioRicercaTest, TheLauncherSearchesTheMachinesThroughTheRegisteredComponent) {
+    ASSERT_TRUE(com::unregisterClasses({QStringLiteral("TivUpRicerca.Ricerca")}));
+    avvio();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    const auto registrata = com::findClass(QStringLiteral("TivUpRicerca.Ricerca"));
+    ASSERT_TRUE(registrata.has_value());
+    EXPECT_EQ(QFileInfo(registrata->library).canonicalFilePath(),
+              QFileInfo(inst().file(QStringLiteral("bin/TivUpRicerca.so"))).canonicalFilePath());
+
+    QStringList visti;
+    QPointer<QTimer> operatore = new QTimer;
+    operatore->setSingleShot(true);
+    QObject::connect(operatore, &QTimer::timeout, [&] {
+        QWidget* f = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("FrmRicerca") && w->isVisible())
+                    f = w;
+            return f != nullptr;
+        });
+        if (!f)
+            return;
+        (void)QTest::qWaitForWindowExposed(f);
+        auto* griglia = f->findChild<ui::DataGrid*>(QStringLiteral("Griglia"));
+        auto* pannello = f->findChild<QLabel*>(QStringLiteral("Panel1"));
+        if (!griglia || !pannello)
+            return;
+        visti << f->windowTitle() << pannello->text();
+        const QRect riga3 = griglia->visualRect(griglia->model()->index(2, 1));
+        QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, riga3.center());
+        visti << pannello->text();
+        QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, riga3.center());
+    });
+    operatore->start(0);
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("RICERCA"), 1, 0, {});
+    delete operatore.data();
+
+    EXPECT_EQ(visti, (QStringList{QStringLiteral("Ricerca apparecchi"), QStringLiteral("Totale record 40"),
+                                  QStringLiteral("Record 3 di 40")}));
+    EXPECT_EQ(boxes.texts(), QStringList());
+    QFile esito(inst().file(QStringLiteral("esito-ricerca.txt")));
+    ASSERT_TRUE(esito.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromUtf8(esito.readAll()).split(u'\n');
+    auto rs = app().OpenRecordSet(QStringLiteral("select id from Apparecchi order by id"));
+    ASSERT_TRUE(rs);
+    rs->setAbsolutePosition(3);
+    EXPECT_EQ(righe, (QStringList{rs->value(QStringLiteral("id")).toString(), QStringLiteral("3")}));
+}
+
+TEST_F(LancioRicercaTest, TheInstallationsSortPicturesAreReadableArrows) {
+    const std::pair<const char*, int> casi[] = {{"parametri/SortUp.bmp", 4}, {"parametri/SortDown.bmp", 11}};
+    for (const auto& [file, punta] : casi) {
+        const QImage img(inst().file(QLatin1String(file)));
+        ASSERT_FALSE(img.isNull()) << file;
+        EXPECT_EQ(img.size(), QSize(16, 16));
+        EXPECT_LT(qGray(img.pixel(7, punta)), 128) << "the tip is drawn";
+        EXPECT_GT(qGray(img.pixel(0, punta)), 200) << "the ground is light";
+    }
+}
+
+} // namespace
+} // namespace tiv::ricerca::test

@@ -1,0 +1,118 @@
+#include "search/tests/ricercafixture.h"
+
+#include "platform/ui/grid/datagrid.h"
+#include "search/valori.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace tiv::ricerca::test {
+
+void RicercaTest::SetUp() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmRicerca*>(w))
+            delete w;
+    valori() = ValoriRicerca{};
+    ASSERT_TRUE(dir.isValid());
+    connessione = std::make_unique<data::Connection>(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("righe.mdb"),
+        data::MissingFile::Create);
+    connessione->open();
+    contratto = std::make_unique<RicercaContratto>();
+}
+
+void RicercaTest::TearDown() {
+    contratto.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmRicerca*>(w))
+            delete w;
+    valori() = ValoriRicerca{};
+}
+
+void RicercaTest::tabella(int righe) {
+    QSqlQuery q(connessione->database());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "CREATE TABLE righe (id INTEGER PRIMARY KEY, Nome VARCHAR(30) COLLATE NOCASE, Valore DOUBLE)")));
+    ASSERT_TRUE(connessione->database().transaction());
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO righe VALUES (?, ?, ?)")));
+    for (int i = 1; i <= righe; ++i) {
+        q.addBindValue(i);
+        q.addBindValue(QStringLiteral("Nome%1").arg(righe - i, 6, 10, QLatin1Char('0')));
+        q.addBindValue(i / 2.0);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(connessione->database().commit());
+}
+
+std::shared_ptr<data::Recordset> RicercaTest::apri(const QString& sql) {
+    return data::Recordset::open(connessione->database(), connessione->dialect(), connessione->prepare(sql),
+                                 sql, connessione->connectionString());
+}
+
+void RicercaTest::imposta(const QString& sql) {
+    rs = apri(sql);
+    contratto->Recordset(QVariant::fromValue(rs));
+    contratto->setCampoRicerca(QStringLiteral("id"));
+}
+
+bool RicercaTest::cerca(const std::function<void(FrmRicerca&)>& mentre) {
+    bool mostrata = false;
+    auto* timer = new QTimer;
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        QPointer<FrmRicerca> f = valori().finestra.data();
+        if (!f || !f->isVisible())
+            return;
+        mostrata = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        if (mentre)
+            mentre(*f);
+        if (f && f->isVisible())
+            QTest::keyClick(f, Qt::Key_Escape);
+    });
+    timer->start();
+    QPointer<QTimer> resta = timer;
+    contratto->Ricerca();
+    delete resta.data(); // not fired when no window was shown
+    return mostrata;
+}
+
+QString RicercaTest::stato(FrmRicerca& f) {
+    return f.Pannello1->text();
+}
+
+void RicercaTest::clic(FrmRicerca& f, int riga) {
+    const QRect r = f.Griglia->visualRect(f.Griglia->model()->index(riga, 1));
+    QTest::mouseClick(f.Griglia->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void RicercaTest::doppioClic(FrmRicerca& f, int riga) {
+    const QRect r = f.Griglia->visualRect(f.Griglia->model()->index(riga, 1));
+    QTest::mouseDClick(f.Griglia->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void RicercaTest::invio(FrmRicerca& f) {
+    QTest::keyRelease(f.Griglia, Qt::Key_Return);
+}
+
+void RicercaTest::immagini() {
+    QDir(dir.path()).mkpath(QStringLiteral("parametri"));
+    QImage su(16, 16, QImage::Format_RGB32), giu(16, 16, QImage::Format_RGB32);
+    su.fill(Qt::green);
+    giu.fill(Qt::red);
+    // The names in another letter case: they are found without regard to it.
+    ASSERT_TRUE(su.save(dir.filePath("parametri/sortup.BMP"), "BMP"));
+    ASSERT_TRUE(giu.save(dir.filePath("parametri/SORTDOWN.bmp"), "BMP"));
+    contratto->setPercorso(dir.path() + u'/');
+}
+
+} // namespace tiv::ricerca::test
