@@ -73,13 +73,16 @@ TEST_F(MenuCassaTest, TheLauncherOpensTheMenuAndApertureInAnyCaseRunsTheOpeningO
         EXPECT_EQ(valore("CodiceStampa"), QString());
         QTest::qWait(250);
         EXPECT_EQ(valore("CodiceStampa"), apre ? QStringLiteral("IncassiSlot") : QString());
+        EXPECT_EQ(finestra("FrmApertura") != nullptr, apre);
         // once only
         contratto->setProperty("CodiceStampa", QStringLiteral("dopo"));
         QTest::qWait(300);
         EXPECT_EQ(valore("CodiceStampa"), QStringLiteral("dopo"));
         EXPECT_EQ(finestre("FrmArchivi").size(), 1);
         EXPECT_EQ(boxes.texts(), QStringList());
+        EXPECT_LE(finestre("FrmApertura").size(), 1);
         menu->close();
+        EXPECT_EQ(finestra("FrmApertura"), nullptr);
     }
 }
 
@@ -132,12 +135,15 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         clic(menu, pulsante);
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(codice)) << pulsante;
     }
-    // the windows of the steps and the print dialog are not there yet: nothing else opened
+    // the opening window opened; the other steps' windows and the print dialog are not there yet
     QStringList dopo;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             dopo << w->objectName();
-    EXPECT_EQ(dopo, prima);
+    QStringList attese = prima + QStringList{"FrmApertura"};
+    attese.sort();
+    dopo.sort();
+    EXPECT_EQ(dopo, attese);
 
     bool modale = false;
     QTimer::singleShot(0, [&] {
@@ -158,6 +164,8 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
 
     clic(menu, "CmdChiudi");
     QTRY_VERIFY(finestra("FrmArchivi") == nullptr);
+    // the menu takes the opening window with it
+    EXPECT_EQ(finestra("FrmApertura"), nullptr);
     EXPECT_EQ(giorni(), QStringList{"PC"});
 }
 
