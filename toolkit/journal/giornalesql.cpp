@@ -110,8 +110,10 @@ QString associazioneConti() {
     return QStringLiteral("select * from TabAssociazioneConti order by id");
 }
 
+// Only the rows of the latest date are read: a company holds a row for every day of its life.
 QString ultimoGiorno() {
-    return QStringLiteral("select * from chiusure order by Data desc, id desc");
+    return QStringLiteral(
+        "select * from chiusure where Data = (select max(Data) from chiusure) order by id desc");
 }
 
 QString giornoAperto() {

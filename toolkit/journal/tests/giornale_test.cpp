@@ -474,7 +474,9 @@ TEST(GiornaleSqlServer, StatementsAsTranslated) {
         "join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where NoteRighe.CodConto = '01.01.14' and "
         "NoteTeste.DataRegistrazione < " +
             dopo);
-    EXPECT_EQ(t(sql::ultimoGiorno()), QStringLiteral("select * from chiusure order by Data desc, id desc"));
+    EXPECT_EQ(t(sql::ultimoGiorno()),
+              QStringLiteral(
+                  "select * from chiusure where Data = (select max(Data) from chiusure) order by id desc"));
     EXPECT_EQ(t(sql::nuovaRiga(QStringLiteral("NoteRighe"))),
               QStringLiteral("select * from NoteRighe where id=-1"));
 }
