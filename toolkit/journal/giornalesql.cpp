@@ -59,11 +59,14 @@ QString eliminaRighe(qint64 idTesta) {
 }
 
 QString saldoConto(const QString& codConto, QDate finoA) {
+    // The account's lines first, each header's date read by its key: a hall's accounts hold few lines
+    // each among its many.
     return QStringLiteral("select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from "
-                          "NoteRighe inner join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where "
-                          "NoteRighe.CodConto = ") +
+                          "NoteRighe where NoteRighe.CodConto = ") +
            testo(codConto) + QStringLiteral(" and ") +
-           finoAl(QStringLiteral("NoteTeste.DataRegistrazione"), finoA);
+           finoAl(QStringLiteral("(select NoteTeste.DataRegistrazione from NoteTeste where NoteTeste.id = "
+                                 "NoteRighe.IdTesta)"),
+                  finoA);
 }
 
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {
