@@ -257,7 +257,7 @@ QWidget* FrmApertura::paginaVerifica() {
     cmm->setAutoDefault(false);
     cmm->setFocusPolicy(Qt::NoFocus);
     cmm->setMinimumSize(44, 44);
-    connect(cmm, &QPushButton::clicked, this, [this] { tastieraVideo(); });
+    connect(cmm, &QPushButton::clicked, this, [this] { CmmTastiera_Click(); });
     griglia->addWidget(cmm, r - 1, 2);
     colonna->addLayout(griglia);
     colonna->addStretch(1);
@@ -456,7 +456,7 @@ void FrmApertura::fondoCassa() {
     fondoApertura_ = importoDi(labFondoCassa_->text());
 }
 
-void FrmApertura::tastieraVideo() {
+void FrmApertura::CmmTastiera_Click() {
     chiudiTastieraVideo();
     tastieraVideo_ = sys::Processes::startKeyboard();
 }

@@ -64,7 +64,7 @@ private:
     void avanti();
     void salva();
     void fondoCassa();
-    void tastieraVideo();
+    void CmmTastiera_Click();
     void chiudiTastieraVideo();
     // The counted coins: the keypad entry, 0 when it is no number (a lone "-").
     Money contate() const;

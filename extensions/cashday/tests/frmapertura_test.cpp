@@ -5,6 +5,8 @@
 #include "extensions/cashday/conteggi.h"
 #include "extensions/cashday/frmfondocassa.h"
 #include "extensions/cashday/tests/aperturafixture.h"
+#include "platform/sys/process.h"
+#include "platform/sys/settings.h"
 #include "platform/ui/messages.h"
 #include "toolkit/keypad/tastierino.h"
 #include "toolkit/wizard/fasi.h"
@@ -481,7 +483,12 @@ TEST_F(Apertura, ADayOpenedElsewhereBetweenTheLoadAndTheSaveLeavesOneOpenDay) {
     apri();
     contaMoneta(QStringLiteral("2"));
     // another workstation opens a day meanwhile
+#ifdef TIV_CASSA_SU_MARIADB
     giorno(QDate(2024, 3, 14), false, false);
+#else
+    app::test::sql(inst(), QStringLiteral("database/base.mdb"),
+                   QStringLiteral("insert into chiusure (Data, Chiusura) values ('2024-03-14 00:00:00', 0)"));
+#endif
     salva({ui::Yes, ui::Ok});
     EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Confermi il salvataggio?"), AperturaPresente}));
     EXPECT_EQ(conta(QStringLiteral("select count(*) as n from chiusure where Chiusura = 0")), 1);
@@ -556,6 +563,28 @@ TEST_F(Apertura, TheFundDialogSetsTheOpeningFundAndLeavesTheStandardFund) {
     salva();
     EXPECT_EQ(righe(QStringLiteral("select AperturaFondoCassa, FondoCassa from chiusure")),
               QStringList{QStringLiteral("400|500")});
+}
+
+TEST_F(Apertura, TheOnScreenKeyboardIsReplacedAndEndedWithTheWindow) {
+    sys::UserSettings::save(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
+                            QStringLiteral("Tastiera"), QStringLiteral("sleep 30"));
+    apri();
+    contaMoneta(QStringLiteral("1"));
+    clic("CmmTastiera");
+    const qint64 prima = finestra->tastieraVideo();
+    ASSERT_NE(prima, 0);
+    clic("CmmTastiera");
+    const qint64 seconda = finestra->tastieraVideo();
+    ASSERT_NE(seconda, 0);
+    EXPECT_NE(seconda, prima);
+    EXPECT_FALSE(sys::Processes::isRunning(prima));
+    EXPECT_TRUE(sys::Processes::isRunning(seconda));
+    clic("CmdChiudi");
+    EXPECT_FALSE(sys::Processes::isRunning(seconda));
+    EXPECT_EQ(finestra->tastieraVideo(), 0);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    sys::UserSettings::remove(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
+                              QStringLiteral("Tastiera"));
 }
 
 // The fund dialog on its own, over the opener's label.
