@@ -84,6 +84,12 @@ Money importoDi(const QString& testo) {
     return Money::fromDouble(toolkit::ValoreNumerico(testo, Lib));
 }
 
+// A failing step of the window: its description, with an OK button and the library's title.
+void mostraDescrizione(const std::exception& e) {
+    const auto* errore = dynamic_cast<const Error*>(&e);
+    ui::msgBoxFrom(Lib, errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+}
+
 QString testoDi(const QVariant& v) {
     return giornale::denaro(v).toText();
 }
@@ -270,8 +276,7 @@ void FrmApertura::carica() {
         try {
             azione();
         } catch (const std::exception& e) {
-            const auto* errore = dynamic_cast<const Error*>(&e);
-            ui::msgBoxFrom(Lib, errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+            mostraDescrizione(e);
         }
     };
     giornale::Giornale g(app_, Lib);
@@ -348,8 +353,7 @@ void FrmApertura::mostraGiornoAperto(const giornale::GiornoCassa& aperto) {
         partenza_ = importoDi(moneta);
         fondoApertura_ = giornale::denaro(v("AperturaFondoCassa"));
     } catch (const std::exception& e) {
-        const auto* errore = dynamic_cast<const Error*>(&e);
-        ui::msgBoxFrom(Lib, errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+        mostraDescrizione(e);
     }
     tastierino_->anteprimaTasti(this);
 }
@@ -374,27 +378,33 @@ bool FrmApertura::ConteggiaValori() {
 
 void FrmApertura::aggiornaVideo() {
     tastierino_->motore().setTastieraAttiva(!solaLettura_ && tab_->currentIndex() == 1);
+    const Money contate = this->contate();
+    // Each figure on its own: a sum beyond the money type shows its error and leaves that figure alone.
+    std::optional<Money> differenza;
     try {
-        const Money contate = this->contate();
-        const Money differenza = contate - partenza_;
-        coloraDifferenza(tastierino_->etichetta(QStringLiteral("LabDifferenza")), differenza);
-        casseMoneta_->setText((contate + fondoApertura_).toText());
-        variazione_->setText(differenza.toText());
-        const bool eccedenza = differenza > Money();
-        const bool mancanza = differenza < Money();
-        labEccedenza_->setVisible(eccedenza);
-        txtEccedenza_->setVisible(eccedenza);
-        labGiustificato_->setVisible(mancanza);
-        txtVariazioneGiustificata_->setVisible(mancanza);
-        labNote_->setVisible(eccedenza || mancanza);
-        txtNoteVariazione_->setVisible(eccedenza || mancanza);
-        if (!eccedenza && !mancanza)
-            txtVariazioneGiustificata_->setText(QStringLiteral("0"));
+        differenza = contate - partenza_;
+        coloraDifferenza(tastierino_->etichetta(QStringLiteral("LabDifferenza")), *differenza);
     } catch (const std::exception& e) {
-        // A sum beyond the money type: the figures keep what they showed.
-        const auto* errore = dynamic_cast<const Error*>(&e);
-        ui::msgBoxFrom(Lib, errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+        mostraDescrizione(e);
     }
+    try {
+        casseMoneta_->setText((contate + fondoApertura_).toText());
+    } catch (const std::exception& e) {
+        mostraDescrizione(e);
+    }
+    if (!differenza)
+        return;
+    variazione_->setText(differenza->toText());
+    const bool eccedenza = *differenza > Money();
+    const bool mancanza = *differenza < Money();
+    labEccedenza_->setVisible(eccedenza);
+    txtEccedenza_->setVisible(eccedenza);
+    labGiustificato_->setVisible(mancanza);
+    txtVariazioneGiustificata_->setVisible(mancanza);
+    labNote_->setVisible(eccedenza || mancanza);
+    txtNoteVariazione_->setVisible(eccedenza || mancanza);
+    if (!eccedenza && !mancanza)
+        txtVariazioneGiustificata_->setText(QStringLiteral("0"));
 }
 
 void FrmApertura::avanti() {
@@ -410,15 +420,29 @@ void FrmApertura::salva() {
     const bool mancanza = !txtVariazioneGiustificata_->isHidden();
     const bool eccedenza = !txtEccedenza_->isHidden();
     const bool nota = !txtNoteVariazione_->isHidden();
-    const Money giustificato = mancanza ? importoDi(txtVariazioneGiustificata_->text()) : Money();
-    if (!giustificato.isZero() && txtNoteVariazione_->text().isEmpty()) {
+    const QDate data = txtDataApertura_->date();
+    RigaApertura riga;
+    try {
+        // An amount beyond what the money type holds is refused before anything is asked or written.
+        riga.data = data;
+        riga.giustificato = mancanza ? importoDi(txtVariazioneGiustificata_->text()) : Money();
+        riga.cassaforte = importoDi(cassaForte_->text());
+        riga.fondoApertura = importoDi(labFondoCassa_->text());
+        riga.moneta = contate();
+        riga.fondoStandard = fondoStandard_;
+        riga.variazione = importoDi(variazione_->text());
+        riga.eccedenza = eccedenza ? importoDi(txtEccedenza_->text()) : Money();
+    } catch (const std::exception& e) {
+        mostraDescrizione(e);
+        return;
+    }
+    if (!riga.giustificato.isZero() && txtNoteVariazione_->text().isEmpty()) {
         ui::msgBoxFrom(Lib,
                        QStringLiteral("é obbligatorio inserire la motivazione dell'importo giustificato!"),
                        ui::OkOnly | ui::Critical);
         txtNoteVariazione_->setFocus();
         return;
     }
-    const QDate data = txtDataApertura_->date();
     {
         giornale::Giornale g(app_, Lib);
         const auto ultimo = g.ultimoGiorno();
@@ -431,15 +455,6 @@ void FrmApertura::salva() {
     }
     if (!toolkit::confermaSalvataggio(Lib))
         return;
-    RigaApertura riga;
-    riga.data = data;
-    riga.cassaforte = importoDi(cassaForte_->text());
-    riga.fondoApertura = importoDi(labFondoCassa_->text());
-    riga.giustificato = giustificato;
-    riga.moneta = contate();
-    riga.fondoStandard = fondoStandard_;
-    riga.variazione = importoDi(variazione_->text());
-    riga.eccedenza = eccedenza ? importoDi(txtEccedenza_->text()) : Money();
     if (nota)
         riga.nota = txtNoteVariazione_->text();
     if (SalvaApertura(app_, riga) != EsitoApertura::Salvata)

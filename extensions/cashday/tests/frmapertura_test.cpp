@@ -565,6 +565,38 @@ TEST_F(Apertura, TheFundDialogSetsTheOpeningFundAndLeavesTheStandardFund) {
               QStringList{QStringLiteral("400|500")});
 }
 
+TEST_F(Apertura, HugeAmountsAndTextsThatAreNoAmountGoThroughTheWindow) {
+    fondo(QDate(2024, 1, 1), QStringLiteral("500"));
+    apri();
+    // the counted coins plus the fund go beyond the money type: that figure alone keeps its text, once
+    // after the key and once after the phase change
+    contaMoneta(QStringLiteral("922337203685477"));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Overflow"), QStringLiteral("Overflow")}));
+    EXPECT_EQ(testo("Variazione"), QStringLiteral("922337203685477"));
+    EXPECT_EQ(testo("CasseMoneta"), QStringLiteral("92233720369047")); // of the entry before the last key
+    EXPECT_EQ(tab()->currentIndex(), 2);
+    clic("CmdIndietro");
+    tasti({"Del", "Del", "Del"});
+    clic("CmdAvanti");
+    EXPECT_EQ(testo("CasseMoneta"), QStringLiteral("922337204185"));
+    // a justified amount that does not read: its message, then it counts as 0
+    for (const char* testoBox : {"99999999999999999999", "3€"}) {
+        SCOPED_TRACE(testoBox);
+        boxes.clear();
+        casella("txtEccedenza")->setText(QString::fromUtf8(testoBox));
+        ASSERT_EQ(pulsante("CmdAvanti")->text(), QStringLiteral("Salvataggio"));
+        ASSERT_FALSE(casella("txtEccedenza")->isHidden());
+        salva({ui::Ok, ui::Yes, ui::Ok});
+        ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Confermi il salvataggio?"));
+        EXPECT_EQ(valore(QStringLiteral("select AperturaEccedenzaGiustificata from chiusure")),
+                  QStringLiteral("0"));
+        run(QStringLiteral("delete from chiusure"));
+        apri();
+        contaMoneta(QStringLiteral("1000"));
+    }
+}
+
 TEST_F(Apertura, TheOnScreenKeyboardIsReplacedAndEndedWithTheWindow) {
     sys::UserSettings::save(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
                             QStringLiteral("Tastiera"), QStringLiteral("sleep 30"));
