@@ -1,17 +1,20 @@
-// "Annulla Pre Chiusura" and the load of the detail window, each with 500 open entries, on a full company
-// and on an empty one. The full company holds ten years of a hall of 60 machines (the withdrawal
-// benchmark's history, with a closed POS, REF, VER and CAM header and an open CAV header more every day,
-// and a closed cash day for every day).
+// "Annulla Pre Chiusura" and the load of the detail window, each with 500 open entries, and the load of the
+// opening window, on a full company and on an empty one. The full company holds ten years of a hall of 60
+// machines (the withdrawal benchmark's history, with a closed POS, REF, VER and CAM header and an open CAV
+// header more every day, and a closed cash day for every day; for the opening, the CAV lines on the vault
+// account and a standard fund row a month).
 
 #include "bench/storico.h"
 #include "extensions/cashday/annullamenti.h"
 #include "extensions/cashday/dettaglio.h"
+#include "extensions/cashday/frmapertura.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <memory>
 
@@ -120,6 +123,61 @@ void BM_CaricaDettaglioDieciAnni(benchmark::State& state) {
     caricaDettaglio(state, d);
 }
 BENCHMARK(BM_CaricaDettaglioDieciAnni)->Unit(benchmark::kMillisecond);
+
+// A company for the opening: every day of the history closed in chiusure with its closing figures, its
+// CAV header's lines on the vault account, and a standard fund row a month.
+Ditta* dittaApertura(bool storico) {
+    const int giorni = storico ? Giorni : 0;
+    Ditta* d = tiv::bench::ditta({giorni, storico ? QStringList{QStringLiteral("CAV")} : QStringList()});
+    if (!d->app)
+        return d;
+    QStringList s;
+    for (int g = 0; g < giorni; ++g)
+        s << QStringLiteral(
+                 "insert into chiusure (id, Data, DataChiusura, PreChiusura, Chiusura, ValoreAcconti, "
+                 "ChiusuraMoneteContate) values (%1, '%2', '%2', -1, -1, 120.5, 30)")
+                 .arg(g + 1)
+                 .arg(tiv::sys::isoText(Inizio.addDays(g)));
+    for (int m = 0; m < giorni / 30; ++m)
+        s << QStringLiteral("insert into FondoCassa (DataVariazione, FondoCassa) values ('%1', %2)")
+                 .arg(tiv::sys::isoText(Inizio.addMonths(m)))
+                 .arg(500 + m);
+    s << QStringLiteral(
+        "update NoteRighe set CodConto = '01.01.14' where IdTesta in (select id from NoteTeste "
+        "where CodCausale = 'CAV')");
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void caricaApertura(benchmark::State& state, Ditta* d, const char* partenza) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    for (auto _ : state) {
+        tiv::conteggi::FrmApertura finestra(*d->app);
+        if (!boxes.texts().isEmpty() ||
+            finestra.findChild<QLabel*>(QStringLiteral("MonetaPartenza"))->text() !=
+                QLatin1String(partenza)) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+    }
+}
+
+void BM_CaricaAperturaDittaVuota(benchmark::State& state) {
+    static Ditta* d = dittaApertura(false);
+    caricaApertura(state, d, "0");
+}
+BENCHMARK(BM_CaricaAperturaDittaVuota)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaAperturaDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaApertura(true);
+    caricaApertura(state, d, "150,5");
+}
+BENCHMARK(BM_CaricaAperturaDieciAnni)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -341,7 +341,8 @@ Table noteRighe() {
             {counter("id"), longInt("IdTesta"), integer("Riga", "0"), date("Data"), text("Descrizione", Long),
              amount("Dare"), amount("Avere"), text("CodConto", Account), text("CodLocale", Code),
              date("idData"), text("IdOperatore", Code)},
-            {index("testa", {"IdTesta"}), index("conto", {"CodConto"})}};
+            // an account's balance is read from the index alone: its few lines among a hall's many
+            {index("testa", {"IdTesta"}), index("conto", {"CodConto", "IdTesta", "Dare", "Avere"})}};
 }
 
 Table noteIncassi() {

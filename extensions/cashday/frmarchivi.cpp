@@ -1,6 +1,7 @@
 #include "extensions/cashday/frmarchivi.h"
 
 #include "extensions/cashday/annullamenti.h"
+#include "extensions/cashday/frmapertura.h"
 #include "extensions/cashday/frmdettaglio.h"
 #include "platform/sys/error.h"
 #include "platform/ui/caption.h"
@@ -56,8 +57,13 @@ QString testoErrore(const std::exception& e) {
                   : QStringLiteral("0 -> ") + QString::fromUtf8(e.what());
 }
 
-// The step windows that are not part of the library yet: opening them shows nothing.
+// The windows not part of the library yet: opening them shows nothing.
 void nessunaFinestra(toolkit::ValoriEstensione&) {}
+
+void apertura(toolkit::ValoriEstensione& valori) {
+    if (auto* app = valori.app())
+        FrmApertura::mostra(*app);
+}
 
 // The openings and closings print dialog, once per library: loaded and shown without being modal, or brought
 // to the front as it stands when it is open already.
@@ -75,7 +81,7 @@ void stampaApertureChiusure(toolkit::ValoriEstensione& valori) {
 } // namespace
 
 FinestreCassa finestreCassa() {
-    return {nessunaFinestra, nessunaFinestra, nessunaFinestra, stampaApertureChiusure};
+    return {apertura, nessunaFinestra, nessunaFinestra, stampaApertureChiusure};
 }
 
 FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre, QWidget* parent)
@@ -152,6 +158,10 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre
     collega("CmdChiudi", [this] { close(); });
     setFixedSize(sizeHint());
     toolkit::Centra(this);
+
+    // The menu takes the opening window with it when it unloads.
+    connect(this, &QDialog::finished, this, [] { FrmApertura::chiudi(); });
+    connect(this, &QObject::destroyed, [] { FrmApertura::chiudi(); });
 
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(200);

@@ -11,6 +11,7 @@
 #include "toolkit/extension/finestre.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/keypad/tastierino.h"
+#include "toolkit/wizard/fasi.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -32,28 +33,11 @@ namespace tiv::manutenzione {
 
 namespace {
 
-const QString Salvataggio = QStringLiteral("Salvataggio");
-const QString Avanti = QStringLiteral("&Avanti");
-
 const QColor Verdeacqua(0, 128, 128);
 const QColor GialloScuro(192, 192, 0);
-const QColor VerdeChiaro(0, 255, 0);
 
-// A button face of the given colour, filled over the whole button (a palette alone only tints the frame
-// under most styles); an invalid colour gives back the scheme's button face.
 void colora(QPushButton* b, const QColor& colore) {
-    QPalette p = QApplication::palette(b);
-    if (!colore.isValid()) {
-        b->setStyleSheet(QString());
-        b->setPalette(p);
-        return;
-    }
-    p.setColor(QPalette::Button, colore);
-    b->setPalette(p);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset %2; "
-                                    "border-radius: 4px; padding: 4px; }"
-                                    "QPushButton:pressed { border-style: inset; }")
-                         .arg(colore.name(), colore.darker(150).name()));
+    toolkit::coloraPulsante(b, colore);
 }
 
 // The font of a machine button: bold, as large as 12 points allows while every line of the caption fits.
@@ -118,11 +102,6 @@ void FrmRitiro::costruisci() {
                                   QStringLiteral("Contatore TOTALE OUT Rilevato")),
                  QStringLiteral("Contatore OUT"));
     tab_->addTab(paginaRiepilogo(), QStringLiteral("Conferma"));
-    // The phases change only through the buttons: a click on a tab header shows the phase's tab again.
-    connect(tab_, &QTabWidget::currentChanged, this, [this](int indice) {
-        if (indice != fase_ - 1 && cmdAvanti1_->isEnabled())
-            tab_->setCurrentIndex(fase_ - 1);
-    });
     layout->addWidget(tab_, 1);
 
     labAgente_ = new QLabel(this);
@@ -150,7 +129,7 @@ void FrmRitiro::costruisci() {
     cmdIndietro_ = new QPushButton(QStringLiteral("&Indietro"), this);
     cmdIndietro_->setObjectName(QStringLiteral("CmdIndietro"));
     cmdIndietro_->setEnabled(false);
-    cmdAvanti1_ = new QPushButton(Avanti, this);
+    cmdAvanti1_ = new QPushButton(toolkit::DidascaliaAvanti, this);
     cmdAvanti1_->setObjectName(QStringLiteral("CmdAvanti1"));
     auto* chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     chiudi->setObjectName(QStringLiteral("CmdChiudi"));
@@ -163,6 +142,7 @@ void FrmRitiro::costruisci() {
     connect(cmdIndietro_, &QPushButton::clicked, this, &FrmRitiro::indietro);
     connect(cmdAvanti1_, &QPushButton::clicked, this, &FrmRitiro::avanti);
     connect(chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    fasi_ = new toolkit::Fasi(tab_, cmdAvanti1_, cmdIndietro_, NumeroFasi, [this] { AggiornaVideo(); });
 
     setFixedSize(1024, 740);
 }
@@ -304,8 +284,7 @@ void FrmRitiro::apri() {
         mostraPagina(Pagina(PulsantiPagina));
     }
 
-    fase_ = 1;
-    tab_->setCurrentIndex(0);
+    fasi_->inizia();
     labAgente_->setText(QStringLiteral("Operatore : ") + app_->User());
     txtDataRitiro_->setDate(sys::Clock::today());
     AggiornaVideo();
@@ -396,11 +375,13 @@ void FrmRitiro::AggiornaVideo() {
         txtPercentuale_->setText(*p);
 }
 
+int FrmRitiro::Fase() const {
+    return fasi_->Fase();
+}
+
 void FrmRitiro::avanti() {
-    if (cmdAvanti1_->text() == Salvataggio) {
-        const int risposta = ui::msgBoxFrom(libreria(), QStringLiteral("Confermi il salvataggio?"),
-                                            ui::YesNo | ui::Question, QStringLiteral("Conferma"));
-        if (risposta == ui::Yes) {
+    if (fasi_->salvataggio()) {
+        if (toolkit::confermaSalvataggio(libreria())) {
             // A failed save has shown its message and written nothing: the summary stays as it is.
             if (!salva())
                 return;
@@ -410,27 +391,11 @@ void FrmRitiro::avanti() {
             return;
         }
     }
-    ++fase_;
-    if (fase_ >= NumeroFasi) {
-        fase_ = NumeroFasi;
-        cmdAvanti1_->setText(Salvataggio);
-        colora(cmdAvanti1_, VerdeChiaro);
-    }
-    tab_->setCurrentIndex(fase_ - 1);
-    cmdIndietro_->setEnabled(true);
-    AggiornaVideo();
+    fasi_->avanti();
 }
 
 void FrmRitiro::indietro() {
-    --fase_;
-    if (fase_ <= 1) {
-        fase_ = 1;
-        cmdIndietro_->setEnabled(false);
-    }
-    cmdAvanti1_->setText(Avanti);
-    colora(cmdAvanti1_, QColor());
-    tab_->setCurrentIndex(fase_ - 1);
-    AggiornaVideo();
+    fasi_->indietro();
 }
 
 bool FrmRitiro::salva() {

@@ -25,6 +25,9 @@ class QTabWidget;
 namespace tiv::tastierino {
 class Tastierino;
 }
+namespace tiv::toolkit {
+class Fasi;
+}
 
 namespace tiv::manutenzione {
 
@@ -37,7 +40,7 @@ public:
     explicit FrmRitiro(toolkit::ValoriEstensione& valori, QWidget* parent = nullptr);
     ~FrmRitiro() override;
 
-    int Fase() const { return fase_; }
+    int Fase() const;
     QString LocaleCorrente() const { return locale_; }
 
     // Sets TastieraAttiva from the tab shown and refreshes the summary.
@@ -68,7 +71,7 @@ private:
     toolkit::ValoriEstensione& valori_;
     app::ApplicazioneInterface* app_ = nullptr;
     QString locale_ = QStringLiteral("1");
-    int fase_ = 1;
+    toolkit::Fasi* fasi_ = nullptr;
     std::optional<PagineApparecchi> pagine_;
     Pagina pagina_;
 

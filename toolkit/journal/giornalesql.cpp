@@ -59,11 +59,14 @@ QString eliminaRighe(qint64 idTesta) {
 }
 
 QString saldoConto(const QString& codConto, QDate finoA) {
+    // The account's lines first, each header's date read by its key: a hall's accounts hold few lines
+    // each among its many.
     return QStringLiteral("select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from "
-                          "NoteRighe inner join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where "
-                          "NoteRighe.CodConto = ") +
+                          "NoteRighe where NoteRighe.CodConto = ") +
            testo(codConto) + QStringLiteral(" and ") +
-           finoAl(QStringLiteral("NoteTeste.DataRegistrazione"), finoA);
+           finoAl(QStringLiteral("(select NoteTeste.DataRegistrazione from NoteTeste where NoteTeste.id = "
+                                 "NoteRighe.IdTesta)"),
+                  finoA);
 }
 
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {
@@ -110,8 +113,10 @@ QString associazioneConti() {
     return QStringLiteral("select * from TabAssociazioneConti order by id");
 }
 
+// Only the rows of the latest date are read: a company holds a row for every day of its life.
 QString ultimoGiorno() {
-    return QStringLiteral("select * from chiusure order by Data desc, id desc");
+    return QStringLiteral(
+        "select * from chiusure where Data = (select max(Data) from chiusure) order by id desc");
 }
 
 QString giornoAperto() {

@@ -365,6 +365,14 @@ bool Tastierino::eventFilter(QObject* oggetto, QEvent* evento) {
     return QFrame::eventFilter(oggetto, evento);
 }
 
+QPushButton* Tastierino::tastoDi(const QString& didascalia) const {
+    for (const auto& riga : Griglia)
+        for (const Tasto& t : riga)
+            if (didascalia == QLatin1String(t.didascalia))
+                return tasto(QString::fromLatin1(t.nome));
+    return nullptr;
+}
+
 QString Tastierino::valore() const {
     return labValore_->text();
 }

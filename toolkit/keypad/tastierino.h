@@ -84,6 +84,8 @@ public:
     // A control of the pad by its name without the pad's number ("Cmd5", "LabValore").
     QLabel* etichetta(const QString& nome) const;
     QPushButton* tasto(const QString& nome) const;
+    // A key of the pad by its caption in the keypad's grid ("5", ",", "Annulla", "=", "Salva").
+    QPushButton* tastoDi(const QString& didascalia) const;
     // The name a control of the pad carries: the name, with the pad's number in brackets when it has one.
     QString nomeDi(const QString& nome) const;
 

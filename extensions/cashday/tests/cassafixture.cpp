@@ -34,7 +34,9 @@ void CassaTest::SetUp() {
 void CassaTest::TearDown() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FrmArchivi") ||
-            w->objectName() == QLatin1String("FrmDettaglio"))
+            w->objectName() == QLatin1String("FrmDettaglio") ||
+            w->objectName() == QLatin1String("FrmApertura") ||
+            w->objectName() == QLatin1String("FrmFondoCassa"))
             delete w;
     sys::Clock::reset();
 }

@@ -75,13 +75,16 @@ TEST_F(MenuCassaTest, TheLauncherOpensTheMenuAndApertureInAnyCaseRunsTheOpeningO
         EXPECT_EQ(valore("CodiceStampa"), QString());
         QTest::qWait(250);
         EXPECT_EQ(valore("CodiceStampa"), apre ? QStringLiteral("IncassiSlot") : QString());
+        EXPECT_EQ(finestra("FrmApertura") != nullptr, apre);
         // once only
         contratto->setProperty("CodiceStampa", QStringLiteral("dopo"));
         QTest::qWait(300);
         EXPECT_EQ(valore("CodiceStampa"), QStringLiteral("dopo"));
         EXPECT_EQ(finestre("FrmArchivi").size(), 1);
         EXPECT_EQ(boxes.texts(), QStringList());
+        EXPECT_LE(finestre("FrmApertura").size(), 1);
         menu->close();
+        EXPECT_EQ(finestra("FrmApertura"), nullptr);
     }
 }
 
@@ -132,7 +135,8 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         clic(menu, pulsante);
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(codice)) << pulsante;
     }
-    // The windows of the steps are not there yet; the print dialog opened without being modal, once.
+    // The opening window opened, and the print dialog without being modal, once; the other steps' windows
+    // are not there yet.
     const auto visibili = [] {
         QStringList nomi;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -141,9 +145,9 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         nomi.sort();
         return nomi;
     };
-    QStringList conStampa = prima + QStringList{"FrmStampaApertureChiusure"};
-    conStampa.sort();
-    EXPECT_EQ(visibili(), conStampa);
+    QStringList attese = prima + QStringList{"FrmApertura", "FrmStampaApertureChiusure"};
+    attese.sort();
+    EXPECT_EQ(visibili(), attese);
     QWidget* stampa = finestra("FrmStampaApertureChiusure");
     ASSERT_NE(stampa, nullptr);
     EXPECT_FALSE(stampa->isModal());
@@ -152,7 +156,8 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
     EXPECT_EQ(visibili().count("FrmStampaApertureChiusure"), 1);
     stampa->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(visibili(), prima);
+    attese.removeAll("FrmStampaApertureChiusure");
+    EXPECT_EQ(visibili(), attese);
 
     bool modale = false;
     QTimer::singleShot(0, [&] {
@@ -173,6 +178,8 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
 
     clic(menu, "CmdChiudi");
     QTRY_VERIFY(finestra("FrmArchivi") == nullptr);
+    // the menu takes the opening window with it
+    EXPECT_EQ(finestra("FrmApertura"), nullptr);
     EXPECT_EQ(giorni(), QStringList{"PC"});
 }
 

@@ -457,11 +457,13 @@ TEST(GiornaleSqlServer, StatementsAsTranslated) {
                        "'CAV' and Import = 3)"));
     EXPECT_EQ(
         t(sql::saldoConto(ContoCaveau, QDate(2011, 3, 15))),
-        "select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from NoteRighe inner "
-        "join NoteTeste on NoteRighe.IdTesta = NoteTeste.id where NoteRighe.CodConto = '01.01.14' and "
-        "NoteTeste.DataRegistrazione < " +
+        "select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from NoteRighe where "
+        "NoteRighe.CodConto = '01.01.14' and (select NoteTeste.DataRegistrazione from NoteTeste where "
+        "NoteTeste.id = NoteRighe.IdTesta) < " +
             dopo);
-    EXPECT_EQ(t(sql::ultimoGiorno()), QStringLiteral("select * from chiusure order by Data desc, id desc"));
+    EXPECT_EQ(t(sql::ultimoGiorno()),
+              QStringLiteral(
+                  "select * from chiusure where Data = (select max(Data) from chiusure) order by id desc"));
     EXPECT_EQ(t(sql::nuovaRiga(QStringLiteral("NoteRighe"))),
               QStringLiteral("select * from NoteRighe where id=-1"));
 }
