@@ -15,6 +15,8 @@
 #include <QUuid>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace tiv::tools {
 
@@ -181,13 +183,9 @@ bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* err
     return true;
 }
 
-// The demo's components: the libraries its start-up checks and registers for the user who runs it, with the
-// least version they must have.
-bool fillDemoComponents(QSqlDatabase& db, QString* error) {
-    const std::pair<const char*, const char*> components[] = {
-        {"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
-        {"TivConteggi.dll", "TivConteggi.Configura"},
-        {"TivManutenzione.dll", "TivManutenzione.Configura"}};
+// Rows of versionidll (library file, ProgID), each at the least version 1.000.000.
+bool fillComponents(QSqlDatabase& db, std::initializer_list<std::pair<const char*, const char*>> components,
+                    QString* error) {
     for (const auto& [file, progId] : components)
         if (!insertOnce(db, QStringLiteral("versionidll"),
                         {QStringLiteral("nomedll"), QStringLiteral("classe"), QStringLiteral("Versione")},
@@ -197,13 +195,23 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
     return true;
 }
 
-// The search component, which every installation with programs registers at its start-up.
+// The demo's components: the libraries its start-up checks and registers for the user who runs it, with the
+// least version they must have.
+bool fillDemoComponents(QSqlDatabase& db, QString* error) {
+    return fillComponents(db,
+                          {{"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
+                           {"TivConteggi.dll", "TivConteggi.Configura"},
+                           {"TivManutenzione.dll", "TivManutenzione.Configura"}},
+                          error);
+}
+
+// The search component and the calculator control, which every installation with programs registers at its
+// start-up (the control, as an ".ocx" row, at every start).
 bool fillSearchComponent(QSqlDatabase& db, QString* error) {
-    return insertOnce(db, QStringLiteral("versionidll"),
-                      {QStringLiteral("nomedll"), QStringLiteral("classe"), QStringLiteral("Versione")},
-                      {QStringLiteral("TivUpRicerca.dll"), QStringLiteral("TivUpRicerca.Ricerca"),
-                       QStringLiteral("1.000.000")},
-                      error);
+    return fillComponents(
+        db,
+        {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"}, {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"}},
+        error);
 }
 
 // A 16 x 16 picture of a dark arrow on a light ground, as a 24-bit BMP file: pointing up or down.

@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <string>
@@ -104,14 +105,8 @@ bool operatore(const QString& op, QLatin1StringView quale) {
     return op.compare(quale, Qt::CaseInsensitive) == 0;
 }
 
-// What "a op e" gives: the result rounded to 2 decimals as text, or why there is none.
-struct Risultato {
-    std::optional<QString> testo;
-    bool overflow = false; // the result lies beyond what the money type holds
-};
-
 // Exact decimal arithmetic over texts of any length; a result beyond the money type is refused.
-Risultato calcola(const QString& a, const QString& e, const QString& op) {
+Risultato calcola(const QString& a, const QString& e, const QString& op, Arrotondamento modo) {
     const auto da = decimale(a), de = decimale(e);
     if (!da || !de)
         return {};
@@ -132,7 +127,7 @@ Risultato calcola(const QString& a, const QString& e, const QString& op) {
             den = potenza(scala);
         } else {
             if (sgn(me) == 0)
-                return {};
+                return {std::nullopt, false, true};
             num = sgn(me) < 0 ? mpz_class(-ma) : ma;
             den = abs(me);
         }
@@ -140,7 +135,12 @@ Risultato calcola(const QString& a, const QString& e, const QString& op) {
     const mpz_class centesimi = arrotonda(num * 100, den);
     if (mpz_class(abs(centesimi)) > mpz_class(static_cast<long>(CentesimiMassimi)))
         return {std::nullopt, true};
-    return {testoCentesimi(centesimi.get_si()), false};
+    if (modo == Arrotondamento::Centesimi)
+        return {testoCentesimi(centesimi.get_si()), false};
+    // The general format of the exact quotient, through a double correctly rounded from 40 digits.
+    const mpz_class cifre = arrotonda(num * potenza(40), den);
+    const std::string testo = cifre.get_str() + "e-40";
+    return {sys::generalNumber(std::strtod(testo.c_str(), nullptr)), false};
 }
 
 bool uguale(const QString& a, QLatin1StringView b) {
@@ -148,6 +148,10 @@ bool uguale(const QString& a, QLatin1StringView b) {
 }
 
 } // namespace
+
+Risultato calcolaTesti(const QString& a, const QString& e, const QString& op, Arrotondamento modo) {
+    return calcola(a, e, op, modo);
+}
 
 std::optional<double> valoreDi(const QString& testo) {
     return sys::italianNumber(testo);
@@ -375,7 +379,7 @@ bool Motore::ConteggiaValori() {
     if (!valoreDi(a) || !valoreDi(e))
         return false;
     if (!op.isEmpty() && (op == u"+" || op == u"-" || op == u"/" || uguale(op, QLatin1StringView("X")))) {
-        const Risultato risultato = calcola(a, e, op);
+        const Risultato risultato = calcola(a, e, op, Arrotondamento::Centesimi);
         if (!risultato.testo) {
             if (risultato.overflow && !opzioni_.avvisoOverflow.isEmpty())
                 ui::msgBoxFrom(opzioni_.libreria, opzioni_.avvisoOverflow, ui::OkOnly);

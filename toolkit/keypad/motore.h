@@ -124,6 +124,20 @@ std::optional<TastiFisici> tastoFisico(int codice, const Opzioni& opzioni);
 // By the character of a key press, other than Enter: the letters of the options. Nothing for every other one.
 std::optional<TastiFisici> carattereFisico(QChar carattere, const Opzioni& opzioni);
 
+// What "a op e" gives (op "+", "-", "X" or "/"), computed exactly on the decimal texts a and e (decimal
+// comma,
+// "." as grouping): the result's text, or why there is none.
+struct Risultato {
+    std::optional<QString> testo;
+    bool overflow = false;      // the result lies beyond what the money type holds
+    bool divisioneZero = false; // "/" by 0
+};
+enum class Arrotondamento {
+    Centesimi, // rounded to 2 decimals, an exact half to the even cent
+    Generale,  // the general format of the exact result (15 significant digits)
+};
+Risultato calcolaTesti(const QString& a, const QString& e, const QString& op, Arrotondamento modo);
+
 // The value of a display text: the decimal number with the comma as decimal mark; nothing when the text does
 // not read as a number (a lone "-").
 std::optional<double> valoreDi(const QString& testo);

@@ -55,29 +55,6 @@ StileTasto stileTasto(const QString& nome) {
     return {0xC0C0, 24, true};
 }
 
-// The pictures of "Salva" (a tick) and "Annulla" (a cross), white on a dark disc.
-QIcon disegno(bool salva) {
-    QPixmap p(64, 64);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(QColor(0, 0, 0, 90));
-    g.drawEllipse(2, 2, 60, 60);
-    g.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (salva) {
-        QPainterPath segno;
-        segno.moveTo(16, 34);
-        segno.lineTo(28, 46);
-        segno.lineTo(48, 20);
-        g.drawPath(segno);
-    } else {
-        g.drawLine(20, 20, 44, 44);
-        g.drawLine(44, 20, 20, 44);
-    }
-    return QIcon(p);
-}
-
 // Runs `crea` for each key of the grid, in rows: its row, column, name and caption.
 template <class F> void perOgniTasto(const Aspetto& aspetto, F crea) {
     for (int r = 0; r < 5; ++r) {
@@ -263,7 +240,7 @@ void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
         b->setPalette(colori);
         b->setAutoFillBackground(true);
         if (figura) {
-            b->setIcon(disegno(nome == u"CmdSalva"));
+            b->setIcon(iconaTasto(nome == u"CmdSalva"));
             b->setIconSize(QSize(32, 32));
         }
         // Enter, like Space, presses the focused key on any window.
@@ -425,6 +402,28 @@ bool Instradatore::eventFilter(QObject* oggetto, QEvent* evento) {
     if (Tastierino* pad = scelta_())
         pad->gestisciTasto(static_cast<QKeyEvent*>(evento));
     return false;
+}
+
+QIcon iconaTasto(bool salva) {
+    QPixmap p(64, 64);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0, 0, 0, 90));
+    g.drawEllipse(2, 2, 60, 60);
+    g.setPen(QPen(Qt::white, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (salva) {
+        QPainterPath segno;
+        segno.moveTo(16, 34);
+        segno.lineTo(28, 46);
+        segno.lineTo(48, 20);
+        g.drawPath(segno);
+    } else {
+        g.drawLine(20, 20, 44, 44);
+        g.drawLine(44, 20, 20, 44);
+    }
+    return QIcon(p);
 }
 
 } // namespace tiv::tastierino

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -22,6 +23,9 @@ class QLabel;
 class QPushButton;
 
 namespace tiv::tastierino {
+
+// The pictures of a confirming key (a tick) and of a clearing key (a cross), white on a dark disc.
+QIcon iconaTasto(bool salva);
 
 // The platform's key code of a Qt key event (8 Backspace, 13 Enter, 46 Delete, 48–57 digits, 96–105 pad
 // digits, 106 pad "*", 107 pad "+", 109 pad "-", 110 pad decimal, 111 pad "/", 123 F12, 187 "+"/"=", 188

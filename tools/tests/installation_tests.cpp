@@ -368,6 +368,10 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
                                             "classe='TivUpRicerca.Ricerca'"))
                       .toString(),
                   QStringLiteral("TivUpRicerca.dll|1.000.000"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select classe from versionidll where nomedll='TivCalcolatrice.ocx'"))
+                .toString(),
+            QStringLiteral("TivCalcolatrice.TivCalc"));
     });
     for (const char* picture : {"parametri/SortUp.bmp", "parametri/SortDown.bmp"}) {
         QFile bmp(inst.filePath(QLatin1String(picture)));
