@@ -187,7 +187,8 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
     const std::pair<const char*, const char*> components[] = {
         {"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
         {"TivConteggi.dll", "TivConteggi.Configura"},
-        {"TivManutenzione.dll", "TivManutenzione.Configura"}};
+        {"TivManutenzione.dll", "TivManutenzione.Configura"},
+        {"TivArchiviSala.dll", "TivArchiviSala.Configura"}};
     for (const auto& [file, progId] : components)
         if (!insertOnce(db, QStringLiteral("versionidll"),
                         {QStringLiteral("nomedll"), QStringLiteral("classe"), QStringLiteral("Versione")},
@@ -340,7 +341,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
 
     // The menu commands of the extension libraries.
     const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
-                                                              {"MANUTENZIONE", "TivManutenzione.Configura"}};
+                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
