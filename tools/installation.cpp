@@ -201,7 +201,8 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
     return fillComponents(db,
                           {{"TivoraApplicazione.dll", "TivoraApplicazione.Applicazione"},
                            {"TivConteggi.dll", "TivConteggi.Configura"},
-                           {"TivManutenzione.dll", "TivManutenzione.Configura"}},
+                           {"TivManutenzione.dll", "TivManutenzione.Configura"},
+                           {"TivArchiviSala.dll", "TivArchiviSala.Configura"}},
                           error);
 }
 
@@ -348,7 +349,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
 
     // The menu commands of the extension libraries.
     const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
-                                                              {"MANUTENZIONE", "TivManutenzione.Configura"}};
+                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

@@ -1,5 +1,7 @@
 #include "toolkit/extension/moduloform.h"
 
+#include "platform/ui/toolbar.h"
+
 #include "platform/com/dispatch.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/error.h"
@@ -222,8 +224,13 @@ void AbilitaControlli(QToolBar* barraBase, QWidget* form, bool inModifica, app::
     if (pulsanti.size() < barra::Posizioni)
         throw Error(SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
     const bool b = !inModifica;
+    // The system's toolbar keeps each button's state itself: it is set through the toolbar.
+    auto* toolbar = qobject_cast<ui::ToolBar*>(barraBase);
     auto imposta = [&](int posizione, bool abilitato) {
-        pulsante(pulsanti, posizione)->setEnabled(abilitato);
+        if (toolbar)
+            toolbar->setButtonEnabled(posizione, abilitato);
+        else
+            pulsante(pulsanti, posizione)->setEnabled(abilitato);
     };
     auto diritto = [&](OpzioniAbilita::Diritto d) {
         switch (d) {
@@ -237,23 +244,29 @@ void AbilitaControlli(QToolBar* barraBase, QWidget* form, bool inModifica, app::
         return false;
     };
 
+    // Every right the buttons use is read once per call, in this order, in either mode.
+    const bool inserimento = !opzioni.nuovoSempreSpento && app.UserInserimento();
+    const bool modifica = app.UserModifica();
+    const bool trova = diritto(opzioni.trova);
+    const bool cancellazione = app.UserCancellazione();
+    const bool stampa = app.UserStampa();
+    const bool cerca = diritto(opzioni.cerca);
+    const bool configura = diritto(opzioni.configura);
+
     for (int p = 1; p <= barra::Posizioni; ++p)
         imposta(p, b);
-    if (opzioni.nuovoSempreSpento)
-        imposta(barra::Nuovo, false);
-    else
-        imposta(barra::Nuovo, b && app.UserInserimento());
-    imposta(barra::Apri, b && app.UserModifica());
+    imposta(barra::Nuovo, b && inserimento);
+    imposta(barra::Apri, b && modifica);
     imposta(barra::Salva, inModifica);
     imposta(barra::Annulla, inModifica);
-    imposta(barra::Trova, b && diritto(opzioni.trova));
-    imposta(barra::Elimina, b && app.UserCancellazione());
+    imposta(barra::Trova, b && trova);
+    imposta(barra::Elimina, b && cancellazione);
     imposta(barra::Taglia, false);
-    imposta(barra::Stampa, b && app.UserStampa());
+    imposta(barra::Stampa, b && stampa);
     if (opzioni.posizione16Spenta)
         imposta(16, false);
-    imposta(barra::Cerca, b && diritto(opzioni.cerca));
-    imposta(barra::Configura, b && diritto(opzioni.configura));
+    imposta(barra::Cerca, b && cerca);
+    imposta(barra::Configura, b && configura);
 
     for (QWidget* c : controlli(form)) {
         if (opzioni.controlliModello) {

@@ -54,6 +54,11 @@ void manutenzione(QPainter& p) {
     p.drawLine(QPointF(80, 12), QPointF(66, 30));
 }
 
+void archivi(QPainter& p) {
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
+}
+
 void conteggi(QPainter& p) {
     p.drawRoundedRect(QRectF(22, 8, 56, 84), 6, 6);
     p.drawRect(QRectF(32, 18, 36, 16));
@@ -153,6 +158,8 @@ QList<FiguraMenu> figureMenu() {
         {QStringLiteral("xml/img/cassa.gif"), tessera(QColor(51, 153, 51), QStringLiteral("Cassa"), cassa)},
         {QStringLiteral("xml/img/manutenzione.gif"),
          tessera(QColor(204, 102, 0), QStringLiteral("Manutenzione"), manutenzione)},
+        {QStringLiteral("xml/img/archivi.gif"),
+         tessera(QColor(0, 128, 128), QStringLiteral("Archivi"), archivi)},
         {QStringLiteral("xml/img/conteggi.gif"),
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},

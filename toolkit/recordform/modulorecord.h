@@ -1,0 +1,44 @@
+#pragma once
+
+// The pieces of the record-editor template that every record form of a library shares: the toolbar
+// BarraBase with its 20 positions, the combo filled with texts and 32-bit codes, and the enabling of the
+// toolbar and the controls by the library's edit flag and the operator's rights.
+
+#include "toolkit/extension/configura.h"
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace tiv::data {
+class Recordset;
+}
+
+namespace tiv::ui {
+class ToolBar;
+}
+
+namespace tiv::toolkit::recordform {
+
+// Adds the 20 buttons of the record-editor toolbar (separators count as positions), with their keys and
+// tooltips, at the end of the toolbar.
+void riempiBarraBase(ui::ToolBar& barra);
+
+// The toolbar of a record form, "BarraBase", at the top of the form, drawing its pictures from the image
+// list "BarraMenu".
+ui::ToolBar* creaBarraBase(QWidget* form);
+
+// When the recordset holds rows: moves to the first, empties the combo box and adds, for every row, the text
+// column's value as an entry whose item data is the key column's value as a 32-bit integer (rounded half to
+// even), leaving the recordset after its last row. Without rows the combo box keeps its entries. A Null
+// raises error 94, a key that does not read error 13 and a key beyond 32 bits error 6, with the entries
+// added so far.
+void CaricaCombo(data::Recordset& recordset, const QString& campoTesto, QComboBox* combo,
+                 const QString& campoChiave);
+
+// The toolkit's AbilitaControlli with the template's preset, for the library's edit flag and its
+// application object (the rights are read from it at every call).
+void AbilitaControlli(ui::ToolBar* barra, QWidget* form, ValoriEstensione& valori);
+
+} // namespace tiv::toolkit::recordform
