@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
+#include "search/adattaquery.h"
 #include "search/valori.h"
 
 #include <QCloseEvent>
@@ -80,12 +81,6 @@ QPixmap disegna(const QString& segno) {
 
 QString erroreNumerato(const QString& dove, const Error& e) {
     return dove + u'\r' + QString::number(e.number()) + QStringLiteral(" - ") + e.description();
-}
-
-void erroreModulo(const Error& e) {
-    ui::msgBox(QStringLiteral("Errore nel modulo di ricerca, rivolgersi all'assistenza\r\n") +
-                   e.description(),
-               ui::Information, QStringLiteral("Tivorex"));
 }
 
 } // namespace
