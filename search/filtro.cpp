@@ -79,7 +79,7 @@ QString confronto(const QString& campo, int tipo, const QString& testo, int tipo
     return scritto + u' ' + op + QStringLiteral(" '") + v + u'\'';
 }
 
-QString condizione(const ColonnaFiltro& c, const QString& testo, int tipo, int tipoRicerca, bool inverti) {
+QString condizione(const CellaFiltro& c, const QString& testo, int tipo, int tipoRicerca, bool inverti) {
     const bool testoS = genereDi(tipo) == Genere::Testo;
     const QString& f = c.campo;
     switch (modoDi(testo)) {
@@ -131,10 +131,10 @@ int TipoRicerca(bool contiene, bool uguale, bool diverso) {
     return uguale ? Uguale : Contiene;
 }
 
-QString CostruisciFiltro(const QList<ColonnaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca) {
+QString CostruisciFiltro(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca) {
     try {
         QString risultato;
-        for (const ColonnaFiltro& c : colonne) {
+        for (const CellaFiltro& c : colonne) {
             if (c.testo.trimmed().isEmpty()) {
                 continue;
             }
@@ -147,7 +147,7 @@ QString CostruisciFiltro(const QList<ColonnaFiltro>& colonne, const TipoCampo& t
     return {};
 }
 
-QString CondizioneMultipla(const ColonnaFiltro& colonna, const QString& valore, const TipoCampo& tipo,
+QString CondizioneMultipla(const CellaFiltro& colonna, const QString& valore, const TipoCampo& tipo,
                            int tipoRicerca) {
     try {
         if (valore.trimmed().isEmpty()) {
@@ -160,12 +160,12 @@ QString CondizioneMultipla(const ColonnaFiltro& colonna, const QString& valore, 
     return {};
 }
 
-QString CostruisciFiltroMultiplo(const QList<ColonnaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca,
+QString CostruisciFiltroMultiplo(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca,
                                  const QString& separatore) {
     try {
         const QStringView unione = tipoRicerca == Diverso ? QStringView(u" AND ") : QStringView(u" OR ");
         QString risultato;
-        for (const ColonnaFiltro& c : colonne) {
+        for (const CellaFiltro& c : colonne) {
             if (c.testo.isEmpty()) {
                 continue;
             }

@@ -10,7 +10,7 @@
 namespace tiv::ricerca {
 
 // One column of the grid: its filter-cell text and its bound field.
-struct ColonnaFiltro {
+struct CellaFiltro {
     QString testo;
     QString campo;
 };
@@ -28,16 +28,16 @@ int TipoRicerca(bool contiene, bool uguale, bool diverso);
 
 // The single-value rules: every cell's text is one value; the columns' conditions joined by " AND ". ""
 // when no cell has a text. A failure shows the window's error box and gives "".
-QString CostruisciFiltro(const QList<ColonnaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca);
+QString CostruisciFiltro(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca);
 
 // The multiple-value rules: every cell's text split at `separatore`; a column's conditions joined by " OR "
 // (" AND " for Diverso), the columns by " AND ", with no parentheses.
-QString CostruisciFiltroMultiplo(const QList<ColonnaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca,
+QString CostruisciFiltroMultiplo(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca,
                                  const QString& separatore);
 
 // The condition of one value of one column under the multiple-value rules, "" when the value gives none. A
 // failure shows the window's error box and gives "".
-QString CondizioneMultipla(const ColonnaFiltro& colonna, const QString& valore, const TipoCampo& tipo,
+QString CondizioneMultipla(const CellaFiltro& colonna, const QString& valore, const TipoCampo& tipo,
                            int tipoRicerca);
 
 // The SQL condition that selects the rows a recordset filter passes, read as the recordset reads it: each

@@ -33,13 +33,13 @@ TipoCampo tipi() {
 
 struct Caso {
     const char* nome;
-    QList<ColonnaFiltro> colonne;
+    QList<CellaFiltro> colonne;
     int tipo;
     QString atteso;
 };
 
 TEST(CostruisciFiltro, SingleValueRules) {
-    const QList<ColonnaFiltro> esempio = {{"ab", "Nome"}, {"12,5", "Importo"}, {"5/3/2024", "Data"}};
+    const QList<CellaFiltro> esempio = {{"ab", "Nome"}, {"12,5", "Importo"}, {"5/3/2024", "Data"}};
     const Caso casi[] = {
         {"example", esempio, Contiene, "Nome LIKE '*ab*' AND Importo=12.5 AND Data=#05-03-2024#"},
         {"example Diverso", esempio, Diverso, "Nome <> 'ab' AND Importo<>12.5 AND Data<>#05-03-2024#"},
