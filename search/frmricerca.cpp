@@ -15,14 +15,14 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QRadioButton>
-#include <QSet>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -376,7 +376,11 @@ void FrmRicerca::ApplicaFiltro(bool multiplo) {
         Colonne.clear();
         for (int i = 0; i < Griglia->columnCount(); ++i)
             Colonne.append({Griglia->filterText(i), Griglia->column(i)->dataField()});
-        const int corrente = Griglia->col();
+        // The column being typed into is the one whose filter cell holds the focus.
+        int corrente = Griglia->col();
+        for (int i = 0; i < Griglia->columnCount(); ++i)
+            if (QWidget* c = Griglia->filterCell(i); c && c->hasFocus())
+                corrente = i;
         const TipoCampo tipo = [&rs](const QString& campo) { return rs->Fields(campo).type(); };
         if (multiplo) {
             try {
@@ -389,7 +393,8 @@ void FrmRicerca::ApplicaFiltro(bool multiplo) {
         }
         if (corrente >= 0)
             Griglia->setCol(corrente);
-        if (QWidget* cella = corrente >= 0 ? Griglia->filterCell(corrente) : nullptr; cella && !List1->isVisible())
+        if (QWidget* cella = corrente >= 0 ? Griglia->filterCell(corrente) : nullptr;
+            cella && !List1->isVisible())
             cella->setFocus();
         Pannello1->setText(QStringLiteral("Record selezionati ") + QString::number(rs->RecordCount()));
     } catch (const Error& e) {
@@ -447,7 +452,8 @@ QString FrmRicerca::QueryValori() const {
     if (q.endsWith(u';'))
         q.chop(1);
     const QString c = colonna->dataField();
-    QString sql = QStringLiteral("SELECT myTR.") + c + QStringLiteral(" FROM (") + q + QStringLiteral(") myTR");
+    QString sql =
+        QStringLiteral("SELECT myTR.") + c + QStringLiteral(" FROM (") + q + QStringLiteral(") myTR");
     const QString filtro = rs->Filter();
     sql += filtro.isEmpty() ? QStringLiteral(" WHERE ")
                             : QStringLiteral(" WHERE (") + CondizioneSql(filtro) + QStringLiteral(") AND ");
