@@ -16,6 +16,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#ifdef TIV_BARRA_SU_MARIADB
+#include "tests/support/mariadbserver.h"
+#endif
+
 namespace tiv::ricerca::test {
 namespace {
 
