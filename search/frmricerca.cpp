@@ -25,6 +25,8 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 
 namespace tiv::ricerca {
 
@@ -432,6 +434,14 @@ void FrmRicerca::ImpostaTipoRicerca(int tipo) {
 }
 
 void FrmRicerca::MostraRicercaAvanzata() {
+    // The options stand after the last button of the toolbar.
+    int destra = 0;
+    for (int i = 1; i <= BarraBase->count(); ++i)
+        if (QWidget* b = BarraBase->buttonWidget(i); b && b->isVisible())
+            destra = std::max(destra, b->geometry().right());
+    frameRicercaAvanzata->setGeometry(destra + ui::pixels(120), frameRicercaAvanzata->y(),
+                                      frameRicercaAvanzata->sizeHint().width(),
+                                      frameRicercaAvanzata->height());
     frameRicercaAvanzata->setVisible(frameRicercaAvanzata->isHidden());
     ImpostaTipoRicerca(Contiene);
     ApplicaFiltro(false);
