@@ -2,4 +2,4 @@
 # painted against opening the recordset alone; a heading sort against the recordset's own sort.
 tiv_add_benchmark(tivricerca_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/contatori.cpp ${CMAKE_CURRENT_SOURCE_DIR}/contatori.h
-    LIBS tivricerca tivgrid tivdata tivsys Qt6::Widgets Qt6::Sql)
+    LIBS tivricerca tivgrid tivdata tivsys Qt6::Widgets Qt6::Sql Qt6::Test)

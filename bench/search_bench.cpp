@@ -16,7 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -134,6 +138,67 @@ void BM_RecordsetSortUnderTheWindow(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RecordsetSortUnderTheWindow)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the filter cell of CodiceAAMS, from the key to the rows and the status shown, against the
+// same filters set on a recordset that nothing shows. The cell goes between "1" and "12".
+constexpr int TextColumn = 1; // CodiceAAMS
+
+void BM_RecordsetFilter(benchmark::State& state) {
+    auto rs = openAll(state);
+    const QString field = rs->fieldNames().value(TextColumn);
+    bool lungo = false;
+    for (auto _ : state) {
+        lungo = !lungo;
+        rs->setFilter(field + (lungo ? QStringLiteral(" LIKE '*12*'") : QStringLiteral(" LIKE '*1*'")));
+    }
+}
+BENCHMARK(BM_RecordsetFilter)->Unit(benchmark::kMillisecond);
+
+void BM_FilterCellKeystroke(benchmark::State& state) {
+    auto rs = openAll(state);
+    search(rs, [&](FrmRicerca& f) {
+        auto* cella = qobject_cast<QLineEdit*>(f.Griglia->filterCell(TextColumn));
+        if (!cella) {
+            state.SkipWithError("no filter cell");
+            return;
+        }
+        cella->setFocus();
+        QTest::keyClick(cella, Qt::Key_1);
+        bool lungo = false;
+        for (auto _ : state) {
+            lungo = !lungo;
+            QTest::keyClick(cella, lungo ? Qt::Key_2 : Qt::Key_Backspace);
+            benchmark::DoNotOptimize(f.Pannello1->text());
+        }
+    });
+}
+BENCHMARK(BM_FilterCellKeystroke)->Unit(benchmark::kMillisecond);
+
+// The value list of CodiceAAMS in the window against the bare grouped query it runs.
+void BM_GroupedQuery(benchmark::State& state) {
+    auto rs = openAll(state);
+    const QString c = rs->fieldNames().value(TextColumn);
+    QString q = QStringLiteral("SELECT myTR.") + c + QStringLiteral(" FROM (") + SelectAll +
+                QStringLiteral(") myTR WHERE RTRIM(myTR.") + c + QStringLiteral(")<>'' GROUP BY myTR.") + c +
+                QStringLiteral(" ORDER BY myTR.") + c;
+    qint64 righe = 0;
+    for (auto _ : state) {
+        auto valori = rs->openOnConnection(q);
+        righe = valori->RecordCount();
+    }
+    state.counters["values"] = double(righe);
+}
+BENCHMARK(BM_GroupedQuery)->Unit(benchmark::kMillisecond);
+
+void BM_ValueList(benchmark::State& state) {
+    auto rs = openAll(state);
+    search(rs, [&](FrmRicerca& f) {
+        for (auto _ : state)
+            f.MostraListaValori(TextColumn);
+        state.counters["entries"] = double(f.List1->count());
+    });
+}
+BENCHMARK(BM_ValueList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,22 +3,30 @@
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/runtime.h"
+#include "platform/ui/grid/celltext.h"
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
+#include "search/adattaquery.h"
 #include "search/valori.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 
 namespace tiv::ricerca {
 
@@ -82,12 +90,6 @@ QString erroreNumerato(const QString& dove, const Error& e) {
     return dove + u'\r' + QString::number(e.number()) + QStringLiteral(" - ") + e.description();
 }
 
-void erroreModulo(const Error& e) {
-    ui::msgBox(QStringLiteral("Errore nel modulo di ricerca, rivolgersi all'assistenza\r\n") +
-                   e.description(),
-               ui::Information, QStringLiteral("Tivorex"));
-}
-
 } // namespace
 
 FrmRicerca::FrmRicerca(QWidget* parent)
@@ -110,6 +112,7 @@ FrmRicerca::FrmRicerca(QWidget* parent)
     // The toolbar covers the band above the grid; CmdChiudi shows there once the toolbar is hidden.
     BarraBase->setAutoFillBackground(true);
     costruisciBarra();
+    costruisciRicercaAvanzata();
 
     DBRicerca = new ui::DataControl(this);
     DBRicerca->setObjectName(QStringLiteral("DBRicerca"));
@@ -152,6 +155,15 @@ FrmRicerca::FrmRicerca(QWidget* parent)
     connect(Griglia, &ui::DataGrid::DblClick, this, &FrmRicerca::Griglia_DblClick);
     connect(Griglia, &ui::DataGrid::KeyUp, this, &FrmRicerca::Griglia_KeyUp);
     connect(Griglia, &ui::DataGrid::HeadClick, this, &FrmRicerca::Griglia_HeadClick);
+    connect(Griglia, &ui::DataGrid::FilterChange, this, [this] { ApplicaFiltro(false); });
+    connect(Griglia, &ui::DataGrid::FilterButtonClick, this, &FrmRicerca::MostraListaValori);
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* voce) { List1_Click(List1->row(voce)); });
+    List1->installEventFilter(this);
+    connect(BarraBase, &ui::ToolBar::ButtonClick, this, [this](int, const QString& chiave) {
+        if (chiave == u"Drop")
+            MostraRicercaAvanzata();
+    });
 
     // Load.
     SeparatoreValori = QStringLiteral(" ;§; ");
@@ -174,6 +186,27 @@ void FrmRicerca::costruisciBarra() {
     BarraBase->setPressed(BarraBase->positionOf(QStringLiteral("Facilitata")), true);
     BarraBase->setButtonVisible(BarraBase->positionOf(QStringLiteral("Modifica")), false);
     BarraBase->setButtonEnabled(BarraBase->positionOf(QStringLiteral("Taglia")), false);
+}
+
+void FrmRicerca::costruisciRicercaAvanzata() {
+    frameRicercaAvanzata = new QFrame(BarraBase);
+    frameRicercaAvanzata->setObjectName(QStringLiteral("frameRicercaAvanzata"));
+    frameRicercaAvanzata->setGeometry(ui::pixels(6600, 30, 3300, 420));
+    auto* riga = new QHBoxLayout(frameRicercaAvanzata);
+    riga->setContentsMargins(2, 0, 2, 0);
+    const auto opzione = [&](QRadioButton*& o, const char* nome, const char* testo) {
+        o = new QRadioButton(QString::fromLatin1(testo), frameRicercaAvanzata);
+        o->setObjectName(QString::fromLatin1(nome));
+        riga->addWidget(o);
+        connect(o, &QRadioButton::clicked, this, [this] {
+            if (OpzioniAttive)
+                ApplicaFiltro(false);
+        });
+    };
+    opzione(optContiene, "optContiene", "Contiene");
+    opzione(optUguale, "optUguale", "Uguale");
+    opzione(optDiverso, "optDiverso", "Diverso");
+    frameRicercaAvanzata->hide();
 }
 
 void FrmRicerca::mostraStato(bool visibile) {
@@ -318,6 +351,243 @@ void FrmRicerca::Griglia_HeadClick(int colonna) {
     } catch (const Error& e) {
         ui::msgBoxFrom(QString::fromLatin1(Libreria), e.description(), ui::OkOnly);
     }
+}
+
+QVariant FrmRicerca::Nullo(const QVariant& valore) {
+    return valore.isNull() ? QVariant(QString()) : valore;
+}
+
+int FrmRicerca::TipoRicerca() const {
+    return ricerca::TipoRicerca(optContiene->isChecked(), optUguale->isChecked(), optDiverso->isChecked());
+}
+
+bool FrmRicerca::multiplaInUso() const {
+    for (int i = 0; i < Griglia->columnCount(); ++i)
+        if (Griglia->filterText(i).contains(SeparatoreValori))
+            return true;
+    return false;
+}
+
+void FrmRicerca::ApplicaFiltro(bool multiplo) {
+    // A cell holding several joined values reads right only by the multiple-value rules.
+    multiplo = multiplo || multiplaInUso();
+    try {
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        Colonne.clear();
+        for (int i = 0; i < Griglia->columnCount(); ++i)
+            Colonne.append({Griglia->filterText(i), Griglia->column(i)->dataField()});
+        // The column being typed into is the one whose filter cell holds the focus.
+        int corrente = Griglia->col();
+        for (int i = 0; i < Griglia->columnCount(); ++i)
+            if (QWidget* c = Griglia->filterCell(i); c && c->hasFocus())
+                corrente = i;
+        const TipoCampo tipo = [&rs](const QString& campo) { return rs->Fields(campo).type(); };
+        if (multiplo) {
+            try {
+                rs->setFilter(CostruisciFiltroMultiplo(Colonne, tipo, TipoRicerca(), SeparatoreValori));
+            } catch (const Error&) {
+                // The previous filter stays.
+            }
+        } else {
+            rs->setFilter(CostruisciFiltro(Colonne, tipo, TipoRicerca()));
+        }
+        if (corrente >= 0)
+            Griglia->setCol(corrente);
+        if (QWidget* cella = corrente >= 0 ? Griglia->filterCell(corrente) : nullptr;
+            cella && !List1->isVisible())
+            cella->setFocus();
+        Pannello1->setText(QStringLiteral("Record selezionati ") + QString::number(rs->RecordCount()));
+    } catch (const Error& e) {
+        ui::msgBoxFrom(QString::fromLatin1(Libreria), e.source() + QStringLiteral(":\r") + e.description(),
+                       ui::OkOnly);
+        AzzeraFiltri();
+    }
+}
+
+void FrmRicerca::AzzeraFiltri() {
+    try {
+        for (int i = 0; i < Griglia->columnCount(); ++i)
+            Griglia->setFilterText(i, QString());
+        if (const auto rs = DBRicerca->recordset())
+            rs->setFilter(QString());
+    } catch (const Error& e) {
+        erroreModulo(e);
+    }
+}
+
+void FrmRicerca::ImpostaTipoRicerca(int tipo) {
+    OpzioniAttive = false;
+    for (QRadioButton* o : {optContiene, optUguale, optDiverso}) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+    if (tipo == Contiene)
+        optContiene->setChecked(true);
+    else if (tipo == Uguale)
+        optUguale->setChecked(true);
+    else if (tipo == Diverso)
+        optDiverso->setChecked(true);
+    OpzioniAttive = true;
+}
+
+void FrmRicerca::MostraRicercaAvanzata() {
+    // The options stand after the last button of the toolbar.
+    int destra = 0;
+    for (int i = 1; i <= BarraBase->count(); ++i)
+        if (QWidget* b = BarraBase->buttonWidget(i); b && b->isVisible())
+            destra = std::max(destra, b->geometry().right());
+    frameRicercaAvanzata->setGeometry(destra + ui::pixels(120), frameRicercaAvanzata->y(),
+                                      frameRicercaAvanzata->sizeHint().width(),
+                                      frameRicercaAvanzata->height());
+    frameRicercaAvanzata->setVisible(frameRicercaAvanzata->isHidden());
+    ImpostaTipoRicerca(Contiene);
+    ApplicaFiltro(false);
+}
+
+QString FrmRicerca::QueryValori() const {
+    const auto rs = DBRicerca->recordset();
+    if (!rs)
+        throw Error::standard(err::ObjectNotSet);
+    ui::GridColumn* colonna = Griglia->column(ColonnaFiltro);
+    if (!colonna)
+        throw Error::standard(9);
+    QString q = rs->Source();
+    if (q.isEmpty())
+        q = valori().QueryBase.toString();
+    q = q.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    togliOptionFast(q);
+    if (q.endsWith(u';'))
+        q.chop(1);
+    const QString c = colonna->dataField();
+    QString sql =
+        QStringLiteral("SELECT myTR.") + c + QStringLiteral(" FROM (") + q + QStringLiteral(") myTR");
+    const QString filtro = rs->Filter();
+    sql += filtro.isEmpty() ? QStringLiteral(" WHERE ")
+                            : QStringLiteral(" WHERE (") + CondizioneSql(filtro) + QStringLiteral(") AND ");
+    sql += QStringLiteral("RTRIM(myTR.") + c + QStringLiteral(")<>'' GROUP BY myTR.") + c +
+           QStringLiteral(" ORDER BY myTR.") + c;
+    return sql;
+}
+
+void FrmRicerca::CaricaValoriFiltro() {
+    List1->clear();
+    List1->addItems({QStringLiteral("[Tutti]"), QStringLiteral("[Nulli]"), QStringLiteral("[Vuoti]"),
+                     QStringLiteral("[Non vuoti]")});
+    const auto rs = DBRicerca->recordset();
+    std::shared_ptr<data::Recordset> elenco;
+    int tipo = 0;
+    try {
+        QString query = QueryValori();
+        const QString sql = ElaboraQuery(query, rs->ActiveConnection());
+        if (sql.isEmpty())
+            throw Error::standard(err::InvalidCall);
+        elenco = rs->openOnConnection(sql);
+        tipo = rs->Fields(Griglia->column(ColonnaFiltro)->dataField()).type();
+    } catch (const Error&) {
+        elenco.reset();
+    }
+    if (elenco) {
+        try {
+            QStringList voci;
+            for (; !elenco->isEOF(); elenco->MoveNext()) {
+                const QVariant v = elenco->Fields(0).value();
+                voci.append(tipo == 11 ? QString::number(v.toInt() != 0 ? -1 : 0)
+                                       : ui::cellText(Nullo(v), tipo));
+            }
+            List1->addItems(voci);
+        } catch (const Error&) {
+        }
+        return;
+    }
+    // The grouped query cannot run: the first rows of the recordset itself.
+    if (!rs || rs->RecordCount() == 0)
+        return;
+    const QString campo = Griglia->column(ColonnaFiltro)->dataField();
+    const int tipoCampo = rs->Fields(campo).type();
+    QStringList voci;
+    QSet<QString> visti;
+    rs->MoveFirst();
+    for (int letti = 0; !rs->isEOF() && letti < 1001; ++letti, rs->MoveNext()) {
+        const QVariant v = rs->value(campo);
+        if (v.isNull())
+            continue;
+        const QString testo = ui::cellText(v, tipoCampo);
+        QString senzaCoda = testo;
+        while (!senzaCoda.isEmpty() && senzaCoda.back() == u' ')
+            senzaCoda.chop(1);
+        if (senzaCoda.isEmpty())
+            continue;
+        if (!visti.contains(testo.toCaseFolded())) {
+            visti.insert(testo.toCaseFolded());
+            voci.append(testo);
+        }
+    }
+    rs->MoveFirst();
+    List1->addItems(voci);
+}
+
+void FrmRicerca::MostraListaValori(int indice) {
+    ui::GridColumn* colonna = Griglia->column(indice);
+    if (!colonna) {
+        erroreModulo(Error::standard(9));
+        return;
+    }
+    ColonnaFiltro = indice;
+    List1->show();
+    List1->raise();
+    List1->setGeometry(Griglia->x() + ui::pixels(colonna->left()), Griglia->y() + ui::pixels(500),
+                       ui::pixels(colonna->width()), ui::pixels(1620));
+    try {
+        CaricaValoriFiltro();
+    } catch (const Error&) {
+        List1->move(List1->x(), ui::pixels(1250));
+    }
+    List1->setFocus();
+}
+
+void FrmRicerca::List1_Click(int indice) {
+    ClickLista = true;
+    const QString testo = indice >= 0 && indice < List1->count() ? List1->item(indice)->text() : QString();
+    if (BarraBase->isPressed(BarraBase->positionOf(QStringLiteral("Drop")))) {
+        if (indice <= 3) {
+            Griglia->setFilterText(ColonnaFiltro, indice == 0 ? QString() : testo);
+            List1->hide();
+            ApplicaFiltro(true);
+            return;
+        }
+        QStringList scelti;
+        for (int i = 0; i < List1->count(); ++i)
+            if (List1->item(i)->isSelected())
+                scelti.append(List1->item(i)->text());
+        try {
+            Griglia->setFilterText(ColonnaFiltro, scelti.join(SeparatoreValori));
+            ApplicaFiltro(true);
+        } catch (const Error&) {
+        }
+        return;
+    }
+    Griglia->setFilterText(ColonnaFiltro, indice == 0 ? QString() : testo);
+    List1->hide();
+    ApplicaFiltro(false);
+}
+
+void FrmRicerca::List1_LostFocus() {
+    if (ClickLista) {
+        ClickLista = false;
+        if (List1->isVisible())
+            List1->setFocus();
+    } else {
+        List1->hide();
+    }
+}
+
+bool FrmRicerca::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == List1 && evento->type() == QEvent::FocusOut)
+        List1_LostFocus();
+    return QDialog::eventFilter(oggetto, evento);
 }
 
 void FrmRicerca::scarica() {

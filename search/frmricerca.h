@@ -4,12 +4,17 @@
 // click or by Enter, the grid sorted by a click on a heading. One window per process, loaded afresh by each
 // search.
 
+#include "search/filtro.h"
+
 #include <QDialog>
+#include <QVariant>
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QFrame;
 class QPushButton;
+class QRadioButton;
 class QStatusBar;
 class QTimer;
 
@@ -47,8 +52,33 @@ public:
     QPlainTextEdit* text = nullptr;
     QTimer* Timer1 = nullptr;
 
+    QFrame* frameRicercaAvanzata = nullptr;
+    QRadioButton* optContiene = nullptr;
+    QRadioButton* optUguale = nullptr;
+    QRadioButton* optDiverso = nullptr;
+
     QString SeparatoreValori;
     bool OrdineCrescente = false;
+    // The filter bar's state: the column whose value list is open (-1 none), the columns as the last apply
+    // took them, whether the option clicks filter, whether the value list has just been clicked.
+    int ColonnaFiltro = -1;
+    QList<CellaFiltro> Colonne;
+    bool OpzioniAttive = false;
+    bool ClickLista = false;
+
+    // The filter bar and its value lists.
+    void MostraListaValori(int colonna);
+    void CaricaValoriFiltro();
+    static QVariant Nullo(const QVariant& valore);
+    void ApplicaFiltro(bool multiplo);
+    void AzzeraFiltri();
+    void MostraRicercaAvanzata();
+    void ImpostaTipoRicerca(int tipo);
+    int TipoRicerca() const;
+    // The grouped query of the value list of column ColonnaFiltro, as run before its dialect rewrite.
+    QString QueryValori() const;
+    void List1_Click(int indice);
+    void List1_LostFocus();
 
     // The status bar and the toolbar shown or hidden (the layout follows at once).
     void mostraStato(bool visibile);
@@ -83,6 +113,9 @@ protected:
 private:
     void disponi();
     void costruisciBarra();
+    void costruisciRicercaAvanzata();
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    bool multiplaInUso() const;
     void InviaSelezionati();
 
     bool statoVisibile_ = true;

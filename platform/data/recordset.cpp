@@ -1,5 +1,6 @@
 #include "platform/data/recordset.h"
 
+#include "platform/data/accessadapter.h"
 #include "platform/data/connection.h"
 #include "platform/data/fieldtypes.h"
 #include "platform/sys/error.h"
@@ -747,6 +748,14 @@ std::shared_ptr<Recordset> Recordset::openImpl(QSqlDatabase db, Dialect dialect,
     store->load(async);
     rs->rebuildView();
     return rs;
+}
+
+std::shared_ptr<Recordset> Recordset::openOnConnection(const QString& sql) const {
+    const RecordsetStore& s = store();
+    RecordsetOptions options;
+    options.lock = LockType::ReadOnly;
+    const QString asRun = s.dialect == Dialect::Access ? adaptAccessSql(sql) : sql;
+    return open(s.db, s.dialect, asRun, sql, s.connectionText, options);
 }
 
 std::shared_ptr<Recordset> Recordset::open(QSqlDatabase db, Dialect dialect, const QString& sqlAsRun,

@@ -135,6 +135,9 @@ public:
     qint64 positionOf(const QVariant& bookmark) const;
     // A second cursor over the same rows, with no filter or sort, on the first row.
     std::shared_ptr<Recordset> Clone();
+    // A new read-only recordset on this recordset's connection: `sql` in the system's notation, made ready
+    // for the database as the connection makes its statements.
+    std::shared_ptr<Recordset> openOnConnection(const QString& sql) const;
 
     // Selection.
     QString Filter() const;
