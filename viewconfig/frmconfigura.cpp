@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,10 +87,17 @@ void paint(QLineEdit* box, qint64 colour) {
 
 } // namespace
 
-FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser chooser)
+FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser chooser, FontChooser fontChooser)
     : QDialog(parent)
     , c_(std::move(contesto))
-    , chooser_(std::move(chooser)) {
+    , chooser_(std::move(chooser))
+    , fontChooser_(std::move(fontChooser)) {
+    if (!fontChooser_)
+        fontChooser_ = [](QWidget* w, const QFont& initial) -> std::optional<QFont> {
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, initial, w);
+            return ok ? std::optional<QFont>(chosen) : std::nullopt;
+        };
     if (!chooser_)
         chooser_ = [](QWidget* w, const QColor& initial) -> std::optional<QColor> {
             const QColor chosen = QColorDialog::getColor(initial, w);
@@ -163,6 +171,9 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     CmbSize->setGeometry(pixels(4300, 2080, 1200, 315));
     CmdCarattere = button(f2, QStringLiteral("Cambia Carattere"), {4300, 2600, 2000, 375});
     CmdCarattere->setVisible(false);
+    // The hidden font button works only in the toolkit's build.
+    if (toolkit)
+        connect(CmdCarattere, &QPushButton::clicked, this, &FrmConfigura::carattere);
 
     auto split = [this](QCheckBox* box, void (ui::DataGrid::*set)(bool)) {
         connect(box, &QCheckBox::toggled, this,
@@ -398,6 +409,20 @@ void FrmConfigura::colore(QLineEdit* box, bool even) {
             Griglia->setOddRowBackColor(value);
         paint(box, value);
     });
+}
+
+// Copies bold, name, size and italic of the chosen font; a cancel or an error ends it.
+void FrmConfigura::carattere() {
+    try {
+        const std::optional<QFont> chosen = fontChooser_(this, Griglia->font());
+        if (!chosen)
+            return;
+        Griglia->setFontBold(chosen->bold());
+        Griglia->setFontName(chosen->family());
+        Griglia->setFontSize(chosen->pointSizeF());
+        Griglia->setFontItalic(chosen->italic());
+    } catch (const std::exception&) {
+    }
 }
 
 void FrmConfigura::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <functional>
 #include <optional>
 
@@ -40,11 +41,14 @@ struct Contesto {
 
 // Chooses a colour starting from `initial`; nothing on a cancel.
 using ColorChooser = std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;
+// Chooses a font starting from `initial`; nothing on a cancel.
+using FontChooser = std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)>;
 
 class FrmConfigura : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmConfigura(Contesto contesto, QWidget* parent = nullptr, ColorChooser chooser = {});
+    explicit FrmConfigura(Contesto contesto, QWidget* parent = nullptr, ColorChooser chooser = {},
+                          FontChooser fontChooser = {});
 
     // The side bar and then the column lists and the style boxes read from the grid.
     void CreaMenu();
@@ -82,6 +86,7 @@ private:
     void mostraFrame(int index);
     void sposta(QListWidget* from, QListWidget* to, bool visible);
     void colore(QLineEdit* box, bool even);
+    void carattere();
     // Runs a handler; an error shows as the Part of the handler says.
     void critico(const std::function<void()>& step);
     void modulo(const std::function<void()>& step);
@@ -89,6 +94,7 @@ private:
 
     Contesto c_;
     ColorChooser chooser_;
+    FontChooser fontChooser_;
 };
 
 // Opens the dialog modally with the rows shown: the configurator's build.

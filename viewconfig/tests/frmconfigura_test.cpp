@@ -306,6 +306,38 @@ TEST_F(DialogTest, AChosenColourIsShownPaintedAndSetAndACancelChangesNothing) {
     }
 }
 
+// The hidden font button copies the chosen font in the toolkit's build; a cancel changes nothing; the
+// configurator's build leaves the button without use.
+TEST_F(DialogTest, TheHiddenFontButtonCopiesTheChosenFontOnlyInTheToolkitsBuild) {
+    std::optional<QFont> next;
+    for (Build b : {Build::Toolkit, Build::Configuratore}) {
+        SCOPED_TRACE(b == Build::Toolkit ? "toolkit" : "configurator");
+        auto d = std::make_unique<FrmConfigura>(contesto(b), nullptr, ColorChooser{},
+                                                [&](QWidget*, const QFont&) { return next; });
+        d->DBRicerca->setRecordset(rows);
+        EXPECT_FALSE(d->CmdCarattere->isVisibleTo(d.get()));
+        const QFont before = d->Griglia->font();
+        next.reset();
+        d->CmdCarattere->click();
+        EXPECT_EQ(d->Griglia->font(), before);
+        QFont chosen(QStringLiteral("Serif"));
+        chosen.setPointSizeF(15);
+        chosen.setBold(true);
+        chosen.setItalic(true);
+        next = chosen;
+        d->CmdCarattere->click();
+        if (b == Build::Toolkit) {
+            EXPECT_TRUE(d->Griglia->fontBold());
+            EXPECT_TRUE(d->Griglia->fontItalic());
+            EXPECT_EQ(d->Griglia->fontSize(), 15);
+            EXPECT_EQ(d->Griglia->fontName(), QFont(QStringLiteral("Serif")).family());
+        } else {
+            EXPECT_EQ(d->Griglia->font(), before);
+        }
+    }
+    EXPECT_TRUE(w.boxes.boxes().isEmpty());
+}
+
 TEST_F(DialogTest, SideBarKeysShowTheirFramesAndClosingWritesNothing) {
     auto d = dialog();
     const struct {
