@@ -393,6 +393,24 @@ void FrmConfigura::nascondiTutte() {
     }
 }
 
+void FrmConfigura::allineaListe() {
+    // Selecting a text the list does not hold selects nothing, so that move does nothing.
+    auto select = [](QListWidget* list, const QString& field) {
+        const QList<QListWidgetItem*> found = list->findItems(field, Qt::MatchFixedString);
+        list->setCurrentRow(found.isEmpty() ? -1 : list->row(found.first()));
+    };
+    for (int i = 0; i < Griglia->columnCount(); ++i) {
+        const ui::GridColumn* col = Griglia->column(i);
+        if (col->visible()) {
+            select(List2, col->dataField());
+            mostra();
+        } else {
+            select(List1, col->dataField());
+            nascondi();
+        }
+    }
+}
+
 void FrmConfigura::colore(QLineEdit* box, bool even) {
     const std::optional<QColor> chosen = chooser_(this, ui::colorFromBgr(box->text().toLongLong()));
     if (!chosen) {

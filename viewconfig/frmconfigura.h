@@ -62,6 +62,9 @@ public:
     void nascondi();      // "<"
     void mostra();        // ">"
     void nascondiTutte(); // "<<"
+    // Brings the lists in line with the grid: each visible column's entry moved to List1, each hidden
+    // one's to List2.
+    void allineaListe();
 
     ui::SideBar* MenuBar;
     ui::DataGrid* Griglia;

@@ -222,6 +222,21 @@ TEST_F(DialogTest, ListMovesFollowTheGridsColumns) {
     d->nascondi();
     EXPECT_FALSE(g.column("importo")->visible());
     EXPECT_EQ(visible().size(), 5);
+
+    // Aligning after the grid changed behind the lists moves each entry to the side of its column.
+    g.column("importo")->setVisible(true);
+    g.column("nome")->setVisible(false);
+    g.column("data")->setVisible(false);
+    d->allineaListe();
+    QStringList hidden = texts(d->List2);
+    hidden.sort();
+    EXPECT_EQ(hidden, QStringList({"data", "nome"}));
+    EXPECT_EQ(d->List1->count(), 4);
+    EXPECT_EQ(visible(), QStringList({"id", "quantita", "importo", "attivo"}));
+    d->menuClick("VISUALIZZA");
+    d->grab().save("/tmp/viewconfig_frame1.png");
+    d->menuClick("STILE");
+    d->grab().save("/tmp/viewconfig_frame2.png");
 }
 
 TEST_F(DialogTest, StyleBoxesWriteTheGridsSettings) {
