@@ -1,0 +1,510 @@
+#include "viewconfig/frmconfigura.h"
+
+#include "platform/data/recordset.h"
+#include "platform/sys/error.h"
+#include "platform/ui/color.h"
+#include "platform/ui/grid/datacontrol.h"
+#include "platform/ui/grid/datagrid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/sidebar.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tiv::viewconfig {
+namespace {
+
+using ui::pixels;
+
+constexpr int BarTwips = 2775;
+
+const QString frame0Text = QStringLiteral(
+    "Per cambiare ordine alle colonne: selezionare la colonna desiderata e trascinarla nella posizione "
+    "desiderata, per modificare la dimensione cliccare sul bordo dell'intestazione della cella e trascinare "
+    "il "
+    "mouse fino al raggiungimento della dimensione voluta. Per Nascondere una colonna andare nella sezione "
+    "Scopri/Nascondi colonne.");
+const QString label1Text = QStringLiteral(
+    "Per cambiare ordine alle colonne: selesionare la colonna desiderata e trascinarla nella posizione "
+    "desiderata, per modificare la dimensione cliccare sul bordo dell'intestazione della cella e trascinare "
+    "il "
+    "muose fino al raggiungimento della dimensione voluta. Per Nascondere una colonna andare nella sezione "
+    "Scopri/Nascondi colonne.");
+
+// A small drawn icon for each key of the bar.
+QPixmap drawnIcon(const QColor& colour, QChar letter) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker());
+    painter.drawRoundedRect(1, 1, 14, 14, 3, 3);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
+    return p;
+}
+
+QString quoted(const QString& value) {
+    return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QCheckBox* check(QWidget* parent, const QString& caption, int left, int top) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setGeometry(pixels(left, top, 3600, 285));
+    return box;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 3000) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(pixels(left, top, width, 255));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, QRect twips) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(pixels(twips.x(), twips.y(), twips.width(), twips.height()));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void paint(QLineEdit* box, qint64 colour) {
+    box->setText(QString::number(colour));
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, ui::colorFromBgr(colour, p));
+    box->setPalette(p);
+}
+
+} // namespace
+
+FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser chooser, FontChooser fontChooser)
+    : QDialog(parent)
+    , c_(std::move(contesto))
+    , chooser_(std::move(chooser))
+    , fontChooser_(std::move(fontChooser)) {
+    if (!fontChooser_)
+        fontChooser_ = [](QWidget* w, const QFont& initial) -> std::optional<QFont> {
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, initial, w);
+            return ok ? std::optional<QFont>(chosen) : std::nullopt;
+        };
+    if (!chooser_)
+        chooser_ = [](QWidget* w, const QColor& initial) -> std::optional<QColor> {
+            const QColor chosen = QColorDialog::getColor(initial, w);
+            return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        };
+    const bool toolkit = c_.build == Build::Toolkit;
+    setModal(true);
+    resize(pixels(11340), pixels(6630));
+
+    MenuBar = new ui::SideBar(this);
+    MenuBar->setGeometry(0, 0, pixels(BarTwips), height());
+    CmdChiudi = button(MenuBar, QStringLiteral("Chiudi"), {BarTwips + 600, 0, 1000, 375});
+    connect(CmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(MenuBar, &ui::SideBar::itemClicked, this, &FrmConfigura::menuClick);
+
+    DBRicerca = new ui::DataControl(this);
+    DBRicerca->setGeometry(pixels(2820, 2160, 8415, 330));
+    Griglia = new ui::DataGrid(this);
+    Griglia->setGeometry(pixels(2820, 60, 8415, 2115));
+    Griglia->setDataSource(DBRicerca);
+
+    const QString captions[4] = {
+        QStringLiteral("Modifica dimensioni e ordine colonne"), QStringLiteral("Nascondi e scopri colonne"),
+        QStringLiteral("Modifica stile Griglia"), QStringLiteral("Salvataggio ricerca personalizzata")};
+    for (int i = 0; i < 4; ++i) {
+        FrmDimensioni[i] = new QGroupBox(captions[i], this);
+        FrmDimensioni[i]->setGeometry(pixels(2850, 2500, 8415, 4035));
+    }
+
+    // Frame 0.
+    Label1 = new QLabel(toolkit ? label1Text : frame0Text, FrmDimensioni[0]);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(pixels(240, 360, 7900, 1500));
+
+    // Frame 1.
+    QWidget* f1 = FrmDimensioni[1];
+    label(f1, QStringLiteral("Campi nascosti"), 240, 300);
+    List2 = new QListWidget(f1);
+    List2->setGeometry(pixels(240, 570, 3400, 3300));
+    label(f1, QStringLiteral("Campi visibili"), 4760, 300);
+    List1 = new QListWidget(f1);
+    List1->setGeometry(pixels(4760, 570, 3400, 3300));
+    CmdSportaI = button(f1, QStringLiteral("<"), {3840, 1100, 720, 375});
+    Command3 = button(f1, QStringLiteral(">"), {3840, 1600, 720, 375});
+    CmdRimuoviTutti = button(f1, QStringLiteral("<<"), {3840, 2100, 720, 375});
+    connect(CmdSportaI, &QPushButton::clicked, this, &FrmConfigura::nascondi);
+    connect(Command3, &QPushButton::clicked, this, &FrmConfigura::mostra);
+    connect(CmdRimuoviTutti, &QPushButton::clicked, this, &FrmConfigura::nascondiTutte);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { modulo([this] { nascondi(); }); });
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { modulo([this] { mostra(); }); });
+
+    // Frame 2.
+    QWidget* f2 = FrmDimensioni[2];
+    ChkColonne = check(f2, QStringLiteral("Ridimensiona Colonne Bloccate"), 240, 360);
+    chkRighe = check(f2, QStringLiteral("Ridimensiona Righe"), 240, 720);
+    ChkSposta = check(f2, QStringLiteral("Sposta Colonne"), 240, 1080);
+    ChkEvidenzia = check(f2, QStringLiteral("Evidenzia tutta la riga "), 240, 1440);
+    ChkFacilitato = check(f2, QStringLiteral("Lettura Facilitata"), 240, 1800);
+    ChkRaggruppamento = check(f2, QStringLiteral("Attiva Raggruppamento"), 240, 2160);
+    ChkChekBox = check(f2, QStringLiteral("Visualizza ChekBox per valori 0 -1"), 240, 2520);
+    label(f2, QStringLiteral("Colore sfondo righe pari"), 4300, 360);
+    txtColore1 = new QLineEdit(QStringLiteral("0"), f2);
+    txtColore1->setGeometry(pixels(4300, 640, 2400, 315));
+    Command1 = button(f2, QStringLiteral("..."), {6800, 640, 450, 315});
+    label(f2, QStringLiteral("Colore sfondo righe dispari"), 4300, 1080);
+    txtColore2 = new QLineEdit(QStringLiteral("0"), f2);
+    txtColore2->setGeometry(pixels(4300, 1360, 2400, 315));
+    Command2 = button(f2, QStringLiteral("..."), {6800, 1360, 450, 315});
+    label(f2, QStringLiteral("Dimensione carattere"), 4300, 1800);
+    CmbSize = new QComboBox(f2);
+    CmbSize->setGeometry(pixels(4300, 2080, 1200, 315));
+    CmdCarattere = button(f2, QStringLiteral("Cambia Carattere"), {4300, 2600, 2000, 375});
+    CmdCarattere->setVisible(false);
+    // The hidden font button works only in the toolkit's build.
+    if (toolkit)
+        connect(CmdCarattere, &QPushButton::clicked, this, &FrmConfigura::carattere);
+
+    auto split = [this](QCheckBox* box, void (ui::DataGrid::*set)(bool)) {
+        connect(box, &QCheckBox::toggled, this,
+                [this, set](bool on) { critico([&] { (Griglia->*set)(on); }); });
+    };
+    split(ChkColonne, &ui::DataGrid::setAllowSizing);
+    split(chkRighe, &ui::DataGrid::setAllowRowSizing);
+    split(ChkSposta, &ui::DataGrid::setAllowColMove);
+    split(ChkFacilitato, &ui::DataGrid::setAlternatingRowStyle);
+    connect(ChkEvidenzia, &QCheckBox::toggled, this, [this](bool on) {
+        critico([&] {
+            Griglia->setMultiSelect(on ? ui::DataGrid::MultiSelectExtended : ui::DataGrid::MultiSelectSimple);
+        });
+    });
+    connect(ChkRaggruppamento, &QCheckBox::toggled, this, [this](bool on) {
+        critico([&] {
+            if (on)
+                ChkSposta->setChecked(true);
+            Griglia->setDataView(on ? ui::DataGrid::DataViewGroup : ui::DataGrid::DataViewNormal);
+            Griglia->setAllowColMove(on);
+        });
+    });
+    connect(ChkChekBox, &QCheckBox::toggled, this, [this](bool on) {
+        modulo([&] {
+            for (int i = 0; i < Griglia->columnCount(); ++i)
+                if (Griglia->column(i)->dataWidth() == ui::GridColumn::YesNoDataWidth)
+                    Griglia->column(i)->setPresentation(on ? ui::GridColumn::PresentationCheckBox
+                                                           : ui::GridColumn::PresentationNormal);
+        });
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { colore(txtColore1, true); });
+    connect(Command2, &QPushButton::clicked, this, [this] { colore(txtColore2, false); });
+    connect(CmbSize, &QComboBox::textActivated, this,
+            [this](const QString& size) { modulo([&] { Griglia->setFontSize(size.toDouble()); }); });
+
+    // Frame 3.
+    QWidget* f3 = FrmDimensioni[3];
+    l1[0] = label(f3, QStringLiteral("Nome Vista personalizzata"), 240, 300);
+    txtNome = new QLineEdit(f3);
+    txtNome->setGeometry(pixels(240, 570, 3600, 315));
+    ChkPredefinito = check(f3, QStringLiteral("Imposta come vista predefinita"), 240, 1000);
+    l1[1] = label(f3, QStringLiteral("Elenco Viste Personalizzate"), 4200, 300);
+    Lista = new QListWidget(f3);
+    Lista->setGeometry(pixels(4200, 570, 3900, 2600));
+    CmdSalva = button(f3, QStringLiteral("&Salva"), {240, 3300, 1800, 420});
+    CmdAttiva = button(f3, QStringLiteral("&Modifica Vista"), {2200, 3300, 1800, 420});
+    CmdEliminaVista = button(f3, QStringLiteral("&Elimina Vista"), {4200, 3300, 1800, 420});
+    CmdCaricoBase = button(f3, QStringLiteral("&Carica Default"), {6200, 3300, 1800, 420});
+
+    // Loading.
+    modulo([&] {
+        ui::centre(this);
+        setWindowTitle(QStringLiteral("Configurazione Ricerca") + QStringLiteral("   --> ") + c_.ricerca);
+        txtNome->setText(c_.operatore + c_.ricerca);
+        CmbSize->addItems(toolkit ? QStringList{"8", "10", "12", "14"}
+                                  : QStringList{"8", "10", "12", "14", "16", "18"});
+        CmbSize->setCurrentIndex(-1);
+        mostraFrame(3);
+    });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        modulo([this] {
+            Timer1->stop();
+            CreaMenu();
+            CaricaListaViste();
+        });
+    });
+    Timer1->start();
+}
+
+void FrmConfigura::CreaMenu() {
+    modulo([this] {
+        MenuBar->setAllowDrawing(false);
+        MenuBar->setBackgroundPicture({});
+        MenuBar->setBackColor1(ui::ButtonFaceColor);
+        MenuBar->setBackColor2(ui::ButtonFaceColor);
+        const struct {
+            const char* key;
+            QColor colour;
+        } icons[] = {{"Configura", Qt::darkBlue}, {"nuovo", Qt::darkGreen},    {"vista", Qt::darkCyan},
+                     {"ordine", Qt::darkMagenta}, {"stampante", Qt::darkGray}, {"salva", Qt::blue},
+                     {"chiudi", Qt::darkRed}};
+        for (const auto& i : icons)
+            MenuBar->setIcon(i.key, drawnIcon(i.colour, QChar(i.key[0]).toUpper()));
+        MenuBar->clear();
+        ui::SideBarGroup* g = MenuBar->addGroup("MULTI1", "Configurazione", "Configura");
+        g->setHeading(QStringLiteral("Parametri"));
+        g->setDescription(QStringLiteral("Personalizza i filtri di ricerca/stampa."));
+        const struct {
+            const char *key, *caption, *icon, *tip;
+        } items[] = {
+            {"POSIZIONE", "Posizione colonne", "nuovo",
+             "Permette di modificare l'ordine e la dimensione delle colonne della griglia di ricerca"},
+            {"VISUALIZZA", "Scopri/nascondi", "vista",
+             "Permette di nascondere o visualizzare le colonne della vista personalizzata"},
+            {"STILE", "Modifica Stile", "ordine", "Cambiare colori e stile della griglia"},
+            {"SALVA", "Salvataggio vista", "salva", "Salvataggio della vista modificata"},
+            {"CHIUDI", "Chiudi", "chiudi", "Chiususa finestra parametri configurazione"},
+        };
+        for (const auto& i : items)
+            MenuBar->addItem("MULTI1", i.key, QString::fromUtf8(i.caption), ui::SideBarItem::Link, i.icon,
+                             QString::fromUtf8(i.tip));
+        MenuBar->addGroup("MULTI2", "Tivorex");
+        MenuBar->addItem(
+            "MULTI2", "NEWFOLDER",
+            QStringLiteral("Tramite le voci sopra riportate è possibile creare visualizzazioni e "
+                           "stampe personalizzate come numero, dimensione e ordine di campi"),
+            ui::SideBarItem::Text);
+        MenuBar->setAllowDrawing(true);
+    });
+    CaricaColonne();
+}
+
+void FrmConfigura::CaricaColonne() {
+    // Stops at the first error, with the critical message.
+    critico([this] {
+        List1->clear();
+        List2->clear();
+        for (int i = 0; i < Griglia->columnCount(); ++i) {
+            const ui::GridColumn* col = Griglia->column(i);
+            auto* item = new QListWidgetItem(col->dataField(), col->visible() ? List1 : List2);
+            item->setData(Qt::UserRole, col->dataField());
+        }
+        paint(txtColore2, Griglia->oddRowBackColor());
+        paint(txtColore1, Griglia->evenRowBackColor());
+        ChkFacilitato->setChecked(Griglia->alternatingRowStyle());
+        ChkSposta->setChecked(Griglia->allowColMove());
+        ChkColonne->setChecked(Griglia->allowSizing());
+        chkRighe->setChecked(Griglia->allowRowSizing());
+        ChkEvidenzia->setChecked(Griglia->multiSelect() == ui::DataGrid::MultiSelectExtended);
+    });
+}
+
+void FrmConfigura::CaricaListaViste() {
+    auto fill = [this] {
+        Lista->clear();
+        if (!c_.viste)
+            return;
+        c_.viste->setFilter(QStringLiteral("codiceoperatore = %1 AND codicericerca = %2")
+                                .arg(quoted(c_.operatore), quoted(c_.ricerca)));
+        if (c_.viste->RecordCount() == 0)
+            return;
+        for (c_.viste->MoveFirst(); !c_.viste->isEOF(); c_.viste->MoveNext())
+            Lista->addItem(c_.viste->value(QStringLiteral("NomeVista")).toString());
+    };
+    if (c_.build == Build::Toolkit) {
+        try {
+            fill();
+        } catch (const std::exception&) {
+        }
+    } else {
+        modulo(fill);
+    }
+}
+
+void FrmConfigura::menuClick(const QString& key) {
+    modulo([&] {
+        const QString k = key.toUpper();
+        if (k == u"CHIUDI") {
+            reject();
+        } else if (k == u"VISUALIZZA") {
+            mostraFrame(1);
+        } else if (k == u"STILE") {
+            mostraFrame(2);
+        } else if (k == u"SALVA") {
+            mostraFrame(3);
+            if (txtNome->text().isEmpty())
+                txtNome->setText(c_.operatore + QStringLiteral("Pers"));
+        } else {
+            mostraFrame(0);
+        }
+    });
+}
+
+void FrmConfigura::mostraFrame(int index) {
+    for (QGroupBox* f : FrmDimensioni)
+        f->setVisible(false);
+    FrmDimensioni[index]->setVisible(true);
+}
+
+// The entries carry the column's DataField, so a move acts on the column shown whatever order the operator
+// dragged the columns into. Each step goes on when the one before failed.
+void FrmConfigura::sposta(QListWidget* from, QListWidget* to, bool visible) {
+    QListWidgetItem* selected = from->currentItem();
+    if (!selected || !selected->isSelected())
+        return;
+    const int position = from->row(selected);
+    const QString field = selected->data(Qt::UserRole).toString();
+    auto* moved = new QListWidgetItem(selected->text(), to);
+    moved->setData(Qt::UserRole, field);
+    delete from->takeItem(position);
+    try {
+        Griglia->column(field)->setVisible(visible);
+    } catch (const std::exception&) {
+    }
+    if (from->count() > 0)
+        from->setCurrentRow(position < from->count() ? position : 0);
+    else
+        from->setCurrentRow(-1);
+}
+
+void FrmConfigura::nascondi() {
+    sposta(List1, List2, false);
+}
+
+void FrmConfigura::mostra() {
+    sposta(List2, List1, true);
+}
+
+void FrmConfigura::nascondiTutte() {
+    for (int n = List1->count(); n > 0; --n) {
+        List1->setCurrentRow(0);
+        nascondi();
+    }
+}
+
+void FrmConfigura::allineaListe() {
+    // Selecting a text the list does not hold selects nothing, so that move does nothing.
+    auto select = [](QListWidget* list, const QString& field) {
+        const QList<QListWidgetItem*> found = list->findItems(field, Qt::MatchFixedString);
+        list->setCurrentRow(found.isEmpty() ? -1 : list->row(found.first()));
+    };
+    for (int i = 0; i < Griglia->columnCount(); ++i) {
+        const ui::GridColumn* col = Griglia->column(i);
+        if (col->visible()) {
+            select(List2, col->dataField());
+            mostra();
+        } else {
+            select(List1, col->dataField());
+            nascondi();
+        }
+    }
+}
+
+void FrmConfigura::colore(QLineEdit* box, bool even) {
+    const std::optional<QColor> chosen = chooser_(this, ui::colorFromBgr(box->text().toLongLong()));
+    if (!chosen) {
+        // The configurator's build ends a cancel through its error path.
+        if (c_.build == Build::Configuratore)
+            moduloMessage();
+        return;
+    }
+    modulo([&] {
+        const qint64 value = ui::bgrFromColor(*chosen);
+        if (even)
+            Griglia->setEvenRowBackColor(value);
+        else
+            Griglia->setOddRowBackColor(value);
+        paint(box, value);
+    });
+}
+
+// Copies bold, name, size and italic of the chosen font; a cancel or an error ends it.
+void FrmConfigura::carattere() {
+    try {
+        const std::optional<QFont> chosen = fontChooser_(this, Griglia->font());
+        if (!chosen)
+            return;
+        Griglia->setFontBold(chosen->bold());
+        Griglia->setFontName(chosen->family());
+        Griglia->setFontSize(chosen->pointSizeF());
+        Griglia->setFontItalic(chosen->italic());
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmConfigura::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int bar = MenuBar->width();
+    for (QGroupBox* f : FrmDimensioni)
+        f->move(bar + pixels(75), pixels(2500));
+    MenuBar->setGeometry(0, 0, bar, height());
+    Griglia->resize(width() - bar - pixels(100), Griglia->height());
+    DBRicerca->resize(Griglia->width(), DBRicerca->height());
+}
+
+void FrmConfigura::critico(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Error& e) {
+        ui::msgBox(QStringLiteral("%1 ->%2").arg(e.number()).arg(e.description()), ui::Critical);
+    } catch (const std::exception& e) {
+        ui::msgBox(QStringLiteral("0 ->%1").arg(QString::fromUtf8(e.what())), ui::Critical);
+    }
+}
+
+void FrmConfigura::modulo(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+        moduloMessage();
+    }
+}
+
+void FrmConfigura::moduloMessage() {
+    ui::msgBox(QStringLiteral("Errore nel modulo di ricerca, rivolgersi all'assistenza"), ui::Information,
+               QStringLiteral("Tivorex"));
+}
+
+namespace {
+
+// One loaded dialog per build: an opener closes the one still loaded before it loads a new one.
+QPointer<FrmConfigura>& loaded(Build build) {
+    static QPointer<FrmConfigura> dialogs[2];
+    return dialogs[build == Build::Toolkit ? 1 : 0];
+}
+
+void apri(Contesto contesto, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
+    QPointer<FrmConfigura>& slot = loaded(contesto.build);
+    delete slot.data();
+    auto* dialog = new FrmConfigura(std::move(contesto), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    slot = dialog;
+    dialog->DBRicerca->setRecordset(std::move(rows));
+    dialog->exec();
+}
+
+} // namespace
+
+void apriConfigura(const Ingressi& in, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
+    apri({Build::Configuratore, in.Modulo, in.User, in.Percorso, in.PercorsoPers, in.RecordsetViste},
+         std::move(rows), parent);
+}
+
+void apriConfigura(const ModuloDichiarazioni& in, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
+    apri({Build::Toolkit, in.RicercaCorrente, in.OperatoreCorrente, in.PercorsoProgramma,
+          in.PercorsoPersonale, in.RsViste},
+         std::move(rows), parent);
+}
+
+} // namespace tiv::viewconfig
