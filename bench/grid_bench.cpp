@@ -5,6 +5,7 @@
 // print preview of 10 000 rows up to its first page shown.
 
 #include "bench/contatori.h"
+#include "bench/widgetbenchmain.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/grid/celltext.h"
 #include "platform/ui/grid/datacontrol.h"
@@ -199,13 +200,8 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (setup()->connection == nullptr)
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(setup()->error));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        if (setup()->connection == nullptr)
+            std::fprintf(stderr, "setup failed: %s\n", qPrintable(setup()->error));
+    });
 }

@@ -3,6 +3,7 @@
 // against the same sort set on a recordset that nothing shows.
 
 #include "bench/contatori.h"
+#include "bench/widgetbenchmain.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
@@ -203,13 +204,8 @@ BENCHMARK(BM_ValueList)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (setup()->connection == nullptr)
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(setup()->error));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] {
+        if (setup()->connection == nullptr)
+            std::fprintf(stderr, "setup failed: %s\n", qPrintable(setup()->error));
+    });
 }

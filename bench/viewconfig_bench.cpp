@@ -3,6 +3,7 @@
 // tick run at once to show the work alone).
 
 #include "bench/contatori.h"
+#include "bench/widgetbenchmain.h"
 #include "platform/data/recordset.h"
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
@@ -75,11 +76,5 @@ BENCHMARK(BM_DialogWithTheTickAtOnce)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

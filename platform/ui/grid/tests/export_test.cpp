@@ -21,10 +21,7 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        connection = std::make_unique<data::Connection>(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("sala.mdb"),
-            data::MissingFile::Create);
-        connection->open();
+        connection = newSqliteFile(dir, QStringLiteral("sala.mdb"));
         QSqlQuery q(connection->database());
         ASSERT_TRUE(q.exec("CREATE TABLE Locali (id INTEGER PRIMARY KEY, Nome VARCHAR(40), Nota VARCHAR(40), "
                            "Importo CURRENCY, Data DATETIME, Vuoto VARCHAR(10))"));

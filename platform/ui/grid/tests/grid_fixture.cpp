@@ -79,12 +79,17 @@ void GridWindow::clickCell(int row, int column, Qt::KeyboardModifiers mods) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cellCentre(row, column));
 }
 
-void SqliteGridTest::SetUp() {
-    ASSERT_TRUE(dir.isValid());
-    connection = std::make_unique<data::Connection>(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("righe.mdb"),
+std::unique_ptr<data::Connection> newSqliteFile(const QTemporaryDir& folder, const QString& name) {
+    auto connection = std::make_unique<data::Connection>(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder.filePath(name),
         data::MissingFile::Create);
     connection->open();
+    return connection;
+}
+
+void SqliteGridTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    connection = newSqliteFile(dir, QStringLiteral("righe.mdb"));
     GridWindow::fill(*connection, false);
 }
 

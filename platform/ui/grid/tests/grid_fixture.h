@@ -52,6 +52,9 @@ public:
     ScriptedMessages boxes; // every box of the test is answered and recorded here
 };
 
+// A new SQLite database file `name` in `folder`, open.
+std::unique_ptr<data::Connection> newSqliteFile(const QTemporaryDir& folder, const QString& name);
+
 // The SQLite database file of one test.
 class SqliteGridTest : public ::testing::Test {
 protected:

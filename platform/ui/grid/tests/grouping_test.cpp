@@ -20,10 +20,7 @@ class GroupingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        connection = std::make_unique<data::Connection>(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("sala.mdb"),
-            data::MissingFile::Create);
-        connection->open();
+        connection = newSqliteFile(dir, QStringLiteral("sala.mdb"));
         QSqlQuery q(connection->database());
         ASSERT_TRUE(
             q.exec("CREATE TABLE Apparecchi (id INTEGER PRIMARY KEY, Categoria VARCHAR(20) COLLATE NOCASE, "

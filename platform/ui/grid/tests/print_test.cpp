@@ -57,10 +57,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        connection = std::make_unique<data::Connection>(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("sala.mdb"),
-            data::MissingFile::Create);
-        connection->open();
+        connection = newSqliteFile(dir, QStringLiteral("sala.mdb"));
         QSqlQuery q(connection->database());
         ASSERT_TRUE(q.exec("CREATE TABLE Apparecchi (id INTEGER PRIMARY KEY, NomeScheda VARCHAR(40), "
                            "Categoria VARCHAR(20), Attiva YESNO, Nota VARCHAR(200))"));
