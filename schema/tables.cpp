@@ -411,7 +411,9 @@ QList<Column> chiusureColumns() {
 }
 
 Table chiusure() {
-    return {"chiusure", D::Company, chiusureColumns(),
+    return {"chiusure",
+            D::Company,
+            chiusureColumns(),
             {index("data", {"Data"}), index("stato", {"Chiusura", "Data"})}};
 }
 
@@ -482,6 +484,24 @@ Table contatori() {
              index("sinc", {"sincronizzato"})}};
 }
 
+// The change-machine movements: one row per money put into or taken out of a change machine. `IdTesta` is 0
+// while the movement waits for a `CAM` header and that header's id afterwards.
+Table noteCambiamonete() {
+    return {"NoteCambiamonete",
+            D::Company,
+            {counter("id"),
+             date("DataOperazione"),
+             date("iddata"),
+             text("idoperatore", Code),
+             longInt("LinkCambiamonete"),
+             amount("CaricoMonete"),
+             amount("ScaricoMonete"),
+             amount("CaricoCarta"),
+             amount("ScaricoCarta"),
+             {QStringLiteral("IdTesta"), K::Long, 0, false, QStringLiteral("0")}},
+            {index("macchina", {"LinkCambiamonete", "DataOperazione"}), index("testa", {"IdTesta"})}};
+}
+
 // The registration lock: its one row is updated first in every registration's transaction, so that the
 // registrations of all workstations on one company run one after the other. `Registrazioni` counts them.
 Table bloccoRegistrazioni() {
@@ -493,11 +513,21 @@ Table bloccoRegistrazioni() {
 }
 
 QList<Table> companyTables() {
-    return {operatori(),     apparecchi(),         anagCategorieApparecchi(),
-            ludoraArea(),    anagraficaLocali(),   tabAssociazioneConti(),
-            noteTeste(),     noteRighe(),          noteIncassi(),
-            logOperazioni(), chiusure(),           fondoCassa(),
-            contatori(),     bloccoRegistrazioni()};
+    return {operatori(),
+            apparecchi(),
+            anagCategorieApparecchi(),
+            ludoraArea(),
+            anagraficaLocali(),
+            tabAssociazioneConti(),
+            noteTeste(),
+            noteRighe(),
+            noteIncassi(),
+            logOperazioni(),
+            chiusure(),
+            fondoCassa(),
+            contatori(),
+            bloccoRegistrazioni(),
+            noteCambiamonete()};
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,
