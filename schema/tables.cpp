@@ -485,7 +485,8 @@ Table contatori() {
 }
 
 // The change-machine movements: one row per money put into or taken out of a change machine. `IdTesta` is 0
-// while the movement waits for a `CAM` header and that header's id afterwards.
+// while the movement waits for a `CAM` header and that header's id afterwards; `IdChiusura` is the cash day
+// whose pre-closing counted a movement still pending, 0 until then.
 Table noteCambiamonete() {
     return {"NoteCambiamonete",
             D::Company,
@@ -498,8 +499,10 @@ Table noteCambiamonete() {
              amount("ScaricoMonete"),
              amount("CaricoCarta"),
              amount("ScaricoCarta"),
-             {QStringLiteral("IdTesta"), K::Long, 0, false, QStringLiteral("0")}},
-            {index("macchina", {"LinkCambiamonete", "DataOperazione"}), index("testa", {"IdTesta"})}};
+             {QStringLiteral("IdTesta"), K::Long, 0, false, QStringLiteral("0")},
+             {QStringLiteral("IdChiusura"), K::Long, 0, false, QStringLiteral("0")}},
+            {index("macchina", {"LinkCambiamonete", "DataOperazione"}),
+             index("testa", {"IdTesta", "IdChiusura"})}};
 }
 
 // The registration lock: its one row is updated first in every registration's transaction, so that the
