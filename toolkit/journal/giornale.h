@@ -174,6 +174,9 @@ public:
 
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
     std::optional<QString> codLocale();
+    // The hall code a caller read by a rule of its own (a wizard taking the first active venue): written on
+    // the headers, machine rows and lines instead of the first venue's.
+    void usaCodLocale(const QString& codice) { codLocale_ = codice; }
 
     // Finds the open header of the code and day (the lowest id when there are several) or, when none of
     // them is open, adds a new one; writes it and saves it. A closed header is never opened again: an entry
