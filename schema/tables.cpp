@@ -501,7 +501,9 @@ Table noteCambiamonete() {
              amount("ScaricoCarta"),
              {QStringLiteral("IdTesta"), K::Long, 0, false, QStringLiteral("0")},
              {QStringLiteral("IdChiusura"), K::Long, 0, false, QStringLiteral("0")}},
-            {index("macchina", {"LinkCambiamonete", "DataOperazione"}),
+            // a machine's balance is read from the index alone, however many movements it has
+            {index("macchina", {"LinkCambiamonete", "DataOperazione", "CaricoMonete", "ScaricoMonete",
+                                "CaricoCarta", "ScaricoCarta"}),
              index("testa", {"IdTesta", "IdChiusura"})}};
 }
 

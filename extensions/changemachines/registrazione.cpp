@@ -17,6 +17,13 @@ QDateTime giorno(QDate d) {
     return QDateTime(d, QTime(0, 0));
 }
 
+// The chosen machine's row in Apparecchi, as the posting reads it.
+struct Macchina {
+    qint64 idApparecchio = 0;
+    int tipologia = 0;
+    QString codiceInterno, nome, mobile, aams, categoria;
+};
+
 } // namespace
 
 namespace sql {
@@ -44,13 +51,6 @@ QString totaleTesta(qint64 idTesta, Money importo) {
 }
 
 } // namespace sql
-
-// The chosen machine's row in Apparecchi, as the posting reads it.
-struct Cambiamonete::Macchina {
-    qint64 idApparecchio = 0;
-    int tipologia = 0;
-    QString codiceInterno, nome, mobile, aams, categoria;
-};
 
 Cambiamonete::Cambiamonete(app::ApplicazioneInterface& app, Orologio adesso)
     : app_(app)

@@ -27,7 +27,6 @@ inline const QString Apertura = QStringLiteral("APERTURA");
 inline const QString Variazione = QStringLiteral("VARIAZIONE");
 inline const QString Chiusura = QStringLiteral("CHIUSURA");
 inline const QString Scarico = QStringLiteral("SCARICO");
-inline const QString Saldo = QStringLiteral("SALDO");
 } // namespace modo
 
 // What a wizard hands to its save.
@@ -74,7 +73,6 @@ public:
     Movimenti& movimenti() { return movimenti_; }
 
 private:
-    struct Macchina;
     bool posta(giornale::Giornale& g, const Registrazione& r, Esito& esito);
 
     app::ApplicazioneInterface& app_;
