@@ -136,9 +136,10 @@ void BM_Fetch(benchmark::State& state) {
         QSqlQuery q(s->app->prConn()->database());
         q.setForwardOnly(true);
         q.exec(Query);
+        const int columns = q.record().count();
         qint64 n = 0;
         while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(q.value(c));
             ++n;
         }

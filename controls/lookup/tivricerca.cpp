@@ -324,10 +324,15 @@ void TivRicerca::VerificaRicerca() {
 
         const QString digitato = TxtRisultato->text();
         bool preso = false;
+        // The one row left is taken: its code becomes Text and the row is shown from the rows just read
+        // (the query is not read again for the code, which would show another row of the same code).
         const auto prendiSeUnica = [&] {
             if (righe_->RecordCount() != 1)
                 return false;
-            setText(sys::nullVuoto(righe_->Fields(campoRicerca_).value()));
+            text_ = sys::nullVuoto(righe_->Fields(campoRicerca_).value());
+            TxtRisultato->clear();
+            if (!text_.isEmpty())
+                mostraRiga();
             return true;
         };
         if (!digitato.isEmpty() && !visualizza_.isEmpty()) {
@@ -411,6 +416,15 @@ void TivRicerca::MostraRisultato() {
             break;
         }
         }
+    } catch (const Error& e) {
+        ui::msgBoxFrom(QString::fromLatin1(Libreria), erroreNumerato(e), ui::Critical);
+        return;
+    }
+    mostraRiga();
+}
+
+void TivRicerca::mostraRiga() {
+    try {
         if (righe_->RecordCount() < 1)
             return;
         if (visualizza_.contains(u',')) {
@@ -421,10 +435,11 @@ void TivRicerca::MostraRisultato() {
         } else {
             TxtRisultato->setText(sys::nullVuoto(righe_->Fields(visualizza_).value()));
         }
-        emit Selezionato();
     } catch (const Error& e) {
         ui::msgBoxFrom(QString::fromLatin1(Libreria), erroreNumerato(e), ui::Critical);
+        return;
     }
+    emit Selezionato();
 }
 
 void TivRicerca::ApriModulo() {

@@ -125,6 +125,8 @@ private:
     void F4(int shift);
     void CmdRicerca_Click();
     void MostraRisultato();
+    // Shows the current row of the rows read last in the box and raises Selezionato; nothing without a row.
+    void mostraRiga();
     void ApriModulo();
     void disponi();
     std::shared_ptr<data::Recordset> apri(const char* membro, const QString& query);

@@ -299,6 +299,15 @@ TEST_F(LookupTest, ATypedTextResolvesOrOpensTheSearchWindowOnTheMatchingRows) {
     }
 }
 
+TEST_F(LookupTest, TheRowTakenIsTheRowShownAlsoWhenItsCodeIsNotUnique) {
+    ASSERT_TRUE(app().Execute(QStringLiteral("insert into AnagraficaLocali (codlocale, insegna, citta, "
+                                             "sospeso) values ('2', 'Tabaccheria', 'Napoli', 0)")));
+    digita(QStringLiteral("Tabac"));
+    EXPECT_EQ(leggi("Text").toString(), QStringLiteral("2"));
+    EXPECT_EQ(casella()->text(), QStringLiteral("Tabaccheria Napoli "));
+    EXPECT_EQ(selezionato->count(), 1);
+}
+
 TEST_F(LookupTest, EnterOnAShownRowResolvesOnlyItsFirstWord) {
     imposta("Text", QStringLiteral("1"));
     ASSERT_EQ(casella()->text(), QStringLiteral("Bar Centrale Roma "));
@@ -668,6 +677,11 @@ TEST_F(LookupTest, TheGrabShowsTheBoxAndItsPictureButton) {
         for (int x = 0; x < tasto.width(); ++x)
             scuri += qGray(tasto.pixel(x, y)) < 80;
     EXPECT_GT(scuri, 5);
+    // The other style: "..." at the right of a disabled box.
+    imposta("Stile", false);
+    imposta("Alignment", false);
+    imposta("Enabled", false);
+    EXPECT_TRUE(host->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/txtTivRicerca-destra.png")));
 }
 
 } // namespace
