@@ -45,6 +45,7 @@ const QString Query = QStringLiteral("select * from Anagraficalocali where sospe
 struct Finestra {
     QString titolo;
     bool barraVisibile = true;
+    bool statoVisibile = false;
     QStringList insegne; // the rows shown, by Insegna
 };
 
@@ -113,6 +114,7 @@ private:
         Finestra r;
         r.titolo = f.windowTitle();
         r.barraVisibile = f.findChild<QWidget*>(QStringLiteral("BarraBase"))->isVisible();
+        r.statoVisibile = f.findChild<QWidget*>(QStringLiteral("StatusBar"))->isVisible();
         const auto rs = f.findChild<ui::DataControl*>(QStringLiteral("DBRicerca"))->recordset();
         const int insegna = rs->fieldNames().indexOf(QStringLiteral("insegna"));
         for (qint64 i = 0; i < rs->RecordCount(); ++i)
@@ -291,6 +293,7 @@ TEST_F(LookupTest, ATypedTextResolvesOrOpensTheSearchWindowOnTheMatchingRows) {
             EXPECT_EQ(operatore.ricerche[0].insegne, c.righe) << cosa.toStdString();
             EXPECT_EQ(operatore.ricerche[0].titolo, QStringLiteral("Ricerca"));
             EXPECT_FALSE(operatore.ricerche[0].barraVisibile) << "no toolbar";
+            EXPECT_TRUE(operatore.ricerche[0].statoVisibile) << "a status bar";
         }
         EXPECT_EQ(leggi("Text").toString(), QString::fromUtf8(c.codice)) << cosa.toStdString();
         EXPECT_EQ(leggi("TextTxe").toString(), QString::fromUtf8(c.casella)) << cosa.toStdString();
