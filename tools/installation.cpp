@@ -206,13 +206,14 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
                           error);
 }
 
-// The search component and the calculator control, which every installation with programs registers at its
-// start-up (the control, as an ".ocx" row, at every start).
+// The search component and the two controls, which every installation with programs registers at its
+// start-up (the controls, as ".ocx" rows, at every start).
 bool fillSearchComponent(QSqlDatabase& db, QString* error) {
-    return fillComponents(
-        db,
-        {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"}, {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"}},
-        error);
+    return fillComponents(db,
+                          {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"},
+                           {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"},
+                           {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"}},
+                          error);
 }
 
 // A 16 x 16 picture of a dark arrow on a light ground, as a 24-bit BMP file: pointing up or down.

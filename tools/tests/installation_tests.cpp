@@ -372,6 +372,10 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
             scalar(db, QStringLiteral("select classe from versionidll where nomedll='TivCalcolatrice.ocx'"))
                 .toString(),
             QStringLiteral("TivCalcolatrice.TivCalc"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select classe from versionidll where nomedll='txtTivRicerca.ocx'"))
+                .toString(),
+            QStringLiteral("txtTivRicerca.TivRicerca"));
     });
     for (const char* picture : {"parametri/SortUp.bmp", "parametri/SortDown.bmp"}) {
         QFile bmp(inst.filePath(QLatin1String(picture)));
