@@ -154,18 +154,10 @@ FrmConfigura::FrmConfigura(Contesto contesto, Prove prove, QWidget* parent)
     connect(CmdSportaI, &QPushButton::clicked, this, &FrmConfigura::nascondi);
     connect(Command3, &QPushButton::clicked, this, &FrmConfigura::mostra);
     connect(CmdRimuoviTutti, &QPushButton::clicked, this, &FrmConfigura::nascondiTutte);
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] {
-        modulo([this] {
-            guasto(QStringLiteral("List1"));
-            nascondi();
-        });
-    });
-    connect(List2, &QListWidget::itemDoubleClicked, this, [this] {
-        modulo([this] {
-            guasto(QStringLiteral("List2"));
-            mostra();
-        });
-    });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this] { listaColonne(QStringLiteral("List1"), &FrmConfigura::nascondi); });
+    connect(List2, &QListWidget::itemDoubleClicked, this,
+            [this] { listaColonne(QStringLiteral("List2"), &FrmConfigura::mostra); });
 
     // Frame 2.
     QWidget* f2 = FrmDimensioni[2];
@@ -801,11 +793,34 @@ void FrmConfigura::critico(const std::function<void()>& step) {
     }
 }
 
+// The configurator's build shows the search module's message; the toolkit's, whose steps have no reaction
+// of their own, reports the error as its buttons do.
 void FrmConfigura::modulo(const std::function<void()>& step) {
+    if (toolkit()) {
+        critico(step);
+        return;
+    }
     try {
         step();
     } catch (const std::exception&) {
         moduloMessage();
+    }
+}
+
+// A double click on a column list: the configurator's build reports a failure with the module message, the
+// toolkit's ignores it as its moves do.
+void FrmConfigura::listaColonne(const QString& gestore, void (FrmConfigura::*move)()) {
+    auto step = [&] {
+        guasto(gestore);
+        (this->*move)();
+    };
+    if (!toolkit()) {
+        modulo(step);
+        return;
+    }
+    try {
+        step();
+    } catch (const std::exception&) {
     }
 }
 

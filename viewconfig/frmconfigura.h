@@ -124,6 +124,7 @@ private:
     void critico(const std::function<void()>& step);
     void modulo(const std::function<void()>& step);
     void moduloMessage();
+    void listaColonne(const QString& gestore, void (FrmConfigura::*move)());
     void guasto(const QString& gestore) const;
     bool toolkit() const { return c_.build == Build::Toolkit; }
     // Frame 3.

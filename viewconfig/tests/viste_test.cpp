@@ -370,6 +370,24 @@ TEST_F(ViewsTest, EditingAViewTicksThePreferredBoxAsItsRowSays) {
         });
 }
 
+// The search component hands its own loader: the edit loads through it and not through CaricaVista.
+TEST_F(ViewsTest, AnEditLoadsThroughTheLoaderTheSearchComponentHands) {
+    QStringList loaded;
+    Contesto c = contesto(C);
+    c.caricaVista = [&](const QString& nome, ui::DataGrid& grid) {
+        loaded << nome;
+        grid.column("importo")->setVisible(false);
+    };
+    EXPECT_TRUE(throughOpener(c, rows, [&](FrmConfigura& d) {
+        select(d.Lista, "Cassa");
+        w.boxes.answer(ui::Yes);
+        d.CmdAttiva->click();
+        EXPECT_EQ(texts(d.List2), QStringList{"importo"});
+    }));
+    EXPECT_EQ(loaded, QStringList{"Cassa"});
+    EXPECT_EQ(w.boxes.texts(), QStringList{"Vuoi modificare la vista selezionata"});
+}
+
 TEST_F(ViewsTest, DeleteTakesTheRowKeepsTheFileAndTheNameStaysTaken) {
     writeLayout("pers/OP1Cassa.grx", "OP1Cassa");
     run(C, [&](FrmConfigura& d) {
@@ -574,16 +592,16 @@ TEST_F(ViewsTest, AFailureInsideAHandlerIsReportedAsThatHandlerSays) {
         {"ChkSposta", [](FrmConfigura& d) { d.ChkSposta->click(); }, Critico, Critico},
         {"ChkEvidenzia", [](FrmConfigura& d) { d.ChkEvidenzia->click(); }, Critico, Critico},
         {"ChkRaggruppamento", [](FrmConfigura& d) { d.ChkRaggruppamento->click(); }, Critico, Critico},
-        {"ChkChekBox", [](FrmConfigura& d) { d.ChkChekBox->click(); }, Modulo, Modulo},
-        {"CmbSize", [](FrmConfigura& d) { emit d.CmbSize->textActivated("12"); }, Modulo, Modulo},
-        {"Command1", [](FrmConfigura& d) { d.Command1->click(); }, Modulo, Modulo},
+        {"ChkChekBox", [](FrmConfigura& d) { d.ChkChekBox->click(); }, Modulo, Critico},
+        {"CmbSize", [](FrmConfigura& d) { emit d.CmbSize->textActivated("12"); }, Modulo, Critico},
+        {"Command1", [](FrmConfigura& d) { d.Command1->click(); }, Modulo, Critico},
         {"List1",
          [](FrmConfigura& d) {
              d.List1->setCurrentRow(0);
              emit d.List1->itemDoubleClicked(d.List1->item(0));
          },
-         Modulo, Modulo},
-        {"MenuBar", [](FrmConfigura& d) { d.menuClick("STILE"); }, Modulo, Modulo},
+         Modulo, Niente},
+        {"MenuBar", [](FrmConfigura& d) { d.menuClick("STILE"); }, Modulo, Critico},
         {"CaricaColonne", [](FrmConfigura& d) { d.CaricaColonne(); }, Critico, Critico},
         {"CaricaListaViste", [](FrmConfigura& d) { d.CaricaListaViste(); }, Modulo, Niente},
         {"CmdSalva", [](FrmConfigura& d) { d.CmdSalva->click(); }, Critico, Critico},
@@ -649,20 +667,24 @@ TEST_F(ViewsTest, AFailureInsideAHandlerIsReportedAsThatHandlerSays) {
         }
 }
 
-TEST_F(ViewsTest, FailuresWhileTheDialogLoadsAndTicksShowTheModuleMessage) {
-    for (const QString& handler : {QStringLiteral("Form_Load"), QStringLiteral("Timer1")}) {
-        SCOPED_TRACE(handler.toStdString());
-        Prove prove;
-        prove.guasto = [&](const QString& h) {
-            if (h == handler)
-                throw Error(1001, QStringLiteral("guasto di prova"));
-        };
-        run(
-            C, [&](FrmConfigura& d) { EXPECT_EQ(d.MenuBar->groups().isEmpty(), handler == "Timer1"); },
-            prove);
-        EXPECT_EQ(w.boxes.texts(), QStringList{"Errore nel modulo di ricerca, rivolgersi all'assistenza"});
-        w.boxes.clear();
-    }
+// The configurator's build shows the module message, the toolkit's the error itself.
+TEST_F(ViewsTest, FailuresWhileTheDialogLoadsAndTicksAreReported) {
+    for (Build b : {C, T})
+        for (const QString& handler : {QStringLiteral("Form_Load"), QStringLiteral("Timer1")}) {
+            SCOPED_TRACE((buildName(b) + " " + handler).toStdString());
+            Prove prove;
+            prove.guasto = [&](const QString& h) {
+                if (h == handler)
+                    throw Error(1001, QStringLiteral("guasto di prova"));
+            };
+            run(
+                b, [&](FrmConfigura& d) { EXPECT_EQ(d.MenuBar->groups().isEmpty(), handler == "Timer1"); },
+                prove);
+            EXPECT_EQ(w.boxes.texts(),
+                      QStringList{b == C ? "Errore nel modulo di ricerca, rivolgersi all'assistenza"
+                                         : "1001 ->guasto di prova"});
+            w.boxes.clear();
+        }
 }
 
 // The toolkit's grid-layout hook loads through the loaders of each build.
