@@ -705,7 +705,20 @@ void FrmConfigura::eliminaVista() {
         filtraViste(&nome);
         if (c_.viste->RecordCount() > 0) {
             c_.viste->MoveFirst();
-            c_.viste->Delete();
+            try {
+                c_.viste->Delete();
+            } catch (const Error& e) {
+                if (e.number() != err::RowChanged)
+                    throw;
+                // The row changed or went since the views were read: read them again and delete the row
+                // that is there now, if any.
+                c_.viste->Requery();
+                filtraViste(&nome);
+                if (c_.viste->RecordCount() > 0) {
+                    c_.viste->MoveFirst();
+                    c_.viste->Delete();
+                }
+            }
         }
         ui::msgBox(QStringLiteral("Cancellazione effettuata"), ui::Information,
                    QStringLiteral("Personalizza Ricerche"));

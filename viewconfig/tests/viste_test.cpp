@@ -411,8 +411,18 @@ TEST_F(ViewsTest, DeleteTakesTheRowKeepsTheFileAndTheNameStaysTaken) {
         EXPECT_EQ(w.boxes.texts().last(), "Cancellazione effettuata");
         EXPECT_EQ(texts(d.Lista), QStringList{"Prima"});
         EXPECT_EQ(visteRows(*pref), before);
+
+        // A row deleted elsewhere since the views were read: the same.
+        pref->execute("DELETE FROM viste WHERE NomeVista = 'Prima'");
+        select(d.Lista, "Prima");
+        w.boxes.answer(ui::Yes);
+        d.CmdEliminaVista->click();
+        EXPECT_EQ(w.boxes.texts().last(), "Cancellazione effettuata");
+        EXPECT_EQ(d.Lista->count(), 0);
     });
     // With nothing selected, both builds report the error and delete nothing.
+    pref->execute("INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) "
+                  "VALUES ('OP1', 'InsContatori', 'Resta', 0)");
     for (Build b : {C, T})
         run(b, [&](FrmConfigura& d) {
             const QStringList before = visteRows(*pref);
@@ -422,7 +432,7 @@ TEST_F(ViewsTest, DeleteTakesTheRowKeepsTheFileAndTheNameStaysTaken) {
             EXPECT_EQ(w.boxes.texts().last(), "5 ->" + Error::standardDescription(5));
             EXPECT_EQ(w.boxes.boxes().last().icon, ui::Critical);
             EXPECT_EQ(visteRows(*pref), before);
-            EXPECT_EQ(d.Lista->count(), 1);
+            EXPECT_EQ(texts(d.Lista), QStringList{"Resta"});
         });
 }
 
