@@ -14,19 +14,6 @@ namespace {
 
 const QString baseKey = QStringLiteral("Base:");
 
-// Loads the layout `layoutName` of file `name` inside `folder` into the grid. A name that would leave the
-// folder is a layout that cannot be found: nothing is read.
-void loadFrom(ui::DataGrid& grid, const QString& folder, const QString& name, const QString& layoutName) {
-    const std::optional<QString> file = fileInFolder(folder, name);
-    if (!file)
-        throw Error(ui::griderr::LayoutNotFound,
-                    QStringLiteral("Layout \"%1\" non trovato: il nome %2 non indica un file della cartella")
-                        .arg(layoutName, name));
-    grid.setLayoutName(layoutName);
-    grid.setLayoutFileName(*file);
-    grid.LoadLayout();
-}
-
 QString grx(const QString& name) {
     return name + QStringLiteral(".grx");
 }
@@ -65,13 +52,24 @@ std::optional<QString> fileInFolder(const QString& folder, const QString& name) 
     return path;
 }
 
+void CaricaLayout(ui::DataGrid& grid, const QString& folder, const QString& name, const QString& layoutName) {
+    const std::optional<QString> file = fileInFolder(folder, name);
+    if (!file)
+        throw Error(ui::griderr::LayoutNotFound,
+                    QStringLiteral("Layout \"%1\" non trovato: il nome %2 non indica un file della cartella")
+                        .arg(layoutName, name));
+    grid.setLayoutName(layoutName);
+    grid.setLayoutFileName(*file);
+    grid.LoadLayout();
+}
+
 bool CaricaVista(const Ingressi& in, const QString& nome, ui::DataGrid& grid) {
     if (nome.compare(baseKey, Qt::CaseInsensitive) == 0) {
         CaricaVistaBase(in, grid);
         return false;
     }
     try {
-        loadFrom(grid, in.Percorso + QStringLiteral("pers\\"), grx(in.User + nome), in.User + nome);
+        CaricaLayout(grid, in.Percorso + QStringLiteral("pers\\"), grx(in.User + nome), in.User + nome);
         searchViewState(grid);
         return true;
     } catch (const Error& e) {
@@ -84,10 +82,16 @@ bool CaricaVista(const Ingressi& in, const QString& nome, ui::DataGrid& grid) {
 }
 
 void CaricaVistaBase(const Ingressi& in, ui::DataGrid& grid) {
+    CaricaVistaBaseEsito(in, grid);
+}
+
+bool CaricaVistaBaseEsito(const Ingressi& in, ui::DataGrid& grid) {
     try {
-        loadFrom(grid, in.Percorso + QStringLiteral("parametri\\"), grx(in.Modulo), in.Modulo);
+        CaricaLayout(grid, in.Percorso + QStringLiteral("parametri\\"), grx(in.Modulo), in.Modulo);
         searchViewState(grid);
+        return true;
     } catch (const Error&) {
+        return false;
     }
 }
 
@@ -97,8 +101,8 @@ QVariant CaricaVista(const ModuloDichiarazioni& in, const QString& nome, ui::Dat
         return {};
     }
     try {
-        loadFrom(grid, in.Percorso + QStringLiteral("pers\\"), grx(in.OperatoreCorrente + nome),
-                 in.User + nome);
+        CaricaLayout(grid, in.Percorso + QStringLiteral("pers\\"), grx(in.OperatoreCorrente + nome),
+                     in.User + nome);
         toolkitViewState(grid);
         return true;
     } catch (const Error&) {
@@ -107,16 +111,23 @@ QVariant CaricaVista(const ModuloDichiarazioni& in, const QString& nome, ui::Dat
 }
 
 void CaricaVistaBase(const ModuloDichiarazioni& in, ui::DataGrid& grid, const QString& nome) {
+    CaricaVistaBaseEsito(in, grid, nome);
+}
+
+bool CaricaVistaBaseEsito(const ModuloDichiarazioni& in, ui::DataGrid& grid, const QString& nome) {
     // Hidden while the layout loads so that it is not redrawn once per change; shown again after a failure
     // too. A grid that was not shown stays so.
     const bool shown = !grid.isHidden();
     grid.setVisible(false);
+    bool loaded = false;
     try {
-        loadFrom(grid, in.Percorso + QStringLiteral("parametri\\"), grx(nome), nome);
+        CaricaLayout(grid, in.Percorso + QStringLiteral("parametri\\"), grx(nome), nome);
         toolkitViewState(grid);
+        loaded = true;
     } catch (const Error&) {
     }
     grid.setVisible(shown);
+    return loaded;
 }
 
 } // namespace tiv::viewconfig

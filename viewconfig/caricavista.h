@@ -9,8 +9,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 namespace tiv::data {
 class Recordset;
@@ -28,6 +31,10 @@ struct Ingressi {
     QString Percorso;     // the installation folder
     QString PercorsoPers; // the installation folder followed by "pers\"
     std::shared_ptr<data::Recordset> RecordsetViste;
+    // The application object: the rights of the base-layout save are read from it at each save.
+    QObject* Applicazione = nullptr;
+    // The loader of a view opened for editing; empty: CaricaVista. The search component sets its own.
+    std::function<void(const QString& nome, ui::DataGrid& grid)> CaricaVistaRicerca = {};
 };
 
 // The inputs of the toolkit's build, with the application object's operator and folder that its loaders
@@ -40,11 +47,17 @@ struct ModuloDichiarazioni {
     std::shared_ptr<data::Recordset> RsViste;
     QString User;     // the application object's User
     QString Percorso; // the application object's Percorso
+    // The application object: the rights of the base-layout save are read from it at each save.
+    QObject* Applicazione = nullptr;
 };
 
 // The file `name` directly inside `folder` (a folder as Percorso holds it, "\" read as "/"), or nothing when
 // the name would leave that folder: a name holding "/" or "\", or one that is "." or "..".
 std::optional<QString> fileInFolder(const QString& folder, const QString& name);
+
+// Loads the layout `layoutName` of the file `name` directly inside `folder` into the grid, and nothing else.
+// A name that would leave the folder is a layout that cannot be found: error 6166, nothing read.
+void CaricaLayout(ui::DataGrid& grid, const QString& folder, const QString& name, const QString& layoutName);
 
 // --- the configurator's build ------------------------------------------------------------------------------
 // Loads the personal view `nome` of the operator into the grid and puts it into the search-view state: true.
@@ -54,6 +67,8 @@ std::optional<QString> fileInFolder(const QString& folder, const QString& name);
 bool CaricaVista(const Ingressi& in, const QString& nome, ui::DataGrid& grid);
 // Loads the base layout of the search into the grid; a failure leaves the rest undone and shows nothing.
 void CaricaVistaBase(const Ingressi& in, ui::DataGrid& grid);
+// The same, telling whether the layout was loaded.
+bool CaricaVistaBaseEsito(const Ingressi& in, ui::DataGrid& grid);
 
 // --- the toolkit's build -----------------------------------------------------------------------------------
 // A name holding "Base:" anywhere (case ignored) loads the base layout named by the text after the first
@@ -61,5 +76,7 @@ void CaricaVistaBase(const Ingressi& in, ui::DataGrid& grid);
 QVariant CaricaVista(const ModuloDichiarazioni& in, const QString& nome, ui::DataGrid& grid);
 // Loads the base layout `nome` with the grid hidden while it loads; a failure ends it without a message.
 void CaricaVistaBase(const ModuloDichiarazioni& in, ui::DataGrid& grid, const QString& nome);
+// The same, telling whether the layout was loaded.
+bool CaricaVistaBaseEsito(const ModuloDichiarazioni& in, ui::DataGrid& grid, const QString& nome);
 
 } // namespace tiv::viewconfig

@@ -1,5 +1,6 @@
 #include "viewconfig/frmconfigura.h"
 
+#include "appobject/applicazione.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/error.h"
 #include "platform/ui/color.h"
@@ -12,6 +13,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +25,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tiv::viewconfig {
 namespace {
@@ -88,22 +94,24 @@ void paint(QLineEdit* box, qint64 colour) {
 } // namespace
 
 FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser chooser, FontChooser fontChooser)
+    : FrmConfigura(std::move(contesto), Prove{std::move(chooser), std::move(fontChooser), {}, {}}, parent) {}
+
+FrmConfigura::FrmConfigura(Contesto contesto, Prove prove, QWidget* parent)
     : QDialog(parent)
     , c_(std::move(contesto))
-    , chooser_(std::move(chooser))
-    , fontChooser_(std::move(fontChooser)) {
-    if (!fontChooser_)
-        fontChooser_ = [](QWidget* w, const QFont& initial) -> std::optional<QFont> {
+    , prove_(std::move(prove)) {
+    if (!prove_.carattere)
+        prove_.carattere = [](QWidget* w, const QFont& initial) -> std::optional<QFont> {
             bool ok = false;
             const QFont chosen = QFontDialog::getFont(&ok, initial, w);
             return ok ? std::optional<QFont>(chosen) : std::nullopt;
         };
-    if (!chooser_)
-        chooser_ = [](QWidget* w, const QColor& initial) -> std::optional<QColor> {
+    if (!prove_.colore)
+        prove_.colore = [](QWidget* w, const QColor& initial) -> std::optional<QColor> {
             const QColor chosen = QColorDialog::getColor(initial, w);
             return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
         };
-    const bool toolkit = c_.build == Build::Toolkit;
+    const bool toolkit = this->toolkit();
     setModal(true);
     resize(pixels(11340), pixels(6630));
 
@@ -146,8 +154,10 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     connect(CmdSportaI, &QPushButton::clicked, this, &FrmConfigura::nascondi);
     connect(Command3, &QPushButton::clicked, this, &FrmConfigura::mostra);
     connect(CmdRimuoviTutti, &QPushButton::clicked, this, &FrmConfigura::nascondiTutte);
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { modulo([this] { nascondi(); }); });
-    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { modulo([this] { mostra(); }); });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this] { listaColonne(QStringLiteral("List1"), &FrmConfigura::nascondi); });
+    connect(List2, &QListWidget::itemDoubleClicked, this,
+            [this] { listaColonne(QStringLiteral("List2"), &FrmConfigura::mostra); });
 
     // Frame 2.
     QWidget* f2 = FrmDimensioni[2];
@@ -175,9 +185,20 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     if (toolkit)
         connect(CmdCarattere, &QPushButton::clicked, this, &FrmConfigura::carattere);
 
+    const std::pair<QObject*, const char*> names[] = {
+        {ChkColonne, "ChkColonne"},       {chkRighe, "chkRighe"},
+        {ChkSposta, "ChkSposta"},         {ChkEvidenzia, "ChkEvidenzia"},
+        {ChkFacilitato, "ChkFacilitato"}, {ChkRaggruppamento, "ChkRaggruppamento"},
+        {ChkChekBox, "ChkChekBox"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QLatin1String(name));
     auto split = [this](QCheckBox* box, void (ui::DataGrid::*set)(bool)) {
-        connect(box, &QCheckBox::toggled, this,
-                [this, set](bool on) { critico([&] { (Griglia->*set)(on); }); });
+        connect(box, &QCheckBox::toggled, this, [this, box, set](bool on) {
+            critico([&] {
+                guasto(box->objectName());
+                (Griglia->*set)(on);
+            });
+        });
     };
     split(ChkColonne, &ui::DataGrid::setAllowSizing);
     split(chkRighe, &ui::DataGrid::setAllowRowSizing);
@@ -185,11 +206,13 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     split(ChkFacilitato, &ui::DataGrid::setAlternatingRowStyle);
     connect(ChkEvidenzia, &QCheckBox::toggled, this, [this](bool on) {
         critico([&] {
+            guasto(QStringLiteral("ChkEvidenzia"));
             Griglia->setMultiSelect(on ? ui::DataGrid::MultiSelectExtended : ui::DataGrid::MultiSelectSimple);
         });
     });
     connect(ChkRaggruppamento, &QCheckBox::toggled, this, [this](bool on) {
         critico([&] {
+            guasto(QStringLiteral("ChkRaggruppamento"));
             if (on)
                 ChkSposta->setChecked(true);
             Griglia->setDataView(on ? ui::DataGrid::DataViewGroup : ui::DataGrid::DataViewNormal);
@@ -198,6 +221,7 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     });
     connect(ChkChekBox, &QCheckBox::toggled, this, [this](bool on) {
         modulo([&] {
+            guasto(QStringLiteral("ChkChekBox"));
             for (int i = 0; i < Griglia->columnCount(); ++i)
                 if (Griglia->column(i)->dataWidth() == ui::GridColumn::YesNoDataWidth)
                     Griglia->column(i)->setPresentation(on ? ui::GridColumn::PresentationCheckBox
@@ -206,8 +230,12 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     });
     connect(Command1, &QPushButton::clicked, this, [this] { colore(txtColore1, true); });
     connect(Command2, &QPushButton::clicked, this, [this] { colore(txtColore2, false); });
-    connect(CmbSize, &QComboBox::textActivated, this,
-            [this](const QString& size) { modulo([&] { Griglia->setFontSize(size.toDouble()); }); });
+    connect(CmbSize, &QComboBox::textActivated, this, [this](const QString& size) {
+        modulo([&] {
+            guasto(QStringLiteral("CmbSize"));
+            Griglia->setFontSize(size.toDouble());
+        });
+    });
 
     // Frame 3.
     QWidget* f3 = FrmDimensioni[3];
@@ -222,9 +250,17 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     CmdAttiva = button(f3, QStringLiteral("&Modifica Vista"), {2200, 3300, 1800, 420});
     CmdEliminaVista = button(f3, QStringLiteral("&Elimina Vista"), {4200, 3300, 1800, 420});
     CmdCaricoBase = button(f3, QStringLiteral("&Carica Default"), {6200, 3300, 1800, 420});
+    connect(CmdSalva, &QPushButton::clicked, this, &FrmConfigura::salvaVista);
+    connect(CmdAttiva, &QPushButton::clicked, this, &FrmConfigura::modificaVista);
+    connect(CmdEliminaVista, &QPushButton::clicked, this, &FrmConfigura::eliminaVista);
+    connect(CmdCaricoBase, &QPushButton::clicked, this, &FrmConfigura::caricaDefault);
+    connect(Lista, &QListWidget::itemDoubleClicked, this, &FrmConfigura::listaDoppioClick);
+    for (QLabel* l : l1)
+        l->installEventFilter(this);
 
     // Loading.
     modulo([&] {
+        guasto(QStringLiteral("Form_Load"));
         ui::centre(this);
         setWindowTitle(QStringLiteral("Configurazione Ricerca") + QStringLiteral("   --> ") + c_.ricerca);
         txtNome->setText(c_.operatore + c_.ricerca);
@@ -240,6 +276,7 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
     connect(Timer1, &QTimer::timeout, this, [this] {
         modulo([this] {
             Timer1->stop();
+            guasto(QStringLiteral("Timer1"));
             CreaMenu();
             CaricaListaViste();
         });
@@ -249,6 +286,7 @@ FrmConfigura::FrmConfigura(Contesto contesto, QWidget* parent, ColorChooser choo
 
 void FrmConfigura::CreaMenu() {
     modulo([this] {
+        guasto(QStringLiteral("CreaMenu"));
         MenuBar->setAllowDrawing(false);
         MenuBar->setBackgroundPicture({});
         MenuBar->setBackColor1(ui::ButtonFaceColor);
@@ -293,6 +331,7 @@ void FrmConfigura::CreaMenu() {
 void FrmConfigura::CaricaColonne() {
     // Stops at the first error, with the critical message.
     critico([this] {
+        guasto(QStringLiteral("CaricaColonne"));
         List1->clear();
         List2->clear();
         for (int i = 0; i < Griglia->columnCount(); ++i) {
@@ -313,16 +352,16 @@ void FrmConfigura::CaricaColonne() {
 void FrmConfigura::CaricaListaViste() {
     auto fill = [this] {
         Lista->clear();
+        guasto(QStringLiteral("CaricaListaViste"));
         if (!c_.viste)
             return;
-        c_.viste->setFilter(QStringLiteral("codiceoperatore = %1 AND codicericerca = %2")
-                                .arg(quoted(c_.operatore), quoted(c_.ricerca)));
+        filtraViste();
         if (c_.viste->RecordCount() == 0)
             return;
         for (c_.viste->MoveFirst(); !c_.viste->isEOF(); c_.viste->MoveNext())
             Lista->addItem(c_.viste->value(QStringLiteral("NomeVista")).toString());
     };
-    if (c_.build == Build::Toolkit) {
+    if (toolkit()) {
         try {
             fill();
         } catch (const std::exception&) {
@@ -334,6 +373,7 @@ void FrmConfigura::CaricaListaViste() {
 
 void FrmConfigura::menuClick(const QString& key) {
     modulo([&] {
+        guasto(QStringLiteral("MenuBar"));
         const QString k = key.toUpper();
         if (k == u"CHIUDI") {
             reject();
@@ -412,14 +452,15 @@ void FrmConfigura::allineaListe() {
 }
 
 void FrmConfigura::colore(QLineEdit* box, bool even) {
-    const std::optional<QColor> chosen = chooser_(this, ui::colorFromBgr(box->text().toLongLong()));
+    const std::optional<QColor> chosen = prove_.colore(this, ui::colorFromBgr(box->text().toLongLong()));
     if (!chosen) {
         // The configurator's build ends a cancel through its error path.
-        if (c_.build == Build::Configuratore)
+        if (!toolkit())
             moduloMessage();
         return;
     }
     modulo([&] {
+        guasto(even ? QStringLiteral("Command1") : QStringLiteral("Command2"));
         const qint64 value = ui::bgrFromColor(*chosen);
         if (even)
             Griglia->setEvenRowBackColor(value);
@@ -432,7 +473,8 @@ void FrmConfigura::colore(QLineEdit* box, bool even) {
 // Copies bold, name, size and italic of the chosen font; a cancel or an error ends it.
 void FrmConfigura::carattere() {
     try {
-        const std::optional<QFont> chosen = fontChooser_(this, Griglia->font());
+        guasto(QStringLiteral("CmdCarattere"));
+        const std::optional<QFont> chosen = prove_.carattere(this, Griglia->font());
         if (!chosen)
             return;
         Griglia->setFontBold(chosen->bold());
@@ -441,6 +483,307 @@ void FrmConfigura::carattere() {
         Griglia->setFontItalic(chosen->italic());
     } catch (const std::exception&) {
     }
+}
+
+// --- frame 3
+// ------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool chiedi(const QString& text, const QString& title) {
+    return ui::msgBox(text, ui::YesNo, title) == ui::Yes;
+}
+
+// A typed view name becomes part of a file name: one holding a folder separator or a control character, or
+// naming a folder, would write outside the personal folder.
+bool nomeValido(const QString& nome) {
+    if (nome == u"." || nome == u"..")
+        return false;
+    return std::none_of(nome.begin(), nome.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+    });
+}
+
+// The file as it was before a write: its bytes, or nothing when there was none.
+std::optional<QByteArray> contenuto(const QString& path) {
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error::fileAccess(path, f.errorString());
+    return f.readAll();
+}
+
+// Puts a file back as it was before a write that has to be undone; best effort, the write's own error being
+// the one reported.
+void ripristina(const QString& path, const std::optional<QByteArray>& before) {
+    try {
+        if (before)
+            ui::writeFileWhole(path, [&](QIODevice& out) { out.write(*before); });
+        else
+            QFile::remove(path);
+    } catch (const Error&) {
+    }
+}
+
+} // namespace
+
+void FrmConfigura::guasto(const QString& gestore) const {
+    if (prove_.guasto)
+        prove_.guasto(gestore);
+}
+
+// The views recordset filtered to the operator and the search, and to one name when given; every value goes
+// in quoted, its apostrophes doubled, so that a name is matched literally.
+void FrmConfigura::filtraViste(const QString* nome) const {
+    if (!c_.viste)
+        throw Error::standard(91);
+    QString filter = QStringLiteral("codiceoperatore = %1 AND codicericerca = %2")
+                         .arg(quoted(c_.operatore), quoted(c_.ricerca));
+    if (nome)
+        filter += QStringLiteral(" AND NomeVista = %1").arg(quoted(*nome));
+    c_.viste->setFilter(filter);
+}
+
+QListWidgetItem* FrmConfigura::vistaScelta() const {
+    QListWidgetItem* item = Lista->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void FrmConfigura::salvaVista() {
+    critico([this] {
+        if (!chiedi(QStringLiteral("Salvo la vista corrente?"), QStringLiteral("Conferma salvataggio")))
+            return;
+        guasto(QStringLiteral("CmdSalva"));
+        const QString nome = txtNome->text();
+        const std::optional<QString> file =
+            nomeValido(nome) ? fileInFolder(c_.percorsoPers, c_.operatore + nome + QStringLiteral(".grx"))
+                             : std::nullopt;
+        if (!file) {
+            ui::msgBox(
+                QStringLiteral("Il nome della vista non è valido: non può contenere i caratteri / e \\."),
+                ui::Information, QStringLiteral("Tivorex"));
+            return;
+        }
+        const QString path = ui::existingSpelling(*file);
+        if (!toolkit()) {
+            // A listed view of another letter case is replaced; any other name whose file exists belongs to
+            // another view (another search, a deleted view, another operator's joined name) and is refused.
+            const bool listed = !Lista->findItems(nome, Qt::MatchFixedString).isEmpty();
+            if (!listed && QFileInfo(path).isFile()) {
+                ui::msgBox(
+                    QStringLiteral("Impossibile salvare la vista con questo nome, è già presente un'altra "
+                                   "vista salvata nello stesso modo."),
+                    ui::Information, QStringLiteral("Tivorex"));
+                return;
+            }
+        }
+        const std::optional<QByteArray> before = contenuto(path);
+        Griglia->setLayoutFileName(*file);
+        Griglia->addLayout(c_.operatore + nome, prove_.scritturaLayout);
+        try {
+            scriviVista(nome);
+        } catch (const std::exception&) {
+            // A layout file without its row would keep the name taken for ever: it goes back as it was.
+            ripristina(ui::existingSpelling(*file), before);
+            throw;
+        }
+        CaricaListaViste();
+        ui::msgBox(QStringLiteral("Salvataggio Completato"), ui::Information, QStringLiteral("Salvataggio"));
+    });
+}
+
+// The row of the view, added or overwritten, the operator's other rows of the search cleared of "preferito"
+// when the box is ticked. A failure puts back the flags already cleared and drops the pending row.
+void FrmConfigura::scriviVista(const QString& nome) {
+    data::Recordset& rs = *c_.viste;
+    const QString preferito = QStringLiteral("preferito");
+    QVariantList cleared;
+    try {
+        if (ChkPredefinito->isChecked()) {
+            filtraViste();
+            if (rs.RecordCount() > 0)
+                for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+                    if (rs.value(preferito).toLongLong() != 0) {
+                        rs.setValue(preferito, false);
+                        rs.Update();
+                        cleared << rs.Bookmark();
+                    }
+        }
+        filtraViste(&nome);
+        if (rs.RecordCount() == 0)
+            rs.AddNew();
+        else
+            rs.MoveFirst();
+        rs.setValue(QStringLiteral("codiceoperatore"), c_.operatore);
+        rs.setValue(QStringLiteral("codicericerca"), c_.ricerca);
+        rs.setValue(preferito, ChkPredefinito->isChecked());
+        rs.setValue(QStringLiteral("NomeVista"), nome);
+        rs.Update();
+    } catch (const std::exception&) {
+        try {
+            rs.CancelUpdate();
+            filtraViste();
+            for (const QVariant& bookmark : cleared) {
+                rs.setBookmark(bookmark);
+                rs.setValue(preferito, true);
+                rs.Update();
+            }
+        } catch (const std::exception&) {
+            try {
+                rs.CancelUpdate();
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
+}
+
+void FrmConfigura::modificaVista() {
+    critico([this] { modifica(); });
+}
+
+void FrmConfigura::listaDoppioClick() {
+    if (toolkit()) {
+        try {
+            modifica();
+        } catch (const std::exception&) {
+        }
+    } else {
+        modulo([this] { modifica(); });
+    }
+}
+
+void FrmConfigura::modifica() {
+    if (!chiedi(QStringLiteral("Vuoi modificare la vista selezionata"), QStringLiteral("Conferma modifica")))
+        return;
+    guasto(QStringLiteral("CmdAttiva"));
+    const QListWidgetItem* scelta = vistaScelta();
+    const QString nome = scelta ? scelta->text() : QString();
+    txtNome->setText(nome);
+    filtraViste(&nome);
+    if (c_.viste->RecordCount() > 0) {
+        c_.viste->MoveFirst();
+        ChkPredefinito->setChecked(c_.viste->value(QStringLiteral("preferito")).toLongLong() != 0);
+    }
+    if (toolkit()) {
+        CaricaVista(
+            ModuloDichiarazioni{c_.operatore, c_.ricerca, c_.percorso, c_.percorsoPers, c_.viste,
+                                c_.utente.isEmpty() ? c_.operatore : c_.utente,
+                                c_.percorsoApplicazione.isEmpty() ? c_.percorso : c_.percorsoApplicazione},
+            nome, *Griglia);
+    } else if (c_.caricaVista) {
+        c_.caricaVista(nome, *Griglia);
+    } else {
+        CaricaVista(Ingressi{c_.ricerca, c_.operatore, c_.percorso, c_.percorsoPers, c_.viste}, nome,
+                    *Griglia);
+    }
+    CaricaColonne();
+    allineaListe();
+    if (!toolkit())
+        applicaBloccoESposta();
+}
+
+// The configurator's build puts the states of "Ridimensiona Colonne Bloccate" and "Sposta Colonne" back on
+// the grid after a layout was loaded.
+void FrmConfigura::applicaBloccoESposta() {
+    Griglia->setAllowSizing(ChkColonne->isChecked());
+    Griglia->setAllowColMove(ChkSposta->isChecked());
+}
+
+void FrmConfigura::eliminaVista() {
+    critico([this] {
+        if (!chiedi(QStringLiteral("Vuoi eliminare la vista selezionata"),
+                    QStringLiteral("Conferma eliminazione")))
+            return;
+        guasto(QStringLiteral("CmdEliminaVista"));
+        QListWidgetItem* scelta = vistaScelta();
+        if (!scelta)
+            throw Error::standard(5);
+        const QString nome = scelta->text();
+        delete Lista->takeItem(Lista->row(scelta));
+        filtraViste(&nome);
+        if (c_.viste->RecordCount() > 0) {
+            c_.viste->MoveFirst();
+            try {
+                c_.viste->Delete();
+            } catch (const Error& e) {
+                if (e.number() != err::RowChanged)
+                    throw;
+                // The row changed or went since the views were read: read them again and delete the row
+                // that is there now, if any.
+                c_.viste->Requery();
+                filtraViste(&nome);
+                if (c_.viste->RecordCount() > 0) {
+                    c_.viste->MoveFirst();
+                    c_.viste->Delete();
+                }
+            }
+        }
+        ui::msgBox(QStringLiteral("Cancellazione effettuata"), ui::Information,
+                   QStringLiteral("Personalizza Ricerche"));
+    });
+}
+
+void FrmConfigura::caricaDefault() {
+    critico([this] {
+        if (!chiedi(QStringLiteral("Carico la vista base?"), QStringLiteral("Conferma Lettura")))
+            return;
+        guasto(QStringLiteral("CmdCaricoBase"));
+        CaricaLayout(*Griglia, c_.percorso + QStringLiteral("parametri\\"),
+                     c_.ricerca + QStringLiteral(".grx"), c_.ricerca);
+        allineaListe();
+        if (!toolkit())
+            applicaBloccoESposta();
+    });
+}
+
+// The base layout is every operator's: saving it needs the right to administer or to personalise the
+// interface, read afresh from the application object.
+bool FrmConfigura::puoSalvareBase() {
+    app::ApplicazioneInterface* app = app::applicazione(c_.applicazione);
+    return app && (app->UserAdmin() || app->UserInterfacciaPers());
+}
+
+void FrmConfigura::l1DoppioClick(int index) {
+    if (index != 0)
+        return;
+    bool allowed = false;
+    critico([&] { allowed = puoSalvareBase(); });
+    if (!allowed) {
+        ui::msgBox(QStringLiteral("Operatore non abilitato al salvataggio della vista base."),
+                   ui::Information);
+        return;
+    }
+    if (chiedi(QStringLiteral("Salvo la vista come vista base?"), QStringLiteral("Conferma salvataggio"))) {
+        // A failed store shows its error instead of the success, and leaves the old file whole.
+        bool saved = false;
+        critico([&] {
+            guasto(QStringLiteral("l1"));
+            Griglia->setAllowColMove(false);
+            const std::optional<QString> file = fileInFolder(c_.percorso + QStringLiteral("parametri\\"),
+                                                             c_.ricerca + QStringLiteral(".grx"));
+            if (!file)
+                throw Error::fileAccess(c_.percorso + QStringLiteral("parametri/") + c_.ricerca +
+                                        QStringLiteral(".grx"));
+            Griglia->setLayoutFileName(*file);
+            Griglia->addLayout(c_.ricerca, prove_.scritturaLayout);
+            saved = true;
+        });
+        if (saved)
+            ui::msgBox(QStringLiteral("Salvataggio effettuato"), ui::OkOnly);
+    }
+    reject();
+}
+
+bool FrmConfigura::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int i = 0; i < 2; ++i)
+            if (watched == l1[i]) {
+                l1DoppioClick(i);
+                return true;
+            }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrmConfigura::resizeEvent(QResizeEvent* event) {
@@ -463,11 +806,34 @@ void FrmConfigura::critico(const std::function<void()>& step) {
     }
 }
 
+// The configurator's build shows the search module's message; the toolkit's, whose steps have no reaction
+// of their own, reports the error as its buttons do.
 void FrmConfigura::modulo(const std::function<void()>& step) {
+    if (toolkit()) {
+        critico(step);
+        return;
+    }
     try {
         step();
     } catch (const std::exception&) {
         moduloMessage();
+    }
+}
+
+// A double click on a column list: the configurator's build reports a failure with the module message, the
+// toolkit's ignores it as its moves do.
+void FrmConfigura::listaColonne(const QString& gestore, void (FrmConfigura::*move)()) {
+    auto step = [&] {
+        guasto(gestore);
+        (this->*move)();
+    };
+    if (!toolkit()) {
+        modulo(step);
+        return;
+    }
+    try {
+        step();
+    } catch (const std::exception&) {
     }
 }
 
@@ -484,10 +850,10 @@ QPointer<FrmConfigura>& loaded(Build build) {
     return dialogs[build == Build::Toolkit ? 1 : 0];
 }
 
-void apri(Contesto contesto, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
+void apri(Contesto contesto, std::shared_ptr<data::Recordset> rows, QWidget* parent, Prove prove) {
     QPointer<FrmConfigura>& slot = loaded(contesto.build);
     delete slot.data();
-    auto* dialog = new FrmConfigura(std::move(contesto), parent);
+    auto* dialog = new FrmConfigura(std::move(contesto), std::move(prove), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     slot = dialog;
     dialog->DBRicerca->setRecordset(std::move(rows));
@@ -496,15 +862,25 @@ void apri(Contesto contesto, std::shared_ptr<data::Recordset> rows, QWidget* par
 
 } // namespace
 
-void apriConfigura(const Ingressi& in, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
-    apri({Build::Configuratore, in.Modulo, in.User, in.Percorso, in.PercorsoPers, in.RecordsetViste},
-         std::move(rows), parent);
+void apriConfigura(const Ingressi& in, std::shared_ptr<data::Recordset> rows, QWidget* parent, Prove prove) {
+    apri({Build::Configuratore, in.Modulo, in.User, in.Percorso, in.PercorsoPers, in.RecordsetViste, in.User,
+          in.Percorso, in.Applicazione, in.CaricaVistaRicerca},
+         std::move(rows), parent, std::move(prove));
 }
 
-void apriConfigura(const ModuloDichiarazioni& in, std::shared_ptr<data::Recordset> rows, QWidget* parent) {
-    apri({Build::Toolkit, in.RicercaCorrente, in.OperatoreCorrente, in.PercorsoProgramma,
-          in.PercorsoPersonale, in.RsViste},
-         std::move(rows), parent);
+void apriConfigura(const ModuloDichiarazioni& in, std::shared_ptr<data::Recordset> rows, QWidget* parent,
+                   Prove prove) {
+    apri({Build::Toolkit,
+          in.RicercaCorrente,
+          in.OperatoreCorrente,
+          in.PercorsoProgramma,
+          in.PercorsoPersonale,
+          in.RsViste,
+          in.User,
+          in.Percorso,
+          in.Applicazione,
+          {}},
+         std::move(rows), parent, std::move(prove));
 }
 
 } // namespace tiv::viewconfig

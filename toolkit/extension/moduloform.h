@@ -153,13 +153,14 @@ void CollegaImporto(QLineEdit* casella, const QString& valuta = QStringLiteral("
 // otherwise be read by ValoreNumerico as 1,25.
 void NormalizzaImporti(QWidget* form);
 
-// Loads a saved layout into a grid. The view configuration dialog supplies the loaders; the forms that show
-// a grid take one.
+// Loads a saved view's layout into a grid. The view configuration dialog supplies the loaders
+// (viewconfig's CaricamentoViste); the forms that show a grid take one.
 class CaricamentoLayoutGriglia {
 public:
     virtual ~CaricamentoLayoutGriglia() = default;
-    // Applies the layout file to the grid; false when it cannot be read.
-    virtual bool caricaLayout(QWidget* griglia, const QString& fileLayout) = 0;
+    // Loads the view `nomeVista` (a saved view's name, or a "Base:" name for a base layout) into the grid;
+    // false when its layout cannot be read.
+    virtual bool caricaLayout(QWidget* griglia, const QString& nomeVista) = 0;
 };
 
 } // namespace tiv::toolkit

@@ -1,4 +1,4 @@
-#include "platform/ui/grid/tests/grid_fixture.h"
+#include "viewconfig/tests/viste_fixture.h"
 
 #include "platform/ui/messages.h"
 #include "viewconfig/caricavista.h"
@@ -11,27 +11,10 @@ namespace {
 
 using ui::test::Nome;
 
-enum class Build { Configuratore, Toolkit };
-
-class LoaderTest : public ui::test::SqliteGridTest {
+class LoaderTest : public test::InstallationTest {
 protected:
-    void SetUp() override {
-        SqliteGridTest::SetUp();
-        w.bind(openRows());
-        inst = dir.filePath("inst") + "/";
-        QDir().mkpath(inst + "pers");
-        QDir().mkpath(inst + "parametri");
-    }
     ui::DataGrid& grid() { return *w.grid; }
 
-    // Writes a layout in which column Nome is hidden at `relative` under the installation, named `name`,
-    // and leaves the grid with Nome shown.
-    void writeLayout(const QString& relative, const QString& name) {
-        grid().column(Nome)->setVisible(false);
-        grid().setLayoutFileName(inst + relative);
-        grid().addLayout(name);
-        grid().column(Nome)->setVisible(true);
-    }
     // Every setting the loaders touch, the opposite of what a load leaves.
     void editable() {
         grid().setAllowUpdate(true);
@@ -51,8 +34,6 @@ protected:
         const QVariant r = CaricaVista(in, nome, grid());
         return r.isNull() ? "empty" : r.toBool() ? "yes" : "no";
     }
-
-    QString inst;
 };
 
 struct Case {

@@ -1,10 +1,18 @@
 #include "platform/ui/grid/tests/grid_fixture.h"
 
 #include "platform/data/connection.h"
+#include "platform/ui/messages.h"
+#include "schema/schema.h"
 #include "tests/support/mariadbserver.h"
 #include "viewconfig/frmconfigura.h"
+#include "viewconfig/tests/viste_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +48,54 @@ TEST(DialogOnMariaDb, ShowsTheRowsAndFields) {
     EXPECT_EQ(d.Griglia->column(ui::test::Attivo)->dataWidth(), ui::GridColumn::YesNoDataWidth);
     ASSERT_EQ(d.Lista->count(), 1);
     EXPECT_EQ(d.Lista->item(0)->text(), "Cassa d'oro");
+}
+
+// The views of a MariaDB preferences table: a name with apostrophes saved, listed and deleted without
+// reaching another operator's row of the same name.
+TEST(DialogOnMariaDb, SavesListsAndDeletesViewsWithQuotedNames) {
+    TIV_REQUIRE_MARIADB(server);
+    QString error;
+    ASSERT_TRUE(server.recreateDatabase("tiv_viewconfig_viste", &error)) << error.toStdString();
+    data::Connection connection(server.connectionString("tiv_viewconfig_viste"));
+    connection.open();
+    ui::test::GridWindow w;
+    ui::test::GridWindow::fill(connection, true);
+    for (const QString& sql :
+         schema::ddl(*schema::findTable(schema::DatabaseKind::Preferences, "viste"), connection.dialect()))
+        connection.execute(sql);
+    const QString name = QStringLiteral("O'Brien ' or '1'='1");
+    connection.execute(
+        "INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) VALUES "
+        "('OP2', 'InsContatori', 'O''Brien '' or ''1''=''1', 0), ('OP1', 'InsContatori', 'Cassa', 0)");
+    QTemporaryDir dir;
+    const QString inst = dir.filePath("inst") + "/";
+    QDir().mkpath(inst + "pers");
+    Contesto c{Build::Configuratore,
+               "InsContatori",
+               "OP1",
+               inst,
+               inst + "pers\\",
+               w.open(connection, "select * from viste")};
+    const auto rows = w.open(connection, "select * from righe order by id");
+    const QStringList other{"OP2|InsContatori|" + name + "|0"};
+    EXPECT_TRUE(test::throughOpener(c, rows, [&](FrmConfigura& d) {
+        d.txtNome->setText(name);
+        w.boxes.answer(ui::Yes);
+        d.CmdSalva->click();
+        EXPECT_EQ(w.boxes.texts().last(), "Salvataggio Completato");
+        ASSERT_EQ(d.Lista->count(), 2);
+        EXPECT_EQ(d.Lista->item(1)->text(), name);
+    }));
+    EXPECT_EQ(test::visteRows(connection),
+              other + QStringList({"OP1|InsContatori|Cassa|0", "OP1|InsContatori|" + name + "|0"}));
+    EXPECT_TRUE(QFile::exists(inst + "pers/OP1" + name + ".grx"));
+    EXPECT_TRUE(test::throughOpener(c, rows, [&](FrmConfigura& d) {
+        d.Lista->setCurrentRow(1);
+        w.boxes.answer(ui::Yes);
+        d.CmdEliminaVista->click();
+        EXPECT_EQ(w.boxes.texts().last(), "Cancellazione effettuata");
+    }));
+    EXPECT_EQ(test::visteRows(connection), other + QStringList{"OP1|InsContatori|Cassa|0"});
 }
 
 } // namespace
