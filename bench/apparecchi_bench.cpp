@@ -2,22 +2,16 @@
 // first row shown) against the bare QSqlQuery fetch of the same query with every value read, and one
 // navigation step on the 20 000 rows against the same step on 10 rows of the same table.
 
-#include "appobject/applicazione.h"
+#include "bench/installazione.h"
 #include "bench/widgetbenchmain.h"
-#include "platform/com/plugin.h"
-#include "platform/ui/messages.h"
 #include "toolkit/apparecchi/frmapparecchi.h"
-#include "tools/installation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QLibrary>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -25,15 +19,6 @@ namespace {
 constexpr int Machines = 20000;
 constexpr int FewMachines = 10; // named "Dieci ..."
 const QString AllRows = QStringLiteral("select * from Apparecchi order by ordineIncasso");
-
-struct Setup {
-    QTemporaryDir dir;
-    std::unique_ptr<QObject> object;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    std::unique_ptr<tiv::ui::UnattendedMessages> messages;
-    tiv::toolkit::ValoriEstensione valori;
-    QString companyFile;
-};
 
 bool fillMachines(const QString& file) {
     const QString name = QStringLiteral("bench-apparecchi");
@@ -71,38 +56,34 @@ bool fillMachines(const QString& file) {
     return ok;
 }
 
+struct Setup {
+    tiv::bench::Installazione* installazione = nullptr;
+    tiv::app::ApplicazioneInterface* app = nullptr;
+    tiv::toolkit::ValoriEstensione valori;
+    QString companyFile;
+};
+
 Setup* setup() {
     static Setup* s = [] {
         auto* made = new Setup;
-        made->messages =
-            std::make_unique<tiv::ui::UnattendedMessages>(made->dir.filePath(QStringLiteral("boxes.log")));
-        tiv::ui::setMessageBackend(made->messages.get());
         tiv::tools::InstallationOptions options;
-        options.folder = made->dir.path();
         options.companies = {{QStringLiteral("base"),
                               QStringLiteral("Sala"),
                               {},
                               {},
                               {{QStringLiteral("Administrator"), QStringLiteral("x")}}}};
-        QString error;
-        made->companyFile = made->dir.filePath(QStringLiteral("database/base.mdb"));
-        if (!tiv::tools::makeInstallation(options, &error) || !fillMachines(made->companyFile)) {
-            std::fprintf(stderr, "installation: %s\n", qPrintable(error));
-            return made;
+        made->installazione = tiv::bench::installazione(options, [made](const QString& cartella) {
+            made->companyFile = cartella + QStringLiteral("/database/base.mdb");
+            return fillMachines(made->companyFile);
+        });
+        made->app = made->installazione->app;
+        if (made->app) {
+            made->app->setUser(QStringLiteral("Administrator"));
+            if (!made->app->ApriDitta(QStringLiteral("base")))
+                made->app = nullptr;
         }
-        QLibrary plugin(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"));
-        const auto create = reinterpret_cast<tiv::com::CreateFunction>(plugin.resolve(tiv::com::CreateEntry));
-        if (!create)
-            return made;
-        made->object.reset(create(tiv::app::ProgId));
-        made->app = tiv::app::applicazione(made->object.get());
-        made->app->setPercorso(made->dir.path() + u'/');
-        made->app->Connetti();
-        made->app->setUser(QStringLiteral("Administrator"));
-        if (!made->app->ApriDitta(QStringLiteral("base")))
-            made->app = nullptr;
         made->valori.libreria = QStringLiteral("TivBenchApparecchi");
-        made->valori.Applicazione = made->object.get();
+        made->valori.Applicazione = made->installazione->object.get();
         return made;
     }();
     return s;
