@@ -8,9 +8,9 @@ XVFB_NOME=tivarchivi
 # shellcheck source=../../../tests/support/shell_xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/shell_xvfb.sh"
 
-# The menu page's "Archivi", the third of its four tiles at the centre of the maximised window.
+# The menu page's "Archivi", the tile below the middle of the row, in the maximised window.
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-xdotool mousemove --sync $((X + WIDTH * 60 / 100)) $((Y + HEIGHT * 57 / 100)) click 1
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * 82 / 100)) click 1
 MENU="$(window "Gestione Archivi" 100)" || fail "the registry menu did not open"
 xdotool windowactivate --sync "$MENU" 2>/dev/null
 xdotool windowfocus --sync "$MENU"

@@ -146,6 +146,10 @@ TEST_F(FrmApparecchiTest, TheFormShowsItsFrameItsControlsAndTheFirstMachine) {
     EXPECT_EQ(f.EtiId->text(), QString::number(idInPosizione(1)));
     EXPECT_FALSE(c("txtNomeScheda")->isEnabled());
     EXPECT_EQ(c("txtUltimoIncasso")->maxLength(), 10);
+    for (int posizione = 1; posizione <= 20; ++posizione) {
+        const bool attivo = QList<int>{1, 2, 3, 6, 8, 10, 11, 12, 13, 14, 15, 17, 19, 20}.contains(posizione);
+        EXPECT_EQ(f.BarraBase->isButtonEnabled(posizione), attivo) << posizione;
+    }
 
     // The side bar's help.
     ui::SideBarItem* aiuto = f.MenuBar->item(QStringLiteral("NEWFOLDER"));
