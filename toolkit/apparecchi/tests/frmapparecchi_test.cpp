@@ -451,6 +451,15 @@ TEST_F(FrmApparecchiTest, DeletingShowsThePreviousRowTheNewFirstOrNothing) {
     EXPECT_EQ(sola.testoStato(), QStringLiteral("Totale record selezionati 0"));
     EXPECT_EQ(c("txtNomeScheda")->text(), QString());
     EXPECT_EQ(righe(), 37);
+    // A new row on the empty recordset is its first.
+    sola.NuovoRecord();
+    c("txtNomeScheda")->setText(QStringLiteral("Prima"));
+    c("txtCodiceInterno")->setText(QStringLiteral("P1"));
+    boxes.clear();
+    sola.SalvaRecord();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(sola.testoStato(), QStringLiteral("Articolo 1 di 1"));
+    EXPECT_EQ(righe(), 38);
 }
 
 TEST_F(FrmApparecchiTest, F2OpensTheRealSearchWindowAndADoubleClickMovesTheForm) {
@@ -469,6 +478,14 @@ TEST_F(FrmApparecchiTest, F2OpensTheRealSearchWindowAndADoubleClickMovesTheForm)
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(f.testoStato(), QStringLiteral("Articolo 3 di 40"));
     EXPECT_EQ(f.EtiId->text(), QString::number(idInPosizione(3)));
+    EXPECT_EQ(c("txtNomeScheda")->text(), QStringLiteral("Slot 3"));
+
+    // A search closed without a choice leaves the form where it was.
+    visti.clear();
+    scegliNellaRicerca(-1, visti);
+    f.CercaRecord();
+    EXPECT_EQ(visti.size(), 2);
+    EXPECT_EQ(f.testoStato(), QStringLiteral("Articolo 3 di 40"));
     EXPECT_EQ(c("txtNomeScheda")->text(), QStringLiteral("Slot 3"));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The operator at the search window of a record form: as soon as the window shows, notes its caption and its
-// status text, clicks a row of its grid and double-clicks it, which chooses that row and closes the window.
+// status text, clicks a row of its grid and double-clicks it, which chooses that row and closes the window;
+// or closes the window without a choice.
 
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
@@ -14,7 +15,8 @@
 
 namespace tiv::toolkit::apparecchi::test {
 
-// Arms the operator for the next search window; `riga` counts from 0. What was seen goes to `visti`.
+// Arms the operator for the next search window; `riga` counts from 0, -1 closes the window without a
+// choice. What was seen goes to `visti`.
 inline void scegliNellaRicerca(int riga, QStringList& visti) {
     QTimer::singleShot(0, [riga, &visti] {
         QWidget* w = nullptr;
@@ -31,6 +33,10 @@ inline void scegliNellaRicerca(int riga, QStringList& visti) {
         if (!griglia || !pannello)
             return;
         visti << w->windowTitle() << pannello->text();
+        if (riga < 0) {
+            w->close();
+            return;
+        }
         const QPoint punto = griglia->visualRect(griglia->model()->index(riga, 1)).center();
         QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, punto);
         QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, punto);
