@@ -1,17 +1,13 @@
 // LeggiSettaggio ×1000 on a parametri table of 20 000 rows: each call filters the whole settings recordset.
 
-#include "appobject/applicazione.h"
-#include "platform/com/plugin.h"
-#include "platform/ui/messages.h"
-#include "tools/installation.h"
+#include "bench/installazione.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QLibrary>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -20,14 +16,6 @@ namespace {
 
 constexpr int SettingRows = 20000;
 constexpr int Reads = 1000;
-
-// The installation and an object on it, made once.
-struct Setup {
-    QTemporaryDir dir;
-    std::unique_ptr<QObject> object;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    std::unique_ptr<tiv::ui::UnattendedMessages> messages;
-};
 
 bool fillSettings(const QString& file) {
     const QString name = QStringLiteral("bench-parametri");
@@ -56,29 +44,14 @@ bool fillSettings(const QString& file) {
     return ok;
 }
 
-Setup* setup() {
-    static Setup* s = [] {
-        auto* made = new Setup;
-        made->messages =
-            std::make_unique<tiv::ui::UnattendedMessages>(made->dir.filePath(QStringLiteral("boxes.log")));
-        tiv::ui::setMessageBackend(made->messages.get());
-        tiv::tools::InstallationOptions options;
-        options.folder = made->dir.path();
-        QString error;
-        if (!tiv::tools::makeInstallation(options, &error) ||
-            !fillSettings(made->dir.filePath(QString::fromLatin1(tiv::tools::preferencesDatabase)))) {
-            std::fprintf(stderr, "installation: %s\n", qPrintable(error));
-            return made;
-        }
-        QLibrary plugin(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"));
-        const auto create = reinterpret_cast<tiv::com::CreateFunction>(plugin.resolve(tiv::com::CreateEntry));
-        if (!create)
-            return made;
-        made->object.reset(create(tiv::app::ProgId));
-        made->app = tiv::app::applicazione(made->object.get());
-        made->app->setPercorso(made->dir.path() + u'/');
-        made->app->Connetti();
-        made->app->setUser(QStringLiteral("operatore7"));
+tiv::bench::Installazione* setup() {
+    static tiv::bench::Installazione* s = [] {
+        auto* made = tiv::bench::installazione({}, [](const QString& cartella) {
+            return fillSettings(
+                QDir(cartella).filePath(QString::fromLatin1(tiv::tools::preferencesDatabase)));
+        });
+        if (made->app)
+            made->app->setUser(QStringLiteral("operatore7"));
         return made;
     }();
     return s;

@@ -432,12 +432,17 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                QString::fromLatin1(demoUser)},
               error))
         return false;
-    if (!insertOnce(db, QStringLiteral("AnagCategorieApparecchi"),
-                    {QStringLiteral("Categoria"), QStringLiteral("CatMinisteriale"), QStringLiteral("attiva"),
-                     QStringLiteral("iddata"), QStringLiteral("idoperatore")},
-                    {QStringLiteral("AWP"), QStringLiteral("AWP"), 1, now(), QString::fromLatin1(demoUser)},
-                    error))
-        return false;
+    // The machine categories: the demo machines are AWP, the others fill the machine form's list.
+    const std::pair<const char*, int> categorie[] = {
+        {"AWP", 1}, {"VLT", 1}, {"Videogiochi", 1}, {"Gioco meccanico", 1}, {"Dismessi", 0}};
+    for (const auto& [categoria, attiva] : categorie)
+        if (!insertOnce(db, QStringLiteral("AnagCategorieApparecchi"),
+                        {QStringLiteral("Categoria"), QStringLiteral("CatMinisteriale"),
+                         QStringLiteral("attiva"), QStringLiteral("iddata"), QStringLiteral("idoperatore")},
+                        {QString::fromLatin1(categoria), QString::fromLatin1(categoria), attiva, now(),
+                         QString::fromLatin1(demoUser)},
+                        error))
+            return false;
 
     const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);
     if (machines < 0)

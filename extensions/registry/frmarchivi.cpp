@@ -3,6 +3,7 @@
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "toolkit/apparecchi/frmapparecchi.h"
 #include "toolkit/extension/finestre.h"
 
 #include <QCloseEvent>
@@ -37,7 +38,11 @@ constexpr Registro OrdineChiusura[NumeroRegistri] = {Registro::Operatori, Regist
 } // namespace
 
 RegistriSala& registriSala() {
-    static RegistriSala registri;
+    static RegistriSala registri = [] {
+        RegistriSala r;
+        r.maker(Registro::Apparecchi) = toolkit::apparecchi::apriFrmApparecchi;
+        return r;
+    }();
     return registri;
 }
 

@@ -641,6 +641,25 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
             values[key] = id.toLongLong();
     }
     q.finish();
+    // The database fills what the insert left out (defaults): the row is read back as an open would read
+    // it, so that a later optimistic write of the new row compares what is stored.
+    if (key >= 0 && !values.at(key).isNull()) {
+        QStringList read;
+        std::vector<int> at;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].base) {
+                read << quote(columns[i].name);
+                at.push_back(int(i));
+            }
+        QSqlQuery back(db);
+        if (back.prepare("SELECT " + read.join(", ") + " FROM " + table + " WHERE " +
+                         quote(columns[std::size_t(key)].name) + " = ?")) {
+            back.bindValue(0, values.at(key));
+            if (back.exec() && back.next())
+                for (std::size_t k = 0; k < at.size(); ++k)
+                    values[at[k]] = back.value(int(k));
+        }
+    }
 }
 
 void RecordsetStore::update(const QVariantList& original, const QVariantList& values,

@@ -6,7 +6,9 @@
 #include "platform/ui/toolbar.h"
 #include "toolkit/extension/moduloform.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 
 #include <cmath>
 #include <limits>
@@ -18,29 +20,30 @@ namespace {
 struct Posizione {
     const char* chiave; // nullptr: a separator
     const char* suggerimento;
+    QStyle::StandardPixmap figura;
 };
 
 constexpr Posizione Posizioni[barra::Posizioni] = {
-    {"Nuovo", "Inserisci nuova anagrafica"},
-    {"Apri", "Modifica l'anagrafica selezionata"},
-    {nullptr, nullptr},
-    {"Salva", "Salva Modifiche"},
-    {"Annulla", "Annulla Modifiche"},
-    {nullptr, nullptr},
-    {"Trova", "Trova Documento"},
-    {"Elimina", "Elimina anagrafica"},
-    {"Taglia", "Taglia"},
-    {"Stampa", "Stampa il documento"},
-    {nullptr, nullptr},
-    {"primo", "Vai al primo record"},
-    {"indietro", "Vai al record precedente"},
-    {"avanti", "Vai al record successivo"},
-    {"ultimo", "Vai all'ultimo record"},
-    {nullptr, nullptr},
-    {"cerca", "Ricerca mirata"},
-    {"configura", "Salva Parametri Visualizzazione"},
-    {nullptr, nullptr},
-    {"Chiudi", "Chiudi Finestra"},
+    {"Nuovo", "Inserisci nuova anagrafica", QStyle::SP_FileIcon},
+    {"Apri", "Modifica l'anagrafica selezionata", QStyle::SP_FileDialogDetailedView},
+    {nullptr, nullptr, QStyle::SP_CustomBase},
+    {"Salva", "Salva Modifiche", QStyle::SP_DialogSaveButton},
+    {"Annulla", "Annulla Modifiche", QStyle::SP_DialogCancelButton},
+    {nullptr, nullptr, QStyle::SP_CustomBase},
+    {"Trova", "Trova Documento", QStyle::SP_FileDialogContentsView},
+    {"Elimina", "Elimina anagrafica", QStyle::SP_TrashIcon},
+    {"Taglia", "Taglia", QStyle::SP_DialogDiscardButton},
+    {"Stampa", "Stampa il documento", QStyle::SP_FileDialogInfoView},
+    {nullptr, nullptr, QStyle::SP_CustomBase},
+    {"primo", "Vai al primo record", QStyle::SP_MediaSkipBackward},
+    {"indietro", "Vai al record precedente", QStyle::SP_ArrowLeft},
+    {"avanti", "Vai al record successivo", QStyle::SP_ArrowRight},
+    {"ultimo", "Vai all'ultimo record", QStyle::SP_MediaSkipForward},
+    {nullptr, nullptr, QStyle::SP_CustomBase},
+    {"cerca", "Ricerca mirata", QStyle::SP_FileDialogStart},
+    {"configura", "Salva Parametri Visualizzazione", QStyle::SP_FileDialogListView},
+    {nullptr, nullptr, QStyle::SP_CustomBase},
+    {"Chiudi", "Chiudi Finestra", QStyle::SP_DialogCloseButton},
 };
 
 [[noreturn]] void usoDiNull() {
@@ -71,12 +74,16 @@ int intero32(const QVariant& valore) {
 } // namespace
 
 void riempiBarraBase(ui::ToolBar& barra) {
+    ui::ImageList* immagini = barra.imageList();
     for (const Posizione& p : Posizioni) {
-        if (p.chiave)
-            barra.addButton(QString::fromLatin1(p.chiave), ui::ToolBar::Kind::Plain,
-                            QString::fromUtf8(p.suggerimento));
-        else
+        if (!p.chiave) {
             barra.addSeparatorButton();
+            continue;
+        }
+        const int figura =
+            immagini ? immagini->add(QApplication::style()->standardIcon(p.figura).pixmap(24, 24)) : 0;
+        barra.addButton(QString::fromLatin1(p.chiave), ui::ToolBar::Kind::Plain,
+                        QString::fromUtf8(p.suggerimento), figura);
     }
 }
 

@@ -245,6 +245,16 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
         EXPECT_EQ(order, 10);
         aams.removeDuplicates();
         EXPECT_EQ(aams.size(), 10);
+        // The machine categories, the demo machines' among them, one of them out of use.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagCategorieApparecchi")).toInt(), 5);
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select count(*) from AnagCategorieApparecchi where attiva=0")).toInt(),
+            1);
+        EXPECT_EQ(scalar(db, QStringLiteral(
+                                 "select count(*) from Apparecchi a inner join AnagCategorieApparecchi c "
+                                 "on a.Categoria = c.Categoria"))
+                      .toInt(),
+                  10);
 
         QSqlQuery u(QStringLiteral("select * from Operatori where CodiceUtente='Administrator'"), db);
         ASSERT_TRUE(u.next());

@@ -222,6 +222,26 @@ TEST_P(RecordsetTest, AddNewThenUpdateWritesAtOnceAndGivesTheNewId) {
     EXPECT_EQ(rs->Fields("data").value().toDateTime(), QDateTime(QDate(2024, 3, 8), QTime(14, 15, 16)));
 }
 
+TEST_P(RecordsetTest, ANewRowHoldsWhatTheDatabaseFilledInAndCanBeChangedAtOnce) {
+    execOther("DROP TABLE IF EXISTS predefiniti");
+    execOther(backend->dialect() == Dialect::Access
+                  ? "CREATE TABLE predefiniti (id INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(30), "
+                    "stato INTEGER DEFAULT 1)"
+                  : "CREATE TABLE predefiniti (id BIGINT AUTO_INCREMENT PRIMARY KEY, nome VARCHAR(30), "
+                    "stato INT DEFAULT 1)");
+    auto rs = open("select * from predefiniti");
+    rs->AddNew();
+    rs->Fields("nome").setValue("Nuovo");
+    rs->Update();
+    EXPECT_EQ(rs->Fields("stato").value().toInt(), 1) << "the column's default, as stored";
+    // The optimistic write of the new row finds it as stored.
+    rs->Fields("nome").setValue("Cambiato");
+    rs->Update();
+    auto back = open("select * from predefiniti");
+    ASSERT_EQ(back->RecordCount(), 1);
+    EXPECT_EQ(back->Fields("nome").value().toString(), "Cambiato");
+}
+
 TEST_P(RecordsetTest, AddOnlyOpensWithoutReadingTheTable) {
     RecordsetOptions addOnly;
     addOnly.addOnly = true;

@@ -1,0 +1,148 @@
+#pragma once
+
+// The record-editor form: a window that shows one row of a table at a time in controls bound to its columns
+// by name, browses the rows, adds, changes and deletes them and finds one through the search component.
+// The frame is always the same: the toolbar BarraBase, the tab Tab1 holding the data controls, the label
+// EtiId with the id of the row shown, the side bar MenuBar, the status bar, the hidden cancel button
+// CmAnnulla (ESC), the keyboard button CmdTastiera and the close timer Timer1.
+//
+// A form built on it passes its texts and its queries in a DefinizioneForm, creates its data controls on
+// pagina() and then calls Form_Load. Its recordset belongs to the library: a form that loads again replaces
+// it, a form that closes leaves it open. The edit flag is the library's InModifica.
+
+#include "toolkit/extension/configura.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace tiv::data {
+class Recordset;
+}
+
+namespace tiv::ui {
+class SideBar;
+class ToolBar;
+} // namespace tiv::ui
+
+namespace tiv::toolkit {
+class TimerChiusura;
+}
+
+namespace tiv::toolkit::recordform {
+
+// What a form built on the template says of itself.
+struct DefinizioneForm {
+    QString nome;       // the form's class name, its objectName ("FrmApparecchi")
+    QString didascalia; // window caption
+    QString schedaTab;  // caption of the first tab of Tab1
+    // Places, in twips: the window's size, the tab and the side bar on the window, the id label and the
+    // keyboard button on the tab's page.
+    QSize dimensioni;
+    QRect posizioneTab;
+    QRect posizioneBarra;
+    QRect posizioneId;
+    QRect posizioneTastiera;
+    QString tabella;        // the table the form keeps
+    QString queryTutte;     // all rows, in the form's order
+    QString titoloRegistro; // heads the side bar's help
+    QString didascaliaRicerca;
+    QString parolaPosizione; // in front of the position in the status bar ("Articolo ")
+    // The cancel that empties the controls before showing the row again.
+    bool annullaPulisce = false;
+};
+
+// The side bar's quick links: filling the bar with the links and the help text, and running the link of a
+// clicked entry on the row shown. The toolkit's quick links plug in here; until they do, the bar shows
+// the help alone.
+struct LinkRapidi {
+    std::function<void(ui::SideBar& barra, const QString& testo)> carica;
+    std::function<void(const QString& chiave, QLabel* etiId, data::Recordset* recordset)> esegui;
+};
+LinkRapidi& linkRapidi();
+
+class FormRecord : public QWidget {
+    Q_OBJECT
+
+public:
+    FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QWidget* parent = nullptr);
+    ~FormRecord() override;
+
+    // Loads the form: centres it, browse mode, opens the recordset by Codice, Parametri or all rows and
+    // positions it on CampoRicerca = Risposta, fills the combos, shows the row, the count and the side bar.
+    void Form_Load();
+
+    // The operations of the toolbar and the keys.
+    void NuovoRecord();
+    void ModificaRecord();
+    void AnnullaModifiche();
+    void EliminaRecord();
+    void StampaRecord();
+    void PrimoRecord();
+    void UltimoRecord();
+    void RecordSuccessivo();
+    void RecordPrecedente();
+    void CercaRecord();
+    void CmdTastiera_Click();
+    // The binding of the controls by name: the save writes the row shown (or a new one), the refresh shows
+    // the current row.
+    virtual void SalvaRecord();
+    virtual void AggiornaVideo();
+    // Whether the current row may be deleted.
+    virtual bool VerificaEliminabilita() { return true; }
+
+    data::Recordset* recordset() const;
+    // The text of the first panel of the status bar.
+    QString testoStato() const;
+    // The process id of the on-screen keyboard this form started, 0 when none.
+    qint64 tastiera() const { return tastiera_; }
+
+    ui::ToolBar* BarraBase = nullptr;
+    QTabWidget* Tab1 = nullptr;
+    QLabel* EtiId = nullptr;
+    ui::SideBar* MenuBar = nullptr;
+    QPushButton* CmAnnulla = nullptr;
+    QPushButton* CmdTastiera = nullptr;
+    TimerChiusura* Timer1 = nullptr;
+
+protected:
+    // The page of the first tab, where the data controls go.
+    QWidget* pagina() const { return pagina_; }
+    // Fills the form's combos when it loads.
+    virtual void caricaCombo() {}
+    // The control that takes the focus for a new row and for an edit.
+    virtual QWidget* primoControllo() { return nullptr; }
+
+    ValoriEstensione& valori() const { return valori_; }
+    app::ApplicazioneInterface& app() const;
+    void scriviStato(const QString& testo);
+
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    // The rows of the load: one id, the column of Parametri like Codice, or all rows.
+    std::shared_ptr<data::Recordset> apriRecordset();
+    void pulsante(const QString& chiave);
+    void tasto(int tasto, Qt::KeyboardModifiers modificatori);
+    void abilita();
+    // Moves after emptying the controls; errors are ignored.
+    void muovi(const std::function<void(data::Recordset&)>& passo);
+    void terminaTastiera();
+
+    ValoriEstensione& valori_;
+    DefinizioneForm def_;
+    QWidget* pagina_ = nullptr;
+    QLabel* stato_ = nullptr;
+    qint64 tastiera_ = 0;
+};
+
+} // namespace tiv::toolkit::recordform
