@@ -41,9 +41,9 @@ TEST_F(ListeTest, ABookListShowsTheNewest501RowsOfItsCodeWithTheirTexts) {
         testa(QStringLiteral("BA2"), giorno.addDays(-i - 1),
               QStringLiteral(", Pos, Annotazioni, IdOperatore"),
               QStringLiteral(", 10, 'Vers %1', 'Op'").arg(i));
-    const qint64 ultimo =
-        testa(QStringLiteral("BA2"), QDateTime(QDate(2024, 3, 2), QTime(9, 5, 7)),
-              QStringLiteral(", Pos, Chiuso, sincronizzato"), QStringLiteral(", 1234.5, 1, -1"));
+    const qint64 ultimo = testa(QStringLiteral("BA2"), QDateTime(QDate(2024, 3, 2), QTime(9, 5, 7)),
+                                QStringLiteral(", Pos, sincronizzato"), QStringLiteral(", 1234.5, -1"));
+    run(QStringLiteral("update NoteTeste set Chiuso = 1 where id = %1").arg(ultimo));
     testa(QStringLiteral("BA3"), giorno); // another code
     auto f = finestra(libroBar());
     QTreeWidget* l = lista(f.get(), "ListaVersamenti");
