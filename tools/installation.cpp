@@ -473,11 +473,12 @@ bool fillDemoCashBooks(QSqlDatabase& db, QString* error) {
         const char* avere;
     };
     const Registration registrations[] = {
-        {"TB1", 6, "Acquisti generi di monopolio", "Acquisti generi di monopolio", "TotIntrodotto", 1500,
-         "CassaGeneriMonopolio", "CassaTabacchi"},
+        {"TB1", 8, "Acquisti generi di monopolio", "Acquisti generi di monopolio", "TotIntrodotto", 3000,
+         "CassaGeneriMonopolio", "Banca"},
+        {"TB3", 5, "Chiusura cassa Tabacchi", "", "TotUscite", 1250, "CassaTabacchi", "CassaGeneriMonopolio"},
         {"TB2", 4, "Versamento Cassa Tabacchi", "Versamento Cassa Tabacchi", "Pos", 800, "Banca",
          "CassaTabacchi"},
-        {"TB3", 3, "Chiusura cassa Tabacchi", "", "TotUscite", 1250, "CassaTabacchi", "CassaGeneriMonopolio"},
+        {"TB3", 2, "Chiusura cassa Tabacchi", "", "TotUscite", 980, "CassaTabacchi", "CassaGeneriMonopolio"},
         {"BA3", 3, "Chiusura cassa Bar", "Giornata tranquilla", "TotUscite", 420, "CassaBar",
          "CorrispettiviBar"},
         {"BA2", 2, "Versamento Cassa BAR", "Versamento Cassa BAR", "Pos", 300, "Banca", "CassaBar"},
