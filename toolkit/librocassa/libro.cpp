@@ -216,7 +216,8 @@ Money comeImporto(const QVariant& valore) {
 
 QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista) {
     QList<RigaLista> righe;
-    const app::RecordsetPtr rs = app.OpenRecordSet(queryLista(lista));
+    // Only the newest rows are shown: the rows after the first thousand are not read.
+    const app::RecordsetPtr rs = app.OpenRecordSetAsync(queryLista(lista));
     if (!rs)
         throw Error::standard(err::ObjectNotSet);
     if (rs->RecordCount() == 0)
