@@ -13,7 +13,6 @@
 #include "toolkit/librocassa/disposizione.h"
 #include "toolkit/librocassa/libro.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
