@@ -206,13 +206,14 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
                           error);
 }
 
-// The search component and the two controls, which every installation with programs registers at its
-// start-up (the controls, as ".ocx" rows, at every start).
+// The search component, the two controls and the bar-and-tobacco library, which every installation with
+// programs registers at its start-up (the controls, as ".ocx" rows, at every start).
 bool fillSearchComponent(QSqlDatabase& db, QString* error) {
     return fillComponents(db,
                           {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"},
                            {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"},
-                           {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"}},
+                           {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
+                           {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"}},
                           error);
 }
 
@@ -357,6 +358,16 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
             return false;
+    // The two cash books of the bar-and-tobacco library, chosen by the print code.
+    const std::pair<const char*, const char*> books[] = {{"BAR", "Bar"}, {"TABACCHI", "Tabacchi"}};
+    for (const auto& [code, printCode] : books)
+        if (!insertOnce(db, QStringLiteral("estensioni"),
+                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
+                         QStringLiteral("codicestampe")},
+                        {QString::fromLatin1(code), 1, QStringLiteral("TivBarTabacchi.Configura"),
+                         QString::fromLatin1(printCode)},
+                        error))
+            return false;
 
     // The reports the installation offers.
     if (!insertOnce(db, QStringLiteral("stampe"),
@@ -415,6 +426,96 @@ bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOption
     return insertOnce(company, QStringLiteral("Operatori"), cols, values, error);
 }
 
+// The account of each accounting role of the demo company, one row.
+const std::pair<const char*, const char*> demoAccounts[] = {
+    {"CassaLudora", "01.01.01"},   {"CassaAcconti", "01.01.11"},
+    {"CassaCaveau", "01.01.14"},   {"Banca", "01.01.20"},
+    {"CassaBar", "05.01.01"},      {"CorrispettiviBar", "05.01.02"},
+    {"Eccedenza", "05.01.03"},     {"Ammanchi", "05.01.04"},
+    {"CassaTabacchi", "06.01.01"}, {"CassaGeneriMonopolio", "06.01.02"},
+    {"CassaGV", "07.01.01"},       {"TagliandiGV", "07.01.02"},
+    {"LottomaticaGV", "07.01.03"}};
+
+QString demoAccount(const char* role) {
+    for (const auto& [r, account] : demoAccounts)
+        if (qstrcmp(r, role) == 0)
+            return QString::fromLatin1(account);
+    return {};
+}
+
+bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [role, account] : demoAccounts) {
+        columns << QString::fromLatin1(role);
+        values << QString::fromLatin1(account);
+    }
+    return insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error);
+}
+
+// A few registrations of the bar and tobacco books in the days before the installation, so that their lists
+// and balances show something: each a header and its two lines (Dare on the first role, Avere on the second).
+bool fillDemoCashBooks(QSqlDatabase& db, QString* error) {
+    const int headers =
+        count(db,
+              QStringLiteral("SELECT COUNT(*) FROM NoteTeste WHERE CodCausale LIKE 'BA%' OR CodCausale LIKE "
+                             "'TB%'"),
+              {}, error);
+    if (headers != 0)
+        return headers > 0;
+    struct Registration {
+        const char* code;
+        int daysAgo;
+        const char* description;
+        const char* note;
+        const char* amountColumn;
+        int amount;
+        const char* dare;
+        const char* avere;
+    };
+    const Registration registrations[] = {
+        {"TB1", 8, "Acquisti generi di monopolio", "Acquisti generi di monopolio", "TotIntrodotto", 3000,
+         "CassaGeneriMonopolio", "Banca"},
+        {"TB3", 5, "Chiusura cassa Tabacchi", "", "TotUscite", 1250, "CassaTabacchi", "CassaGeneriMonopolio"},
+        {"TB2", 4, "Versamento Cassa Tabacchi", "Versamento Cassa Tabacchi", "Pos", 800, "Banca",
+         "CassaTabacchi"},
+        {"TB3", 2, "Chiusura cassa Tabacchi", "", "TotUscite", 980, "CassaTabacchi", "CassaGeneriMonopolio"},
+        {"BA3", 3, "Chiusura cassa Bar", "Giornata tranquilla", "TotUscite", 420, "CassaBar",
+         "CorrispettiviBar"},
+        {"BA2", 2, "Versamento Cassa BAR", "Versamento Cassa BAR", "Pos", 300, "Banca", "CassaBar"},
+        {"BA3", 1, "Chiusura cassa Bar", "", "TotUscite", 385, "CassaBar", "CorrispettiviBar"},
+    };
+    const QDate today = QDate::currentDate();
+    for (const Registration& r : registrations) {
+        const QString day =
+            today.addDays(-r.daysAgo).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!exec(db,
+                  QStringLiteral(
+                      "INSERT INTO NoteTeste (CodCausale, DataRegistrazione, Descrizione, Annotazioni, "
+                      "CodLocale, CodiceAzienda, TipoRegistrazione, Chiuso, Import, %1, iddata, "
+                      "IdOperatore) VALUES (?, ?, ?, ?, '1', 'Ludora', 3, 0, 0, ?, ?, ?)")
+                      .arg(QLatin1String(r.amountColumn)),
+                  {QString::fromLatin1(r.code), day, QString::fromLatin1(r.description),
+                   *r.note ? QVariant(QString::fromLatin1(r.note)) : QVariant(), r.amount, now(),
+                   QString::fromLatin1(demoUser)},
+                  error))
+            return false;
+        const int id = count(db, QStringLiteral("SELECT MAX(id) FROM NoteTeste"), {}, error);
+        if (id < 0)
+            return false;
+        for (const bool dare : {true, false})
+            if (!exec(db,
+                      QStringLiteral(
+                          "INSERT INTO NoteRighe (IdTesta, Data, Descrizione, Dare, Avere, CodConto, "
+                          "CodLocale, iddata, IdOperatore) VALUES (?, ?, ?, ?, ?, ?, '1', ?, ?)"),
+                      {id, day, QString::fromLatin1(r.description), dare ? r.amount : 0, dare ? 0 : r.amount,
+                       demoAccount(dare ? r.dare : r.avere), now(), QString::fromLatin1(demoUser)},
+                      error))
+                return false;
+    }
+    return true;
+}
+
 // The demo hall: one venue, a machine category and ten machines collected one by one in the hall.
 bool fillDemo(QSqlDatabase& db, QString* error) {
     const int venues = count(db, QStringLiteral("SELECT COUNT(*) FROM AnagraficaLocali"), {}, error);
@@ -443,6 +544,9 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                          QString::fromLatin1(demoUser)},
                         error))
             return false;
+
+    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error))
+        return false;
 
     const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);
     if (machines < 0)

@@ -54,6 +54,20 @@ void manutenzione(QPainter& p) {
     p.drawLine(QPointF(80, 12), QPointF(66, 30));
 }
 
+// A cup on its saucer.
+void bar(QPainter& p) {
+    p.drawRoundedRect(QRectF(20, 30, 50, 45), 8, 8);
+    p.drawArc(QRectF(62, 38, 24, 24), -90 * 16, 180 * 16);
+    p.drawLine(QPointF(10, 88), QPointF(80, 88));
+}
+
+// The tobacconist's "T" sign.
+void tabacchi(QPainter& p) {
+    p.drawRect(QRectF(15, 10, 70, 80));
+    p.drawLine(QPointF(30, 30), QPointF(70, 30));
+    p.drawLine(QPointF(50, 30), QPointF(50, 75));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -160,6 +174,9 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(204, 102, 0), QStringLiteral("Manutenzione"), manutenzione)},
         {QStringLiteral("xml/img/archivi.gif"),
          tessera(QColor(0, 128, 128), QStringLiteral("Archivi"), archivi)},
+        {QStringLiteral("xml/img/bar.gif"), tessera(QColor(150, 90, 40), QStringLiteral("Bar"), bar)},
+        {QStringLiteral("xml/img/tabacchi.gif"),
+         tessera(QColor(40, 60, 120), QStringLiteral("Tabacchi"), tabacchi)},
         {QStringLiteral("xml/img/conteggi.gif"),
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -226,9 +227,47 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivConteggi.Configura'"))
                 .toString(),
             QStringLiteral("TivConteggi.dll"));
+        // The two cash books of one library, told apart by the print code.
+        for (const auto& [code, printCode] : {std::pair{"BAR", "Bar"}, std::pair{"TABACCHI", "Tabacchi"}})
+            EXPECT_EQ(
+                scalar(db, QStringLiteral("select programma || '|' || esecuzione || '|' || codicestampe "
+                                          "from estensioni where codice='%1'")
+                               .arg(QLatin1String(code)))
+                    .toString(),
+                QStringLiteral("TivBarTabacchi.Configura|1|") + QLatin1String(printCode));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivBarTabacchi.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivBarTabacchi.dll"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
+        // One account association with every role of the cash books, each its own account.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from TabAssociazioneConti")).toInt(), 1);
+        EXPECT_EQ(scalar(db, QStringLiteral("select CassaLudora || CassaAcconti || CassaCaveau || Banca from "
+                                            "TabAssociazioneConti"))
+                      .toString(),
+                  QStringLiteral("01.01.0101.01.1101.01.1401.01.20"));
+        QSqlQuery ruoli(
+            QStringLiteral("select Cassabar, CorrispettiviBar, banca, eccedenza, ammanchi, "
+                           "CassaTabacchi, CassaGeneriMonopolio, CassaGV, TagliandiGV, LottomaticaGV "
+                           "from TabAssociazioneConti"),
+            db);
+        ASSERT_TRUE(ruoli.next());
+        QSet<QString> codici;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_FALSE(ruoli.value(i).toString().isEmpty()) << i;
+            codici << ruoli.value(i).toString();
+        }
+        EXPECT_EQ(codici.size(), 10);
+        // A few registrations of each book, their lines balanced on the book's accounts.
+        for (const char* code : {"BA2", "BA3", "TB1", "TB2", "TB3"})
+            EXPECT_GE(scalar(db, QStringLiteral("select count(*) from NoteTeste where CodCausale='%1'")
+                                     .arg(QLatin1String(code)))
+                          .toInt(),
+                      1)
+                << code;
+        EXPECT_EQ(scalar(db, QStringLiteral("select sum(Dare) - sum(Avere) from NoteRighe")).toDouble(), 0);
         EXPECT_FALSE(
             scalar(db, QStringLiteral("select codlocale from AnagraficaLocali")).toString().isEmpty());
 

@@ -3,10 +3,11 @@
 # menu page's "Archivi" opens the registry menu and its "Modifica &Apparecchi" the machine form on the demo
 # machines; a grab of the screen is left as tests/apparecchi_xvfb.png. Arguments: the build folder.
 
+set -uo pipefail
 BUILD="$1"
-XVFB_NOME=tivarchivi
-# shellcheck source=../../../tests/support/shell_xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/shell_xvfb.sh"
+# shellcheck source=../../../tests/support/demoxvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/demoxvfb.sh"
+demo_shell "$BUILD" 1280x1024
 
 # The menu page's "Archivi", the tile below the middle of the row, in the maximised window.
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"

@@ -2,11 +2,10 @@
 # The real shell under an X server with a window manager: after the login its main window is maximised, and
 # closing it through the frame (the window manager's close) ends the program through the closing form
 # within 4 seconds. Arguments: the build folder.
+set -uo pipefail
 
-BUILD="$1"
-XVFB_NOME=tivchiusura
-# shellcheck source=../../../tests/support/shell_xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/shell_xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/demoxvfb.sh"
+demo_shell "$1" 1280x1024
 
 STATE="$(xprop -id "$MAIN" _NET_WM_STATE)"
 case "$STATE" in

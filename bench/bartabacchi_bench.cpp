@@ -1,0 +1,177 @@
+// The load of the tobacco cash-book window and the fill of one list, on companies of several sizes. The
+// large company holds ten years of the three books (a header a day of each bar, tobacco and scratch-card
+// code) among 200 000 headers and 1 000 000 journal lines over 60 accounts; the small one a month of the
+// same, with the same share of headers and lines.
+
+#include "bench/storico.h"
+#include "platform/com/objects.h"
+#include "platform/sys/dates.h"
+#include "platform/ui/scriptedmessages.h"
+#include "toolkit/librocassa/frmlibrocassa.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using tiv::bench::Ditta;
+
+const QStringList CausaliLibri{QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("TB3"),
+                               QStringLiteral("TB4"), QStringLiteral("BA1"), QStringLiteral("BA2"),
+                               QStringLiteral("BA3"), QStringLiteral("BA4"), QStringLiteral("GV1"),
+                               QStringLiteral("GV2"), QStringLiteral("GV3"), QStringLiteral("GV4")};
+constexpr int TesteDieciAnni = 200000;
+constexpr int RigheDieciAnni = 1000000;
+
+// A row counter of `n` rows, for bulk inserts.
+QString numeri(int n) {
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
+        .arg(n);
+}
+
+// The association row; the two tobacco accounts are among the 60 the lines use.
+QString conti() {
+    return QStringLiteral(
+        "insert into TabAssociazioneConti (CassaBar, CorrispettiviBar, Banca, CassaTabacchi, "
+        "CassaGeneriMonopolio, CassaGV) values ('01.01.00', '01.01.01', '01.01.02', "
+        "'01.01.03', '01.01.04', '01.01.05')");
+}
+
+// `giorni` days of the books' codes (one header a day each, the books' amounts set), other headers up to
+// `teste` in all, and `righe` lines over 60 accounts spread over the headers.
+Ditta* dittaLibri(int giorni, int teste, int righe) {
+    Ditta* d = tiv::bench::ditta({});
+    if (!d->app)
+        return d;
+    QStringList s{conti()};
+    const QString inizio = tiv::sys::isoText(tiv::bench::Inizio);
+    for (const QString& c : CausaliLibri)
+        s << numeri(giorni) +
+                 QStringLiteral(
+                     "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
+                     "Pos, TotIntrodotto, TotUscite, AmmancoNoleggiatore, Annotazioni, IdOperatore) "
+                     "select '%1', datetime('%2', '+' || i || ' days'), '1', 1, 0, 10.5, 20.25, 30, "
+                     "-(i % 3), 'Nota ' || i, 'Administrator' from n")
+                     .arg(c, inizio);
+    const int altre = teste - giorni * int(CausaliLibri.size());
+    s << numeri(altre) +
+             QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, "
+                            "Import, Pos) select 'INC', datetime('%1', '+' || (i % %2) || ' days'), "
+                            "'1', 1, 0, 10 from n")
+                 .arg(inizio)
+                 .arg(std::max(1, giorni));
+    s << numeri(righe) +
+             QStringLiteral("insert into NoteRighe (IdTesta, Data, Descrizione, Dare, Avere, CodConto, "
+                            "CodLocale) select i % %1 + 1, '%2', 'Riga', i % 7, i % 5, "
+                            "printf('01.01.%02d', i % 60), '1' from n")
+                 .arg(teste)
+                 .arg(inizio);
+    s << QStringLiteral("analyze");
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+// `n` deposits of the bar and nothing else.
+Ditta* dittaVersamenti(int n) {
+    Ditta* d = tiv::bench::ditta({});
+    if (!d->app)
+        return d;
+    const QStringList s{
+        conti(),
+        numeri(n) + QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, "
+                                   "Import, Pos, Annotazioni) select 'BA2', datetime('%1', '+' || (i / 3) || "
+                                   "' days'), '1', 0, 0, 10.5, 'Versamento' from n")
+                        .arg(tiv::sys::isoText(tiv::bench::Inizio)),
+        QStringLiteral("analyze")};
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+tiv::toolkit::ValoriEstensione& valori(Ditta* d) {
+    tiv::toolkit::ValoriEstensione& v = tiv::toolkit::valoriEstensione(QStringLiteral("TivBenchLibro"));
+    v.Applicazione = d->object.get();
+    return v;
+}
+
+bool calcolatrice() {
+    static const bool registrata =
+        tiv::com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivCalcolatrice.so"), false) ==
+        tiv::com::registration::Done;
+    return registrata;
+}
+
+void caricaTabacchi(benchmark::State& state, Ditta* d) {
+    if (!d->app || !calcolatrice()) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    tiv::librocassa::StatoLibreria stato;
+    for (auto _ : state) {
+        tiv::librocassa::FrmLibroCassa f(tiv::librocassa::libroTabacchi(), valori(d), stato);
+        f.Load();
+        benchmark::DoNotOptimize(
+            f.findChild<QTreeWidget*>(QStringLiteral("ListaCassa"))->topLevelItemCount());
+    }
+    if (!boxes.texts().isEmpty())
+        state.SkipWithError(qPrintable(boxes.texts().join(u'|')));
+}
+
+void caricaVersamenti(benchmark::State& state, Ditta* d) {
+    if (!d->app || !calcolatrice()) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    tiv::librocassa::StatoLibreria stato;
+    tiv::librocassa::FrmLibroCassa f(tiv::librocassa::libroBar(), valori(d), stato);
+    f.Load();
+    auto* lista = f.findChild<QTreeWidget*>(QStringLiteral("ListaVersamenti"));
+    for (auto _ : state)
+        f.CaricaVersamenti();
+    if (lista->topLevelItemCount() != tiv::librocassa::MassimoRighe)
+        state.SkipWithError("the list does not show 501 rows");
+}
+
+void BM_CaricaTabacchiUnMese(benchmark::State& state) {
+    static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);
+    caricaTabacchi(state, d);
+}
+BENCHMARK(BM_CaricaTabacchiUnMese)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaTabacchiDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaLibri(tiv::bench::Giorni, TesteDieciAnni, RigheDieciAnni);
+    caricaTabacchi(state, d);
+}
+BENCHMARK(BM_CaricaTabacchiDieciAnni)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaVersamenti600(benchmark::State& state) {
+    static Ditta* d = dittaVersamenti(600);
+    caricaVersamenti(state, d);
+}
+BENCHMARK(BM_CaricaVersamenti600)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaVersamenti60000(benchmark::State& state) {
+    static Ditta* d = dittaVersamenti(60000);
+    caricaVersamenti(state, d);
+}
+BENCHMARK(BM_CaricaVersamenti60000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tiv::bench::liberaDitte();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// The cash-book window: the toolbar, the closing pane with its entry and its list, one pane per book list
+// (deposits, purchases), the balances frame and the status bar, as a Libro configures them. The window owns
+// the entry state of the closing pane, the pop-up calculator and the pane switching; the closings, deposits
+// and purchases of each book are posted by the library that shows it, through the virtual members.
+//
+// A window is made, then loaded (Load); a Load that fails raises its error and leaves the window to be
+// deleted by its maker.
+
+#include "appobject/applicazione.h"
+#include "toolkit/extension/configura.h"
+#include "toolkit/librocassa/disposizione.h"
+#include "toolkit/librocassa/libro.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QTreeWidget;
+
+namespace tiv::ui {
+class ToolBar;
+class ImageList;
+} // namespace tiv::ui
+
+namespace tiv::librocassa {
+
+// The values a library keeps for all its windows: the account association opened by the latest Load.
+struct StatoLibreria {
+    app::RecordsetPtr RsConti;
+};
+
+class FrmLibroCassa : public QWidget {
+    Q_OBJECT
+
+public:
+    FrmLibroCassa(Libro libro, toolkit::ValoriEstensione& valori, StatoLibreria& stato,
+                  QWidget* parent = nullptr);
+    ~FrmLibroCassa() override;
+
+    // The Load sequence: centred and maximised, the dates, the operator, the columns, the venue (with its
+    // message when there is none), the account association, the lists and the balances. A failing step
+    // raises its error.
+    void Load();
+
+    // The toolbar's action for a key: "Chiudi" closes, any other key shows its pane (MostraPannello).
+    void Toolbar1_ButtonClick(const QString& chiave);
+    void MostraPannello(const QString& chiave);
+
+    void ImpostaColonne();
+    void CaricaChiusure();
+    void CaricaVersamenti();
+    void CaricaAcquisti();
+    void AggiornaSaldi();
+
+    // Puts the closing pane into the entry state for the new-registration button of that name.
+    void NuovaRegistrazione(const QString& pulsante);
+
+    const Libro& libro() const { return libro_; }
+    QString LocaleCorrente() const { return LocaleCorrente_; }
+    QString CampoCorrente() const { return CampoCorrente_; }
+    const app::RecordsetPtr& RsLocali() const { return RsLocali_; }
+    const app::RecordsetPtr& RsConti() const { return stato_.RsConti; }
+    app::ApplicazioneInterface& app() const;
+    const QString& libreria() const { return valori_.libreria; }
+
+    // The layout's geometry as it stands, in twips.
+    const Geometria& geometria() const { return geometria_; }
+    // The design places, in twips, before any layout.
+    static Geometria geometriaProgetto(const Libro& libro);
+
+protected:
+    // Posts the closing typed in the pane; the book's library supplies it.
+    virtual void SalvaChiusura() {}
+    // Works the closing's difference out from the amount fields; the book's library supplies it.
+    virtual void CalcolaDifferenza() {}
+    // What a new-registration button does once the pane is in the entry state; the book's library supplies
+    // it.
+    virtual void dopoNuovaRegistrazione(const QString& /*pulsante*/) {}
+
+    void resizeEvent(QResizeEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private Q_SLOTS:
+    void TivCalc4_Salva();
+
+private:
+    void creaCassa();
+    void creaPannello(const PannelloLibro& p);
+    void creaStato();
+    QObject* creaCalcolatrice(QWidget* padre, const QVariantMap& progetto);
+    template <typename W> W* posa(W* w, const QString& nome, QRect twips);
+    void disponi();
+    void caricaLista(const QString& nome);
+    void CmdAnnulla_Click();
+    void CmdSalva_Click();
+    void Image2_Click(int indice);
+    void campoGotFocus(QLineEdit* campo);
+    void campoLostFocus(QLineEdit* campo);
+    void focusCambiato(QWidget* vecchio, QWidget* nuovo);
+    void esciDaRegistrazione(bool anchePresenti);
+    QList<QLineEdit*> campiImporto() const;
+    void aggiornaOra();
+
+    Libro libro_;
+    toolkit::ValoriEstensione& valori_;
+    StatoLibreria& stato_;
+    QString LocaleCorrente_;
+    QString CampoCorrente_;
+    app::RecordsetPtr RsLocali_;
+
+    Geometria geometria_;
+    std::map<QString, QWidget*> posati_;
+    std::map<QString, QTreeWidget*> liste_;
+    std::map<QString, int> colonneImpostate_;
+
+    ui::ToolBar* Toolbar1 = nullptr;
+    ui::ImageList* ImageList1 = nullptr;
+    QWidget* prgBar = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* pannelloData_ = nullptr;
+    QLabel* pannelloOra_ = nullptr;
+    QTimer* orologio_ = nullptr;
+    QWidget* FrmCassa = nullptr;
+    QGroupBox* FrmStato = nullptr;
+    QDateEdit* txtDataCAssa = nullptr;
+    QLabel* LabOperatore = nullptr;
+    QLineEdit* txtPagati = nullptr;
+    QLineEdit* txtCassa = nullptr;
+    QLineEdit* txtPresenti = nullptr;
+    QLabel* LabDifferenza = nullptr;
+    QLabel* LabAcquisti = nullptr;
+    QLabel* LabVersamenti = nullptr;
+    QLineEdit* txtNotaCassa = nullptr;
+    QPushButton* CmdAnnulla = nullptr;
+    QPushButton* CmdSalva = nullptr;
+    QWidget* TivCalc4 = nullptr;
+    QLabel* LabSaldoCassa = nullptr;
+    QLabel* LabSaldoTagliandi = nullptr;
+    QLabel* LabSaldoTot = nullptr;
+    QLabel* LabUltimaData = nullptr;
+    std::map<QString, QWidget*> pannelli_;
+    std::map<QObject*, QPushButton*> invioData_; // a date picker and the button its Enter presses
+};
+
+} // namespace tiv::librocassa

@@ -1,0 +1,339 @@
+#include "toolkit/librocassa/libro.h"
+
+#include "platform/data/fieldtypes.h"
+#include "platform/data/recordset.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/error.h"
+#include "platform/sys/runtime.h"
+#include "toolkit/extension/moduloform.h"
+
+#include <QDateTime>
+
+namespace tiv::librocassa {
+
+namespace {
+
+Colonna data() {
+    return {QStringLiteral("Data"), 1500, false, Contenuto::Data, {}};
+}
+Colonna campo(const char* intestazione, int larghezza, bool destra, const char* nome) {
+    return {QString::fromUtf8(intestazione), larghezza, destra, Contenuto::Campo, QString::fromLatin1(nome)};
+}
+Colonna sincronizzato() {
+    return {QStringLiteral("Sincronizzato"), 1500, false, Contenuto::Sincronizzato, {}};
+}
+Colonna id(const char* intestazione) {
+    return {QString::fromLatin1(intestazione), 1, false, Contenuto::Id, {}};
+}
+Colonna ordine() {
+    return {QStringLiteral("Ordine"), 1, false, Contenuto::Ordine, {}};
+}
+
+// The deposit and purchase lists share one layout; the amount is Pos or totintrodotto.
+Lista listaMovimenti(const char* nome, const char* causale, const char* importo) {
+    return {QString::fromLatin1(nome),
+            QString::fromLatin1(causale),
+            {data(), campo("Descrizione", 4500, false, "Annotazioni"), campo("Importo", 1500, true, importo),
+             campo("Operatore", 1500, false, "idoperatore"), sincronizzato(), id("id"), ordine()},
+            false};
+}
+
+PannelloLibro versamenti(const char* intestazione, const char* nota, const char* causale) {
+    PannelloLibro p;
+    p.pannello = QStringLiteral("FrmVersamenti");
+    p.titolo = QStringLiteral("Picture2");
+    p.striscia = QStringLiteral("Picture3");
+    p.strisciaBassa = QStringLiteral("Picture4");
+    p.lista = QStringLiteral("ListaVersamenti");
+    p.entrata = QStringLiteral("PicVersamenti");
+    p.calcolatrice = QStringLiteral("TivCalc1");
+    p.elimina = QStringLiteral("CmdEliminaVersamento");
+    p.esporta = QStringLiteral("CmdEsportaXls");
+    p.nuovo = QStringLiteral("CmdNuovoVersamento");
+    p.testoElimina = QStringLiteral("Elimina Versamento");
+    p.testoEsporta = QStringLiteral("Esporta Lista");
+    p.testoNuovo = QStringLiteral("Nuovo Versamento");
+    p.data = QStringLiteral("txtData");
+    p.testoData = QStringLiteral("Data Registrazione versamento");
+    p.nota = QStringLiteral("txtDescrizione");
+    p.testoNota = QString::fromUtf8(nota);
+    p.intestazione = QString::fromUtf8(intestazione);
+    p.colonne = listaMovimenti("ListaVersamenti", causale, "Pos");
+    return p;
+}
+
+PannelloLibro acquisti() {
+    PannelloLibro p;
+    p.pannello = QStringLiteral("FrmAcquisti");
+    p.titolo = QStringLiteral("Picture9");
+    p.striscia = QStringLiteral("Picture10");
+    p.strisciaBassa = QStringLiteral("Picture8");
+    p.lista = QStringLiteral("ListaAcquisti");
+    p.entrata = QStringLiteral("PicAcquisti");
+    p.calcolatrice = QStringLiteral("TivCalc3");
+    p.elimina = QStringLiteral("CmdEliminaAcquisto");
+    p.esporta = QStringLiteral("CmdExportAcq");
+    p.nuovo = QStringLiteral("CmdNuovoAcquisto");
+    p.testoElimina = QStringLiteral("Elimina Acquisto");
+    p.testoEsporta = QStringLiteral("Esporta Lista");
+    p.testoNuovo = QStringLiteral("Registra Acquisto");
+    p.data = QStringLiteral("txtDataAcquisto");
+    p.testoData = QStringLiteral("Data registrazione acquisti");
+    p.nota = QStringLiteral("txtDescrizione3");
+    p.testoNota = QStringLiteral("Acquisti generi di monopolio");
+    p.intestazione = QStringLiteral("Cronologia Acquisti generi di monopolio");
+    p.colonne = listaMovimenti("ListaAcquisti", "TB1", "totintrodotto");
+    return p;
+}
+
+// The last five characters of "00000" and the number.
+QString ordineDi(int n) {
+    return (QStringLiteral("00000") + QString::number(n)).right(5);
+}
+
+// Null as "", numbers in the general format with the decimal comma, texts as stored.
+QString testoCampo(const QVariant& v) {
+    return sys::nullVuoto(v);
+}
+
+} // namespace
+
+Libro libroBar() {
+    Libro l;
+    l.finestra = QStringLiteral("FrmBar");
+    l.titolo = QStringLiteral("..:: Gestione cassa Bar ::.. ");
+    l.titoloCassa = QStringLiteral("Riepilogo chiusura di cassa giornaliera bar");
+    l.nuove = {{QStringLiteral("CmdNuovoConteggio"),
+                QStringLiteral("Nuova Registrazione"),
+                {QStringLiteral("txtCassa"), QStringLiteral("txtPagati")}}};
+    l.etichettaPagati = QStringLiteral("Corrispettivi :");
+    l.etichettaDifferenza = QStringLiteral("Differenze di cassa :");
+    l.chiusure = {QStringLiteral("ListaCassa"),
+                  QStringLiteral("BA3"),
+                  {data(), campo("Corrispettivi", 1100, true, "TotUscite"),
+                   campo("Versamenti", 1100, true, "Pos"), campo("Saldo", 1100, true, "totintrodotto"),
+                   campo("Verifica", 1100, true, "daRiscuotereTeorica"),
+                   campo("Differenza", 1100, true, "AmmancoNoleggiatore"),
+                   campo("Annotazioni", 4100, false, "Annotazioni"), sincronizzato(), id("Id"), ordine()},
+                  true};
+    l.pannelli = {versamenti("Versamenti bancari cassa Bar", "Versamento Cassa BAR", "BA2")};
+    l.pulsanti = {{QStringLiteral("Chiusure Cassa Bar"), QStringLiteral("Cassa")},
+                  {QStringLiteral("Versamenti"), QStringLiteral("Versamenti")},
+                  {QStringLiteral("Chiudi"), QStringLiteral("Chiudi")}};
+    l.ordineCarica = {QStringLiteral("ListaVersamenti"), QStringLiteral("ListaCassa")};
+    l.ordineColonne = {QStringLiteral("ListaCassa"), QStringLiteral("ListaVersamenti")};
+    l.ruoloCassa = QStringLiteral("CassaBar");
+    l.causali = {QStringLiteral("BA1"), QStringLiteral("BA2"), QStringLiteral("BA3"), QStringLiteral("BA4")};
+    return l;
+}
+
+Libro libroTabacchi() {
+    Libro l;
+    l.finestra = QStringLiteral("FrmTabacchi");
+    l.titolo = QStringLiteral("..:: Gestione cassa Tabacchi ::..");
+    l.titoloCassa = QStringLiteral("Riepilogo chiusura di cassa giornaliera");
+    l.nuove = {{QStringLiteral("CmdNuovoConteggio"),
+                QStringLiteral("Chiusura con verifica Tabacchi"),
+                {QStringLiteral("txtCassa"), QStringLiteral("txtPresenti")}},
+               {QStringLiteral("CmdNuovoConteggioCassa"),
+                QStringLiteral("Chiusura con verifica Cassa"),
+                {QStringLiteral("txtCassa"), QStringLiteral("txtPagati")}}};
+    l.etichettaPagati = QStringLiteral("Venduti :");
+    l.etichettaDifferenza = QStringLiteral("Differenze di cassa:");
+    l.presenti = true;
+    l.acquisti = true;
+    l.chiusure = {
+        QStringLiteral("ListaCassa"),
+        QStringLiteral("TB3"),
+        {data(), campo("Acquisti", 1100, true, "Variazioni"), campo("Cassa", 1100, true, "totintrodotto"),
+         campo("Tabacchi", 1100, true, "hopper"), campo("Venduti", 1100, true, "TotUscite"),
+         campo("Versamenti", 1100, true, "Pos"), campo("Saldo", 1100, true, "riscosso"),
+         campo("Verifica", 1100, true, "daRiscuotereTeorica"),
+         campo("Differenza", 1100, true, "AmmancoNoleggiatore"), sincronizzato(), id("Id"), ordine()},
+        true};
+    l.pannelli = {versamenti("Versamenti bancari cassa tabacchi", "Versamento Cassa Tabacchi", "TB2"),
+                  acquisti()};
+    l.pulsanti = {{QStringLiteral("  Cassa Tabacchi  "), QStringLiteral("Cassa")},
+                  {QStringLiteral("Acquisti"), QStringLiteral("Acquisti")},
+                  {QStringLiteral("Versamenti"), QStringLiteral("Versamenti")},
+                  {QStringLiteral("Chiudi"), QStringLiteral("Chiudi")}};
+    l.ordineCarica = {QStringLiteral("ListaVersamenti"), QStringLiteral("ListaAcquisti"),
+                      QStringLiteral("ListaCassa")};
+    l.ordineColonne = l.ordineCarica;
+    l.ruoloCassa = QStringLiteral("CassaTabacchi");
+    l.ruoloMerce = QStringLiteral("CassaGeneriMonopolio");
+    l.messaggioConti = QStringLiteral(
+        "Attenzione i conti tabacchi non sono settati correttamente richiedere assistenza per proseguire "
+        "segnalando il problema.");
+    l.causali = {QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("TB3"), QStringLiteral("TB4")};
+    return l;
+}
+
+const Lista* lista(const Libro& libro, const QString& nome) {
+    if (libro.chiusure.nome == nome)
+        return &libro.chiusure;
+    for (const PannelloLibro& p : libro.pannelli)
+        if (p.colonne.nome == nome)
+            return &p.colonne;
+    return nullptr;
+}
+
+QString queryLista(const Lista& lista) {
+    return QStringLiteral(
+               "select * from noteTeste where codCausale='%1' order by dataRegistrazione desc,id desc")
+        .arg(lista.causale);
+}
+
+QString testoData(const QVariant& valore) {
+    if (sys::isNull(valore))
+        return QString();
+    QDateTime dt;
+    if (valore.metaType() == QMetaType::fromType<QDateTime>())
+        dt = valore.toDateTime();
+    else if (valore.metaType() == QMetaType::fromType<QDate>())
+        dt = valore.toDate().startOfDay();
+    else
+        dt = data::parseDateTimeText(valore.toString());
+    if (!dt.isValid())
+        return QString();
+    return dt.time() == QTime(0, 0) ? sys::shortDate(dt.date()) : sys::dateTimeText(dt);
+}
+
+Money comeImporto(const QVariant& valore) {
+    if (sys::isNull(valore))
+        return {};
+    if (valore.metaType() == QMetaType::fromType<Money>())
+        return valore.value<Money>();
+    if (valore.metaType() == QMetaType::fromType<QString>()) {
+        if (const auto m = Money::parse(valore.toString()))
+            return *m;
+        throw Error::standard(err::TypeMismatch);
+    }
+    if (valore.metaType().id() == QMetaType::LongLong || valore.metaType().id() == QMetaType::Int)
+        return Money::fromUnits(Money::Scale) * valore.toLongLong();
+    return Money::fromDouble(valore.toDouble());
+}
+
+QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista) {
+    QList<RigaLista> righe;
+    // Only the newest rows are shown: the rows after the first thousand are not read.
+    const app::RecordsetPtr rs = app.OpenRecordSetAsync(queryLista(lista));
+    if (!rs)
+        throw Error::standard(err::ObjectNotSet);
+    if (rs->RecordCount() == 0)
+        return righe;
+    int contatore = 0;
+    while (!rs->isEOF()) {
+        ++contatore;
+        RigaLista riga;
+        for (const Colonna& c : lista.colonne) {
+            switch (c.contenuto) {
+            case Contenuto::Data:
+                riga.testi << testoData(rs->Fields(QStringLiteral("DataRegistrazione")).value()) + u' ';
+                break;
+            case Contenuto::Campo:
+                riga.testi << testoCampo(rs->Fields(c.campo).value());
+                break;
+            case Contenuto::Sincronizzato:
+                riga.testi << (sys::truth(rs->Fields(QStringLiteral("sincronizzato")).value())
+                                   ? QStringLiteral("Si")
+                                   : QString());
+                break;
+            case Contenuto::Id:
+                riga.testi << testoCampo(rs->Fields(QStringLiteral("id")).value());
+                break;
+            case Contenuto::Ordine:
+                riga.testi << ordineDi(contatore);
+                break;
+            }
+        }
+        if (lista.chiusure)
+            riga.evidenziata =
+                comeImporto(rs->Fields(QStringLiteral("AmmancoNoleggiatore")).value()) < Money();
+        righe << riga;
+        rs->MoveNext();
+        if (contatore >= MassimoRighe)
+            break;
+    }
+    return righe;
+}
+
+QString querySaldo(const QString& conto) {
+    return QStringLiteral("SELECT Sum(NoteRighe.Dare) AS SommaDiDare, Sum(NoteRighe.Avere) AS SommaDiAvere, "
+                          "NoteRighe.CodConto") +
+           QStringLiteral(" From NoteRighe") + QStringLiteral(" where NoteRighe.codConto='") +
+           sys::quoteSql(conto) + QStringLiteral("'") + QStringLiteral(" GROUP BY NoteRighe.CodConto");
+}
+
+QString queryUltimaData(const Libro& libro) {
+    QStringList codici;
+    for (const QString& c : libro.causali)
+        codici << u'\'' + c + u'\'';
+    return QStringLiteral("select max(dataregistrazione)AS MAXdATA from noteteste where codCausale in (%1)")
+        .arg(codici.join(u','));
+}
+
+namespace {
+
+Money saldo(app::ApplicazioneInterface& app, const QString& conto) {
+    const app::RecordsetPtr rs = app.OpenRecordSet(querySaldo(conto));
+    if (!rs)
+        throw Error::standard(err::ObjectNotSet);
+    if (rs->isEOF())
+        return {};
+    return comeImporto(rs->Fields(QStringLiteral("SommaDiDare")).value()) -
+           comeImporto(rs->Fields(QStringLiteral("SommaDiAvere")).value());
+}
+
+} // namespace
+
+Saldi calcolaSaldi(app::ApplicazioneInterface& app, data::Recordset& conti, const Libro& libro) {
+    if (conti.isEOF() || conti.isBOF())
+        throw Error::standard(err::NoCurrentRecord);
+    Saldi s;
+    const QVariant cassa = conti.Fields(libro.ruoloCassa).value();
+    if (sys::isNull(cassa)) {
+        s.fermo = true;
+        return s;
+    }
+    const Money saldoCassa = saldo(app, cassa.toString());
+    s.cassa = saldoCassa.toText();
+    if (!libro.ruoloMerce.isEmpty()) {
+        const Money saldoMerce = saldo(app, sys::nullVuoto(conti.Fields(libro.ruoloMerce).value()));
+        s.merce = saldoMerce.toText();
+        s.totale = (saldoCassa + saldoMerce).toText();
+    }
+    const app::RecordsetPtr rs = app.OpenRecordSet(queryUltimaData(libro));
+    if (!rs)
+        throw Error::standard(err::ObjectNotSet);
+    if (!rs->isEOF())
+        s.ultimaData = testoData(rs->Fields(QStringLiteral("MAXdATA")).value());
+    return s;
+}
+
+TestoImporto normalizzaImporto(const QString& digitato) {
+    const QString testo = toolkit::FormattaImporto(digitato, QStringLiteral("E"));
+    if (testo.isEmpty() || !Money::parse(testo))
+        return {QStringLiteral("0"), false};
+    return {testo, true};
+}
+
+QString messaggioImporto(const QString& digitato) {
+    return QStringLiteral("Importo non valido: ") + digitato;
+}
+
+bool importoVuoto(const QString& testo) {
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return true;
+    const auto m = Money::parse(t);
+    return !m || m->isZero();
+}
+
+double valoreCalcolatrice(const QString& testo) {
+    QString t = testo;
+    t.replace(u',', u'.');
+    return sys::val(t);
+}
+
+} // namespace tiv::librocassa

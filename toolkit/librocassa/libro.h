@@ -1,0 +1,148 @@
+#pragma once
+
+// What a cash book is, without widgets: the book's captions, codes, account roles and list columns; the
+// filling of a list from the journal headers of one code; the balances of the book's accounts from the
+// journal lines; and the reading of the amount boxes. The bar, tobacco and scratch-card windows are one
+// window class configured by a Libro.
+
+#include "appobject/applicazione.h"
+#include "platform/sys/money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace tiv::librocassa {
+
+// What a list column shows of a header row.
+enum class Contenuto {
+    Data,          // the item text: the registration date and one blank
+    Campo,         // a column of the header, as text
+    Sincronizzato, // "Si" when the header was sent to the head office
+    Id,            // the header's id
+    Ordine,        // the row's place in the list, "00001" ...
+};
+
+struct Colonna {
+    QString intestazione;
+    int larghezza = 0; // twips; a width of 1 keeps the column out of sight
+    bool destra = false;
+    Contenuto contenuto = Contenuto::Campo;
+    QString campo; // the header column of a Campo
+};
+
+// One list view of a book: its control, the code of the headers it lists and its columns in order.
+struct Lista {
+    QString nome;
+    QString causale;
+    QList<Colonna> colonne;
+    bool chiusure = false; // a closing list: a negative difference shows the date bold and red
+};
+
+// A new-registration button of the closing pane and the amount fields it opens.
+struct PulsanteNuovo {
+    QString nome;
+    QString testo;
+    QStringList campi; // of txtCassa, txtPagati, txtPresenti
+};
+
+// A book pane (deposits, purchases): the names of its controls and its texts.
+struct PannelloLibro {
+    QString pannello, titolo, striscia, strisciaBassa, lista, entrata, calcolatrice;
+    QString elimina, esporta, nuovo;
+    QString testoElimina, testoEsporta, testoNuovo;
+    QString data, testoData;
+    QString nota, testoNota;
+    QString intestazione; // the title strip's caption
+    Lista colonne;
+};
+
+struct Libro {
+    QString finestra; // "FrmBar"
+    QString titolo;   // the window caption
+    // The closing pane.
+    QString titoloCassa;
+    QList<PulsanteNuovo> nuove;
+    QString etichettaPagati, etichettaDifferenza;
+    bool presenti = false; // txtPresenti and its icon
+    bool acquisti = false; // LabAcquisti
+    Lista chiusure;
+    // The book panes, deposits first.
+    QList<PannelloLibro> pannelli;
+    // The toolbar: caption and key of every button.
+    QList<std::pair<QString, QString>> pulsanti;
+    // The order in which the load fills the lists (list control names).
+    QStringList ordineCarica;
+    // The order in which the columns are set (list control names).
+    QStringList ordineColonne;
+    // The balances: the cash role (tested for Null), the goods role (empty: none) and the message shown when
+    // the cash role is Null (empty: none).
+    QString ruoloCassa, ruoloMerce, messaggioConti;
+    QStringList causali; // every code of the book, for the latest registration
+};
+
+Libro libroBar();
+Libro libroTabacchi();
+
+// The list of that control name among the book's lists; nullptr when there is none.
+const Lista* lista(const Libro& libro, const QString& nome);
+
+// The query of a list.
+QString queryLista(const Lista& lista);
+
+// A list row as shown: the item text and the sub-items in column order, and whether its date is bold and red.
+struct RigaLista {
+    QStringList testi;
+    bool evidenziata = false;
+};
+
+// At most this many rows are listed.
+inline constexpr int MassimoRighe = 501;
+
+// The rows of the list from the company database, newest first. A query that gives no recordset raises
+// error 91 (the application object has shown its own message).
+QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista);
+
+// A date as the lists and the latest-registration label show it: dd/MM/yyyy, followed by its time of day
+// when it has one; "" for Null or a value that is no date.
+QString testoData(const QVariant& valore);
+
+// A column value as an amount: Null as 0, texts with "." or "," as the mark, numbers to four decimals.
+Money comeImporto(const QVariant& valore);
+
+// The balances of the book as the frame shows them; a value left empty keeps its label.
+struct Saldi {
+    bool fermo = false; // the cash role is Null: no label changes
+    std::optional<QString> cassa, merce, totale;
+    std::optional<QString> ultimaData;
+};
+
+// The balance query of an account code.
+QString querySaldo(const QString& conto);
+// The latest-registration query of the book.
+QString queryUltimaData(const Libro& libro);
+
+// Works the balances out from the account association `conti` on its current row. Without a current row it
+// raises error 3021; a query without recordset raises error 91.
+Saldi calcolaSaldi(app::ApplicazioneInterface& app, data::Recordset& conti, const Libro& libro);
+
+// An amount box's text once it has lost the focus: FormattaImporto in euro, and "0" with ok false when that
+// gives a text that does not read as an amount within the money type's range.
+struct TestoImporto {
+    QString testo;
+    bool ok = true;
+};
+TestoImporto normalizzaImporto(const QString& digitato);
+// The message of an amount that cannot be taken.
+QString messaggioImporto(const QString& digitato);
+
+// True when the box's text is no amount at all: empty, blanks, or an amount of 0 ("0", "0,00").
+bool importoVuoto(const QString& testo);
+
+// The value the pop-up calculator opens at: commas as points, then read as Val reads.
+double valoreCalcolatrice(const QString& testo);
+
+} // namespace tiv::librocassa

@@ -1,0 +1,49 @@
+#pragma once
+
+// A company for the cash books: the clock fixed, the operator "Cassiere", the venue "7", the account
+// association with every role of the three books, and journal headers and lines written straight into the
+// tables; on SQLite, or on the test MariaDB when TIV_LIBRO_SU_MARIADB is defined. The calculator control
+// is registered from the build.
+
+#include "appobject/tests/appfixture.h"
+#include "toolkit/extension/configura.h"
+#include "toolkit/librocassa/frmlibrocassa.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace tiv::librocassa::test {
+
+inline const QDateTime Adesso(QDate(2024, 3, 14), QTime(10, 15, 30));
+
+// The account codes of the fixture's association row.
+inline constexpr char ContoCassaBar[] = "05.01.01";
+inline constexpr char ContoCassaTabacchi[] = "06.01.01";
+inline constexpr char ContoMonopolio[] = "06.01.02";
+
+class LibroTest : public app::test::AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void run(const QString& statement);
+    // A journal header of the code at that moment; `colonne` and `valori` add columns (comma first).
+    qint64 testa(const QString& causale, const QDateTime& quando, const QString& colonne = {},
+                 const QString& valori = {});
+    // A journal line on the account.
+    void riga(const QString& conto, const QString& dare, const QString& avere);
+    // The association row, with the named role columns set to Null.
+    void conti(const QStringList& nulli = {});
+    // An Access date literal with its time.
+    static QString letterale(const QDateTime& quando);
+
+    // The launch values of a library of the tests, holding the application object.
+    toolkit::ValoriEstensione& valori();
+    // A window of the book, loaded.
+    std::unique_ptr<FrmLibroCassa> finestra(const Libro& libro);
+
+    StatoLibreria stato;
+};
+
+} // namespace tiv::librocassa::test
