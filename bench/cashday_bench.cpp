@@ -9,6 +9,7 @@
 #include "extensions/cashday/dettaglio.h"
 #include "extensions/cashday/frmapertura.h"
 #include "extensions/cashday/frmprechiusura.h"
+#include "extensions/cashday/prechiusura.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
 
@@ -263,6 +264,33 @@ void BM_CaricaPreChiusuraDieciAnni(benchmark::State& state) {
     caricaPreChiusura(state, d);
 }
 BENCHMARK(BM_CaricaPreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
+
+// The figures alone, without the window's widgets.
+void figurePreChiusura(benchmark::State& state, Ditta* d, QDate data) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    for (auto _ : state) {
+        const auto figure = tiv::conteggi::leggiFigure(*d->app, data);
+        if (!figure || figure->cambiamonete != tiv::Money::fromUnits(550000)) {
+            state.SkipWithError("the figures failed");
+            return;
+        }
+    }
+}
+
+void BM_FigurePreChiusuraUnGiorno(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(false);
+    figurePreChiusura(state, d, Inizio);
+}
+BENCHMARK(BM_FigurePreChiusuraUnGiorno)->Unit(benchmark::kMillisecond);
+
+void BM_FigurePreChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(true);
+    figurePreChiusura(state, d, Inizio.addDays(Giorni));
+}
+BENCHMARK(BM_FigurePreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tiv::conteggi {
 
 namespace {
@@ -22,13 +24,13 @@ QString testeContate(QDate finoA) {
     return QStringLiteral("select id, CodCausale, Pos, RefillNoleggiatore, cambiamonete from NoteTeste where "
                           "Chiuso = 0 and CodCausale in ") +
            giornale::sql::elenco(giornale::causaliPreChiusura()) + QStringLiteral(" and ") +
-           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" order by id");
+           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA);
 }
 
 QString movimentiContati(QDate finoA) {
     return QStringLiteral("select id, CaricoCarta, ScaricoCarta, CaricoMonete, ScaricoMonete from "
                           "NoteCambiamonete where IdTesta = 0 and IdChiusura = 0 and ") +
-           giornale::sql::finoAl(QStringLiteral("DataOperazione"), finoA) + QStringLiteral(" order by id");
+           giornale::sql::finoAl(QStringLiteral("DataOperazione"), finoA);
 }
 
 bool uguale(const QString& a, const QString& b) {
@@ -97,7 +99,11 @@ std::optional<FigurePreChiusura> leggiFigure(app::ApplicazioneInterface& app, QD
         c.cambiamonete = v("CaricoCarta") + v("CaricoMonete") - v("ScaricoCarta") - v("ScaricoMonete");
         f.movimenti << c;
     }
-    for (const QList<Contato>* righe : {&f.teste, &f.movimenti}) {
+    // In the order of their ids, so that two reads of the same rows compare equal. (The statements carry no
+    // order: sorting there would make the engine walk the whole table by id instead of the open rows' index.)
+    for (QList<Contato>* righe : {&f.teste, &f.movimenti}) {
+        std::sort(righe->begin(), righe->end(),
+                  [](const Contato& a, const Contato& b) { return a.id < b.id; });
         for (const Contato& c : *righe) {
             f.pos += c.pos;
             f.refill += c.refill;
