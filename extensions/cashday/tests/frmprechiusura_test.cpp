@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace tiv::conteggi::test {
 namespace {
@@ -538,6 +543,45 @@ TEST_F(PreChiusura, WhatAnotherWorkstationDidAfterTheLoadIsSeenByTheSave) {
     salva({ui::Yes, ui::Ok});
     EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Confermi il salvataggio?"), MancaApertura}));
     EXPECT_EQ(stato(altro), QStringLiteral("0/0"));
+}
+
+// A registration of another workstation in progress when the save starts: the save waits for its lock and
+// then sees what it posted.
+TEST_F(PreChiusura, TheSaveWaitsForARegistrationInProgressAndCountsWhatItPosted) {
+    const QList<qint64> teste = giornata();
+    const qint64 id = valore(QStringLiteral("select id from chiusure")).toLongLong();
+    apri();
+    conteggia(QStringLiteral("200"), QStringLiteral("300"));
+    std::promise<void> bloccato;
+    std::thread altra([cs = app().prConn()->connectionString(), &bloccato] {
+        data::Connection c(cs);
+        c.open();
+        c.beginTransaction();
+        c.execute(giornale::sql::bloccaRegistrazioni(c.dialect()));
+        c.execute(QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, "
+                                 "Import, Pos) values ('POS', '2024-03-14 00:00:00', '1', 0, 0, 4)"));
+        bloccato.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        c.commit();
+    });
+    bloccato.get_future().wait();
+    QElapsedTimer orologio;
+    orologio.start();
+    salva({ui::Yes, ui::Ok});
+    const qint64 attesa = orologio.elapsed();
+    altra.join();
+    EXPECT_GE(attesa, 300) << "the save waited for the other registration's lock";
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Confermi il salvataggio?"), Cambiate}));
+    EXPECT_EQ(testo(QStringLiteral("VersamentoPos")), QStringLiteral("54"));
+    EXPECT_EQ(preChiusura(id).left(2), QStringLiteral("0|"));
+    for (qint64 t : teste)
+        EXPECT_EQ(stato(t), QStringLiteral("0/0"));
+    boxes.clear();
+    salva();
+    EXPECT_EQ(valore(QStringLiteral("select valorePos from chiusure")), QStringLiteral("54"));
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) as n from NoteTeste where Chiuso = 1 and Import = %1").arg(id)),
+        5);
 }
 
 TEST_F(PreChiusura, AFailingWriteLeavesTheDayAndEveryHeaderAsTheyWere) {
