@@ -400,6 +400,9 @@ TEST_F(PreChiusura, PhysicalKeysReachTheKeypadOfTheirPageOnly) {
     QTest::keyClick(nota, Qt::Key_F12);
     EXPECT_EQ(nota->text(), QStringLiteral("12"));
     EXPECT_EQ(testo(QStringLiteral("LabValore(1)")), QStringLiteral("3"));
+    // Escape does not unload the window
+    QTest::keyClick(nota, Qt::Key_Escape);
+    EXPECT_TRUE(finestra->isVisible());
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
