@@ -65,6 +65,14 @@ Money importoDi(const QString& testo) {
     return Money::fromDouble(toolkit::ValoreNumerico(testo, QString::fromLatin1(Libreria)));
 }
 
+bool tastoFinestraPasso(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return true;
+    }
+    return invioSulPulsante(evento);
+}
+
 void coloraDifferenza(QLabel* figura, Money differenza, const char* verde, const char* rosso) {
     figura->setText(differenza.toText());
     const char* colore =

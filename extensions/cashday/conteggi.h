@@ -104,6 +104,9 @@ private:
 void senzaPulsantePredefinito(QWidget* finestra);
 // Enter or Return: clicks the focused button and gives true; false for any other key.
 bool invioSulPulsante(QKeyEvent* evento);
+// The keys that no control of a step window took: Enter as invioSulPulsante, and Escape, which does nothing
+// (only "Chiudi" and the frame unload a step window). True when the key was one of them.
+bool tastoFinestraPasso(QKeyEvent* evento);
 
 inline constexpr char VerdeDifferenza[] = "rgb(0, 192, 0)";
 inline constexpr char RossoDifferenza[] = "rgb(255, 0, 0)";

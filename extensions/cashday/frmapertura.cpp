@@ -375,7 +375,7 @@ void FrmApertura::CmmTastiera_Click() {
 }
 
 void FrmApertura::keyPressEvent(QKeyEvent* evento) {
-    if (!invioSulPulsante(evento))
+    if (!tastoFinestraPasso(evento))
         QDialog::keyPressEvent(evento);
 }
 

@@ -443,12 +443,7 @@ bool FrmPreChiusura::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void FrmPreChiusura::keyPressEvent(QKeyEvent* evento) {
-    // Only "Chiudi" and the frame unload the window: Escape does nothing.
-    if (evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    if (!invioSulPulsante(evento))
+    if (!tastoFinestraPasso(evento))
         QDialog::keyPressEvent(evento);
 }
 
