@@ -8,6 +8,8 @@
 #include "extensions/cashday/annullamenti.h"
 #include "extensions/cashday/dettaglio.h"
 #include "extensions/cashday/frmapertura.h"
+#include "extensions/cashday/frmprechiusura.h"
+#include "extensions/cashday/prechiusura.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
 
@@ -178,6 +180,117 @@ void BM_CaricaAperturaDieciAnni(benchmark::State& state) {
     caricaApertura(state, d, "150,5");
 }
 BENCHMARK(BM_CaricaAperturaDieciAnni)->Unit(benchmark::kMillisecond);
+
+// A company for the pre-closing: every day of the history closed in chiusure, five change-machine movements a
+// day taken by that day's CAM header (50 000 over the history, the last ones counted by a pre-closing), then
+// the open day with its open POS, REF, VER and CAM headers and a few pending movements. The empty company
+// holds that open day alone.
+constexpr int MovimentiStorico = 50000;
+
+Ditta* dittaPreChiusura(bool storico) {
+    const int giorni = storico ? Giorni : 0;
+    Ditta* d = tiv::bench::ditta({giorni, storico ? Prechiuse : QStringList()});
+    if (!d->app)
+        return d;
+    QStringList s;
+    for (int g = 0; g < giorni; ++g)
+        s << QStringLiteral("insert into chiusure (id, Data, DataChiusura, PreChiusura, Chiusura, "
+                            "AperturaMoneta) values (%1, "
+                            "'%2', '%2', -1, -1, 100)")
+                 .arg(g + 1)
+                 .arg(tiv::sys::isoText(Inizio.addDays(g)));
+    const int movimenti = storico ? MovimentiStorico : 0;
+    for (int m = 0; m < movimenti; ++m) {
+        const int g = m * giorni / movimenti;
+        // The movements of the last day of the history were counted while pending.
+        const bool pendente = g == giorni - 1;
+        s << QStringLiteral("insert into NoteCambiamonete (DataOperazione, LinkCambiamonete, CaricoCarta, "
+                            "ScaricoMonete, IdTesta, IdChiusura) values ('%1', %2, 20, 5, %3, %4)")
+                 .arg(tiv::sys::isoText(Inizio.addDays(g)))
+                 .arg(m % 4 + 1)
+                 .arg(pendente ? 0 : g * 8 + 4)
+                 .arg(pendente ? g + 1 : 0);
+    }
+    const QString oggi = tiv::sys::isoText(Inizio.addDays(giorni));
+    s << QStringLiteral(
+             "insert into chiusure (id, Data, PreChiusura, Chiusura, AperturaMoneta) values (%1, '%2', 0, "
+             "0, 100)")
+             .arg(giorni + 1)
+             .arg(oggi);
+    for (int i = 0; i < 20; ++i)
+        s << QStringLiteral(
+                 "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, Pos, "
+                 "RefillNoleggiatore, cambiamonete) values ('%1', '%2', '1', 0, 0, 10, 10, 10)")
+                 .arg(Prechiuse[i % Prechiuse.size()], oggi);
+    for (int i = 0; i < 5; ++i)
+        s << QStringLiteral(
+                 "insert into NoteCambiamonete (DataOperazione, LinkCambiamonete, CaricoCarta, IdTesta, "
+                 "IdChiusura) values ('%1', 1, 1, 0, 0)")
+                 .arg(oggi);
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void caricaPreChiusura(benchmark::State& state, Ditta* d) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    for (auto _ : state) {
+        tiv::conteggi::FrmPreChiusura finestra(*d->app);
+        if (!boxes.texts().isEmpty() ||
+            finestra.findChild<QLabel*>(QStringLiteral("VersamentoCambiamonete"))->text() !=
+                QLatin1String("55")) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+    }
+}
+
+void BM_CaricaPreChiusuraUnGiorno(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(false);
+    if (d->app)
+        d->app->setData(tiv::sys::shortDate(Inizio));
+    caricaPreChiusura(state, d);
+}
+BENCHMARK(BM_CaricaPreChiusuraUnGiorno)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaPreChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(true);
+    if (d->app)
+        d->app->setData(tiv::sys::shortDate(Inizio.addDays(Giorni)));
+    caricaPreChiusura(state, d);
+}
+BENCHMARK(BM_CaricaPreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
+
+// The figures alone, without the window's widgets.
+void figurePreChiusura(benchmark::State& state, Ditta* d, QDate data) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    for (auto _ : state) {
+        const auto figure = tiv::conteggi::leggiFigure(*d->app, data);
+        if (!figure || figure->cambiamonete != tiv::Money::fromUnits(550000)) {
+            state.SkipWithError("the figures failed");
+            return;
+        }
+    }
+}
+
+void BM_FigurePreChiusuraUnGiorno(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(false);
+    figurePreChiusura(state, d, Inizio);
+}
+BENCHMARK(BM_FigurePreChiusuraUnGiorno)->Unit(benchmark::kMillisecond);
+
+void BM_FigurePreChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaPreChiusura(true);
+    figurePreChiusura(state, d, Inizio.addDays(Giorni));
+}
+BENCHMARK(BM_FigurePreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -142,8 +142,11 @@ void Annullamenti::AnnullaPreChiusura() {
         return QStringLiteral("Confermi l'eliminazione prechiusura del ") + sys::shortDate(giorno.data) +
                QStringLiteral(" ?");
     };
-    p.scrivi = [](Giornale& g, const GiornoCassa& giorno) {
-        return scriviGiorno(giorno, QStringLiteral("PreChiusura"), 0) && g.riapriPreChiusura(giorno.id);
+    p.scrivi = [this](Giornale& g, const GiornoCassa& giorno) {
+        // The pending change-machine movements that the pre-closing counted wait for the next one again.
+        return scriviGiorno(giorno, QStringLiteral("PreChiusura"), 0) && g.riapriPreChiusura(giorno.id) &&
+               app_.Execute(QStringLiteral("update NoteCambiamonete set IdChiusura = 0 where IdChiusura = ") +
+                            QString::number(giorno.id));
     };
     p.fatto = QStringLiteral("Eliminazione effettuata");
     p.titoloFatto = Conferma;

@@ -19,7 +19,7 @@ public:
     // "Elimina Apertura": deletes the open day's row, unless it is pre-closed.
     void EliminaApertura();
     // "Annulla Pre Chiusura": the open, pre-closed day back to open, its POS, REF, VER and CAM headers
-    // reopened.
+    // reopened and the pending change-machine movements it counted left to the next pre-closing.
     void AnnullaPreChiusura();
     // "Annulla Chiusura": while no day is open, the latest day back to open and pre-closed, its ACC
     // headers reopened and its vault headers deleted with their lines.

@@ -6,7 +6,6 @@
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
-#include "platform/sys/process.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/extension/moduloform.h"
@@ -31,63 +30,14 @@ namespace tiv::conteggi {
 namespace {
 
 const QString Lib = QString::fromLatin1(Libreria);
-constexpr int ErroreUsoNull = 94;
 
 QPointer<FrmApertura>& finestraAperta() {
     static QPointer<FrmApertura> finestra;
     return finestra;
 }
 
-// Selects the whole text of a box whenever it gets the focus (after the click that gave it the focus has
-// placed the cursor).
-class SelezionaTutto : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        if (evento->type() == QEvent::FocusIn)
-            if (auto* casella = qobject_cast<QLineEdit*>(oggetto))
-                QTimer::singleShot(0, casella, [casella] { casella->selectAll(); });
-        return false;
-    }
-};
-
-QLabel* etichetta(const QString& testo, QWidget* parent, const char* nome = nullptr) {
-    auto* l = new QLabel(testo, parent);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
-QLabel* figura(const char* nome, const QString& testo, QWidget* parent) {
-    QLabel* l = etichetta(testo, parent, nome);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(180);
-    l->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
-    return l;
-}
-
 QLabel* didascaliaFase(int fase, QWidget* parent) {
-    QLabel* l = etichetta(QStringLiteral("Apertura di cassa Fase %1/3").arg(fase), parent);
-    l->setObjectName(QStringLiteral("LabFase%1").arg(fase));
-    l->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
-    return l;
-}
-
-// An amount typed or shown: exact when it reads as one, otherwise as ValoreNumerico reads it (which shows
-// why it does not read and gives 0).
-Money importoDi(const QString& testo) {
-    QString t = testo;
-    if (const auto esatto = Money::parse(t.replace(u'.', u',')))
-        return *esatto;
-    return Money::fromDouble(toolkit::ValoreNumerico(testo, Lib));
-}
-
-// A failing step of the window: its description, with an OK button and the library's title.
-void mostraDescrizione(const std::exception& e) {
-    const auto* errore = dynamic_cast<const Error*>(&e);
-    ui::msgBoxFrom(Lib, errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
+    return conteggi::didascaliaFase(QStringLiteral("Apertura di cassa Fase %1/3").arg(fase), fase, parent);
 }
 
 QString testoDi(const QVariant& v) {
@@ -111,27 +61,13 @@ FrmApertura::FrmApertura(app::ApplicazioneInterface& app, QWidget* parent)
     tab_->addTab(paginaVerifica(), QStringLiteral("Verifica Apertura"));
     layout->addWidget(tab_, 1);
 
-    auto* comandi = new QHBoxLayout;
-    labAgente_ = etichetta(QString(), this, "LabAgente");
-    labAgente_->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: bold;"));
-    comandi->addWidget(labAgente_, 1);
-    cmdIndietro_ = new QPushButton(QStringLiteral("&Indietro"), this);
-    cmdIndietro_->setObjectName(QStringLiteral("CmdIndietro"));
-    cmdIndietro_->setEnabled(false);
-    cmdAvanti_ = new QPushButton(toolkit::DidascaliaAvanti, this);
-    cmdAvanti_->setObjectName(QStringLiteral("CmdAvanti"));
-    auto* chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    chiudi->setObjectName(QStringLiteral("CmdChiudi"));
-    for (QPushButton* b : {cmdIndietro_, cmdAvanti_, chiudi}) {
-        b->setMinimumSize(150, 50);
-        b->setAutoDefault(false);
-        comandi->addWidget(b);
-    }
-    layout->addLayout(comandi);
+    const Comandi comandi = aggiungiComandi(this, layout);
+    labAgente_ = comandi.agente;
+    cmdIndietro_ = comandi.indietro;
+    cmdAvanti_ = comandi.avanti;
     fasi_ = new toolkit::Fasi(tab_, cmdAvanti_, cmdIndietro_, NumeroFasi, [this] { aggiornaVideo(); });
     connect(cmdAvanti_, &QPushButton::clicked, this, &FrmApertura::avanti);
     connect(cmdIndietro_, &QPushButton::clicked, this, [this] { fasi_->indietro(); });
-    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
 
     tastierino::Motore& motore = tastierino_->motore();
     motore.setAggiorna([this] { aggiornaVideo(); });
@@ -142,9 +78,7 @@ FrmApertura::FrmApertura(app::ApplicazioneInterface& app, QWidget* parent)
     carica();
 }
 
-FrmApertura::~FrmApertura() {
-    chiudiTastieraVideo();
-}
+FrmApertura::~FrmApertura() = default;
 
 FrmApertura* FrmApertura::mostra(app::ApplicazioneInterface& app) {
     QPointer<FrmApertura>& finestra = finestraAperta();
@@ -152,9 +86,7 @@ FrmApertura* FrmApertura::mostra(app::ApplicazioneInterface& app) {
         finestra = new FrmApertura(app);
         finestra->setAttribute(Qt::WA_DeleteOnClose);
     }
-    finestra->show();
-    finestra->raise();
-    finestra->activateWindow();
+    mostraDavanti(finestra);
     return finestra;
 }
 
@@ -172,27 +104,17 @@ QWidget* FrmApertura::paginaRiepilogo() {
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(didascaliaFase(1, pagina));
     auto* griglia = new QGridLayout;
-    txtDataApertura_ = new QDateEdit(pagina);
-    txtDataApertura_->setObjectName(QStringLiteral("txtDataApertura"));
-    txtDataApertura_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    txtDataApertura_->setCalendarPopup(true);
-    txtDataApertura_->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+    txtDataApertura_ = selettoreData("txtDataApertura", pagina);
     dataChiusura_ = figura("DataChiusura", QString(), pagina);
     cassaForte_ = figura("CassaForte", QStringLiteral("0"), pagina);
     labFondoCassa_ = figura("FondoCassa", QStringLiteral("0"), pagina);
     monetaPartenza_ = figura("MonetaPartenza", QStringLiteral("0"), pagina);
-    const std::pair<const char*, QWidget*> righe[] = {
-        {"Data di Apertura Cassa", txtDataApertura_},  {"Ultima chiusura:", dataChiusura_},
-        {"Denaro in Cassaforte:", cassaForte_},        {"Valore Fondo cassa:", labFondoCassa_},
-        {"Moneta teorica partenza:", monetaPartenza_},
-    };
-    int r = 0;
-    for (const auto& [testo, controllo] : righe) {
-        QLabel* l = etichetta(QString::fromUtf8(testo), pagina);
-        l->setStyleSheet(QStringLiteral("font-size: 14pt;"));
-        griglia->addWidget(l, r, 0);
-        griglia->addWidget(controllo, r++, 1);
-    }
+    const auto testo = [pagina](const char* t) { return etichetta(QString::fromUtf8(t), pagina); };
+    righe(griglia, {{testo("Data di Apertura Cassa"), txtDataApertura_},
+                    {testo("Ultima chiusura:"), dataChiusura_},
+                    {testo("Denaro in Cassaforte:"), cassaForte_},
+                    {testo("Valore Fondo cassa:"), labFondoCassa_},
+                    {testo("Moneta teorica partenza:"), monetaPartenza_}});
     colonna->addLayout(griglia);
     auto* cmdFondo = new QPushButton(QStringLiteral("Modifica Fondo Cassa Apertura"), pagina);
     cmdFondo->setObjectName(QStringLiteral("CmdFondoCassa"));
@@ -229,40 +151,23 @@ QWidget* FrmApertura::paginaVerifica() {
     auto* griglia = new QGridLayout;
     casseMoneta_ = figura("CasseMoneta", QStringLiteral("0"), pagina);
     variazione_ = figura("Variazione", QStringLiteral("0"), pagina);
-    const auto casella = [pagina](const char* nome, const QString& testo) {
-        auto* c = new QLineEdit(testo, pagina);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setStyleSheet(QStringLiteral("font-size: 14pt;"));
-        c->installEventFilter(new SelezionaTutto(c));
-        return c;
-    };
-    txtVariazioneGiustificata_ = casella("txtVariazioneGiustificata", QStringLiteral("0"));
-    txtEccedenza_ = casella("txtEccedenza", QStringLiteral("0"));
-    txtNoteVariazione_ = casella("txtNoteVariazione", QString());
+    txtVariazioneGiustificata_ = casella("txtVariazioneGiustificata", QStringLiteral("0"), pagina);
+    txtEccedenza_ = casella("txtEccedenza", QStringLiteral("0"), pagina);
+    txtNoteVariazione_ = casella("txtNoteVariazione", QString(), pagina);
     toolkit::CollegaImporto(txtVariazioneGiustificata_);
     toolkit::CollegaImporto(txtEccedenza_);
     labGiustificato_ = etichetta(QStringLiteral("Denaro mancante giustificato :"), pagina, "LabGiustificato");
     labEccedenza_ = etichetta(QStringLiteral("Denaro eccedente giustificato :"), pagina, "LabEccedenza");
     labNote_ = etichetta(QStringLiteral("Note :"), pagina, "LabNote");
-    const std::pair<QLabel*, QWidget*> righe[] = {
-        {etichetta(QStringLiteral("Valore Fondo Cassa + Moneta :"), pagina), casseMoneta_},
-        {etichetta(QStringLiteral("Variazione dall'ultima chiusura :"), pagina), variazione_},
-        {labGiustificato_, txtVariazioneGiustificata_},
-        {labEccedenza_, txtEccedenza_},
-        {labNote_, txtNoteVariazione_},
-    };
-    int r = 0;
-    for (const auto& [l, controllo] : righe) {
-        l->setStyleSheet(QStringLiteral("font-size: 14pt;"));
-        griglia->addWidget(l, r, 0);
-        griglia->addWidget(controllo, r++, 1);
-    }
-    auto* cmm = new QPushButton(QStringLiteral("⌨"), pagina);
-    cmm->setObjectName(QStringLiteral("CmmTastiera"));
-    cmm->setToolTip(QStringLiteral("Attiva Tastiera"));
-    cmm->setAutoDefault(false);
-    cmm->setFocusPolicy(Qt::NoFocus);
-    cmm->setMinimumSize(44, 44);
+    const int r = righe(
+        griglia, {
+                     {etichetta(QStringLiteral("Valore Fondo Cassa + Moneta :"), pagina), casseMoneta_},
+                     {etichetta(QStringLiteral("Variazione dall'ultima chiusura :"), pagina), variazione_},
+                     {labGiustificato_, txtVariazioneGiustificata_},
+                     {labEccedenza_, txtEccedenza_},
+                     {labNote_, txtNoteVariazione_},
+                 });
+    QPushButton* cmm = pulsanteTastiera(pagina);
     connect(cmm, &QPushButton::clicked, this, [this] { CmmTastiera_Click(); });
     griglia->addWidget(cmm, r - 1, 2);
     colonna->addLayout(griglia);
@@ -272,13 +177,7 @@ QWidget* FrmApertura::paginaVerifica() {
 
 void FrmApertura::carica() {
     // Every step reports its own failure and the load goes on with the next one.
-    const auto passo = [](const std::function<void()>& azione) {
-        try {
-            azione();
-        } catch (const std::exception& e) {
-            mostraDescrizione(e);
-        }
-    };
+    const auto passo = passoCaricamento;
     giornale::Giornale g(app_, Lib);
     passo([&] {
         const auto data = sys::parseDateText(app_.Data());
@@ -472,24 +371,16 @@ void FrmApertura::fondoCassa() {
 }
 
 void FrmApertura::CmmTastiera_Click() {
-    chiudiTastieraVideo();
-    tastieraVideo_ = sys::Processes::startKeyboard();
-}
-
-void FrmApertura::chiudiTastieraVideo() {
-    // Only the keyboard this window started, by the handle kept; one the user closed is simply gone.
-    if (tastieraVideo_ != 0)
-        sys::Processes::terminate(tastieraVideo_);
-    tastieraVideo_ = 0;
+    tastieraVideo_.avvia();
 }
 
 void FrmApertura::keyPressEvent(QKeyEvent* evento) {
-    if (!invioSulPulsante(evento))
+    if (!tastoFinestraPasso(evento))
         QDialog::keyPressEvent(evento);
 }
 
 void FrmApertura::closeEvent(QCloseEvent* evento) {
-    chiudiTastieraVideo();
+    tastieraVideo_.chiudi();
     QDialog::closeEvent(evento);
 }
 

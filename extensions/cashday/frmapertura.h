@@ -4,6 +4,7 @@
 // counted on the keypad, the check of the difference with its justification) whose save adds the open
 // cash day and moves the competence date to it. While a cash day is open it shows that day read-only.
 
+#include "extensions/cashday/conteggi.h"
 #include "platform/sys/money.h"
 #include "toolkit/extension/configura.h"
 #include "toolkit/journal/giornale.h"
@@ -42,7 +43,7 @@ public:
     int Fase() const;
     bool solaLettura() const { return solaLettura_; }
     tastierino::Tastierino* tastierino() const { return tastierino_; }
-    qint64 tastieraVideo() const { return tastieraVideo_; }
+    qint64 tastieraVideo() const { return tastieraVideo_.processo(); }
 
     void AttivaTastiera(bool valore);
     bool ConteggiaValori();
@@ -65,7 +66,6 @@ private:
     void salva();
     void fondoCassa();
     void CmmTastiera_Click();
-    void chiudiTastieraVideo();
     // The counted coins: the keypad entry, 0 when it is no number (a lone "-").
     Money contate() const;
 
@@ -75,7 +75,7 @@ private:
     Money fondoApertura_;
     Money fondoStandard_;
     Money partenza_;
-    qint64 tastieraVideo_ = 0;
+    TastieraVideo tastieraVideo_;
 
     QTabWidget* tab_ = nullptr;
     QDateEdit* txtDataApertura_ = nullptr;

@@ -3,6 +3,7 @@
 #include "extensions/cashday/annullamenti.h"
 #include "extensions/cashday/frmapertura.h"
 #include "extensions/cashday/frmdettaglio.h"
+#include "extensions/cashday/frmprechiusura.h"
 #include "platform/sys/error.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
@@ -65,6 +66,11 @@ void apertura(toolkit::ValoriEstensione& valori) {
         FrmApertura::mostra(*app);
 }
 
+void preChiusura(toolkit::ValoriEstensione& valori) {
+    if (auto* app = valori.app())
+        FrmPreChiusura::mostra(*app);
+}
+
 // The openings and closings print dialog, once per library: loaded and shown without being modal, or brought
 // to the front as it stands when it is open already.
 void stampaApertureChiusure(toolkit::ValoriEstensione& valori) {
@@ -81,7 +87,7 @@ void stampaApertureChiusure(toolkit::ValoriEstensione& valori) {
 } // namespace
 
 FinestreCassa finestreCassa() {
-    return {apertura, nessunaFinestra, nessunaFinestra, stampaApertureChiusure};
+    return {apertura, preChiusura, nessunaFinestra, stampaApertureChiusure};
 }
 
 FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre, QWidget* parent)
@@ -159,9 +165,13 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre
     setFixedSize(sizeHint());
     toolkit::Centra(this);
 
-    // The menu takes the opening window with it when it unloads.
-    connect(this, &QDialog::finished, this, [] { FrmApertura::chiudi(); });
-    connect(this, &QObject::destroyed, [] { FrmApertura::chiudi(); });
+    // The menu takes the opening and the pre-closing windows with it when it unloads.
+    const auto chiudiPassi = [] {
+        FrmApertura::chiudi();
+        FrmPreChiusura::chiudi();
+    };
+    connect(this, &QDialog::finished, this, chiudiPassi);
+    connect(this, &QObject::destroyed, chiudiPassi);
 
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(200);

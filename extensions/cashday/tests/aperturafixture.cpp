@@ -22,11 +22,6 @@ qint64 AperturaTest::chiusa(QDate data, const QString& acconti, const QString& m
     return id;
 }
 
-void AperturaTest::fondo(QDate variazione, const QString& importo) {
-    run(QStringLiteral("insert into FondoCassa (DataVariazione, FondoCassa) values (%1, %2)")
-            .arg(giornale::sql::data(variazione), importo));
-}
-
 void AperturaTest::caveau(QDate data, const QString& dare, const QString& avere) {
     const qint64 id = testa(QStringLiteral("CAV"), data);
     run(QStringLiteral(

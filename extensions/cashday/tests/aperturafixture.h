@@ -23,14 +23,13 @@ inline const QString ColonneApertura = QStringLiteral(
 
 class AperturaTest : public CassaTest {
 public:
+    using CassaTest::fondo;
     void TearDown() override {
         finestra.reset();
         CassaTest::TearDown();
     }
     // A closed cash day with its closing figures.
     qint64 chiusa(QDate data, const QString& acconti, const QString& monete, QDate dataChiusura);
-    // A row of the standard fund.
-    void fondo(QDate variazione, const QString& importo);
     // A vault line of a header dated `data`: debit minus credit.
     void caveau(QDate data, const QString& dare, const QString& avere = QStringLiteral("0"));
 

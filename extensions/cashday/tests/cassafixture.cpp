@@ -36,6 +36,7 @@ void CassaTest::TearDown() {
         if (w->objectName() == QLatin1String("FrmArchivi") ||
             w->objectName() == QLatin1String("FrmDettaglio") ||
             w->objectName() == QLatin1String("FrmApertura") ||
+            w->objectName() == QLatin1String("FrmPreChiusura") ||
             w->objectName() == QLatin1String("FrmFondoCassa"))
             delete w;
     sys::Clock::reset();
@@ -78,6 +79,11 @@ qint64 CassaTest::testa(const QString& causale, QDate data, int chiuso, qint64 i
                 .arg(m)
                 .arg(giornale::sql::data(data)));
     return id;
+}
+
+void CassaTest::fondo(QDate variazione, const QString& importo) {
+    run(QStringLiteral("insert into FondoCassa (DataVariazione, FondoCassa) values (%1, %2)")
+            .arg(giornale::sql::data(variazione), importo));
 }
 
 QString CassaTest::stato(qint64 id) {

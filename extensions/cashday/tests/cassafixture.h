@@ -25,6 +25,8 @@ protected:
     // A journal header with `righe` lines and `macchine` machine rows; gives its id.
     qint64 testa(const QString& causale, QDate data, int chiuso = 0, qint64 import = 0, int righe = 0,
                  int macchine = 0, const QString& importo = QStringLiteral("0"));
+    // A row of the standard fund.
+    void fondo(QDate variazione, const QString& importo);
     // "Chiuso/Import" of a header, "gone" once deleted.
     QString stato(qint64 id);
     // The state of every cash day, by id: "P" pre-closed, "C" closed, "-" not ("P-", "PC", "--").

@@ -208,6 +208,8 @@ TEST_F(Apertura, ThePhasesMoveByTheButtonsAndTheKeypadIsActiveOnPageTwoOnly) {
         f->clearFocus();
     QTest::keyClick(finestra.get(), Qt::Key_Return); // Enter is not "=" and presses no key
     EXPECT_EQ(finestra->tastierino()->valore(), QStringLiteral("5"));
+    QTest::keyClick(finestra.get(), Qt::Key_Escape); // and Escape does not unload the window
+    EXPECT_TRUE(finestra->isVisible());
     // the keypad's "Salva" completes the pending operation and moves on like "&Avanti"
     tasti({"+", "2", "Salva"});
     EXPECT_EQ(finestra->tastierino()->valore(), QStringLiteral("7"));

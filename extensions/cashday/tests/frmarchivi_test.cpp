@@ -135,8 +135,13 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         clic(menu, pulsante);
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(codice)) << pulsante;
     }
-    // The opening window opened, and the print dialog without being modal, once; the other steps' windows
-    // are not there yet.
+    // Without an open day the pre-closing says so and unloads.
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Attenzione!! Deve essere fatta una nuova apertura in "
+                                         "quanto tutte le registrazioni risultano chiuse.")});
+    boxes.clear();
+    // The opening window opened, and the print dialog without being modal, once; the closing window is not
+    // there yet.
     const auto visibili = [] {
         QStringList nomi;
         for (QWidget* w : QApplication::topLevelWidgets())
