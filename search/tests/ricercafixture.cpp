@@ -78,6 +78,8 @@ void RicercaTest::sql(const QString& testo) {
         // Texts compare without regard to case on the server already; its yes/no columns are SMALLINT.
         t.replace(QStringLiteral(" COLLATE NOCASE"), QString());
         t.replace(QStringLiteral(" BIT"), QStringLiteral(" SMALLINT"));
+        t.replace(QStringLiteral("INTEGER PRIMARY KEY"),
+                  QStringLiteral("INTEGER AUTO_INCREMENT PRIMARY KEY"));
     }
     QSqlQuery q(connessione->database());
     ASSERT_TRUE(q.exec(t)) << q.lastError().text().toStdString() << " " << t.toStdString();
