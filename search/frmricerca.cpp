@@ -438,6 +438,7 @@ void FrmRicerca::BarraBase_ButtonClick(const QString& chiave) {
         } else if (e("Modifica")) {
             AbilitaModifica();
         } else if (e("copia")) {
+            // The copy to the clipboard belongs to the exports of the window.
         } else if (e("Aggiorna")) {
             // Only SQL Server refreshes its rows; the other engines' rows are read whole at the open.
             if (traduci::dialettoDa(rs->ActiveConnection()) == data::Dialect::SqlServer)

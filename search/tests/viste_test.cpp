@@ -296,7 +296,9 @@ TEST_F(VisteTest, ModificaMakesExactlyTheNamedColumnsEditable) {
         f.BarraBase->click(modifica);
         EXPECT_EQ(modificabili(), QStringList{"NomeMobile"});
         EXPECT_EQ(g.col(), 0);
-        // Typed into the cell: the caller's recordset and the database get it.
+        // Typed into the cell and confirmed with Enter once Enter answers: the caller's recordset and the
+        // database get it, and the Enter of the cell gives no answer.
+        QTest::qWait(600);
         const QModelIndex cella = g.model()->index(1, 3);
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(cella).center());
         g.setFocus();
@@ -305,9 +307,10 @@ TEST_F(VisteTest, ModificaMakesExactlyTheNamedColumnsEditable) {
         ASSERT_TRUE(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Nuovo"));
-        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(dbValori(QStringLiteral("NomeMobile")), (QStringList{"M1", "Nuovo", "M3", "M4", "M5"}));
+        EXPECT_TRUE(f.isVisible());
 
         f.BarraBase->click(modifica);
         EXPECT_EQ(modificabili(), QStringList());
