@@ -197,6 +197,32 @@ TEST_F(VisteTest, ConfiguraOpensTheConfiguratorOnTheSameRecordset) {
     EXPECT_EQ(menuDopo, (QStringList{"Cassa", "Nuova", "Base:Righe"}));
 }
 
+TEST_F(VisteTest, AMissingBaseLayoutOpenedFromTheConfiguratorIsReported) {
+    prepara();
+    vista(QStringLiteral("Base:Assente"), false);
+    ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        QTimer::singleShot(0, [&] {
+            viewconfig::FrmConfigura* d = ricerca::configuratore();
+            ASSERT_TRUE(d);
+            QTest::qWait(150);
+            ASSERT_EQ(d->Lista->count(), 1);
+            d->Lista->setCurrentRow(0);
+            boxes.clear();
+            boxes.answer(ui::Yes);
+            d->CmdAttiva->click();
+            EXPECT_EQ(ricerca::configuratore(), d) << "the configurator shown is not reloaded under itself";
+            d->reject();
+        });
+        f.BarraBase->click(f.BarraBase->positionOf(QStringLiteral("configura")));
+    }));
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_TRUE(
+        boxes.box(1).text.startsWith(QStringLiteral("Errore nella funzione visualizza layout base\r6166 - ")))
+        << boxes.box(1).text.toStdString();
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("Errore"));
+    EXPECT_EQ(boxes.box(1).icon, ui::Information);
+}
+
 TEST_F(VisteTest, TheFilterButtonsShowAfterTheOpenAndAfterAViewAndComeBackAfterTwoConfigurations) {
     prepara();
     vista(QStringLiteral("Cassa"), false);
