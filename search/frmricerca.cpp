@@ -1,5 +1,6 @@
 #include "search/frmricerca.h"
 
+#include "appobject/translator/traducisql.h"
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/runtime.h"
@@ -11,8 +12,10 @@
 #include "platform/ui/twips.h"
 #include "search/adattaquery.h"
 #include "search/valori.h"
+#include "search/viste.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 namespace tiv::ricerca {
 
@@ -123,6 +127,9 @@ FrmRicerca::FrmRicerca(QWidget* parent)
     Griglia->setObjectName(QStringLiteral("Griglia"));
     Griglia->setGeometry(ui::pixels(0, 480, 9855, 3615));
     Griglia->setFilterBar(true);
+    // A click selects a row, Ctrl+click adds one: the selection a multiple search sends (a layout may set
+    // another mode).
+    Griglia->setMultiSelect(ui::DataGrid::MultiSelectExtended);
     ultimaAltezza_ = 3615;
 
     StatusBar = new QStatusBar(this);
@@ -160,9 +167,16 @@ FrmRicerca::FrmRicerca(QWidget* parent)
     connect(List1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* voce) { List1_Click(List1->row(voce)); });
     List1->installEventFilter(this);
-    connect(BarraBase, &ui::ToolBar::ButtonClick, this, [this](int, const QString& chiave) {
-        if (chiave == u"Drop")
-            MostraRicercaAvanzata();
+    connect(BarraBase, &ui::ToolBar::ButtonClick, this,
+            [this](int, const QString& chiave) { BarraBase_ButtonClick(chiave); });
+    connect(BarraBase, &ui::ToolBar::ButtonMenuClick, this,
+            [this](int, const QString& chiave) { BarraBase_ButtonMenuClick(chiave); });
+    connect(Griglia, &ui::DataGrid::GroupingChanged, this, [this] {
+        try {
+            RiordinaGriglia();
+        } catch (const Error& e) {
+            erroreModulo(e);
+        }
     });
 
     // Load.
@@ -247,16 +261,79 @@ void FrmRicerca::centraForm() {
     }
 }
 
+void FrmRicerca::abilita(const char* chiave, bool on) {
+    BarraBase->setButtonEnabled(BarraBase->positionOf(QString::fromLatin1(chiave)), on);
+}
+
+void FrmRicerca::selezioneRighe() {
+    // A multiple search needs rows to select: a layout that selects none gets the extended selection.
+    if (valori().SelezioneMultipla && Griglia->multiSelect() == ui::DataGrid::MultiSelectNone)
+        Griglia->setMultiSelect(ui::DataGrid::MultiSelectExtended);
+}
+
 void FrmRicerca::ImpostaStileGriglia() {
+    ValoriRicerca& v = valori();
+    const QString user = u'\'' + sys::quoteSql(v.User.toString()) + u'\'';
+    const QString modulo = u'\'' + sys::quoteSql(v.Modulo.toString()) + u'\'';
+    // The rights of the operator's row: personalising searches, exporting, printing. Without a row, or
+    // with a right Null or 0, its buttons stay disabled.
+    for (const char* chiave : {"configura", "copia", "excel", "HTML", "Stampa"})
+        abilita(chiave, false);
     try {
+        const auto operatori = v.RecordsetOperatori.get();
+        if (!operatori)
+            throw Error::standard(err::ObjectNotSet);
+        operatori->setFilter(QStringLiteral(" codiceutente=") + user);
+        if (operatori->RecordCount() > 0) {
+            operatori->MoveFirst();
+            const auto diritto = [&](const char* campo) {
+                return sys::truth(operatori->value(QString::fromLatin1(campo)));
+            };
+            const bool esportazione = diritto("Esportazione");
+            const bool stampa = diritto("Stampa");
+            abilita("configura", diritto("ricerchepers"));
+            for (const char* chiave : {"copia", "excel", "HTML"})
+                abilita(chiave, esportazione);
+            abilita("Stampa", stampa);
+        }
+
+        const auto viste = v.RecordsetViste.get();
+        if (!viste)
+            throw Error::standard(err::ObjectNotSet);
+        viste->setFilter(QStringLiteral("codiceoperatore=") + user +
+                         QStringLiteral(" and preferito<>0 and codicericerca=") + modulo);
+        bool base = true;
+        if (viste->RecordCount() > 0) {
+            viste->MoveFirst();
+            const QVariant caricata =
+                CaricaVista(viste->value(QStringLiteral("NomeVista")).toString(), *Griglia);
+            base = caricata.isValid() && !caricata.toBool();
+        }
+        if (base)
+            CaricaVistaBase(*Griglia, v.Modulo.toString());
+        selezioneRighe();
+
+        const int apri = BarraBase->positionOf(QStringLiteral("Apri"));
+        BarraBase->clearMenu(apri);
+        viste->setFilter(QStringLiteral("codiceoperatore=") + user + QStringLiteral(" and codicericerca=") +
+                         modulo);
+        if (viste->RecordCount() > 0)
+            for (viste->MoveFirst(); !viste->isEOF(); viste->MoveNext()) {
+                const QString nome = sys::nullVuoto(viste->value(QStringLiteral("NomeVista")));
+                BarraBase->addMenuEntry(apri, nome, nome);
+            }
+        BarraBase->addMenuEntry(apri, QStringLiteral("Base:") + v.Modulo.toString(),
+                                QStringLiteral("Vista predefinita"));
+
         const auto rs = DBRicerca->recordset();
         if (!rs)
             throw Error::standard(err::ObjectNotSet);
         Pannello1->setText(QStringLiteral("Totale record ") + QString::number(rs->RecordCount()));
-        if (!acceso(valori().FilterBar))
+        if (!acceso(v.FilterBar))
             Griglia->setFilterBar(false);
         Timer1->start();
     } catch (const Error&) {
+        abilita("configura", false);
     }
 }
 
@@ -317,8 +394,186 @@ void FrmRicerca::Griglia_KeyUp(int keyCode) {
         Griglia_DblClick();
 }
 
+void FrmRicerca::BarraBase_ButtonClick(const QString& chiave) {
+    const auto e = [&chiave](const char* k) {
+        return chiave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+    };
+    if (e("Apri")) {
+        if (valori().SelezioneMultipla)
+            InviaSelezionati();
+        return;
+    }
+    // "excel", "Html", "stampa" and "copia" belong to the exports and the print of the window.
+    if (e("excel") || e("Html") || e("stampa"))
+        return;
+    try {
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        if (e("primo")) {
+            if (rs->RecordCount() > 0)
+                rs->MoveFirst();
+        } else if (e("ultimo")) {
+            if (rs->RecordCount() > 0)
+                rs->MoveLast();
+        } else if (e("indietro")) {
+            if (!rs->isBOF())
+                rs->MovePrevious();
+            else if (rs->RecordCount() > 0)
+                rs->MoveFirst();
+        } else if (e("avanti")) {
+            if (!rs->isEOF())
+                rs->MoveNext();
+            else if (rs->RecordCount() > 0)
+                rs->MoveLast();
+        } else if (e("chiudi")) {
+            scarica();
+        } else if (e("configura")) {
+            ApriConfigurazione();
+        } else if (e("facilitata")) {
+            Griglia->setAlternatingRowStyle(
+                BarraBase->isPressed(BarraBase->positionOf(QStringLiteral("Facilitata"))));
+        } else if (e("Drop")) {
+            MostraRicercaAvanzata();
+        } else if (e("Modifica")) {
+            AbilitaModifica();
+        } else if (e("copia")) {
+            // The copy to the clipboard belongs to the exports of the window.
+        } else if (e("Aggiorna")) {
+            // Only SQL Server refreshes its rows; the other engines' rows are read whole at the open.
+            if (traduci::dialettoDa(rs->ActiveConnection()) == data::Dialect::SqlServer)
+                rs->Requery();
+        }
+    } catch (const Error& ex) {
+        ui::msgBoxFrom(
+            QString::fromLatin1(Libreria),
+            erroreNumerato(QStringLiteral("Si è verificato un errore nel modulo DllRicercaUp.Toolbar1"), ex),
+            ui::Critical);
+    }
+}
+
 void FrmRicerca::InviaSelezionati() {
-    // Sending a multiple selection belongs to the toolbar's commands.
+    ValoriRicerca& v = valori();
+    if (v.SoloRicerca)
+        return;
+    try {
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        const QString campo = v.CampoRicerca.toString();
+        QString risposta;
+        int conta = 0;
+        while (Griglia->selectedCount() > 0) {
+            ++conta;
+            rs->setBookmark(Griglia->selectedBookmark(0));
+            risposta += sys::nullVuoto(rs->value(campo)) + u'|';
+            Griglia->removeSelected(0);
+        }
+        if (conta <= 1 && ui::msgBox(QStringLiteral("Inserisco tutti i record?"), ui::YesNo | ui::Question,
+                                     QStringLiteral("Inserimento")) == ui::Yes) {
+            // Every row within the filter, in the recordset's order, read by position; the status is
+            // repainted every few tens of milliseconds and ends on the exact count.
+            risposta.clear();
+            const qint64 righe = rs->RecordCount();
+            const int colonna = rs->Fields(campo).index();
+            QElapsedTimer orologio;
+            orologio.start();
+            const auto mostra = [this](qint64 n) {
+                Pannello1->setText(QStringLiteral("Selezionati ") + QString::number(n));
+                Pannello1->repaint();
+            };
+            for (qint64 i = 0; i < righe; ++i) {
+                risposta += sys::nullVuoto(rs->valueAt(i, colonna));
+                risposta += u'|';
+                if (orologio.elapsed() >= 40) {
+                    mostra(i + 1);
+                    orologio.restart();
+                }
+            }
+            // Past the last row, as a walk to the end leaves it.
+            if (righe > 0) {
+                rs->MoveLast();
+                rs->MoveNext();
+            }
+            mostra(righe);
+        }
+        v.Risposta = risposta;
+        v.SelezioneMultipla = false;
+        scarica();
+    } catch (const Error& e) {
+        ui::msgBox(
+            erroreNumerato(QStringLiteral("Errore nella libreria TivUpRicerche.InviaSelezionati()"), e),
+            ui::Critical, QStringLiteral("Errore"));
+    }
+}
+
+void FrmRicerca::BarraBase_ButtonMenuClick(const QString& chiave) {
+    try {
+        CaricaVista(chiave, *Griglia);
+        selezioneRighe();
+        if (Griglia->dataView() == ui::DataGrid::DataViewGroup)
+            RiordinaGriglia();
+        abilitaCombo();
+    } catch (const Error& e) {
+        erroreModulo(e);
+    }
+}
+
+void FrmRicerca::ApriConfigurazione() {
+    try {
+        apriConfiguratore(DBRicerca->recordset(), this);
+        abilitaCombo();
+    } catch (const Error& e) {
+        erroreModulo(e);
+    }
+}
+
+void FrmRicerca::RiordinaGriglia() {
+    try {
+        QStringList campi;
+        for (const QString& campo : Griglia->groupColumns())
+            campi.append(u'[' + campo + u']');
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        // The grid keeps its columns (order, widths, captions, visibility) while the rows are reordered.
+        rs->setSort(campi.join(QStringLiteral(", ")));
+    } catch (const Error& e) {
+        ui::msgBoxFrom(
+            QString::fromLatin1(Libreria),
+            erroreNumerato(QStringLiteral("Attenzione! Si è verificato un errore nella funzione "
+                                          "RiordinaGriglia. Disattivare dalla vista personalizzata la "
+                                          "visualizzazione Raggruppata o modificare la query di "
+                                          "selezione."),
+                           e),
+            ui::Exclamation);
+    }
+}
+
+void FrmRicerca::AbilitaModifica() {
+    const auto passo = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Error&) {
+        }
+    };
+    try {
+        const bool premuto = BarraBase->isPressed(BarraBase->positionOf(QStringLiteral("Modifica")));
+        const QStringList& campi = valori().campiModificabili;
+        if (premuto && !campi.isEmpty()) {
+            passo([this] { Griglia->setAllowUpdate(true); });
+            for (int i = 0; i < Griglia->columnCount(); ++i)
+                passo([this, i] { Griglia->column(i)->setAllowFocus(false); });
+            for (const QString& nome : campi)
+                passo([this, &nome] { Griglia->column(nome)->setAllowFocus(true); });
+        } else if (!premuto) {
+            Griglia->setAllowUpdate(false);
+            for (int i = 0; i < Griglia->columnCount(); ++i)
+                Griglia->column(i)->setAllowFocus(true);
+        }
+    } catch (const Error&) {
+    }
+    passo([this] { Griglia->setCol(0); });
 }
 
 void FrmRicerca::Timer1_Timer() {

@@ -88,11 +88,26 @@ public:
 
     // Moves the window to the centre of its screen.
     void centraForm();
-    // The last steps of loading the view: the row count in the status bar, the filter bar switched off when
-    // FilterBar is 0, the timer that arms Enter started. A failing step ends it silently.
+    // Loads the opening view and builds the views menu: the operator's rights read from RecordsetOperatori,
+    // the operator's preferred view of the search or else its base layout, the menu of "Apri", then the row
+    // count in the status bar, the filter bar switched off when FilterBar is 0 and the timer that arms Enter
+    // started. A failing step ends it silently and leaves "configura" disabled.
     void ImpostaStileGriglia();
     // The grid's inverted filter-button switch of every column.
     void abilitaCombo();
+
+    // The toolbar's commands, by key (case ignored), and a view chosen in the menu of "Apri".
+    void BarraBase_ButtonClick(const QString& chiave);
+    void BarraBase_ButtonMenuClick(const QString& chiave);
+    // Sends the selected rows' keys, each followed by "|" (all rows on a Yes when at most one is selected),
+    // and closes the window.
+    void InviaSelezionati();
+    // The view configurator over the window's rows, modally; the filter buttons inverted after it.
+    void ApriConfigurazione();
+    // Sorts the rows by the grid's grouped columns ("[A], [B]"); none restores the recordset's order.
+    void RiordinaGriglia();
+    // Cell editing of the columns named in AbilitaModificaCampi while "Modifica" is pressed.
+    void AbilitaModifica();
     // Connects the grid's row notification once the grid has been bound.
     void grigliaCollegata();
 
@@ -116,7 +131,10 @@ private:
     void costruisciRicercaAvanzata();
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     bool multiplaInUso() const;
-    void InviaSelezionati();
+    // The row selection a multiple search needs, whatever the layout set.
+    void selezioneRighe();
+    // Enables a toolbar button by key.
+    void abilita(const char* chiave, bool on);
 
     bool statoVisibile_ = true;
     bool barraVisibile_ = true;

@@ -167,6 +167,24 @@ bool layReports(const QString& folder, QString* error) {
     return true;
 }
 
+// The base layouts of the searches the repository keeps, each laid unless the installation has its own (one
+// an administrator saved stays).
+bool layBaseLayouts(const QString& folder, QString* error) {
+    QDirIterator it(QStringLiteral(":/tools/parametri"), {QStringLiteral("*.grx")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + QStringLiteral("parametri/") + it.fileName();
+        if (QFileInfo::exists(to))
+            continue;
+        if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
+                                                                     QFile::ReadGroup | QFile::ReadOther)) {
+            fail(error, QStringLiteral("cannot write %1").arg(to));
+            return false;
+        }
+    }
+    return true;
+}
+
 // The demo's menu: the menu file, its pictures and the movie page, drawn by the build into demo-assets/ and
 // laid out there as they go into the installation.
 bool copyDemoAssets(const QString& buildDir, const QString& folder, QString* error) {
@@ -747,6 +765,8 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         !withSqlite(
             f + QLatin1String(menuDatabase), [&](QSqlDatabase& db) { return fillSearchComponent(db, error); },
             error))
+        return std::nullopt;
+    if ((options.demo || !options.buildDir.isEmpty()) && !layBaseLayouts(f, error))
         return std::nullopt;
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "platform/ui/grid/datagrid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/twips.h"
 #include "search/tests/ricercafixture.h"
 #include "search/valori.h"
 
@@ -16,10 +17,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#ifdef TIV_BARRA_SU_MARIADB
-#include "tests/support/mariadbserver.h"
-#endif
-
 namespace tiv::ricerca::test {
 namespace {
 
@@ -29,10 +26,10 @@ constexpr int Nome = 1, Categoria = 2, Importo = 3, Data = 4, Attivo = 5;
 class BarraFiltriTest : public RicercaTest {
 protected:
     void anag(int altre = 0) {
+        sql(QStringLiteral(
+            "CREATE TABLE anag (id INTEGER PRIMARY KEY, Nome VARCHAR(30) COLLATE NOCASE, Categoria "
+            "VARCHAR(20) COLLATE NOCASE, Importo DOUBLE, Data DATETIME, Attivo BIT)"));
         QSqlQuery q(connessione->database());
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE anag (id INTEGER PRIMARY KEY, Nome VARCHAR(30) "
-                                          "COLLATE NOCASE, Categoria VARCHAR(20) "
-                                          "COLLATE NOCASE, Importo DOUBLE, Data DATETIME, Attivo BIT)")));
         const char* righe[] = {"1, 'ab', 'A', 1, '2024-03-05 00:00:00', -1",
                                "2, 'cd', NULL, 2, '2024-05-03 00:00:00', 0",
                                "3, 'abx', 'B', 3, '2024-03-05 00:00:00', 0", "4, 'ef', 'A', 4.5, NULL, -1",
@@ -268,6 +265,52 @@ TEST_F(BarraFiltriTest, ABrokenQueryFillsTheListFromTheFirstRows) {
         f.MostraListaValori(Nome);
         EXPECT_EQ(voci(f), (fisse + QStringList{"ab", "cd", "abx", "ef", "cdab", "zz"}));
         EXPECT_EQ(rs->AbsolutePosition(), 1);
+    }));
+}
+
+TEST_F(BarraFiltriTest, TheFilterButtonOpensTheListUnderItsColumn) {
+    anag();
+    prepara();
+    ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        QWidget* bottone = f.Griglia->filterButtonOf(Categoria);
+        ASSERT_TRUE(bottone && bottone->isVisible()) << "the buttons are shown after the open";
+        QTest::mouseClick(bottone, Qt::LeftButton);
+        ASSERT_TRUE(f.List1->isVisible());
+        EXPECT_EQ(f.ColonnaFiltro, Categoria);
+        EXPECT_EQ(voci(f), (fisse + QStringList{"A", "B"}));
+        const ui::GridColumn* c = f.Griglia->column(Categoria);
+        EXPECT_EQ(f.List1->geometry(),
+                  QRect(f.Griglia->x() + ui::pixels(c->left()), f.Griglia->y() + ui::pixels(500),
+                        ui::pixels(c->width()), ui::pixels(1620)));
+        EXPECT_TRUE(f.List1->hasFocus());
+
+        // The focus going elsewhere without a click in the list hides it.
+        cella(f, Nome)->setFocus();
+        EXPECT_FALSE(f.List1->isVisible());
+
+        // After a click in the list of the multiple mode, the focus the filter takes away comes back.
+        f.BarraBase->click(f.BarraBase->positionOf(QStringLiteral("Drop")));
+        QTest::mouseClick(f.Griglia->filterButtonOf(Nome), Qt::LeftButton);
+        scegli(f, "ab");
+        cella(f, Importo)->setFocus();
+        EXPECT_TRUE(f.List1->isVisible());
+        EXPECT_TRUE(f.List1->hasFocus());
+        cella(f, Importo)->setFocus();
+        EXPECT_FALSE(f.List1->isVisible()) << "a second loss without a click hides it";
+    }));
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(BarraFiltriTest, AListThatCannotBeFilledStands1250TwipsFromTheTop) {
+    anag();
+    prepara();
+    ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        // A column bound to no field: neither the grouped query nor the scan can read it.
+        const int manca = f.Griglia->addColumn(QStringLiteral("Manca"))->index();
+        f.MostraListaValori(manca);
+        EXPECT_TRUE(f.List1->isVisible());
+        EXPECT_EQ(f.List1->y(), ui::pixels(1250));
+        EXPECT_EQ(voci(f), fisse);
     }));
 }
 

@@ -200,7 +200,8 @@ TEST_F(RicercaTest, TheToolbarHoldsItsTwentyOnePositions) {
                 EXPECT_FALSE(b->buttonWidget(i)->icon().isNull()) << "every button has a picture";
             }
         }
-        EXPECT_EQ(b->menuKeys(1), QStringList());
+        EXPECT_EQ(b->menuKeys(1), QStringList{"Base:Righe"})
+            << "no view of the operator: the base layout alone";
         EXPECT_EQ(f.BarraMenu->count(), 16);
         EXPECT_EQ(f.SeparatoreValori, QStringLiteral(" ;§; "));
         EXPECT_EQ(f.CmdChiudi->text(), QStringLiteral("Chiudi"));

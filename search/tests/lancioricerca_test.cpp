@@ -7,6 +7,7 @@
 #include "platform/com/registry.h"
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
+#include "platform/ui/toolbar.h"
 #include "shell/launcher/lancio.h"
 #include "shell/program/frmregistra.h"
 #include "shell/shell.h"
@@ -129,6 +130,122 @@ TEST_F(LancioRicercaTest, TheLauncherSearchesTheMachinesThroughTheRegisteredComp
     ASSERT_TRUE(rs);
     rs->setAbsolutePosition(3);
     EXPECT_EQ(righe, (QStringList{rs->value(QStringLiteral("id")).toString(), QStringLiteral("3")}));
+}
+
+// The search window or the configurator once shown, whichever `nome` names.
+QWidget* mostrata(const char* nome) {
+    QWidget* f = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(nome) && w->isVisible())
+                f = w;
+        return f != nullptr;
+    });
+    if (f)
+        (void)QTest::qWaitForWindowExposed(f);
+    return f;
+}
+
+TEST_F(LancioRicercaTest, TheInstallationsBaseLayoutOpensAndTheMenuListsTheOperatorsViews) {
+    avvio();
+    // A view of the operator, whose layout captions the game column otherwise.
+    app::test::sql(inst(), QStringLiteral("parametri/Preferenze.mdb"),
+                   QStringLiteral("insert into viste (codiceoperatore, codicericerca, NomeVista, preferito) "
+                                  "values ('Administrator', 'Apparecchi', 'Cassa', 0)"));
+    {
+        auto righe = app().OpenRecordSet(QStringLiteral("select * from Apparecchi order by id"));
+        ASSERT_TRUE(righe);
+        ui::DataControl c;
+        c.setRecordset(righe);
+        ui::DataGrid g;
+        g.setDataSource(&c);
+        g.column(QStringLiteral("NomeScheda"))->setCaption(QStringLiteral("Nome del gioco"));
+        g.setLayoutFileName(inst().file(QStringLiteral("pers/AdministratorCassa.grx")));
+        g.addLayout(QStringLiteral("AdministratorCassa"));
+    }
+    QStringList visti;
+    QPointer<QTimer> operatore = new QTimer;
+    operatore->setSingleShot(true);
+    QObject::connect(operatore, &QTimer::timeout, [&] {
+        QWidget* f = mostrata("FrmRicerca");
+        if (!f)
+            return;
+        auto* griglia = f->findChild<ui::DataGrid*>(QStringLiteral("Griglia"));
+        auto* barra = f->findChild<ui::ToolBar*>(QStringLiteral("BarraBase"));
+        const auto gioco = [griglia] { return griglia->column(QStringLiteral("NomeScheda"))->caption(); };
+        const int apri = barra->positionOf(QStringLiteral("Apri"));
+        visti << gioco() << barra->menuKeys(apri).join(u',');
+        for (const char* chiave : {"Cassa", "Base:Apparecchi"}) {
+            emit barra->ButtonMenuClick(apri, QString::fromLatin1(chiave));
+            visti << gioco();
+        }
+        f->close();
+    });
+    operatore->start(0);
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("RICERCA"), 1, 0, {});
+    delete operatore.data();
+    EXPECT_EQ(visti, (QStringList{"Gioco", "Cassa,Base:Apparecchi", "Nome del gioco", "Gioco"}));
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(LancioRicercaTest, WithoutABaseLayoutTheConfiguratorOpensFirstAndItsSaveIsUsedNextTime) {
+    avvio();
+    ASSERT_TRUE(QFile::remove(inst().file(QStringLiteral("parametri/Apparecchi.grx"))));
+    QStringList ordine;
+    QPointer<QTimer> operatore = new QTimer;
+    operatore->setSingleShot(true);
+    QObject::connect(operatore, &QTimer::timeout, [&] {
+        QWidget* d = mostrata("FrmConfigura");
+        if (!d)
+            return;
+        ordine << d->objectName();
+        bool ricercaVisibile = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            ricercaVisibile =
+                ricercaVisibile || (w->objectName() == QLatin1String("FrmRicerca") && w->isVisible());
+        if (!ricercaVisibile)
+            ordine << QStringLiteral("no search window yet");
+        // The administrator saves the base layout, as the configurator's save of the base does.
+        auto* griglia = d->findChild<ui::DataGrid*>();
+        griglia->column(QStringLiteral("NomeScheda"))->setCaption(QStringLiteral("Salvata"));
+        griglia->setLayoutFileName(inst().file(QStringLiteral("parametri/Apparecchi.grx")));
+        griglia->addLayout(QStringLiteral("Apparecchi"));
+        // The search window shows once the configurator's modal loop has ended.
+        QTimer::singleShot(0, [&] {
+            QWidget* f = mostrata("FrmRicerca");
+            if (!f)
+                return;
+            ordine << f->objectName();
+            f->close();
+        });
+        d->close();
+    });
+    operatore->start(0);
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("RICERCA"), 1, 0, {});
+    delete operatore.data();
+    EXPECT_EQ(ordine, (QStringList{"FrmConfigura", "no search window yet", "FrmRicerca"}));
+
+    // The next search opens on the saved layout.
+    QString didascalia;
+    operatore = new QTimer;
+    operatore->setSingleShot(true);
+    QObject::connect(operatore, &QTimer::timeout, [&] {
+        QWidget* f = mostrata("FrmRicerca");
+        if (!f)
+            return;
+        didascalia = f->findChild<ui::DataGrid*>(QStringLiteral("Griglia"))
+                         ->column(QStringLiteral("NomeScheda"))
+                         ->caption();
+        f->close();
+    });
+    operatore->start(0);
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("RICERCA"), 1, 0, {});
+    delete operatore.data();
+    EXPECT_EQ(didascalia, QStringLiteral("Salvata"));
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 TEST_F(LancioRicercaTest, TheInstallationsSortPicturesAreReadableArrows) {

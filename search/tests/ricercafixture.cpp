@@ -2,9 +2,15 @@
 
 #include "platform/ui/grid/datagrid.h"
 #include "search/valori.h"
+#include "search/viste.h"
+
+#ifdef TIV_BARRA_SU_MARIADB
+#include "tests/support/mariadbserver.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -22,9 +28,18 @@ void RicercaTest::SetUp() {
             delete w;
     valori() = ValoriRicerca{};
     ASSERT_TRUE(dir.isValid());
+#ifdef TIV_BARRA_SU_MARIADB
+    TIV_REQUIRE_MARIADB(server);
+    QString errore;
+    ASSERT_TRUE(server.recreateDatabase(QStringLiteral("tiv_ricerca_finestra"), &errore))
+        << errore.toStdString();
+    connessione =
+        std::make_unique<data::Connection>(server.connectionString(QStringLiteral("tiv_ricerca_finestra")));
+#else
     connessione = std::make_unique<data::Connection>(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dir.filePath("righe.mdb"),
         data::MissingFile::Create);
+#endif
     connessione->open();
     contratto = std::make_unique<RicercaContratto>();
 }
@@ -38,9 +53,9 @@ void RicercaTest::TearDown() {
 }
 
 void RicercaTest::tabella(int righe) {
+    sql(QStringLiteral(
+        "CREATE TABLE righe (id INTEGER PRIMARY KEY, Nome VARCHAR(30) COLLATE NOCASE, Valore DOUBLE)"));
     QSqlQuery q(connessione->database());
-    ASSERT_TRUE(q.exec(QStringLiteral(
-        "CREATE TABLE righe (id INTEGER PRIMARY KEY, Nome VARCHAR(30) COLLATE NOCASE, Valore DOUBLE)")));
     ASSERT_TRUE(connessione->database().transaction());
     ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO righe VALUES (?, ?, ?)")));
     for (int i = 1; i <= righe; ++i) {
@@ -57,10 +72,64 @@ std::shared_ptr<data::Recordset> RicercaTest::apri(const QString& sql) {
                                  sql, connessione->connectionString());
 }
 
+void RicercaTest::sql(const QString& testo) {
+    QString t = testo;
+    if (connessione->dialect() == data::Dialect::MySql) {
+        // Texts compare without regard to case on the server already; its yes/no columns are SMALLINT.
+        t.replace(QStringLiteral(" COLLATE NOCASE"), QString());
+        t.replace(QStringLiteral(" BIT"), QStringLiteral(" SMALLINT"));
+        t.replace(QStringLiteral("INTEGER PRIMARY KEY"),
+                  QStringLiteral("INTEGER AUTO_INCREMENT PRIMARY KEY"));
+    }
+    QSqlQuery q(connessione->database());
+    ASSERT_TRUE(q.exec(t)) << q.lastError().text().toStdString() << " " << t.toStdString();
+}
+
 void RicercaTest::imposta(const QString& sql) {
     rs = apri(sql);
     contratto->Recordset(QVariant::fromValue(rs));
     contratto->setCampoRicerca(QStringLiteral("id"));
+    if (!connessione->database().tables().contains(QStringLiteral("operatori"))) {
+        this->sql(
+            QStringLiteral("CREATE TABLE operatori (codiceutente VARCHAR(20) COLLATE NOCASE, ricerchepers "
+                           "BIT, Esportazione BIT, Stampa BIT)"));
+        this->sql(QStringLiteral("INSERT INTO operatori VALUES ('OP1', -1, -1, -1)"));
+        this->sql(QStringLiteral("CREATE TABLE viste (id INTEGER PRIMARY KEY, codiceoperatore VARCHAR(20) "
+                                 "COLLATE NOCASE, codicericerca VARCHAR(20) COLLATE NOCASE, NomeVista "
+                                 "VARCHAR(50) COLLATE NOCASE, preferito BIT)"));
+    }
+    operatori = apri(QStringLiteral("select * from operatori"));
+    viste = apri(QStringLiteral("select * from viste"));
+    contratto->RecordsetOperatori(QVariant::fromValue(operatori));
+    contratto->RecordsetViste(QVariant::fromValue(viste));
+    contratto->setUser(QStringLiteral("OP1"));
+    contratto->setModulo(QStringLiteral("Righe"));
+    contratto->setPercorso(dir.path() + u'/');
+    contratto->setPercorsoPers(dir.path() + QStringLiteral("/pers\\"));
+    if (!QFile::exists(dir.filePath(QStringLiteral("parametri/Righe.grx"))))
+        layout(QStringLiteral("parametri/Righe.grx"), QStringLiteral("Righe"));
+}
+
+void RicercaTest::layout(const QString& file, const QString& nome,
+                         const std::function<void(ui::DataGrid&)>& forma) {
+    ui::DataControl controllo;
+    controllo.setRecordset(rs);
+    ui::DataGrid griglia;
+    griglia.setDataSource(&controllo);
+    if (forma)
+        forma(griglia);
+    griglia.setLayoutFileName(dir.filePath(file));
+    griglia.addLayout(nome);
+}
+
+void RicercaTest::vista(const QString& nome, bool preferito,
+                        const std::function<void(ui::DataGrid&)>& forma) {
+    layout(QStringLiteral("pers/OP1") + nome + QStringLiteral(".grx"), QStringLiteral("OP1") + nome, forma);
+    sql(QStringLiteral("INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) VALUES "
+                       "('OP1', 'Righe', '%1', %2)")
+            .arg(nome, preferito ? QStringLiteral("-1") : QStringLiteral("0")));
+    viste = apri(QStringLiteral("select * from viste"));
+    contratto->RecordsetViste(QVariant::fromValue(viste));
 }
 
 bool RicercaTest::cerca(const std::function<void(FrmRicerca&)>& mentre) {
@@ -69,6 +138,14 @@ bool RicercaTest::cerca(const std::function<void(FrmRicerca&)>& mentre) {
     timer->setSingleShot(true);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (QPointer<viewconfig::FrmConfigura> d = ricerca::configuratore(); d && d->isVisible()) {
+            if (configuratore)
+                configuratore(*d);
+            if (d && d->isVisible())
+                d->reject();
+            timer->start();
+            return;
+        }
         QPointer<FrmRicerca> f = valori().finestra.data();
         if (!f || !f->isVisible())
             return;

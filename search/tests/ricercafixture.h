@@ -1,7 +1,8 @@
 #pragma once
 
 // A search over the rows of table "righe" of an SQLite file (id 1..N, Nome, Valore): the contract object,
-// the recordset, and a search run with a step done on the shown window.
+// the recordset, the operators and the saved views of the same file, the base layout of the search "Righe",
+// and a search run with a step done on the shown window.
 
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/scriptedmessages.h"
 #include "search/frmricerca.h"
 #include "search/ricerca.h"
+#include "viewconfig/frmconfigura.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
+namespace tiv::ui {
+class DataGrid;
+}
+
 namespace tiv::ricerca::test {
 
 class RicercaTest : public ::testing::Test {
@@ -31,12 +37,23 @@ protected:
     // Table righe with `righe` rows: id i, Nome "Nome<i>" from the last to the first letter, Valore i / 2.
     void tabella(int righe);
     std::shared_ptr<data::Recordset> apri(const QString& sql);
-    // Sets the recordset and the key column.
+    // Sets the recordset and the key column, the operator "OP1" (every right) and the search "Righe" with
+    // its folders, operators and views; lays the search's base layout as a grid shows the recordset.
     void imposta(const QString& sql = QStringLiteral("select * from righe order by id"));
+    // Lays the layout of a grid over `rs` in the file `file` of the installation folder under `nome`, after
+    // `forma` has shaped the grid.
+    void layout(const QString& file, const QString& nome,
+                const std::function<void(ui::DataGrid&)>& forma = {});
+    // A saved view of operator OP1 for search Righe, with its personal layout shaped by `forma`.
+    void vista(const QString& nome, bool preferito, const std::function<void(ui::DataGrid&)>& forma = {});
+    // Runs a statement on the test's file.
+    void sql(const QString& testo);
 
     // Runs Ricerca; `mentre` runs on the window once it is shown; a window still open after it is closed
-    // with Esc. Gives whether the window was shown.
+    // with Esc. Gives whether the window was shown. A configurator shown before the window goes to
+    // `configuratore` (closed when it is not set).
     bool cerca(const std::function<void(FrmRicerca&)>& mentre = {});
+    std::function<void(viewconfig::FrmConfigura&)> configuratore;
 
     // The window's first status panel.
     static QString stato(FrmRicerca& f);
@@ -49,7 +66,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<data::Connection> connessione;
-    std::shared_ptr<data::Recordset> rs;
+    std::shared_ptr<data::Recordset> rs, operatori, viste;
     std::unique_ptr<RicercaContratto> contratto;
     ui::ScriptedMessages boxes;
 };
