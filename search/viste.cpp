@@ -46,34 +46,22 @@ QString apici(const QString& valore) {
     return u'\'' + sys::quoteSql(valore) + u'\'';
 }
 
-// "Modifica Vista" of the configurator carried here: the chosen view loaded through this library's
-// CaricaVista, then the lists and the two split options as the configurator's own command leaves them.
-void modificaVista(viewconfig::FrmConfigura& d) {
-    try {
-        if (ui::msgBox(QStringLiteral("Vuoi modificare la vista selezionata"), ui::YesNo,
-                       QStringLiteral("Conferma modifica")) != ui::Yes)
-            return;
-        QListWidgetItem* scelta = d.Lista->currentItem();
-        const QString nome = scelta && scelta->isSelected() ? scelta->text() : QString();
-        d.txtNome->setText(nome);
-        const ValoriRicerca& v = valori();
-        if (const auto viste = v.RecordsetViste.get()) {
-            viste->setFilter(QStringLiteral("codiceoperatore=") + apici(v.User.toString()) +
-                             QStringLiteral(" and codicericerca=") + apici(v.Modulo.toString()) +
-                             QStringLiteral(" and NomeVista=") + apici(nome));
-            if (viste->RecordCount() > 0) {
-                viste->MoveFirst();
-                d.ChkPredefinito->setChecked(sys::truth(viste->value(QStringLiteral("preferito"))));
-            }
-        }
-        CaricaVista(nome, *d.Griglia);
-        d.CaricaColonne();
-        d.allineaListe();
-        d.Griglia->setAllowSizing(d.ChkColonne->isChecked());
-        d.Griglia->setAllowColMove(d.ChkSposta->isChecked());
-    } catch (const Error& e) {
-        ui::msgBox(QString::number(e.number()) + QStringLiteral(" ->") + e.description(), ui::Critical);
-    }
+// The operator's right to save the base layout, from the operators' rows the caller handed: administrator
+// or personalising the interface. Without a row, or with the rights missing, Null or 0, no right.
+bool dirittoVistaBase() {
+    const ValoriRicerca& v = valori();
+    const auto operatori = v.RecordsetOperatori.get();
+    if (!operatori)
+        return false;
+    operatori->setFilter(QStringLiteral(" codiceutente=") + apici(v.User.toString()));
+    if (operatori->RecordCount() == 0)
+        return false;
+    operatori->MoveFirst();
+    const QStringList campi = operatori->fieldNames();
+    const auto diritto = [&](const QString& campo) {
+        return campi.contains(campo, Qt::CaseInsensitive) && sys::truth(operatori->value(campo));
+    };
+    return diritto(QStringLiteral("Amministratore")) || diritto(QStringLiteral("InterfacciaPers"));
 }
 
 } // namespace
@@ -126,18 +114,14 @@ void apriConfiguratore(std::shared_ptr<data::Recordset> righe, QWidget* parent) 
     viewconfig::Contesto contesto{
         viewconfig::Build::Configuratore, v.Modulo.toString(),   v.User.toString(), v.Percorso.toString(),
         v.PercorsoPers.toString(),        v.RecordsetViste.get()};
+    // "Modifica Vista" and the double click on a view load through this library's loader.
+    contesto.caricaVista = [](const QString& nome, ui::DataGrid& griglia) { CaricaVista(nome, griglia); };
+    contesto.dirittoVistaBase = dirittoVistaBase;
     QPointer<viewconfig::FrmConfigura> d = new viewconfig::FrmConfigura(std::move(contesto), parent);
     d->setObjectName(QStringLiteral("FrmConfigura"));
     caricato() = d;
     d->DBRicerca->setRecordset(std::move(righe));
     d->Griglia->setDataSource(d->DBRicerca);
-    // "Modifica Vista" and the double click on a view load through this library's loader.
-    QObject::disconnect(d->CmdAttiva, &QPushButton::clicked, nullptr, nullptr);
-    QObject::disconnect(d->Lista, &QListWidget::itemDoubleClicked, nullptr, nullptr);
-    QObject::disconnect(d->Lista, &QAbstractItemView::doubleClicked, nullptr, nullptr);
-    viewconfig::FrmConfigura* dialogo = d.data();
-    QObject::connect(d->CmdAttiva, &QPushButton::clicked, d, [dialogo] { modificaVista(*dialogo); });
-    QObject::connect(d->Lista, &QListWidget::itemDoubleClicked, d, [dialogo] { modificaVista(*dialogo); });
     d->exec();
     delete d.data();
 }

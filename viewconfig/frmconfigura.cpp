@@ -739,8 +739,10 @@ void FrmConfigura::caricaDefault() {
 }
 
 // The base layout is every operator's: saving it needs the right to administer or to personalise the
-// interface, read afresh from the application object.
+// interface, read afresh from the application object (or from what the search component hands).
 bool FrmConfigura::puoSalvareBase() {
+    if (c_.dirittoVistaBase)
+        return c_.dirittoVistaBase();
     app::ApplicazioneInterface* app = app::applicazione(c_.applicazione);
     return app && (app->UserAdmin() || app->UserInterfacciaPers());
 }

@@ -46,6 +46,8 @@ struct Contesto {
     QObject* applicazione = nullptr;
     // The configurator's build: the loader of a view opened for editing; empty: CaricaVista.
     std::function<void(const QString& nome, ui::DataGrid& grid)> caricaVista = {};
+    // The right to save the base layout, read at each save; empty: the application object's rights.
+    std::function<bool()> dirittoVistaBase = {};
 };
 
 // Chooses a colour starting from `initial`; nothing on a cancel.

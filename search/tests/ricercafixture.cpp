@@ -92,8 +92,8 @@ void RicercaTest::imposta(const QString& sql) {
     if (!connessione->database().tables().contains(QStringLiteral("operatori"))) {
         this->sql(
             QStringLiteral("CREATE TABLE operatori (codiceutente VARCHAR(20) COLLATE NOCASE, ricerchepers "
-                           "BIT, Esportazione BIT, Stampa BIT)"));
-        this->sql(QStringLiteral("INSERT INTO operatori VALUES ('OP1', -1, -1, -1)"));
+                           "BIT, Esportazione BIT, Stampa BIT, InterfacciaPers BIT)"));
+        this->sql(QStringLiteral("INSERT INTO operatori VALUES ('OP1', -1, -1, -1, -1)"));
         this->sql(QStringLiteral("CREATE TABLE viste (id INTEGER PRIMARY KEY, codiceoperatore VARCHAR(20) "
                                  "COLLATE NOCASE, codicericerca VARCHAR(20) COLLATE NOCASE, NomeVista "
                                  "VARCHAR(50) COLLATE NOCASE, preferito BIT)"));

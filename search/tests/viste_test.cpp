@@ -136,10 +136,10 @@ TEST_F(VisteTest, AMissingBaseLayoutOpensTheConfiguratorBeforeTheWindow) {
         ordine << QStringLiteral("configuratore");
         EXPECT_FALSE(valori().finestra && valori().finestra->isVisible());
         EXPECT_EQ(d.DBRicerca->recordset().get(), rs.get()) << "the window's own recordset";
-        // What saving the base layout there does: the configurator's grid stored as the search's base.
+        // The operator saves the base layout there: a double click on the name label, Yes.
         d.Griglia->column(0)->setCaption(QStringLiteral("Salvata"));
-        d.Griglia->setLayoutFileName(dir.filePath(QStringLiteral("parametri/Righe.grx")));
-        d.Griglia->addLayout(QStringLiteral("Righe"));
+        boxes.answer(ui::Yes);
+        d.l1DoppioClick(0);
         d.reject();
     };
     QString didascalia;
@@ -149,7 +149,7 @@ TEST_F(VisteTest, AMissingBaseLayoutOpensTheConfiguratorBeforeTheWindow) {
     }));
     EXPECT_EQ(ordine, (QStringList{"configuratore", "ricerca"}));
     EXPECT_EQ(didascalia, QStringLiteral("id")) << "the grid keeps what it had";
-    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(boxes.texts(), (QStringList{"Salvo la vista come vista base?", "Salvataggio effettuato"}));
 
     // The next search opens on the saved base layout.
     configuratore = nullptr;
@@ -352,6 +352,32 @@ TEST_F(VisteTest, ModificaMakesExactlyTheNamedColumnsEditable) {
     }));
 }
 
+// The base layout is every operator's: from the search window's configurator only an operator whose row
+// holds the right to personalise the interface (or to administer) saves it.
+TEST_F(VisteTest, TheBaseLayoutIsSavedOnlyWithTheOperatorsRight) {
+    prepara();
+    sql(QStringLiteral("INSERT INTO operatori VALUES ('Limitato', -1, 0, 0, 0)"));
+    const QString file = dir.filePath(QStringLiteral("parametri/Righe.grx"));
+    for (const bool abilitato : {false, true}) {
+        SCOPED_TRACE(abilitato ? "with the right" : "without the right");
+        boxes.clear();
+        imposta(QStringLiteral("select * from app order by id"));
+        ASSERT_TRUE(QFile::remove(file));
+        contratto->setUser(QString::fromLatin1(abilitato ? "OP1" : "Limitato"));
+        configuratore = [&](viewconfig::FrmConfigura& d) {
+            boxes.answer(ui::Yes);
+            d.l1DoppioClick(0);
+            d.reject();
+        };
+        ASSERT_TRUE(cerca([](FrmRicerca&) {}));
+        EXPECT_EQ(QFile::exists(file), abilitato) << boxes.texts().join(u'|').toStdString();
+        if (!abilitato)
+            EXPECT_TRUE(boxes.texts().contains(
+                QStringLiteral("Operatore non abilitato al salvataggio della vista base.")))
+                << boxes.texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(VisteTest, TheOperatorsRightsGovernConfiguraTheExportsAndThePrint) {
     struct Caso {
         const char* utente;
@@ -360,10 +386,10 @@ TEST_F(VisteTest, TheOperatorsRightsGovernConfiguraTheExportsAndThePrint) {
     };
     const Caso casi[] = {
         {"OP1", nullptr, true, true, true}, // the fixture's row: every right
-        {"D'Amico", "'D''Amico', -1, 0, NULL", true, false, false},
+        {"D'Amico", "'D''Amico', -1, 0, NULL, 0", true, false, false},
         {"Nessuno", nullptr, false, false, false},
-        {"Limitato", "'Limitato', 0, -1, -1", false, true, true},
-        {"Nullo", "'Nullo', NULL, NULL, 0", false, false, false},
+        {"Limitato", "'Limitato', 0, -1, -1, 0", false, true, true},
+        {"Nullo", "'Nullo', NULL, NULL, 0, NULL", false, false, false},
     };
     prepara();
     for (const Caso& c : casi)

@@ -95,6 +95,11 @@ private:
                 visti_ << f;
                 ricerche << leggi(*f);
                 prossima(suRicerca, esc)(*f);
+            } else if (f->objectName() == QLatin1String("FrmConfigura")) {
+                // The search opens the view configurator first when its base layout is missing: the
+                // operator closes it and the search goes on.
+                visti_ << f;
+                f->reject();
             } else if (f->objectName() == QLatin1String("FrmProvaModulo")) {
                 visti_ << f;
                 registriModulo << f->findChild<QLabel*>(QStringLiteral("Registro"))->text();
