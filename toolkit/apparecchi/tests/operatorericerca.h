@@ -8,26 +8,41 @@
 #include "platform/ui/grid/datagrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace tiv::toolkit::apparecchi::test {
 
 // Arms the operator for the next search window; `riga` counts from 0, -1 closes the window without a
 // choice. What was seen goes to `visti`.
 inline void scegliNellaRicerca(int riga, QStringList& visti) {
-    QTimer::singleShot(0, [riga, &visti] {
+    // Looks every few milliseconds without blocking, so that the search's own steps go on meanwhile.
+    auto* orologio = new QTimer;
+    auto giri = std::make_shared<int>(0);
+    QObject::connect(orologio, &QTimer::timeout, [orologio, giri, riga, &visti] {
         QWidget* w = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->objectName() == QLatin1String("FrmRicerca") && t->isVisible())
-                    w = t;
-            return w != nullptr;
-        });
-        if (!w)
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (!t->isVisible())
+                continue;
+            if (t->objectName() == QLatin1String("FrmRicerca"))
+                w = t;
+            // The search opens the view configurator first when its base layout is missing: the operator
+            // closes it and the search goes on.
+            if (auto* d = qobject_cast<QDialog*>(t); d && t->objectName() == QLatin1String("FrmConfigura"))
+                d->reject();
+        }
+        if (!w) {
+            if (++*giri > 500)
+                orologio->deleteLater();
             return;
+        }
+        orologio->stop();
+        orologio->deleteLater();
         auto* griglia = w->findChild<ui::DataGrid*>(QStringLiteral("Griglia"));
         auto* pannello = w->findChild<QLabel*>(QStringLiteral("Panel1"));
         if (!griglia || !pannello)
@@ -41,6 +56,7 @@ inline void scegliNellaRicerca(int riga, QStringList& visti) {
         QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, punto);
         QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, punto);
     });
+    orologio->start(10);
 }
 
 } // namespace tiv::toolkit::apparecchi::test
