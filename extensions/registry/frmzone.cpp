@@ -26,11 +26,11 @@ toolkit::recordform::DefinizioneForm definizione() {
     d.nome = QStringLiteral("FrmZone");
     d.didascalia = QStringLiteral("..:: Anagrafica Zone ::..");
     d.schedaTab = QStringLiteral("Anagrafica Zone");
-    d.dimensioni = {10335, 4680};
-    d.posizioneTab = {120, 600, 6855, 3615};
-    d.posizioneBarra = {7080, 480, 3135, 3735};
+    d.dimensioni = {10335, 5160};
+    d.posizioneTab = {120, 600, 6855, 4095};
+    d.posizioneBarra = {7080, 480, 3135, 4215};
     d.posizioneId = {5400, 480, 1215, 255};
-    d.posizioneTastiera = {6000, 2880, 555, 555};
+    d.posizioneTastiera = {6000, 3360, 555, 555};
     d.tabella = QStringLiteral("LudoraArea");
     d.queryTutte = QStringLiteral("select * from LudoraArea ");
     d.titoloRegistro = QStringLiteral("Anagrafica Zone ");
@@ -65,7 +65,7 @@ FrmZone::FrmZone(toolkit::ValoriEstensione& valori, QWidget* parent)
 
     CmdColore = new QPushButton(QStringLiteral("&Cambia Colore"), p);
     CmdColore->setObjectName(QStringLiteral("CmdColore"));
-    CmdColore->setGeometry(sullaPagina(2880, 2535, 1815, 375));
+    CmdColore->setGeometry(sullaPagina(2880, 2535, 2535, 375));
     connect(CmdColore, &QPushButton::clicked, this, &FrmZone::CmdColore_Click);
     CmdTastiera->raise();
 }

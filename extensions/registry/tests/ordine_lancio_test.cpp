@@ -239,9 +239,16 @@ TEST_F(OrdineLancioTest, SavingTwoThousandMachinesAgainstABarePreparedLoop) {
     }
     conn->commit();
     const double nudo = orologio.nsecsElapsed() / 1e6;
+    // The reload alone (the cancel's), to tell the writing from it.
+    premi(form, "Apri");
+    boxes.answer(ui::Yes);
+    orologio.restart();
+    premi(form, "Annulla");
+    const double ricarica = orologio.nsecsElapsed() / 1e6;
     std::cout << "[ordine] " << (suMariaDb() ? "MariaDB" : "SQLite") << ": SalvaOrdine of " << N
               << " machines, with the reload, " << salva << " ms; bare prepared UPDATE loop " << nudo
-              << " ms; ratio " << salva / nudo << '\n';
+              << " ms; ratio " << salva / nudo << "; the reload alone " << ricarica
+              << " ms, the writing against the bare loop " << (salva - ricarica) / nudo << '\n';
     RecordProperty("rapporto", std::to_string(salva / nudo));
     EXPECT_LT(salva, 2000.0);
 }
