@@ -171,7 +171,7 @@ Table apparecchi() {
                     text("CodiceABarre", Code),
                     text("CodiceAAMS", Code),
                     state("TipologiaIncasso"),
-                    state("OrdineIncasso"),
+                    integer("OrdineIncasso", "0"),
                     text("Categoria", Name),
                     dbl("percEuro"),
                     dbl("percScatti"),
@@ -204,7 +204,7 @@ Table anagCategorieApparecchi() {
 Table ludoraArea() {
     return {"LudoraArea",
             D::Company,
-            {counter("id"), text("CodiceArea", Code), text("DescrizioneArea", Name), longInt("Colore"),
+            {counter("id"), text("CodiceArea", Code), text("DescrizioneArea", 40), longInt("Colore"),
              date("iddata"), text("idOperatore", Code)},
             {}};
 }

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace tiv::tools {
@@ -559,6 +560,18 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("Categoria"), QStringLiteral("CatMinisteriale"),
                          QStringLiteral("attiva"), QStringLiteral("iddata"), QStringLiteral("idoperatore")},
                         {QString::fromLatin1(categoria), QString::fromLatin1(categoria), attiva, now(),
+                         QString::fromLatin1(demoUser)},
+                        error))
+            return false;
+
+    // Two zones of the hall, with their display colours (red + 256 x green + 65536 x blue).
+    const std::tuple<const char*, const char*, int> zone[] = {{"A", "Sala slot", 255},
+                                                              {"B", "Sala videogiochi", 16711680}};
+    for (const auto& [codice, descrizione, colore] : zone)
+        if (!insertOnce(db, QStringLiteral("LudoraArea"),
+                        {QStringLiteral("CodiceArea"), QStringLiteral("DescrizioneArea"),
+                         QStringLiteral("Colore"), QStringLiteral("iddata"), QStringLiteral("idOperatore")},
+                        {QString::fromLatin1(codice), QString::fromUtf8(descrizione), colore, now(),
                          QString::fromLatin1(demoUser)},
                         error))
             return false;

@@ -1,5 +1,8 @@
 #include "extensions/registry/frmarchivi.h"
 
+#include "extensions/registry/frmordine.h"
+#include "extensions/registry/frmzone.h"
+
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -41,6 +44,8 @@ RegistriSala& registriSala() {
     static RegistriSala registri = [] {
         RegistriSala r;
         r.maker(Registro::Apparecchi) = toolkit::apparecchi::apriFrmApparecchi;
+        r.maker(Registro::Zone) = apriFrmZone;
+        r.maker(Registro::Ordine) = apriFrmOrdine;
         return r;
     }();
     return registri;

@@ -68,6 +68,30 @@ bool tastoDelForm(int tasto, bool inModifica) {
     return tasto == Qt::Key_Insert || tasto == Qt::Key_Delete || tasto == Qt::Key_F2;
 }
 
+// A text box of the machine-style refresh: the value as text; a date column takes at most 10 characters.
+void mostraTesto(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
+    t->setText(testoDelValore(campo.value()));
+    if (stessoPrefisso(prefisso, "txt") && tipoData(campo.type()) && campo.definedSize() <= 256)
+        t->setMaxLength(10);
+}
+
+// A text box of the zone-style refresh. txc: the value as text and as background colour, a Null empties
+// the text and leaves the background; a date column takes at most 10 characters. txt: the value as text,
+// at most the column's defined size.
+void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
+    const QVariant valore = campo.value();
+    t->setText(testoDelValore(valore));
+    if (stessoPrefisso(prefisso, "txc")) {
+        if (!sys::isNull(valore))
+            impostaSfondo(t, static_cast<qint64>(sys::val(sys::nullVuoto(valore))));
+        if (tipoData(campo.type()))
+            t->setMaxLength(10);
+        return;
+    }
+    const qint64 misura = campo.definedSize();
+    t->setMaxLength(misura > 0 && misura < 32767 ? static_cast<int>(misura) : 32767);
+}
+
 void caricaSoloAiuto(ui::SideBar& barra, const QString& testo) {
     barra.setAllowDrawing(false);
     ui::SideBarGroup* link =
@@ -403,7 +427,10 @@ void FormRecord::SalvaRecord() {
         data::Recordset* rs = recordset();
         if (!rs)
             throw Error::standard(err::ObjectNotSet);
+        const bool zone = def_.stile == StileLegame::Zone;
         QList<std::pair<QString, QVariant>> valori;
+        // The zone-style cmg columns that must not stay Null or 0.
+        QStringList almenoUno;
         for (QWidget* w : findChildren<QWidget*>()) {
             const Legame l = legameDelControllo(w->objectName());
             if (stessoPrefisso(l.prefisso, "lab"))
@@ -412,11 +439,19 @@ void FormRecord::SalvaRecord() {
             if (colonna.isEmpty())
                 continue;
             QVariant valore;
-            if (stessoPrefisso(l.prefisso, "txt")) {
+            if (stessoPrefisso(l.prefisso, "txt") || (zone && stessoPrefisso(l.prefisso, "txc"))) {
                 auto* t = qobject_cast<QLineEdit*>(w);
                 if (!t)
                     continue;
-                valore = valoreDaTesto(t->text(), rs->Fields(colonna).type());
+                valore = valoreDaTesto(t->text(), rs->Fields(colonna).type(), zone);
+            } else if (zone && stessoPrefisso(l.prefisso, "cmg")) {
+                auto* c = qobject_cast<QComboBox*>(w);
+                if (!c)
+                    continue;
+                almenoUno << colonna;
+                if (c->currentIndex() < 0)
+                    continue;
+                valore = c->currentIndex() + 1;
             } else if (stessoPrefisso(l.prefisso, "txe")) {
                 auto* t = qobject_cast<QLineEdit*>(w);
                 if (!t)
@@ -451,6 +486,11 @@ void FormRecord::SalvaRecord() {
         try {
             for (const auto& [colonna, valore] : valori)
                 rs->Fields(colonna).setValue(valore);
+            for (const QString& colonna : almenoUno) {
+                const QVariant v = rs->Fields(colonna).value();
+                if (sys::isNull(v) || v.toDouble() == 0)
+                    rs->Fields(colonna).setValue(1);
+            }
             rs->Fields(QStringLiteral("iddata")).setValue(QDate::currentDate());
             rs->Fields(QStringLiteral("idOperatore")).setValue(app().User());
             rs->Update();
@@ -483,20 +523,26 @@ void FormRecord::AggiornaVideo() {
     } catch (const Error&) {
         return;
     }
+    const bool zone = def_.stile == StileLegame::Zone;
+    const auto mostrato = [zone](const QString& p) {
+        for (const char* q : {"txt", "cmb", "chk", "eti"})
+            if (stessoPrefisso(p, q))
+                return true;
+        return zone ? stessoPrefisso(p, "txc") : stessoPrefisso(p, "txe") || stessoPrefisso(p, "cmi");
+    };
     for (QWidget* w : findChildren<QWidget*>()) {
         const Legame l = legameDelControllo(w->objectName());
-        const bool cmb = stessoPrefisso(l.prefisso, "cmb");
-        if (!cmb && !stessoPrefisso(l.prefisso, "txt") && !stessoPrefisso(l.prefisso, "txe") &&
-            !stessoPrefisso(l.prefisso, "cmi") && !stessoPrefisso(l.prefisso, "chk") &&
-            !stessoPrefisso(l.prefisso, "eti"))
+        if (!mostrato(l.prefisso))
             continue;
+        const bool cmb = stessoPrefisso(l.prefisso, "cmb");
         try {
             const data::Field campo = rs->Fields(l.colonna);
             const QVariant valore = campo.value();
             if (auto* t = qobject_cast<QLineEdit*>(w)) {
-                t->setText(testoDelValore(valore));
-                if (stessoPrefisso(l.prefisso, "txt") && tipoData(campo.type()) && campo.definedSize() <= 256)
-                    t->setMaxLength(10);
+                if (zone)
+                    mostraTestoZone(t, l.prefisso, campo);
+                else
+                    mostraTesto(t, l.prefisso, campo);
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 if (c->isEditable()) {
                     c->setEditText(testoDelValore(valore));
@@ -517,17 +563,21 @@ void FormRecord::AggiornaVideo() {
             } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
                 k->setCheckState(sys::nullZero(valore).toDouble() != 0 ? Qt::Checked : Qt::Unchecked);
             } else if (auto* e = qobject_cast<QLabel*>(w)) {
+                // The zone-style label takes the value itself, which a Null is not.
+                if (zone && sys::isNull(valore))
+                    throw Error(94, QStringLiteral("Uso non valido di Null"));
                 e->setText(testoDelValore(valore));
             }
         } catch (const Error& e) {
             if (e.number() == err::NoCurrentRecord)
                 return;
-            if (cmb)
+            if (cmb && !zone)
                 continue;
-            ui::msgBoxFrom(valori_.libreria,
-                           QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") +
-                               l.colonna + u'\r' + numeroEDescrizione(e),
-                           ui::Information);
+            const QString dove =
+                zone ? QStringLiteral("Si è verificato un errore nella sub aggiornaVideo\r")
+                     : QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") + l.colonna +
+                           u'\r';
+            ui::msgBoxFrom(valori_.libreria, dove + numeroEDescrizione(e), ui::Information);
         }
     }
     if (!valori_.CampoRicerca.isEmpty()) {

@@ -39,6 +39,13 @@ class TimerChiusura;
 
 namespace tiv::toolkit::recordform {
 
+// The two builds of the save and the refresh. The machine-style build binds txt, txe, cmb, cmi and chk and
+// shows eti too. The zone-style build also writes txc boxes by the text-box rule (single columns being
+// numeric as well) and cmg combos by their 1-based position; its refresh shows txc boxes (the value as
+// text and as background colour), sizes every txt box to its column, shows cmb, chk and eti and leaves
+// txe and cmi alone, and reports its errors without the column's name.
+enum class StileLegame { Apparecchi, Zone };
+
 // What a form built on the template says of itself.
 struct DefinizioneForm {
     QString nome;       // the form's class name, its objectName ("FrmApparecchi")
@@ -58,6 +65,7 @@ struct DefinizioneForm {
     QString parolaPosizione; // in front of the position in the status bar ("Articolo ")
     // The cancel that empties the controls before showing the row again.
     bool annullaPulisce = false;
+    StileLegame stile = StileLegame::Apparecchi;
 };
 
 // The side bar's quick links: filling the bar with the links and the help text, and running the link of a

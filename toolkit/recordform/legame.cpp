@@ -45,8 +45,9 @@ qint64 intero(double v, double minimo, double massimo) {
 
 } // namespace
 
-bool tipoNumerico(int tipo) {
-    return tipo == Currency || tipo == Decimal || tipo == Double || tipo == Integer || tipo == Numeric;
+bool tipoNumerico(int tipo, bool singoloNumerico) {
+    return (singoloNumerico && tipo == Single) || tipo == Currency || tipo == Decimal || tipo == Double ||
+           tipo == Integer || tipo == Numeric;
 }
 
 bool tipoData(int tipo) {
@@ -60,11 +61,11 @@ Legame legameDelControllo(const QString& nome) {
     return {base.left(3), base.mid(3)};
 }
 
-QVariant valoreDaTesto(const QString& testo, int tipo) {
+QVariant valoreDaTesto(const QString& testo, int tipo, bool singoloNumerico) {
     if (testo.isEmpty())
-        return tipoNumerico(tipo) ? QVariant(0) : QVariant();
+        return tipoNumerico(tipo, singoloNumerico) ? QVariant(0) : QVariant();
     const QString t = testo.trimmed();
-    if (tipoNumerico(tipo)) {
+    if (tipoNumerico(tipo, singoloNumerico)) {
         bool ok = false;
         QString punto = t;
         const double v = QLocale::c().toDouble(punto.replace(u',', u'.'), &ok);

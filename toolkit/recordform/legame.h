@@ -10,8 +10,8 @@
 namespace tiv::toolkit::recordform {
 
 // The column types whose text boxes take a decimal comma and write 0 when empty: currency, decimal,
-// double, 32-bit integer and numeric.
-bool tipoNumerico(int tipo);
+// double, 32-bit integer and numeric, and in the zone-style build also single.
+bool tipoNumerico(int tipo, bool singoloNumerico = false);
 // The date and time types.
 bool tipoData(int tipo);
 
@@ -27,8 +27,9 @@ Legame legameDelControllo(const QString& nome);
 // and Null for any other; otherwise the trimmed text, a numeric column reading it with the comma as the
 // decimal point. The value is checked as the column will take it, so that nothing is written when one
 // value of a row cannot be: a text that reads as no number or no date raises error 13, a number beyond a
-// whole-number column, or with decimals in one, error 6.
-QVariant valoreDaTesto(const QString& testo, int tipo);
+// whole-number column, or with decimals in one, error 6. singoloNumerico: the zone-style build, where a
+// single column is numeric too.
+QVariant valoreDaTesto(const QString& testo, int tipo, bool singoloNumerico = false);
 
 // A column's value as its text box shows it: "" for Null, numbers in general format with a decimal comma,
 // dates as dd/MM/yyyy (with the time when it is not midnight).

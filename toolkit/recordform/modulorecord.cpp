@@ -73,9 +73,14 @@ int intero32(const QVariant& valore) {
 
 } // namespace
 
-void riempiBarraBase(ui::ToolBar& barra) {
+void riempiBarraBase(ui::ToolBar& barra, VarianteBarra variante) {
     ui::ImageList* immagini = barra.imageList();
-    for (const Posizione& p : Posizioni) {
+    for (int posizione = 1; posizione <= barra::Posizioni; ++posizione) {
+        Posizione p = Posizioni[posizione - 1];
+        if (variante == VarianteBarra::Ordine && posizione == barra::Taglia)
+            p = {"Aggiorna", "Aggiorna", QStyle::SP_BrowserReload};
+        if (variante == VarianteBarra::Ordine && posizione == barra::Configura)
+            p.suggerimento = "Carica dati di base";
         if (!p.chiave) {
             barra.addSeparatorButton();
             continue;
@@ -87,13 +92,13 @@ void riempiBarraBase(ui::ToolBar& barra) {
     }
 }
 
-ui::ToolBar* creaBarraBase(QWidget* form) {
+ui::ToolBar* creaBarraBase(QWidget* form, VarianteBarra variante) {
     auto* immagini = new ui::ImageList(form);
     immagini->setObjectName(QStringLiteral("BarraMenu"));
     auto* barra = new ui::ToolBar(form);
     barra->setObjectName(QStringLiteral("BarraBase"));
     barra->setImageList(immagini);
-    riempiBarraBase(*barra);
+    riempiBarraBase(*barra, variante);
     return barra;
 }
 

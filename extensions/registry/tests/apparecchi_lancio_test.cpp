@@ -3,49 +3,23 @@
 // the real search window, then closes the menu while the form edits. Built twice: over an SQLite company
 // and over a company of the test MariaDB.
 
-#include "appobject/tests/appfixture.h"
-#include "platform/com/objects.h"
-#include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
+#include "extensions/registry/tests/archivilancio.h"
 #include "toolkit/apparecchi/tests/operatorericerca.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tiv::archivi::test {
 namespace {
 
-QWidget* finestra(const char* nome) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-class ApparecchiLancioTest : public app::test::AppTest {
+class ApparecchiLancioTest : public ArchiviLancio {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        for (const char* libreria : {"TivArchiviSala", "TivUpRicerca"})
-            ASSERT_EQ(com::registerLibrary(
-                          QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(QLatin1String(libreria)), false),
-                      com::registration::Done);
-#ifdef TIV_ARCHIVI_SU_MARIADB
-        TIV_REQUIRE_MARIADB(server);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_archivi")));
-#else
-        login();
-#endif
+        ArchiviLancio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (int i = 1; i <= 40; ++i)
             ASSERT_TRUE(
                 app().Execute(QStringLiteral("insert into Apparecchi (idscheda, NomeScheda, CodiceInterno, "
@@ -55,25 +29,9 @@ protected:
                                   .arg(i - 1)));
         boxes.clear();
     }
-    void TearDown() override {
-        for (const char* nome : {"FrmApparecchi", "FrmArchivi"})
-            while (QWidget* w = finestra(nome))
-                delete w;
-        AppTest::TearDown();
-    }
-    qint64 righe() {
-        return app().OpenRecordSet(QStringLiteral("select * from Apparecchi"))->RecordCount();
-    }
-
+    qint64 righe() { return app().OpenRecordSet(QStringLiteral("select * from Apparecchi"))->RecordCount(); }
     template <typename T = QLineEdit> static T* c(QWidget* form, const char* nome) {
-        return form->findChild<T*>(QString::fromLatin1(nome));
-    }
-    static QString stato(QWidget* form) {
-        return c<QLabel>(form, "Panel1")->text();
-    }
-    static void premi(QWidget* form, const char* chiave) {
-        auto* barra = c<ui::ToolBar>(form, "BarraBase");
-        barra->click(barra->position(QLatin1String(chiave)));
+        return ArchiviLancio::c<T>(form, nome);
     }
 };
 
