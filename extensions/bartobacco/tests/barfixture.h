@@ -1,0 +1,65 @@
+#pragma once
+
+// The bar's book on a test company: the bar window made by the library, loaded and shown; the bar cash
+// balance laid as a balanced registration; the controls found by name; the rows written read back as text.
+
+#include "extensions/bartobacco/bartabacchi.h"
+#include "toolkit/librocassa/tests/librofixture.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+class QLineEdit;
+class QTreeWidget;
+
+namespace tiv::bartabacchi::test {
+
+// The fixture's account codes of the bar roles.
+inline constexpr char Cassa[] = "05.01.01";
+inline constexpr char Corrispettivi[] = "05.01.02";
+inline constexpr char Eccedenza[] = "05.01.03";
+inline constexpr char Ammanchi[] = "05.01.04";
+inline constexpr char Banca[] = "01.01.20";
+
+class BarTest : public librocassa::test::LibroTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The bar cash balance brought to `importo` by a registration of its own (BA1 on the cash account
+    // against a contra account), dated ten days back.
+    void saldoIniziale(const QString& importo);
+    // An open deposit of the day.
+    qint64 versamento(QDate giorno, const QString& importo);
+
+    // The bar window, loaded and shown.
+    std::unique_ptr<FrmBar> bar();
+
+    template <typename W = QWidget> W* c(QWidget* f, const QString& nome) {
+        W* w = f->findChild<W*>(nome);
+        EXPECT_NE(w, nullptr) << nome.toStdString();
+        return w;
+    }
+    QLineEdit* box(QWidget* f, const char* nome);
+    QString etichetta(QWidget* f, const char* nome);
+    QTreeWidget* lista(QWidget* f, const char* nome);
+    void clic(QWidget* f, const char* nome);
+    // Clicks the keys of a calculator by their captions.
+    void tasti(QWidget* f, const char* calcolatrice, const QStringList& didascalie);
+    // Types into a box and moves the focus on, so that it loses the focus.
+    void digita(QWidget* f, const char* nome, const QString& testo);
+    // The closing entry: "Nuova Registrazione", Corrispettivi and Cassa typed.
+    void nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa);
+
+    // The first column of the first row, as text (Null: empty).
+    QString valore(const QString& query);
+    // The named columns of the query's rows, as text ("|" between columns).
+    QStringList righe(const QString& query);
+    // Debits minus credits on an account.
+    QString saldo(const char* conto);
+    // The headers whose lines do not balance.
+    QStringList sbilanciate();
+};
+
+} // namespace tiv::bartabacchi::test
