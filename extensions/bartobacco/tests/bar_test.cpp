@@ -55,19 +55,6 @@ TEST(ConteggioBar, TheDifferenceIsWorkedOutInMoneyAndRoundedToTheCent) {
 
 using Bar = BarTest;
 
-const QString ColonneTesta = QStringLiteral(
-    "select DataRegistrazione, Descrizione, Annotazioni, CodLocale, CodiceAzienda, IdOperatore, Chiuso, "
-    "Import, "
-    "idOnda, TipoRegistrazione, iddata, Pos, totintrodotto, TotUscite, riscosso, variazioneHopper, "
-    "daRiscuotereTeorica, AmmancoNoleggiatore from NoteTeste where CodCausale='%1' order by id");
-const QString ColonneRighe = QStringLiteral(
-    "select r.Data, r.Descrizione, r.Dare, r.Avere, r.CodConto, r.CodLocale, r.iddata, r.IdOperatore, r.Riga "
-    "from NoteRighe r inner join NoteTeste t on r.IdTesta = t.id where t.CodCausale='%1' order by r.id");
-
-QString ora() {
-    return QStringLiteral("14/03/2024 10:15:30");
-}
-
 TEST_F(Bar, DepositsArePostedSidesSwappedWhenNegativeAndZeroWritesNothingButMovesTheDate) {
     saldoIniziale(QStringLiteral("1000"));
     struct Caso {

@@ -22,6 +22,20 @@ inline constexpr char Eccedenza[] = "05.01.03";
 inline constexpr char Ammanchi[] = "05.01.04";
 inline constexpr char Banca[] = "01.01.20";
 
+// The columns of a code's headers and of their lines, in the order the tests compare them.
+inline const QString ColonneTesta = QStringLiteral(
+    "select DataRegistrazione, Descrizione, Annotazioni, CodLocale, CodiceAzienda, IdOperatore, Chiuso, "
+    "Import, "
+    "idOnda, TipoRegistrazione, iddata, Pos, totintrodotto, TotUscite, riscosso, variazioneHopper, "
+    "daRiscuotereTeorica, AmmancoNoleggiatore from NoteTeste where CodCausale='%1' order by id");
+inline const QString ColonneRighe = QStringLiteral(
+    "select r.Data, r.Descrizione, r.Dare, r.Avere, r.CodConto, r.CodLocale, r.iddata, r.IdOperatore, r.Riga "
+    "from NoteRighe r inner join NoteTeste t on r.IdTesta = t.id where t.CodCausale='%1' order by r.id");
+
+inline QString ora() {
+    return QStringLiteral("14/03/2024 10:15:30");
+}
+
 class BarTest : public librocassa::test::LibroTest {
 protected:
     void SetUp() override;
