@@ -21,31 +21,29 @@ void BarTest::TearDown() {
     LibroTest::TearDown();
 }
 
-void BarTest::saldoIniziale(const QString& importo) {
-    const QDate giorno = librocassa::test::Adesso.date().addDays(-10);
-    const qint64 t = testa(QStringLiteral("BA1"), QDateTime(giorno, QTime(0, 0)));
-    for (const auto& [conto, dare, avere] :
-         {std::tuple{QString::fromLatin1(Cassa), importo, QStringLiteral("0")},
-          std::tuple{QStringLiteral("09.09.09"), QStringLiteral("0"), importo}})
+qint64 BarTest::registrazione(const QString& causale, QDate giorno, const QString& colonne,
+                              const QString& valori, const QString& contoDare, const QString& contoAvere,
+                              const QString& importo) {
+    const QDateTime quando(giorno, QTime(0, 0));
+    const qint64 t = testa(causale, quando, colonne, valori);
+    for (const auto& [conto, dare, avere] : {std::tuple{contoDare, importo, QStringLiteral("0")},
+                                             std::tuple{contoAvere, QStringLiteral("0"), importo}})
         run(QStringLiteral(
-                "insert into NoteRighe (IdTesta, Data, Dare, Avere, CodConto) values (%1, %2, %3, %4, "
-                "'%5')")
+                "insert into NoteRighe (IdTesta, Data, Dare, Avere, CodConto) values (%1, %2, %3, %4, '%5')")
                 .arg(t)
-                .arg(letterale(QDateTime(giorno, QTime(0, 0))), dare, avere, conto));
+                .arg(letterale(quando), dare, avere, conto));
+    return t;
+}
+
+void BarTest::saldoIniziale(const QString& importo) {
+    registrazione(QStringLiteral("BA1"), librocassa::test::Adesso.date().addDays(-10), {}, {},
+                  QString::fromLatin1(Cassa), QStringLiteral("09.09.09"), importo);
 }
 
 qint64 BarTest::versamento(QDate giorno, const QString& importo) {
-    const qint64 t = testa(QStringLiteral("BA2"), QDateTime(giorno, QTime(0, 0)), QStringLiteral(", Pos"),
-                           QStringLiteral(", ") + importo);
-    for (const auto& [conto, dare, avere] :
-         {std::tuple{QString::fromLatin1(Banca), importo, QStringLiteral("0")},
-          std::tuple{QString::fromLatin1(Cassa), QStringLiteral("0"), importo}})
-        run(QStringLiteral(
-                "insert into NoteRighe (IdTesta, Data, Dare, Avere, CodConto) values (%1, %2, %3, %4, "
-                "'%5')")
-                .arg(t)
-                .arg(letterale(QDateTime(giorno, QTime(0, 0))), dare, avere, conto));
-    return t;
+    return registrazione(QStringLiteral("BA2"), giorno, QStringLiteral(", Pos"),
+                         QStringLiteral(", ") + importo, QString::fromLatin1(Banca),
+                         QString::fromLatin1(Cassa), importo);
 }
 
 std::unique_ptr<FrmBar> BarTest::bar() {

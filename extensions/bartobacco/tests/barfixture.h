@@ -44,6 +44,10 @@ protected:
     // The bar cash balance brought to `importo` by a registration of its own (BA1 on the cash account
     // against a contra account), dated ten days back.
     void saldoIniziale(const QString& importo);
+    // A header of the code with its pair of lines: the amount on `contoDare`'s debit and `contoAvere`'s
+    // credit.
+    qint64 registrazione(const QString& causale, QDate giorno, const QString& colonne, const QString& valori,
+                         const QString& contoDare, const QString& contoAvere, const QString& importo);
     // An open deposit of the day.
     qint64 versamento(QDate giorno, const QString& importo);
 
