@@ -538,30 +538,50 @@ TEST_F(Bar, ARoleWithoutAnAccountRefusesThePostingAndWritesNothing) {
     const QString testo = QStringLiteral("Attenzione i conti bar non sono settati correttamente richiedere "
                                          "assistenza per proseguire segnalando il "
                                          "problema.\rConto mancante: ");
-    for (const char* nullo : {"Banca", "Ammanchi"}) {
-        SCOPED_TRACE(nullo);
+    // A deposit of 9, then a closing of 300 against 200 counted (a shortage): the role set to Null, the
+    // refusal of each posting (empty: it was saved), and the headers left.
+    struct Caso {
+        const char* nullo;
+        const char *versamento, *chiusura;
+        const char *versamenti, *chiusure;
+    };
+    const Caso casi[] = {
+        {"CassaBar", "Cassabar", "Cassabar", "0", "0"},
+        {"Banca", "banca", "", "0", "2"},
+        {"CorrispettiviBar", "", "CorrispettiviBar", "1", "0"},
+        {"Ammanchi", "", "ammanchi", "1", "0"},
+        {"Eccedenza", "", "", "1", "2"},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nullo);
         run(QStringLiteral("delete from TabAssociazioneConti"));
-        conti({QString::fromLatin1(nullo)});
+        conti({QString::fromLatin1(k.nullo)});
         auto f = bar();
         f->MostraPannello(QStringLiteral("Versamenti"));
         clic(f.get(), "CmdNuovoVersamento");
         boxes.clear();
         boxes.answer(ui::Yes);
         tasti(f.get(), "TivCalc1", {"9", "Salva"});
+        const QStringList dopoVersamento = boxes.texts();
+        ASSERT_EQ(dopoVersamento.size(), *k.versamento ? 2 : 1);
+        if (*k.versamento) {
+            EXPECT_EQ(dopoVersamento.at(1), testo + QLatin1String(k.versamento));
+            EXPECT_EQ(boxes.box(1).icon, ui::Critical);
+            EXPECT_EQ(boxes.box(1).title, QStringLiteral("TivProvaLibro"));
+        }
+        boxes.clear();
         nuovaChiusura(f.get(), QStringLiteral("300"), QStringLiteral("200"));
         boxes.answer(ui::Yes);
         clic(f.get(), "CmdSalva");
-        const QStringList attesi =
-            QByteArray(nullo) == "Banca"
-                ? QStringList{boxes.box(0).text, testo + QStringLiteral("banca"), boxes.box(2).text}
-                : QStringList{boxes.box(0).text, boxes.box(1).text, testo + QStringLiteral("ammanchi")};
-        EXPECT_EQ(boxes.texts(), attesi);
-        const int rifiuto = QByteArray(nullo) == "Banca" ? 1 : 2;
-        EXPECT_EQ(boxes.box(rifiuto).icon, ui::Critical);
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('BA3','BA4')")),
-                  QByteArray(nullo) == "Banca" ? QStringLiteral("2") : QStringLiteral("0"));
+        ASSERT_EQ(boxes.texts().size(), *k.chiusura ? 2 : 1);
+        if (*k.chiusura) {
+            EXPECT_EQ(boxes.box(1).text, testo + QLatin1String(k.chiusura));
+            EXPECT_TRUE(box(f.get(), "txtCassa")->isEnabled()) << "the entry stays open";
+        }
         EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale='BA2'")),
-                  QByteArray(nullo) == "Banca" ? QStringLiteral("0") : QStringLiteral("1"));
+                  QLatin1String(k.versamenti));
+        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('BA3','BA4')")),
+                  QLatin1String(k.chiusure));
         run(QStringLiteral("delete from NoteRighe"));
         run(QStringLiteral("delete from NoteTeste"));
     }
