@@ -4,6 +4,8 @@
 // same, with the same share of headers and lines.
 
 #include "bench/storico.h"
+#include "extensions/bartobacco/bartabacchi.h"
+#include "extensions/bartobacco/postebar.h"
 #include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -38,8 +41,8 @@ QString numeri(int n) {
 QString conti() {
     return QStringLiteral(
         "insert into TabAssociazioneConti (CassaBar, CorrispettiviBar, Banca, CassaTabacchi, "
-        "CassaGeneriMonopolio, CassaGV) values ('01.01.00', '01.01.01', '01.01.02', "
-        "'01.01.03', '01.01.04', '01.01.05')");
+        "CassaGeneriMonopolio, CassaGV, Eccedenza, Ammanchi) values ('01.01.00', '01.01.01', '01.01.02', "
+        "'01.01.03', '01.01.04', '01.01.05', '01.01.06', '01.01.07')");
 }
 
 // `giorni` days of the books' codes (one header a day each, the books' amounts set), other headers up to
@@ -139,6 +142,52 @@ void caricaVersamenti(benchmark::State& state, Ditta* d) {
     if (lista->topLevelItemCount() != tiv::librocassa::MassimoRighe)
         state.SkipWithError("the list does not show 501 rows");
 }
+
+// A bar closing as the window saves it: the open deposits' total of "Nuova Registrazione", the posting
+// (figures read again under the lock, the BA3 with its lines, the consumption, the BA4), then the closing
+// list and the balances read again.
+void chiusuraBar(benchmark::State& state, Ditta* d) {
+    if (!d->app || !calcolatrice()) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    tiv::bartabacchi::FrmBar f(valori(d));
+    f.Load();
+    tiv::librocassa::ServizioLibro s(*d->app, QStringLiteral("TivBenchLibro"), QStringLiteral("1"),
+                                     tiv::bartabacchi::statoLibreria().RsConti);
+    const QDate giorno = tiv::bench::Inizio.addDays(tiv::bench::Giorni + 1);
+    int salvate = 0;
+    for (auto _ : state) {
+        tiv::bartabacchi::ChiusuraBar c;
+        c.data = giorno;
+        c.corrispettivi = tiv::Money::fromUnits(300 * tiv::Money::Scale);
+        c.cassa = tiv::Money::fromUnits(1280 * tiv::Money::Scale);
+        // the balance the window shows since its last reload
+        c.saldoAtteso = *tiv::Money::parse(f.findChild<QLabel*>(QStringLiteral("LabSaldoCassa"))->text());
+        c.versamentiAttesi = s.aperte(QStringLiteral("BA2"), QStringLiteral("Pos"), giorno).totale;
+        if (tiv::bartabacchi::salvaChiusuraBar(s, c, [](const tiv::Error&) {}) ==
+            tiv::librocassa::ServizioLibro::Esito::Fatto)
+            ++salvate;
+        f.CaricaChiusure();
+        f.AggiornaSaldi();
+    }
+    if (salvate != int(state.iterations()))
+        state.SkipWithError(
+            qPrintable(QStringLiteral("a closing was not saved: ") + boxes.texts().join(u'|')));
+}
+
+void BM_ChiusuraBarUnMese(benchmark::State& state) {
+    static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);
+    chiusuraBar(state, d);
+}
+BENCHMARK(BM_ChiusuraBarUnMese)->Unit(benchmark::kMillisecond);
+
+void BM_ChiusuraBarDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaLibri(tiv::bench::Giorni, TesteDieciAnni, RigheDieciAnni);
+    chiusuraBar(state, d);
+}
+BENCHMARK(BM_ChiusuraBarDieciAnni)->Unit(benchmark::kMillisecond);
 
 void BM_CaricaTabacchiUnMese(benchmark::State& state) {
     static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);

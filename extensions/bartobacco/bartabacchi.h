@@ -20,6 +20,32 @@ class FrmBar : public librocassa::FrmLibroCassa {
 
 public:
     FrmBar(toolkit::ValoriEstensione& valori, QWidget* parent = nullptr);
+
+    // The deposits pane.
+    void CmdNuovoVersamento_Click();
+    void CmdEliminaVersamento_Click();
+    bool SalvaVersamento(Money importo);
+    // The closing pane.
+    void CmdEliminaChiusura_Click();
+    void txtDataCAssa_Change();
+
+protected:
+    bool SalvaChiusura() override;
+    void CalcolaDifferenza() override;
+    void dopoNuovaRegistrazione(const QString& pulsante) override;
+
+private Q_SLOTS:
+    void TivCalc1_Salva();
+    void TivCalc1_Annulla();
+
+private:
+    QObject* calcolatrice() const;
+    // The open deposits' total for the date the closing picker shows, into LabVersamenti.
+    void aggiornaVersamenti();
+
+    // The figures the window last worked the difference from: the balance and the open deposits' total.
+    Money saldoUsato_;
+    Money versamentiMostrati_;
 };
 
 class FrmTabacchi : public librocassa::FrmLibroCassa {

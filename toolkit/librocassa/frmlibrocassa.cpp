@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -425,7 +426,7 @@ void FrmLibroCassa::Load() {
 
     app::ApplicazioneInterface& a = app();
     const QDate data = competenza(a);
-    txtDataCAssa->setDate(data);
+    impostaDataCassa(data);
     for (const PannelloLibro& p : libro_.pannelli)
         findChild<QDateEdit*>(p.data)->setDate(data);
     LabOperatore->setText(a.User());
@@ -544,14 +545,100 @@ void FrmLibroCassa::AggiornaSaldi() {
             ui::msgBoxFrom(libreria(), libro_.messaggioConti, ui::Critical);
         return;
     }
-    if (s.cassa)
+    if (s.cassa) {
         LabSaldoCassa->setText(*s.cassa);
+        saldoCassa_ = s.valoreCassa;
+    }
     if (s.merce && LabSaldoTagliandi)
         LabSaldoTagliandi->setText(*s.merce);
     if (s.totale && LabSaldoTot)
         LabSaldoTot->setText(*s.totale);
     if (s.ultimaData)
         LabUltimaData->setText(*s.ultimaData);
+}
+
+ServizioLibro FrmLibroCassa::servizio() {
+    return ServizioLibro(app(), libreria(), LocaleCorrente_, stato_.RsConti);
+}
+
+void FrmLibroCassa::mostraErrore(const Error& e) {
+    ui::msgBoxFrom(libreria(), e.description(), ui::OkOnly);
+}
+
+void FrmLibroCassa::mostraContoMancante(const QString& ruolo) {
+    ui::msgBoxFrom(libreria(), messaggioContoMancante(libro_, ruolo), ui::Critical);
+}
+
+bool FrmLibroCassa::eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
+                                 Eliminazione e) {
+    QTreeWidget* t = liste_.at(nomeLista);
+    const Lista* l = lista(libro_, nomeLista);
+    if (t->topLevelItemCount() > 0)
+        t->setCurrentItem(t->topLevelItem(0));
+    const QList<QTreeWidgetItem*> scelte = t->selectedItems();
+    QTreeWidgetItem* riga = scelte.isEmpty() ? nullptr : scelte.first();
+    if (!riga) {
+        ui::msgBoxFrom(libreria(), QStringLiteral("Selezionare una registrazione nell'elenco versamenti."),
+                       ui::Information, QStringLiteral("Attenzione!"));
+        AggiornaSaldi();
+        return false;
+    }
+    int colonnaId = 0, colonnaSinc = 0;
+    for (int i = 0; i < l->colonne.size(); ++i) {
+        if (l->colonne.at(i).contenuto == Contenuto::Id)
+            colonnaId = i;
+        else if (l->colonne.at(i).contenuto == Contenuto::Sincronizzato)
+            colonnaSinc = i;
+    }
+    const QString importo = riga->text(colonnaImporto);
+    if (ui::msgBoxFrom(libreria(),
+                       QStringLiteral("Confermi la cancellazione della registrazione selezionata?\r\r"
+                                      "Registrazione del ") +
+                           riga->text(0) + QStringLiteral("  importo di ") + importo + QStringLiteral("€"),
+                       ui::YesNo | ui::Question | ui::DefaultButton2,
+                       QStringLiteral("Cancellazione")) != ui::Yes) {
+        AggiornaSaldi();
+        return false;
+    }
+    const auto rifiuto = [this] {
+        ui::msgBoxFrom(libreria(), QStringLiteral("Non si può eliminare una registrazione già sincronizzata"),
+                       ui::Exclamation, QStringLiteral("Info"));
+    };
+    if (riga->text(colonnaSinc).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0) {
+        rifiuto();
+        return false;
+    }
+    e.id = riga->text(colonnaId).toLongLong();
+    e.causale = l->causale;
+    e.importo = Money::parse(importo).value_or(Money());
+    e.descrizioneLog = prefissoLog + importo + QStringLiteral("€");
+    const auto esito = servizio().elimina(e, [this](const Error& errore) {
+        ui::msgBoxFrom(libreria(),
+                       QStringLiteral("Si è verificato un errore durante la procedura di eliminazione.\r") +
+                           QString::number(errore.number()) + u' ' + errore.description(),
+                       ui::Critical, QStringLiteral("Errore"));
+    });
+    switch (esito) {
+    case ServizioLibro::EsitoEliminazione::Eliminata:
+        delete riga;
+        AggiornaSaldi();
+        return true;
+    case ServizioLibro::EsitoEliminazione::Sincronizzata:
+        rifiuto();
+        break;
+    case ServizioLibro::EsitoEliminazione::Cambiata:
+        caricaLista(nomeLista);
+        AggiornaSaldi();
+        ui::msgBoxFrom(
+            libreria(),
+            QStringLiteral("L'elenco non è più aggiornato: nulla è stato eliminato. L'elenco è stato "
+                           "ricaricato."),
+            ui::Exclamation);
+        break;
+    case ServizioLibro::EsitoEliminazione::Fallita:
+        break;
+    }
+    return false;
 }
 
 QList<QLineEdit*> FrmLibroCassa::campiImporto() const {
@@ -587,8 +674,17 @@ void FrmLibroCassa::esciDaRegistrazione(bool anchePresenti) {
     CmdAnnulla->setEnabled(false);
 }
 
+void FrmLibroCassa::impostaDataCassa(QDate data) {
+    const QSignalBlocker blocco(txtDataCAssa);
+    txtDataCAssa->setDate(data);
+}
+
+QDate FrmLibroCassa::dataCompetenza() {
+    return competenza(app());
+}
+
 void FrmLibroCassa::CmdAnnulla_Click() {
-    txtDataCAssa->setDate(competenza(app()));
+    impostaDataCassa(competenza(app()));
     esciDaRegistrazione(true);
     for (QLineEdit* c : campiImporto())
         c->setText(QStringLiteral("0"));
@@ -610,12 +706,24 @@ void FrmLibroCassa::CmdSalva_Click() {
                            sys::shortDate(txtDataCAssa->date()) + u'?',
                        ui::YesNo | ui::Question, QStringLiteral("Salvataggio")) != ui::Yes)
         return;
+    // What the entry had enabled, for a save that writes nothing.
+    QList<QWidget*> abilitati;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDataCAssa, txtCassa, txtPagati, txtPresenti,
+                                                      CmdSalva, txtNotaCassa, CmdAnnulla})
+        if (w && w->isEnabled())
+            abilitati << w;
+    bool salvata = false;
     if (txtPresenti) {
-        SalvaChiusura();
+        salvata = SalvaChiusura();
         esciDaRegistrazione(true);
     } else {
         esciDaRegistrazione(false);
-        SalvaChiusura();
+        salvata = SalvaChiusura();
+    }
+    if (!salvata) {
+        for (QWidget* w : abilitati)
+            w->setEnabled(true);
+        return;
     }
     CaricaChiusure();
     AggiornaSaldi();

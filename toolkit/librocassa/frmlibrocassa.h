@@ -12,6 +12,7 @@
 #include "toolkit/extension/configura.h"
 #include "toolkit/librocassa/disposizione.h"
 #include "toolkit/librocassa/libro.h"
+#include "toolkit/librocassa/registrazione.h"
 
 #include <QWidget>
 
@@ -78,8 +79,9 @@ public:
     static Geometria geometriaProgetto(const Libro& libro);
 
 protected:
-    // Posts the closing typed in the pane; the book's library supplies it.
-    virtual void SalvaChiusura() {}
+    // Posts the closing typed in the pane; the book's library supplies it. False when nothing was saved:
+    // the pane then stays in the entry state with what was typed, and the lists are not reloaded.
+    virtual bool SalvaChiusura() { return true; }
     // Works the closing's difference out from the amount fields; the book's library supplies it.
     virtual void CalcolaDifferenza() {}
     // What a new-registration button does once the pane is in the entry state; the book's library supplies
@@ -121,6 +123,28 @@ private:
     std::map<QString, QWidget*> posati_;
     std::map<QString, QTreeWidget*> liste_;
     std::map<QString, int> colonneImpostate_;
+
+protected:
+    // The list control of that name.
+    QTreeWidget* listaDi(const QString& nome) const { return liste_.at(nome); }
+    // Sets the closing date by program: the picker's change is not raised.
+    void impostaDataCassa(QDate data);
+    // The competence date as a date (today when it is none).
+    QDate dataCompetenza();
+    // The posting service on the window's hall code and the library's account association.
+    ServizioLibro servizio();
+    // Shows a posting's failure: its description, OK, the library's title.
+    void mostraErrore(const Error& e);
+    // Shows the refusal of a registration whose lines use a role without an account.
+    void mostraContoMancante(const QString& ruolo);
+    // Deletes the newest registration of the list (its first row, whatever is selected), with the
+    // confirmation, the refusal of a synchronised row, the log row and what `e` adds; the amount shown and
+    // logged is the row's column `colonnaImporto`, and the log's description `prefissoLog`, the amount and
+    // "€". Gives true when it was deleted.
+    bool eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
+                      Eliminazione e);
+    // The cash balance the latest AggiornaSaldi showed.
+    Money saldoCassa_;
 
     ui::ToolBar* Toolbar1 = nullptr;
     ui::ImageList* ImageList1 = nullptr;

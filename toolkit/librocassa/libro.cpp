@@ -123,6 +123,7 @@ Libro libroBar() {
     l.ordineCarica = {QStringLiteral("ListaVersamenti"), QStringLiteral("ListaCassa")};
     l.ordineColonne = {QStringLiteral("ListaCassa"), QStringLiteral("ListaVersamenti")};
     l.ruoloCassa = QStringLiteral("CassaBar");
+    l.nomeConti = QStringLiteral("bar");
     l.causali = {QStringLiteral("BA1"), QStringLiteral("BA2"), QStringLiteral("BA3"), QStringLiteral("BA4")};
     return l;
 }
@@ -165,8 +166,17 @@ Libro libroTabacchi() {
     l.messaggioConti = QStringLiteral(
         "Attenzione i conti tabacchi non sono settati correttamente richiedere assistenza per proseguire "
         "segnalando il problema.");
+    l.nomeConti = QStringLiteral("tabacchi");
     l.causali = {QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("TB3"), QStringLiteral("TB4")};
     return l;
+}
+
+QString messaggioContoMancante(const Libro& libro, const QString& ruolo) {
+    return QStringLiteral("Attenzione i conti ") + libro.nomeConti +
+           QStringLiteral(
+               " non sono settati correttamente richiedere assistenza per proseguire segnalando il "
+               "problema.\rConto mancante: ") +
+           ruolo;
 }
 
 const Lista* lista(const Libro& libro, const QString& nome) {
@@ -298,6 +308,7 @@ Saldi calcolaSaldi(app::ApplicazioneInterface& app, data::Recordset& conti, cons
     }
     const Money saldoCassa = saldo(app, cassa.toString());
     s.cassa = saldoCassa.toText();
+    s.valoreCassa = saldoCassa;
     if (!libro.ruoloMerce.isEmpty()) {
         const Money saldoMerce = saldo(app, sys::nullVuoto(conti.Fields(libro.ruoloMerce).value()));
         s.merce = saldoMerce.toText();

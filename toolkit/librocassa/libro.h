@@ -82,7 +82,11 @@ struct Libro {
     // the cash role is Null (empty: none).
     QString ruoloCassa, ruoloMerce, messaggioConti;
     QStringList causali; // every code of the book, for the latest registration
+    QString nomeConti;   // the book's accounts in the refusal of a posting without them ("bar")
 };
+
+// The refusal of a posting whose account roles are not all set.
+QString messaggioContoMancante(const Libro& libro, const QString& ruolo);
 
 Libro libroBar();
 Libro libroTabacchi();
@@ -117,6 +121,7 @@ Money comeImporto(const QVariant& valore);
 struct Saldi {
     bool fermo = false; // the cash role is Null: no label changes
     std::optional<QString> cassa, merce, totale;
+    Money valoreCassa; // the cash balance shown
     std::optional<QString> ultimaData;
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+// The bar's book on a test company: the bar window made by the library, loaded and shown; the bar cash
+// balance laid as a balanced registration; the controls found by name; the rows written read back as text.
+
+#include "extensions/bartobacco/bartabacchi.h"
+#include "toolkit/librocassa/tests/librofixture.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+class QLineEdit;
+class QTreeWidget;
+
+namespace tiv::bartabacchi::test {
+
+// The fixture's account codes of the bar roles.
+inline constexpr char Cassa[] = "05.01.01";
+inline constexpr char Corrispettivi[] = "05.01.02";
+inline constexpr char Eccedenza[] = "05.01.03";
+inline constexpr char Ammanchi[] = "05.01.04";
+inline constexpr char Banca[] = "01.01.20";
+
+// The columns of a code's headers and of their lines, in the order the tests compare them.
+inline const QString ColonneTesta = QStringLiteral(
+    "select DataRegistrazione, Descrizione, Annotazioni, CodLocale, CodiceAzienda, IdOperatore, Chiuso, "
+    "Import, "
+    "idOnda, TipoRegistrazione, iddata, Pos, totintrodotto, TotUscite, riscosso, variazioneHopper, "
+    "daRiscuotereTeorica, AmmancoNoleggiatore from NoteTeste where CodCausale='%1' order by id");
+inline const QString ColonneRighe = QStringLiteral(
+    "select r.Data, r.Descrizione, r.Dare, r.Avere, r.CodConto, r.CodLocale, r.iddata, r.IdOperatore, r.Riga "
+    "from NoteRighe r inner join NoteTeste t on r.IdTesta = t.id where t.CodCausale='%1' order by r.id");
+
+inline QString ora() {
+    return QStringLiteral("14/03/2024 10:15:30");
+}
+
+class BarTest : public librocassa::test::LibroTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The bar cash balance brought to `importo` by a registration of its own (BA1 on the cash account
+    // against a contra account), dated ten days back.
+    void saldoIniziale(const QString& importo);
+    // A header of the code with its pair of lines: the amount on `contoDare`'s debit and `contoAvere`'s
+    // credit.
+    qint64 registrazione(const QString& causale, QDate giorno, const QString& colonne, const QString& valori,
+                         const QString& contoDare, const QString& contoAvere, const QString& importo);
+    // An open deposit of the day.
+    qint64 versamento(QDate giorno, const QString& importo);
+
+    // The bar window, loaded and shown.
+    std::unique_ptr<FrmBar> bar();
+
+    template <typename W = QWidget> W* c(QWidget* f, const QString& nome) {
+        W* w = f->findChild<W*>(nome);
+        EXPECT_NE(w, nullptr) << nome.toStdString();
+        return w;
+    }
+    QLineEdit* box(QWidget* f, const char* nome);
+    QString etichetta(QWidget* f, const char* nome);
+    QTreeWidget* lista(QWidget* f, const char* nome);
+    void clic(QWidget* f, const char* nome);
+    // Clicks the keys of a calculator by their captions.
+    void tasti(QWidget* f, const char* calcolatrice, const QStringList& didascalie);
+    // Types into a box and moves the focus on, so that it loses the focus.
+    void digita(QWidget* f, const char* nome, const QString& testo);
+    // The closing entry: "Nuova Registrazione", Corrispettivi and Cassa typed.
+    void nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa);
+
+    // The first column of the first row, as text (Null: empty).
+    QString valore(const QString& query);
+    // The named columns of the query's rows, as text ("|" between columns).
+    QStringList righe(const QString& query);
+    // Debits minus credits on an account.
+    QString saldo(const char* conto);
+    // The headers whose lines do not balance.
+    QStringList sbilanciate();
+};
+
+} // namespace tiv::bartabacchi::test

@@ -1,0 +1,132 @@
+// The bar's book from the shell's launcher ("BAR") of a temporary installation: a deposit keyed on the
+// calculator and a closing typed in the window, read back column by column; and two workstations posting
+// deposits at the same moment into one company.
+
+#include "extensions/bartobacco/tests/barfixture.h"
+#include "platform/com/objects.h"
+#include "platform/ui/toolbar.h"
+#include "shell/launcher/lancio.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QProcess>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace tiv::bartabacchi::test {
+namespace {
+
+class BarLancio : public BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        static const int registrata =
+            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivBarTabacchi.so"), false);
+        ASSERT_EQ(registrata, com::registration::Done);
+    }
+    QWidget* lancia() {
+        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                     QStringLiteral("BAR"), 1, 1, QString());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("FrmBar") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    void pulsante(QWidget* f, const char* chiave) {
+        auto* barra = c<ui::ToolBar>(f, QStringLiteral("Toolbar1"));
+        for (int i = 1; i <= barra->count(); ++i)
+            if (barra->key(i) == QLatin1String(chiave))
+                barra->buttonWidget(i)->click();
+    }
+};
+
+TEST_F(BarLancio, ADepositAndAClosingFromTheLauncherArePostedColumnByColumn) {
+    saldoIniziale(QStringLiteral("1000"));
+    QWidget* f = lancia();
+    ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
+    pulsante(f, "Versamenti");
+    ASSERT_TRUE(c(f, QStringLiteral("FrmVersamenti"))->isVisible());
+    c<QDateEdit>(f, QStringLiteral("txtData"))->setDate(QDate(2024, 3, 13));
+    clic(f, "CmdNuovoVersamento");
+    boxes.answer(ui::Yes);
+    tasti(f, "TivCalc1", {"5", "0", "0", "Salva"});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Confermi il salvataggio della registrazione del versamento "
+                                         "di 500€ in data 13/03/2024?")});
+    EXPECT_EQ(
+        righe(ColonneTesta.arg(QStringLiteral("BA2"))),
+        QStringList{"13/03/2024|Giroconto Versamento BAR|Versamento Cassa BAR|7|Ludora|Cassiere|0|0|0|3|" +
+                    ora() + "|500||||||"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("BA2"))),
+              (QStringList{"13/03/2024|Versamento cassa BAR|500|0|01.01.20|7|" + ora() + "|Cassiere|0",
+                           "13/03/2024|Variazione cassa BAR|0|500|05.01.01|7|" + ora() + "|Cassiere|0"}));
+    const QString deposito = valore(QStringLiteral("select id from NoteTeste where CodCausale='BA2'"));
+    QTreeWidgetItem* prima = lista(f, "ListaVersamenti")->topLevelItem(0);
+    ASSERT_NE(prima, nullptr);
+    QStringList testi;
+    for (int i = 0; i < prima->columnCount(); ++i)
+        testi << prima->text(i);
+    EXPECT_EQ(testi,
+              (QStringList{"13/03/2024 ", "Versamento Cassa BAR", "500", "Cassiere", "", deposito, "00001"}));
+    EXPECT_EQ(etichetta(f, "LabSaldoCassa"), QStringLiteral("500"));
+    EXPECT_EQ(app().Data(), QStringLiteral("13/03/2024"));
+
+    pulsante(f, "Cassa");
+    ASSERT_TRUE(c(f, QStringLiteral("FrmCassa"))->isVisible());
+    boxes.clear();
+    nuovaChiusura(f, QStringLiteral("300"), QStringLiteral("780"));
+    EXPECT_EQ(c<QDateEdit>(f, QStringLiteral("txtDataCAssa"))->date(), QDate(2024, 3, 13));
+    EXPECT_EQ(etichetta(f, "LabVersamenti"), QStringLiteral("500"));
+    EXPECT_EQ(etichetta(f, "LabDifferenza"), QStringLiteral("-20"));
+    boxes.answer(ui::Yes);
+    clic(f, "CmdSalva");
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Confermi il salvataggio della registrazione in data 13/03/2024?")});
+    EXPECT_EQ(righe(ColonneTesta.arg(QStringLiteral("BA3"))),
+              QStringList{"13/03/2024|Chiusura cassa Bar||7|Ludora|Cassiere|0|0|0|3|" + ora() +
+                          "|500|780|300|780|300|800|-20"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("BA3"))),
+              (QStringList{"13/03/2024|Corrispettivi Bar|0|300|05.01.02|7|" + ora() + "|Cassiere|0",
+                           "13/03/2024|Cassa Bar|300|0|05.01.01|7|" + ora() + "|Cassiere|0"}));
+    const QString chiusura = valore(QStringLiteral("select id from NoteTeste where CodCausale='BA3'"));
+    EXPECT_EQ(righe(QStringLiteral("select Chiuso, idOnda from NoteTeste where CodCausale='BA2'")),
+              QStringList{QStringLiteral("1|") + chiusura});
+    EXPECT_EQ(righe(ColonneTesta.arg(QStringLiteral("BA4"))),
+              QStringList{"13/03/2024|Ammanchi o sopravanienze BAR||7|Ludora|Cassiere|-1|0|" + chiusura +
+                          "|3|" + ora() + "|||||||-20"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("BA4"))),
+              (QStringList{"13/03/2024|Differenze cassa BAR|0|20|05.01.01|7|" + ora() + "|Cassiere|0",
+                           "13/03/2024|Ammanchi BAR|20|0|05.01.04|7|" + ora() + "|Cassiere|0"}));
+    EXPECT_EQ(saldo(Cassa), QStringLiteral("780"));
+    EXPECT_EQ(etichetta(f, "LabSaldoCassa"), QStringLiteral("780"));
+    EXPECT_EQ(lista(f, "ListaCassa")->topLevelItem(0)->text(5), QStringLiteral("-20"));
+    f->close();
+}
+
+TEST_F(BarLancio, TwoWorkstationsPostingDepositsAtOnceLoseNothing) {
+    constexpr int Ciascuna = 25;
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    for (const char* primo : {"1", "1000"}) {
+        auto& proc = postazioni.emplace_back(std::make_unique<QProcess>());
+        proc->start(QStringLiteral(TIV_BAR_POSTA),
+                    {inst().path(), QStringLiteral("base"), QString::fromLatin1(primo),
+                     QString::number(Ciascuna), QStringLiteral("2024-03-14")});
+    }
+    for (auto& proc : postazioni) {
+        ASSERT_TRUE(proc->waitForFinished(150000)) << "a workstation is still posting";
+        EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proc->exitCode(), 0) << proc->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale='BA2'")),
+              QString::number(2 * Ciascuna));
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteRighe")), QString::number(4 * Ciascuna));
+    // 1..25 and 1000..1024
+    const int somma = (1 + 25) * 25 / 2 + (1000 + 1024) * 25 / 2;
+    EXPECT_EQ(saldo(Cassa), QString::number(-somma));
+    EXPECT_EQ(valore(QStringLiteral("select sum(Pos) from NoteTeste")), QString::number(somma));
+}
+
+} // namespace
+} // namespace tiv::bartabacchi::test
