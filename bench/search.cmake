@@ -5,3 +5,9 @@
 tiv_add_benchmark(tivricerca_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/contatori.cpp ${CMAKE_CURRENT_SOURCE_DIR}/contatori.h
     LIBS tivricerca tivgrid tivdata tivsys tivtestsupport Qt6::Widgets Qt6::Sql Qt6::Test)
+
+# The search window's exports on a local file of 50 000 rows of 12 columns: the whole-rows xlsx export against
+# libxlsxwriter alone on the same cells; the clipboard text of a 10 000-row block against a plain loop.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+tiv_add_benchmark(tivesporta_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/esporta_bench.cpp
+    LIBS tivricerca tivgrid tivdata tivsys PkgConfig::XLSXWRITER Qt6::Widgets Qt6::Sql)

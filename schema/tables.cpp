@@ -92,6 +92,22 @@ QList<Table> menuTables() {
                {}};
     t << Table{"estensioni", D::Menu, launcherColumns(), {index("codice", {"codice"})}};
     t << Table{"stampe", D::Menu, catalogueColumns(), {index("codice", {"codiceStampa", "Ordine"})}};
+    // The quick links of the record forms' side bars, by the library's export code, and the saved queries
+    // a quick link opens in the search window.
+    t << Table{"linkrapidi",
+               D::Menu,
+               {counter("id"), text("modulo", Name), integer("ordine", "0"), text("Descrizione", Name),
+                text("icona", Code), text("Descrizioneestesa", Long), text("visibilita", Code),
+                integer("Tipo", "0"), text("dll", Name), text("codicestampe", Name),
+                text("CodiceEsportazione", Name), text("Parametri", Long), text("campo", Name),
+                text("CampoRicerca", Name), text("nomequery", Name)},
+               {index("modulo", {"modulo", "ordine"})}};
+    t << Table{"queryrapide",
+               D::Menu,
+               {counter("id"), text("nomequery", Name), memo("testoquery"), text("CampoRicerca", Name),
+                text("tipocampo", Code), text("Ordine", Long), text("NomeVista", Name), text("campo", Name),
+                text("Modulo", Name), text("Parametri", Name)},
+               {index("nomequery", {"nomequery"})}};
     t << Table{"TipologiaIncasso",
                D::Menu,
                {counter("id"), integer("codice", "0"), text("Descrizione", Name)},

@@ -3,6 +3,7 @@
 #include "appobject/translator/traducisql.h"
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/process.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/grid/celltext.h"
 #include "platform/ui/grid/datacontrol.h"
@@ -11,9 +12,12 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "search/adattaquery.h"
+#include "search/esporta.h"
 #include "search/valori.h"
 #include "search/viste.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -25,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStatusBar>
 #include <QTimer>
@@ -403,9 +408,22 @@ void FrmRicerca::BarraBase_ButtonClick(const QString& chiave) {
             InviaSelezionati();
         return;
     }
-    // "excel", "Html", "stampa" and "copia" belong to the exports and the print of the window.
-    if (e("excel") || e("Html") || e("stampa"))
+    if (e("excel")) {
+        EsportaCsv();
         return;
+    }
+    if (e("Html")) {
+        EsportaHtml();
+        return;
+    }
+    if (e("stampa")) {
+        StampaGriglia();
+        return;
+    }
+    if (e("copia")) {
+        EsportaSelezione();
+        return;
+    }
     try {
         const auto rs = DBRicerca->recordset();
         if (!rs)
@@ -437,8 +455,6 @@ void FrmRicerca::BarraBase_ButtonClick(const QString& chiave) {
             MostraRicercaAvanzata();
         } else if (e("Modifica")) {
             AbilitaModifica();
-        } else if (e("copia")) {
-            // The copy to the clipboard belongs to the exports of the window.
         } else if (e("Aggiorna")) {
             // Only SQL Server refreshes its rows; the other engines' rows are read whole at the open.
             if (traduci::dialettoDa(rs->ActiveConnection()) == data::Dialect::SqlServer)
@@ -860,6 +876,110 @@ void FrmRicerca::reject() {
 void FrmRicerca::closeEvent(QCloseEvent* event) {
     event->accept();
     scarica();
+}
+
+namespace {
+
+// The installation folder as the caller gave it, ending in "/".
+QString cartellaInstallazione() {
+    QString percorso = valori().Percorso.toString();
+    percorso.replace(u'\\', u'/');
+    if (!percorso.isEmpty() && !percorso.endsWith(u'/'))
+        percorso += u'/';
+    return percorso;
+}
+
+} // namespace
+
+void FrmRicerca::EsportaSelezione() {
+    bool attesa = false;
+    try {
+        if (Griglia->selStartCol() >= 0 && Griglia->selEndCol() >= 0) {
+            text->clear();
+            int colonne = 0;
+            const QString testo = TestoBlocco(*Griglia, colonne);
+            text->setPlainText(testo);
+            QClipboard* appunti = QApplication::clipboard();
+            appunti->clear();
+            appunti->setText(testo);
+            ui::msgBox(
+                QStringLiteral("La selezione di ") + QString::number(colonne) + QStringLiteral(" x ") +
+                    QString::number(Griglia->selectedCount()) +
+                    QStringLiteral(" celle è stata copiata nella clipboard nel formato compatibile xls "
+                                   "(TAB delimited format)"),
+                ui::Information, QStringLiteral("Esportazione Tivorex"));
+            return;
+        }
+        if (ui::msgBox(QStringLiteral("Non è stata selezionata un area, esportare l'intero recordset?"),
+                       ui::YesNo | ui::DefaultButton2 | ui::Question,
+                       QStringLiteral("Selezione!")) != ui::Yes)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        attesa = true;
+        const auto rs = DBRicerca->recordset();
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        QString query = QueryRigheIntere(rs->Source(), rs->Filter());
+        const QString sql = ElaboraQuery(query, rs->ActiveConnection());
+        if (sql.isEmpty())
+            throw Error::standard(err::InvalidCall);
+        const std::shared_ptr<data::Recordset> righe = rs->openOnConnection(sql);
+        // Created when missing; a folder that cannot be made shows in the save that follows.
+        const QString percorso = cartellaInstallazione();
+        sys::makeFolder(percorso);
+        const QString cartella = sys::resolvePath(percorso, QStringLiteral("export/"));
+        sys::makeFolder(cartella);
+        const QString file = cartella + QStringLiteral("export.xlsx");
+        ScriviRigheXlsx(*righe, file);
+        QApplication::restoreOverrideCursor();
+        attesa = false;
+        ui::msgBox(QStringLiteral("Esportazione effettuata con successo \r\rIl file è stato creato in ") +
+                       file,
+                   ui::Information, QStringLiteral("Esportazione XLS Tivorex"));
+    } catch (const Error& ex) {
+        if (attesa)
+            QApplication::restoreOverrideCursor();
+        ui::msgBox(erroreNumerato(
+                       QStringLiteral("Si è verificato un errore durante l'operazione di esportazione"), ex),
+                   ui::Critical, QStringLiteral("Errore esportazione!"));
+    }
+}
+
+void FrmRicerca::esportaFileGriglia(const QString& estensione, bool html) {
+    const QString percorso = cartellaInstallazione();
+    const QString cartella = sys::resolvePath(percorso, QStringLiteral("export/"));
+    sys::makeFolder(cartella);
+    const int n = EstraiNumero ? EstraiNumero() : int(QRandomGenerator::global()->bounded(1000));
+    const QString file = sys::nextFreeFile(cartella, valori().Modulo.toString(), n, estensione);
+    try {
+        if (html)
+            Griglia->exportHtml(file);
+        else
+            Griglia->exportDelimited(file);
+    } catch (const Error&) {
+        return; // a file not written is not opened
+    }
+    sys::Processes::openDocument(file, percorso);
+}
+
+void FrmRicerca::EsportaCsv() {
+    esportaFileGriglia(QStringLiteral(".csv"), false);
+}
+
+void FrmRicerca::EsportaHtml() {
+    esportaFileGriglia(QStringLiteral(".HTM"), true);
+}
+
+void FrmRicerca::StampaGriglia() {
+    Griglia->setPageHeader(windowTitle());
+    QFont corsivo = Griglia->pageHeaderFont();
+    corsivo.setItalic(true);
+    Griglia->setPageHeaderFont(corsivo);
+    Griglia->setPageFooter(QStringLiteral("\tPage: \\p"));
+    try {
+        Griglia->PrintPreview();
+    } catch (const Error&) {
+    }
 }
 
 } // namespace tiv::ricerca

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QVariant>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -108,6 +109,16 @@ public:
     void RiordinaGriglia();
     // Cell editing of the columns named in AbilitaModificaCampi while "Modifica" is pressed.
     void AbilitaModifica();
+    // The exports and the print of the toolbar's keys "copia", "excel", "HTML" and "Stampa". The block copy
+    // or the whole-rows spreadsheet; the delimited and HTML files of the grid, opened with their program; the
+    // grid's print preview.
+    void EsportaSelezione();
+    void EsportaCsv();
+    void EsportaHtml();
+    void StampaGriglia();
+    // Draws the number of a delimited or HTML export, 0 to 999.
+    std::function<int()> EstraiNumero;
+
     // Connects the grid's row notification once the grid has been bound.
     void grigliaCollegata();
 
@@ -135,6 +146,8 @@ private:
     void selezioneRighe();
     // Enables a toolbar button by key.
     void abilita(const char* chiave, bool on);
+    // The delimited or HTML export into the export folder; every failure skipped silently.
+    void esportaFileGriglia(const QString& estensione, bool html);
 
     bool statoVisibile_ = true;
     bool barraVisibile_ = true;

@@ -54,11 +54,18 @@ struct Workbook::Private {
     std::map<std::pair<QString, bool>, lxw_format*> formats;
 };
 
-Workbook::Workbook(const QString& path)
+Workbook::Workbook(const QString& path, bool constantMemory)
     : d(std::make_unique<Private>()) {
     d->path = path;
     d->file = std::make_unique<sys::ReplacingFile>(path);
-    d->book = workbook_new(QFile::encodeName(d->file->temporaryPath()).constData());
+    const QByteArray temporaneo = QFile::encodeName(d->file->temporaryPath());
+    if (constantMemory) {
+        lxw_workbook_options opzioni = {};
+        opzioni.constant_memory = LXW_TRUE;
+        d->book = workbook_new_opt(temporaneo.constData(), &opzioni);
+    } else {
+        d->book = workbook_new(temporaneo.constData());
+    }
     if (!d->book)
         cannotWrite(path);
 }

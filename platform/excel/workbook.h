@@ -72,8 +72,9 @@ private:
 class Workbook {
 public:
     // Starts the workbook of `path`: a temporary file in its folder. A folder that cannot take it
-    // raises ErrFileAccess.
-    explicit Workbook(const QString& path);
+    // raises ErrFileAccess. In constant-memory mode each row goes to disk as soon as a later row is
+    // begun: rows must be written in ascending order, the cells of a row in any order.
+    explicit Workbook(const QString& path, bool constantMemory = false);
     // A workbook not saved is dropped with its temporary file.
     ~Workbook();
     Workbook(const Workbook&) = delete;

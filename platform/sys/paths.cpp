@@ -131,6 +131,13 @@ QString debugFolder() {
     return settingFolder(QStringLiteral("Debug"));
 }
 
+QString nextFreeFile(const QString& folder, const QString& stem, qint64 n, const QString& extension) {
+    auto name = [&] { return folder + stem + QString::number(n) + extension; };
+    while (QFileInfo::exists(name()))
+        ++n;
+    return name();
+}
+
 bool makeFolder(const QString& folder) {
     const QString f = slashes(folder);
     if (f.isEmpty())

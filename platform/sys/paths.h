@@ -29,6 +29,10 @@ QString workFolder();
 QString runtimeFolder();
 QString debugFolder();
 
+// folder + stem + n + extension, with n the drawn number or the next one above it whose file does not exist
+// yet, so that an export never replaces an earlier one.
+QString nextFreeFile(const QString& folder, const QString& stem, qint64 n, const QString& extension);
+
 // Creates the folder and its parents; failure is ignored (the result tells whether the folder is there).
 bool makeFolder(const QString& folder);
 // Copies `from` to `to`, replacing `to` when it exists (through a temporary file beside it).

@@ -14,6 +14,7 @@
 #include "tests/support/mariadbserver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -246,6 +247,61 @@ TEST_F(LancioRicercaTest, WithoutABaseLayoutTheConfiguratorOpensFirstAndItsSaveI
     delete operatore.data();
     EXPECT_EQ(didascalia, QStringLiteral("Salvata"));
     EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+TEST_F(LancioRicercaTest, TheCopyKeyPutsTheBlockOnTheClipboardByFieldWithTheCaptionsAsHeadings) {
+    avvio();
+    QStringList appunti, messaggi;
+    QPointer<QTimer> operatore = new QTimer;
+    operatore->setSingleShot(true);
+    QObject::connect(operatore, &QTimer::timeout, [&] {
+        QWidget* f = mostrata("FrmRicerca");
+        if (!f)
+            return;
+        auto* griglia = f->findChild<ui::DataGrid*>(QStringLiteral("Griglia"));
+        auto* barra = f->findChild<ui::ToolBar*>(QStringLiteral("BarraBase"));
+        const auto copia = [&] {
+            boxes.clear();
+            QApplication::clipboard()->setText(QStringLiteral("prima"));
+            barra->click(barra->positionOf(QStringLiteral("copia")));
+            appunti << QApplication::clipboard()->text();
+            messaggi << boxes.texts().join(u'|');
+        };
+        // Captions on fields of other names, the middle column hidden, rows selected 3 then 1.
+        griglia->clearColumns();
+        griglia->addColumn(QStringLiteral("idscheda"), QStringLiteral("A"));
+        griglia->addColumn(QStringLiteral("attiva"), QStringLiteral("B"));
+        griglia->addColumn(QStringLiteral("NomeScheda"), QStringLiteral("C"));
+        griglia->column(1)->setVisible(false);
+        auto* rs = griglia->recordset();
+        griglia->addSelected(rs->bookmarkAt(2));
+        griglia->addSelected(rs->bookmarkAt(0));
+        griglia->setBlock(0, 2);
+        copia();
+        griglia->clearSelected();
+        copia();
+        griglia->addColumn(QStringLiteral("Nessuno"), QStringLiteral("D"));
+        griglia->addSelected(rs->bookmarkAt(0));
+        griglia->setBlock(0, 3);
+        copia();
+        f->close();
+    });
+    operatore->start(0);
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("RICERCA"), 1, 0, {});
+    delete operatore.data();
+    const QString coda =
+        QStringLiteral(" celle è stata copiata nella clipboard nel formato compatibile xls (TAB "
+                       "delimited format)");
+    ASSERT_EQ(appunti.size(), 3);
+    EXPECT_EQ(appunti[0], QStringLiteral("A\tC\t\r\n3\tSlot 3\t\r\n1\tSlot 1\t\r\n"));
+    EXPECT_EQ(messaggi[0], QStringLiteral("La selezione di 2 x 2") + coda);
+    EXPECT_EQ(appunti[1], QStringLiteral("A\tC\t\r\n"));
+    EXPECT_EQ(messaggi[1], QStringLiteral("La selezione di 2 x 0") + coda);
+    EXPECT_EQ(appunti[2], QStringLiteral("prima"));
+    EXPECT_TRUE(messaggi[2].startsWith(
+        QStringLiteral("Si è verificato un errore durante l'operazione di esportazione\r3265 - ")))
+        << messaggi[2].toStdString();
 }
 
 TEST_F(LancioRicercaTest, TheInstallationsSortPicturesAreReadableArrows) {

@@ -1,4 +1,5 @@
 #include "toolkit/recordform/formrecord.h"
+#include "toolkit/recordform/linkrapidi.h"
 
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
@@ -92,21 +93,10 @@ void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& c
     t->setMaxLength(misura > 0 && misura < 32767 ? static_cast<int>(misura) : 32767);
 }
 
-void caricaSoloAiuto(ui::SideBar& barra, const QString& testo) {
-    barra.setAllowDrawing(false);
-    ui::SideBarGroup* link =
-        barra.addGroup(QStringLiteral("LINK"), QStringLiteral("Accesso rapido"), QStringLiteral("link"));
-    link->setHeading(QStringLiteral("Tivorex Link "));
-    link->setDescription(QStringLiteral("Sezione dedicata ai link/scorciatoie"));
-    barra.addGroup(QStringLiteral("MULTI2"), QStringLiteral("Tivorex"));
-    barra.addItem(QStringLiteral("MULTI2"), QStringLiteral("NEWFOLDER"), testo, ui::SideBarItem::Text);
-    barra.setAllowDrawing(true);
-}
-
 } // namespace
 
 LinkRapidi& linkRapidi() {
-    static LinkRapidi link{caricaSoloAiuto, {}};
+    static LinkRapidi link{caricaLinkDelForm, eseguiLinkDelForm};
     return link;
 }
 

@@ -69,8 +69,7 @@ struct DefinizioneForm {
 };
 
 // The side bar's quick links: filling the bar with the links and the help text, and running the link of a
-// clicked entry on the row shown. The toolkit's quick links plug in here; until they do, the bar shows
-// the help alone.
+// clicked entry on the row shown. By default the toolkit's quick links of the form's library.
 struct LinkRapidi {
     std::function<void(ui::SideBar& barra, const QString& testo)> carica;
     std::function<void(const QString& chiave, QLabel* etiId, data::Recordset* recordset)> esegui;
@@ -130,6 +129,9 @@ protected:
     virtual QWidget* primoControllo() { return nullptr; }
 
     ValoriEstensione& valori() const { return valori_; }
+    // The side-bar hook's quick links read the form's library values.
+    friend void caricaLinkDelForm(ui::SideBar& barra, const QString& testo);
+    friend void eseguiLinkDelForm(const QString& chiave, QLabel* etiId, data::Recordset* recordset);
     app::ApplicazioneInterface& app() const;
     void scriviStato(const QString& testo);
 

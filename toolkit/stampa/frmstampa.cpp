@@ -12,7 +12,6 @@
 
 #include <QDateEdit>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,13 +201,8 @@ void FrmStampa::Esporta(Formato formato) {
 
         std::unique_ptr<report::Report> report = apriReport();
         // The drawn number, or the next free one above it: an export never replaces an earlier file.
-        qint64 numero = generatore.bounded(1000);
-        auto nome = [&] {
-            return cartella + codiceStampa_ + QString::number(numero) + QString::fromLatin1(e.estensione);
-        };
-        while (QFileInfo::exists(nome()))
-            ++numero;
-        const QString file = nome();
+        const QString file = sys::nextFreeFile(cartella, codiceStampa_, generatore.bounded(1000),
+                                               QString::fromLatin1(e.estensione));
         const QString titolo = modulo_.DescrizioneStampa(list1_, list2_, pers_);
         switch (formato) {
         case Formato::Excel:

@@ -91,6 +91,9 @@ std::map<QString, CellRead> readCells(const QString& xlsx, int index) {
             ref = a.value(QLatin1String("r")).toString();
             CellRead& c = cells[ref];
             c.type = a.value(QLatin1String("t")).toString();
+            // A text written in the row itself (constant-memory mode) reads as any other text.
+            if (c.type == QLatin1String("inlineStr"))
+                c.type = QStringLiteral("s");
             c.style = a.value(QLatin1String("s")).toInt();
             if (c.style < int(styles.size())) {
                 c.numberFormat = styles[size_t(c.style)].numberFormat;
@@ -101,6 +104,8 @@ std::map<QString, CellRead> readCells(const QString& xlsx, int index) {
             c.value = r.readElementText();
             if (c.type == QLatin1String("s"))
                 c.value = shared.value(c.value.toInt());
+        } else if (r.name() == QLatin1String("t") && !ref.isEmpty()) {
+            cells[ref].value = r.readElementText();
         }
     }
     return cells;
