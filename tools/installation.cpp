@@ -618,14 +618,14 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
-    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error) || !fillDemoChangeMachines(db, error))
+    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error))
         return false;
 
     const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);
     if (machines < 0)
         return false;
     if (machines > 0)
-        return true;
+        return fillDemoChangeMachines(db, error);
     for (int i = 1; i <= 10; ++i) {
         if (!exec(
                 db,
@@ -641,7 +641,7 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                 error))
             return false;
     }
-    return true;
+    return fillDemoChangeMachines(db, error);
 }
 
 // Creates the company tables and writes the company's users; *addedUsers gets the codes of new users.

@@ -53,14 +53,10 @@ QString importo(const QVariant& v) {
 
 QString queryLista(const QString& macchina, QDate primo, QDate ultimo) {
     // Through the whole last day: a row stored with a time of day counts on its own day.
-    const QDate dopo = ultimo.addDays(1);
-    const QString fine = dopo.isValid() && dopo.year() <= 9999
-                             ? QStringLiteral("dataoperazione < ") + giorno(dopo)
-                             : QStringLiteral("dataoperazione <= #") +
-                                   sys::accessLiteral(ultimo, u"mm/dd/yyyy") + QStringLiteral(" 23:59:59#");
     return QStringLiteral("select * from notecambiamonete where linkcambiamonete = ") +
            QString::number(macchina.toLongLong()) + QStringLiteral(" and (dataoperazione >= ") +
-           giorno(primo) + QStringLiteral(" and ") + fine + QStringLiteral(") order by dataoperazione, id");
+           giorno(primo) + QStringLiteral(" and ") + sql::finoAl(QStringLiteral("dataoperazione"), ultimo) +
+           QStringLiteral(") order by dataoperazione, id");
 }
 
 FrmLista::FrmLista(app::ApplicazioneInterface& app, QWidget* parent)

@@ -196,6 +196,14 @@ TEST_F(AvvioTest, TheModeButtonsWriteTheModeAndSaldoOpensTheBalancesOverTwentyCh
         QTest::mouseClick(pulsante(w, QStringLiteral("Opt2")), Qt::LeftButton);
         EXPECT_EQ(cap(3), QString::fromUtf8("Cambio 14\rM14 AAMS14\r\r€  30"));
         EXPECT_EQ(cap(0), QString::fromUtf8("Cambio 11\rM11 AAMS11\r\r€  150"));
+        // The widest dates the picker takes.
+        auto* data = w->findChild<QDateEdit*>(QStringLiteral("txtData"));
+        data->setDate(data->maximumDate());
+        QTest::mouseClick(pulsante(w, QStringLiteral("Opt3")), Qt::LeftButton);
+        EXPECT_EQ(cap(3), QString::fromUtf8("AAMS14\r\r€  -15"));
+        data->setDate(data->minimumDate());
+        QTest::mouseClick(pulsante(w, QStringLiteral("Opt1")), Qt::LeftButton);
+        EXPECT_EQ(cap(0), QString::fromUtf8("M11\rCambio 11\r\r€  0"));
     });
     EXPECT_EQ(boxes.texts(), QStringList());
 }
@@ -303,6 +311,32 @@ TEST_F(AvvioTest, OnTheFirstOfAMonthTheListShowsThatDayAndModaleOneMakesTheMenuM
     EXPECT_EQ(boxes.texts(), QStringList());
     // The launch values are the library's: the next launch would find Modale "1" still there.
     contratto->setProperty("Modale", QString());
+}
+
+TEST_F(AvvioTest, AFailingBalanceIsToldOnceAndAListThatCannotOpenLeavesEmptyButtons) {
+    run(QStringLiteral("alter table NoteCambiamonete rename to AltriMovimenti"));
+    QWidget* menu = lancia();
+    ASSERT_TRUE(menu);
+    modale(pulsante(menu, QStringLiteral("CmdSaldo")), "frmSaldo", [&](QWidget* w) {
+        EXPECT_EQ(boxes.boxes().size(), 1);
+        EXPECT_TRUE(boxes.box(0).text.startsWith(QStringLiteral("Errore nella funzione TivoraApplicazione")));
+        EXPECT_EQ(ui::caption(pulsante(w, QStringLiteral("CmdApparecchio(1)"))),
+                  QStringLiteral("M12\rCambio 12\r"));
+        // The list of a touched machine stays empty after its message.
+        modale(pulsante(w, QStringLiteral("CmdApparecchio(0)")), "frmlista", [&](QWidget* lista) {
+            EXPECT_EQ(linee(lista->findChild<QTreeWidget*>(QStringLiteral("ListaMov"))), QStringList());
+        });
+        EXPECT_EQ(boxes.boxes().size(), 2);
+    });
+    run(QStringLiteral("alter table Apparecchi rename to AltriApparecchi"));
+    boxes.clear();
+    modale(pulsante(menu, QStringLiteral("CmdSaldo")), "frmSaldo", [&](QWidget* w) {
+        EXPECT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(prime(w), QStringList(16, QString()));
+        pulsante(w, QStringLiteral("CmdAvanti"))->click();
+        pulsante(w, QStringLiteral("CmdDietro"))->click();
+        EXPECT_EQ(boxes.boxes().size(), 1);
+    });
 }
 
 TEST_F(AvvioTest, WithoutChangeMachinesBackAndACaptionModeReportTheFailingMove) {
