@@ -4,6 +4,7 @@
 #include "extensions/changemachines/movimenti.h"
 #include "extensions/changemachines/stato.h"
 #include "platform/sys/error.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/twips.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/keypad/tastierino.h"
@@ -81,12 +82,14 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
     setAutoFillBackground(true);
 
     for (const Pulsante& p : Pulsanti) {
-        auto* b = new QPushButton(QString::fromUtf8(p.didascalia), this);
+        auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(p.nome));
         b->setGeometry(ui::pixels(p.sinistra, p.alto, Larghezza, Altezza));
         b->setFont(tastierino::fontVb(13.5, false));
         b->setIcon(figura(p.segno));
         b->setIconSize(QSize(64, 64));
+        // The caption beside the picture, on more lines when it is wider than the room left.
+        ui::setWrappedCaption(b, QString::fromUtf8(p.didascalia), b->width() - 64 - 40);
         b->setAutoDefault(false);
         toolkit::coloraPulsante(b, tastierino::coloreVb(p.colore));
     }

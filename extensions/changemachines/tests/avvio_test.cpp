@@ -133,7 +133,7 @@ TEST_F(AvvioTest, TheMenuOpensWithItsCaptionsColoursAndPlaces) {
     for (const auto& p : pulsanti) {
         QPushButton* b = pulsante(menu, QString::fromLatin1(p.nome));
         ASSERT_TRUE(b) << p.nome;
-        EXPECT_EQ(b->text(), QString::fromLatin1(p.didascalia));
+        EXPECT_EQ(ui::caption(b), QString::fromLatin1(p.didascalia));
         EXPECT_EQ(b->geometry(), p.posto) << p.nome;
         EXPECT_EQ(b->palette().color(QPalette::Button), p.colore) << p.nome;
         EXPECT_EQ(b->font().pointSizeF(), 13.5);
