@@ -232,7 +232,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                           {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"},
                            {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"},
                            {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
-                           {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"}},
+                           {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
+                           {"TivCambiamonete.dll", "TivCambiamonete.Configura"}},
                           error);
 }
 
@@ -371,7 +372,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     // The menu commands of the extension libraries.
     const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
                                                               {"MANUTENZIONE", "TivManutenzione.Configura"},
-                                                              {"ARCHIVI", "TivArchiviSala.Configura"}};
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
+                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
@@ -446,14 +448,20 @@ bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOption
 }
 
 // The account of each accounting role of the demo company, one row.
-const std::pair<const char*, const char*> demoAccounts[] = {
-    {"CassaLudora", "01.01.01"},   {"CassaAcconti", "01.01.11"},
-    {"CassaCaveau", "01.01.14"},   {"Banca", "01.01.20"},
-    {"CassaBar", "05.01.01"},      {"CorrispettiviBar", "05.01.02"},
-    {"Eccedenza", "05.01.03"},     {"Ammanchi", "05.01.04"},
-    {"CassaTabacchi", "06.01.01"}, {"CassaGeneriMonopolio", "06.01.02"},
-    {"CassaGV", "07.01.01"},       {"TagliandiGV", "07.01.02"},
-    {"LottomaticaGV", "07.01.03"}};
+const std::pair<const char*, const char*> demoAccounts[] = {{"CassaLudora", "01.01.01"},
+                                                            {"CassaAcconti", "01.01.11"},
+                                                            {"CassaHopperCambiam", "01.01.09"},
+                                                            {"CassaCaveau", "01.01.14"},
+                                                            {"Banca", "01.01.20"},
+                                                            {"CassaBar", "05.01.01"},
+                                                            {"CorrispettiviBar", "05.01.02"},
+                                                            {"Eccedenza", "05.01.03"},
+                                                            {"Ammanchi", "05.01.04"},
+                                                            {"CassaTabacchi", "06.01.01"},
+                                                            {"CassaGeneriMonopolio", "06.01.02"},
+                                                            {"CassaGV", "07.01.01"},
+                                                            {"TagliandiGV", "07.01.02"},
+                                                            {"LottomaticaGV", "07.01.03"}};
 
 QString demoAccount(const char* role) {
     for (const auto& [r, account] : demoAccounts)
@@ -469,7 +477,54 @@ bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
         columns << QString::fromLatin1(role);
         values << QString::fromLatin1(account);
     }
-    return insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error);
+    if (!insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error))
+        return false;
+    // A demo laid before the change machines had their hopper account gets it.
+    return exec(db,
+                QStringLiteral("UPDATE TabAssociazioneConti SET CassaHopperCambiam = ? WHERE "
+                               "CassaHopperCambiam IS NULL OR CassaHopperCambiam = ''"),
+                {demoAccount("CassaHopperCambiam")}, error);
+}
+
+// Two active change machines with a few movements of money put in and taken out, when the company has none.
+bool fillDemoChangeMachines(QSqlDatabase& db, QString* error) {
+    const int machines =
+        count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi WHERE TipologiaIncasso = 2"), {}, error);
+    if (machines != 0)
+        return machines > 0;
+    for (int i = 1; i <= 2; ++i)
+        if (!exec(db,
+                  QStringLiteral("INSERT INTO Apparecchi (idscheda, Idapparecchio, NomeScheda, NomeMobile, "
+                                 "CodiceInterno, CodiceAAMS, TipologiaIncasso, OrdineIncasso, Categoria, "
+                                 "CodLocale, attiva, iddata, idOperatore) VALUES (?, ?, ?, ?, ?, ?, 2, ?, "
+                                 "'CAMB', '1', 1, ?, ?)"),
+                  {2000 + i, 6000 + i, QStringLiteral("Cambiamonete %1").arg(i),
+                   QStringLiteral("Cambio %1").arg(i), QStringLiteral("CM%1").arg(i, 2, 10, QLatin1Char('0')),
+                   QStringLiteral("CA%1").arg(20000 + i, 8, 10, QLatin1Char('0')), i, now(),
+                   QString::fromLatin1(demoUser)},
+                  error))
+            return false;
+    // Machine, days before today, coins and notes put in, coins and notes taken out.
+    const struct {
+        int machine, daysAgo;
+        const char *coinsIn, *notesIn, *coinsOut, *notesOut;
+    } movements[] = {{2001, 6, "300", "200", "0", "0"},
+                     {2001, 3, "50", "0", "0", "120"},
+                     {2002, 5, "250", "0", "0", "0"},
+                     {2002, 1, "0", "0", "12.5", "0"}};
+    const QDate today = QDate::currentDate();
+    for (const auto& m : movements)
+        if (!exec(db,
+                  QStringLiteral("INSERT INTO NoteCambiamonete (DataOperazione, iddata, idoperatore, "
+                                 "LinkCambiamonete, CaricoMonete, CaricoCarta, ScaricoMonete, ScaricoCarta, "
+                                 "IdTesta) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                  {today.addDays(-m.daysAgo).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), now(),
+                   QString::fromLatin1(demoUser), m.machine, QString::fromLatin1(m.coinsIn),
+                   QString::fromLatin1(m.notesIn), QString::fromLatin1(m.coinsOut),
+                   QString::fromLatin1(m.notesOut)},
+                  error))
+            return false;
+    return true;
 }
 
 // A few registrations of the bar and tobacco books in the days before the installation, so that their lists
@@ -583,7 +638,7 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
     if (machines < 0)
         return false;
     if (machines > 0)
-        return true;
+        return fillDemoChangeMachines(db, error);
     for (int i = 1; i <= 10; ++i) {
         if (!exec(
                 db,
@@ -599,7 +654,7 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                 error))
             return false;
     }
-    return true;
+    return fillDemoChangeMachines(db, error);
 }
 
 // Creates the company tables and writes the company's users; *addedUsers gets the codes of new users.

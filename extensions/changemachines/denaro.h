@@ -5,6 +5,7 @@
 // fields, the tab's total label, the key routine PremiTasto and the operation ConteggiaValori; the window's
 // keyboard, routed to the keypad of the tab shown; the on-screen keyboard button CmmTastiera.
 
+#include "extensions/changemachines/movimenti.h"
 #include "toolkit/keypad/tastierino.h"
 
 #include <QObject>
@@ -20,8 +21,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace tiv::cambiamonete {
-
-inline const QString Libreria = QStringLiteral("TivCambiamonete");
 
 // The wizard that carries the pages: FrmOperazione (keypads 0 and 1 on tabs 1 and 2, summary on tab 3) or
 // FrmScarico (keypad 1 on tab 1, summary on tab 2).

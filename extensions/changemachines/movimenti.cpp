@@ -26,7 +26,15 @@ QString saldo(qint64 macchina, QDate data) {
                "SommaDiScaricoMonete, Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS "
                "SommaDiScaricoCarta FROM NoteCambiamonete WHERE LinkCambiamonete = ") +
            QString::number(macchina) + QStringLiteral(" AND ") +
-           giornale::sql::finoAl(QStringLiteral("DataOperazione"), data);
+           finoAl(QStringLiteral("DataOperazione"), data);
+}
+
+QString finoAl(const QString& colonna, QDate data) {
+    const QDate dopo = data.addDays(1);
+    if (dopo.isValid() && dopo.year() <= 9999)
+        return giornale::sql::finoAl(colonna, data);
+    return colonna + QStringLiteral(" <= #") + sys::accessLiteral(data, u"mm-dd-yyyy") +
+           QStringLiteral(" 23:59:59#");
 }
 
 QString sommeMovimenti(qint64 idTesta) {

@@ -64,6 +64,9 @@ namespace sql {
 QString nuovoMovimento();
 QString collega(qint64 idTesta);
 QString saldo(qint64 macchina, QDate data);
+// The column's dates through the whole day: before the day after, or up to its last second on the last
+// day a date literal can write.
+QString finoAl(const QString& colonna, QDate data);
 // The sums of the header's movements, grouped by IdTesta.
 QString sommeMovimenti(qint64 idTesta);
 } // namespace sql

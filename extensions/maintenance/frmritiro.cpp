@@ -278,7 +278,7 @@ void FrmRitiro::apri() {
     const app::RecordsetPtr rs = app_->OpenRecordSet(QStringLiteral(
         "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
     if (rs && rs->State() == 1) {
-        pagine_.emplace(rs);
+        pagine_.emplace(rs, toolkit::Regole{.indietro = toolkit::Indietro::TrentaduePassi});
         mostraPagina(pagine_->carica(opzione()));
     } else {
         mostraPagina(Pagina(PulsantiPagina));
@@ -330,7 +330,7 @@ void FrmRitiro::paginaDietro() {
     if (!pagine_)
         return;
     try {
-        mostraPagina(pagine_->dietro(opzione()));
+        mostraPagina(pagine_->dietro(pagina_, opzione()));
     } catch (const std::exception& e) {
         mostraErrore(e);
     }

@@ -68,6 +68,14 @@ void tabacchi(QPainter& p) {
     p.drawLine(QPointF(50, 30), QPointF(50, 75));
 }
 
+// A change machine: its body, the coin slot and two coins in the tray.
+void cambiamonete(QPainter& p) {
+    p.drawRoundedRect(QRectF(22, 8, 56, 82), 6, 6);
+    p.drawLine(QPointF(42, 26), QPointF(58, 26));
+    p.drawEllipse(QPointF(40, 72), 8, 8);
+    p.drawEllipse(QPointF(60, 72), 8, 8);
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -174,6 +182,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(204, 102, 0), QStringLiteral("Manutenzione"), manutenzione)},
         {QStringLiteral("xml/img/archivi.gif"),
          tessera(QColor(0, 128, 128), QStringLiteral("Archivi"), archivi)},
+        {QStringLiteral("xml/img/cambiamonete.gif"),
+         tessera(QColor(160, 120, 20), QStringLiteral("Cambiamonete"), cambiamonete)},
         {QStringLiteral("xml/img/bar.gif"), tessera(QColor(150, 90, 40), QStringLiteral("Bar"), bar)},
         {QStringLiteral("xml/img/tabacchi.gif"),
          tessera(QColor(40, 60, 120), QStringLiteral("Tabacchi"), tabacchi)},

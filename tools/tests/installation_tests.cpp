@@ -365,7 +365,8 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
         EXPECT_EQ(
             scalar(db, QStringLiteral("select NomeScheda from apparecchi where OrdineIncasso=3")).toString(),
             QStringLiteral("Cambiato"));
-        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from apparecchi")).toInt(), 10);
+        // The ten slot machines and the two change machines.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from apparecchi")).toInt(), 12);
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from operatori")).toInt(), 1);
         EXPECT_EQ(scalar(db, QStringLiteral("select txtPassword from operatori")).toString(), storedBefore);
     });
