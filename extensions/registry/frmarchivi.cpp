@@ -1,5 +1,6 @@
 #include "extensions/registry/frmarchivi.h"
 
+#include "extensions/registry/frmoperatori.h"
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -41,6 +42,7 @@ RegistriSala& registriSala() {
     static RegistriSala registri = [] {
         RegistriSala r;
         r.maker(Registro::Apparecchi) = toolkit::apparecchi::apriFrmApparecchi;
+        r.maker(Registro::Operatori) = apriFrmOperatori;
         return r;
     }();
     return registri;

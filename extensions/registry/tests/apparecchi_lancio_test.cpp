@@ -4,6 +4,7 @@
 // and over a company of the test MariaDB.
 
 #include "appobject/tests/appfixture.h"
+#include "extensions/registry/tests/archiviprova.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
 #include "shell/launcher/lancio.h"
@@ -25,21 +26,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace tiv::archivi::test {
 namespace {
 
-QWidget* finestra(const char* nome) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 class ApparecchiLancioTest : public app::test::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        for (const char* libreria : {"TivArchiviSala", "TivUpRicerca"})
-            ASSERT_EQ(com::registerLibrary(
-                          QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(QLatin1String(libreria)), false),
-                      com::registration::Done);
+        ASSERT_NO_FATAL_FAILURE(registraLibrerie());
 #ifdef TIV_ARCHIVI_SU_MARIADB
         TIV_REQUIRE_MARIADB(server);
         ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_archivi")));
