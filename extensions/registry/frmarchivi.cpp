@@ -1,5 +1,6 @@
 #include "extensions/registry/frmarchivi.h"
 
+#include "extensions/registry/frmoperatori.h"
 #include "extensions/registry/frmordine.h"
 #include "extensions/registry/frmzone.h"
 
@@ -44,6 +45,7 @@ RegistriSala& registriSala() {
     static RegistriSala registri = [] {
         RegistriSala r;
         r.maker(Registro::Apparecchi) = toolkit::apparecchi::apriFrmApparecchi;
+        r.maker(Registro::Operatori) = apriFrmOperatori;
         r.maker(Registro::Zone) = apriFrmZone;
         r.maker(Registro::Ordine) = apriFrmOrdine;
         return r;

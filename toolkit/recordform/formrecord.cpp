@@ -190,6 +190,7 @@ void FormRecord::scriviStato(const QString& testo) {
 
 void FormRecord::abilita() {
     AbilitaControlli(BarraBase, this, valori_);
+    dopoAbilita();
 }
 
 RecordsetPtr FormRecord::apriRecordset() {

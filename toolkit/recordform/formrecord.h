@@ -127,6 +127,8 @@ protected:
     virtual void caricaCombo() {}
     // The control that takes the focus for a new row and for an edit.
     virtual QWidget* primoControllo() { return nullptr; }
+    // Runs after every enabling of the toolbar and the controls, for a form's own enabling rules.
+    virtual void dopoAbilita() {}
 
     ValoriEstensione& valori() const { return valori_; }
     // The side-bar hook's quick links read the form's library values.

@@ -5,6 +5,7 @@
 // and small helpers that reach the real windows by their names.
 
 #include "appobject/tests/appfixture.h"
+#include "extensions/registry/tests/archiviprova.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
 #include "shell/launcher/lancio.h"
@@ -21,21 +22,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace tiv::archivi::test {
 
-inline QWidget* finestra(const char* nome) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 class ArchiviLancio : public app::test::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        for (const char* libreria : {"TivArchiviSala", "TivUpRicerca"})
-            ASSERT_EQ(com::registerLibrary(
-                          QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(QLatin1String(libreria)), false),
-                      com::registration::Done);
+        ASSERT_NO_FATAL_FAILURE(registraLibrerie());
 #ifdef TIV_ARCHIVI_SU_MARIADB
         TIV_REQUIRE_MARIADB(server);
         ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_archivi")));
@@ -45,7 +36,7 @@ protected:
         boxes.clear();
     }
     void TearDown() override {
-        for (const char* nome : {"FrmApparecchi", "FrmZone", "FrmOrdine", "FrmArchivi"})
+        for (const char* nome : {"FrmApparecchi", "FrmZone", "FrmOrdine", "FrmOperatori", "FrmArchivi"})
             while (QWidget* w = finestra(nome))
                 delete w;
         AppTest::TearDown();
