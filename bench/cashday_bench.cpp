@@ -1,13 +1,16 @@
-// "Annulla Pre Chiusura" and the load of the detail window, each with 500 open entries, and the load of the
-// opening window, on a full company and on an empty one. The full company holds ten years of a hall of 60
+// "Annulla Pre Chiusura" and the load of the detail window, each with 500 open entries, the load of the
+// opening window, and the closing's load with three date changes and its save, on a full company and on an
+// empty one. The full company holds ten years of a hall of 60
 // machines (the withdrawal benchmark's history, with a closed POS, REF, VER and CAM header and an open CAV
 // header more every day, and a closed cash day for every day; for the opening, the CAV lines on the vault
 // account and a standard fund row a month).
 
 #include "bench/storico.h"
 #include "extensions/cashday/annullamenti.h"
+#include "extensions/cashday/chiusura.h"
 #include "extensions/cashday/dettaglio.h"
 #include "extensions/cashday/frmapertura.h"
+#include "extensions/cashday/frmchiusura.h"
 #include "extensions/cashday/frmprechiusura.h"
 #include "extensions/cashday/prechiusura.h"
 #include "platform/sys/dates.h"
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 
 #include <memory>
@@ -291,6 +295,135 @@ void BM_FigurePreChiusuraDieciAnni(benchmark::State& state) {
     figurePreChiusura(state, d, Inizio.addDays(Giorni));
 }
 BENCHMARK(BM_FigurePreChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
+
+// A company for the closing: every day of the history closed in chiusure, with its CAV header's lines on the
+// vault account, then the open, pre-closed day with 20 open advances. The empty company holds that day
+// alone.
+constexpr int AccontiAperti = 20;
+
+Ditta* dittaChiusura(bool storico) {
+    const int giorni = storico ? Giorni : 0;
+    Ditta* d = tiv::bench::ditta({giorni, storico ? QStringList{QStringLiteral("CAV")} : QStringList()});
+    if (!d->app)
+        return d;
+    QStringList s;
+    for (int g = 0; g < giorni; ++g)
+        s << QStringLiteral(
+                 "insert into chiusure (id, Data, DataChiusura, PreChiusura, Chiusura, "
+                 "ChiusuraDenaroContato, FondoCassa, ValoreAcconti) values (%1, '%2', '%2', -1, -1, "
+                 "800, 500, 100)")
+                 .arg(g + 1)
+                 .arg(tiv::sys::isoText(Inizio.addDays(g)));
+    s << QStringLiteral(
+        "update NoteRighe set CodConto = '01.01.14' where IdTesta in (select id from NoteTeste "
+        "where CodCausale = 'CAV')");
+    s << QStringLiteral("insert into TabAssociazioneConti (CassaLudora, CassaCaveau) values ('01.01.01', "
+                        "'01.01.14')");
+    const QString oggi = tiv::sys::isoText(Inizio.addDays(giorni));
+    s << QStringLiteral(
+             "insert into chiusure (id, Data, PreChiusura, Chiusura, ChiusuraMoneteContate, "
+             "ChiusuraDenaroContato, FondoCassa, valorePos) values (%1, '%2', -1, 0, 100, 800, 500, 40)")
+             .arg(giorni + 1)
+             .arg(oggi);
+    for (int i = 0; i < AccontiAperti; ++i)
+        s << QStringLiteral(
+                 "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
+                 "Acconto) values ('ACC', '%1', '1', 0, 0, 10)")
+                 .arg(oggi);
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    else
+        d->app->setData(tiv::sys::shortDate(Inizio.addDays(giorni)));
+    return d;
+}
+
+// The window's load, then the date moved back a day, forward a day and back to the day.
+void caricaChiusura(benchmark::State& state, Ditta* d, int giorni) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::toolkit::ValoriEstensione& valori =
+        tiv::toolkit::valoriEstensione(QStringLiteral("TivConteggiBench"));
+    valori.Applicazione = d->object.get();
+    tiv::ui::ScriptedMessages boxes;
+    const QDate oggi = Inizio.addDays(giorni);
+    for (auto _ : state) {
+        tiv::conteggi::FrmChiusura finestra(valori);
+        auto* data = finestra.findChild<QDateEdit*>(QStringLiteral("txtDataApertura"));
+        // The day before holds none of the open advances: the question is answered No.
+        boxes.answer(tiv::ui::No);
+        for (const QDate giorno : {oggi.addDays(-1), oggi.addDays(1), oggi})
+            data->setDate(giorno);
+        if (boxes.texts().size() != 1 ||
+            finestra.findChild<QLabel*>(QStringLiteral("MonetaAcconti"))->text() != QLatin1String("200")) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+        boxes.clear();
+    }
+}
+
+void BM_CaricaChiusuraUnGiorno(benchmark::State& state) {
+    static Ditta* d = dittaChiusura(false);
+    caricaChiusura(state, d, 0);
+}
+BENCHMARK(BM_CaricaChiusuraUnGiorno)->Unit(benchmark::kMillisecond);
+
+void BM_CaricaChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaChiusura(true);
+    caricaChiusura(state, d, Giorni);
+}
+BENCHMARK(BM_CaricaChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
+
+// The save of the closing: the vault entry, the advances closed, the day closed; undone between runs.
+void salvaChiusura(benchmark::State& state, Ditta* d, int giorni) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    const QString id = QString::number(giorni + 1);
+    tiv::ui::ScriptedMessages boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->app->Execute(QStringLiteral("update chiusure set Chiusura = 0 where id = ") + id);
+        d->app->Execute(
+            QStringLiteral("update NoteTeste set Chiuso = 0, Import = 0 where CodCausale = 'ACC' and "
+                           "Import = ") +
+            id);
+        d->app->Execute(
+            QStringLiteral("delete from NoteRighe where IdTesta in (select id from NoteTeste where "
+                           "CodCausale = 'CAV' and Import = ") +
+            id + u')');
+        d->app->Execute(QStringLiteral("delete from NoteTeste where CodCausale = 'CAV' and Import = ") + id);
+        state.ResumeTiming();
+        tiv::conteggi::RigaChiusura r;
+        r.idGiorno = giorni + 1;
+        r.data = Inizio.addDays(giorni);
+        r.banconote = tiv::Money::fromUnits(300 * tiv::Money::Scale);
+        r.acconti = tiv::conteggi::leggiAcconti(*d->app, r.data).value_or(QList<tiv::conteggi::Acconto>());
+        r.codLocale = QStringLiteral("1");
+        r.contoCassa = QStringLiteral("01.01.01");
+        r.contoCaveau = QStringLiteral("01.01.14");
+        if (r.acconti.size() != AccontiAperti ||
+            tiv::conteggi::SalvaChiusura(*d->app, r) != tiv::conteggi::EsitoChiusura::Salvata) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+
+void BM_SalvaChiusuraUnGiorno(benchmark::State& state) {
+    static Ditta* d = dittaChiusura(false);
+    salvaChiusura(state, d, 0);
+}
+BENCHMARK(BM_SalvaChiusuraUnGiorno)->Unit(benchmark::kMillisecond);
+
+void BM_SalvaChiusuraDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaChiusura(true);
+    salvaChiusura(state, d, Giorni);
+}
+BENCHMARK(BM_SalvaChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

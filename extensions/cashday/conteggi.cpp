@@ -50,6 +50,13 @@ void mostraDescrizione(const std::exception& e) {
                    errore ? errore->description() : QString::fromUtf8(e.what()), ui::OkOnly);
 }
 
+void mostraCambiate() {
+    ui::msgBoxFrom(QString::fromLatin1(Libreria),
+                   QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
+                                  "totali sono stati aggiornati. Verificare e salvare di nuovo."),
+                   ui::OkOnly | ui::Exclamation);
+}
+
 void passoCaricamento(const std::function<void()>& azione) {
     try {
         azione();

@@ -6,6 +6,7 @@
 #include "platform/sys/money.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -32,6 +33,9 @@ void mostraErrore(const std::exception& e);
 
 // A failing step of a window: its description, with an OK button and the library's title.
 void mostraDescrizione(const std::exception& e);
+
+// The box of a save refused because other registrations changed the figures since they were read.
+void mostraCambiate();
 
 // A step of a window's load: its failure shows its description and the load goes on with the next one.
 void passoCaricamento(const std::function<void()>& azione);
@@ -72,6 +76,23 @@ Comandi aggiungiComandi(QWidget* finestra, QVBoxLayout* layout);
 
 // Shows a window in front, as it stands.
 void mostraDavanti(QWidget* finestra);
+
+// The library's one window of a kind, kept in `aperta`: loaded and shown modeless, or brought to the front as
+// it stands; nothing when its load unloaded it (scaricata()).
+template <class Finestra, class Argomento>
+Finestra* mostraUnica(QPointer<Finestra>& aperta, Argomento& argomento) {
+    if (!aperta) {
+        auto* nuova = new Finestra(argomento);
+        if (nuova->scaricata()) {
+            delete nuova;
+            return nullptr;
+        }
+        nuova->setAttribute(Qt::WA_DeleteOnClose);
+        aperta = nuova;
+    }
+    mostraDavanti(aperta);
+    return aperta;
+}
 
 // Selects the whole text of a box whenever it gets the focus (after the click that gave it the focus has
 // placed the cursor). Installed as an event filter on the box.

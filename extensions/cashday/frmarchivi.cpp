@@ -2,6 +2,7 @@
 
 #include "extensions/cashday/annullamenti.h"
 #include "extensions/cashday/frmapertura.h"
+#include "extensions/cashday/frmchiusura.h"
 #include "extensions/cashday/frmdettaglio.h"
 #include "extensions/cashday/frmprechiusura.h"
 #include "platform/sys/error.h"
@@ -58,9 +59,6 @@ QString testoErrore(const std::exception& e) {
                   : QStringLiteral("0 -> ") + QString::fromUtf8(e.what());
 }
 
-// The windows not part of the library yet: opening them shows nothing.
-void nessunaFinestra(toolkit::ValoriEstensione&) {}
-
 void apertura(toolkit::ValoriEstensione& valori) {
     if (auto* app = valori.app())
         FrmApertura::mostra(*app);
@@ -69,6 +67,11 @@ void apertura(toolkit::ValoriEstensione& valori) {
 void preChiusura(toolkit::ValoriEstensione& valori) {
     if (auto* app = valori.app())
         FrmPreChiusura::mostra(*app);
+}
+
+void chiusura(toolkit::ValoriEstensione& valori) {
+    if (valori.app())
+        FrmChiusura::mostra(valori);
 }
 
 // The openings and closings print dialog, once per library: loaded and shown without being modal, or brought
@@ -87,7 +90,7 @@ void stampaApertureChiusure(toolkit::ValoriEstensione& valori) {
 } // namespace
 
 FinestreCassa finestreCassa() {
-    return {apertura, preChiusura, nessunaFinestra, stampaApertureChiusure};
+    return {apertura, preChiusura, chiusura, stampaApertureChiusure};
 }
 
 FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre, QWidget* parent)
@@ -165,10 +168,11 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreCassa finestre
     setFixedSize(sizeHint());
     toolkit::Centra(this);
 
-    // The menu takes the opening and the pre-closing windows with it when it unloads.
+    // The menu takes the windows of the steps with it when it unloads.
     const auto chiudiPassi = [] {
         FrmApertura::chiudi();
         FrmPreChiusura::chiudi();
+        FrmChiusura::chiudi();
     };
     connect(this, &QDialog::finished, this, chiudiPassi);
     connect(this, &QObject::destroyed, chiudiPassi);

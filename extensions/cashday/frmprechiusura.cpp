@@ -34,10 +34,6 @@ const QString Lib = QString::fromLatin1(Libreria);
 constexpr char Verde[] = "rgb(0, 255, 0)";
 constexpr char Rosso[] = "rgb(255, 0, 0)";
 
-const QString Cambiate = QStringLiteral(
-    "Sono state registrate altre operazioni dopo l'apertura della finestra: i totali sono stati "
-    "aggiornati. Verificare e salvare di nuovo.");
-
 QPointer<FrmPreChiusura>& finestraAperta() {
     static QPointer<FrmPreChiusura> finestra;
     return finestra;
@@ -101,18 +97,7 @@ FrmPreChiusura::~FrmPreChiusura() {
 }
 
 FrmPreChiusura* FrmPreChiusura::mostra(app::ApplicazioneInterface& app) {
-    QPointer<FrmPreChiusura>& finestra = finestraAperta();
-    if (!finestra) {
-        auto* nuova = new FrmPreChiusura(app);
-        if (nuova->scaricata()) {
-            delete nuova;
-            return nullptr;
-        }
-        nuova->setAttribute(Qt::WA_DeleteOnClose);
-        finestra = nuova;
-    }
-    mostraDavanti(finestra);
-    return finestra;
+    return mostraUnica(finestraAperta(), app);
 }
 
 void FrmPreChiusura::chiudi() {
@@ -420,7 +405,7 @@ void FrmPreChiusura::salva() {
         mostraFigure();
         calcolaDifferenza();
         aggiornaVideo();
-        ui::msgBoxFrom(Lib, Cambiate, ui::OkOnly | ui::Exclamation);
+        mostraCambiate();
         return;
     }
     if (esito.esito != EsitoPreChiusura::Salvata)

@@ -17,9 +17,6 @@ namespace {
 
 using giornale::denaro;
 
-// Ids per statement when the save closes the rows it counted.
-constexpr int IdPerStatement = 500;
-
 QString testeContate(QDate finoA) {
     return QStringLiteral("select id, CodCausale, Pos, RefillNoleggiatore, cambiamonete from NoteTeste where "
                           "Chiuso = 0 and CodCausale in ") +
@@ -37,19 +34,27 @@ bool uguale(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Runs `statement` followed by " in (ids)" for the ids, a slice at a time.
-bool perId(app::ApplicazioneInterface& app, const QString& statement, const QList<Contato>& righe) {
-    for (qsizetype i = 0; i < righe.size(); i += IdPerStatement) {
-        QStringList ids;
-        for (qsizetype j = i; j < std::min(righe.size(), i + IdPerStatement); ++j)
-            ids << QString::number(righe.at(j).id);
-        if (!app.Execute(statement + QStringLiteral(" in (") + ids.join(u',') + u')'))
+QList<qint64> ids(const QList<Contato>& righe) {
+    QList<qint64> out;
+    for (const Contato& c : righe)
+        out << c.id;
+    return out;
+}
+
+} // namespace
+
+bool perId(app::ApplicazioneInterface& app, const QString& statement, const QList<qint64>& ids) {
+    // Ids per statement.
+    constexpr qsizetype IdPerStatement = 500;
+    for (qsizetype i = 0; i < ids.size(); i += IdPerStatement) {
+        QStringList elenco;
+        for (qsizetype j = i; j < std::min(ids.size(), i + IdPerStatement); ++j)
+            elenco << QString::number(ids.at(j));
+        if (!app.Execute(statement + QStringLiteral(" in (") + elenco.join(u',') + u')'))
             return false;
     }
     return true;
 }
-
-} // namespace
 
 void mostraMancaApertura() {
     ui::msgBoxFrom(QString::fromLatin1(Libreria),
@@ -173,11 +178,11 @@ EsitoSalvataggio SalvaPreChiusura(app::ApplicazioneInterface& app, const RigaPre
         return perId(app,
                      QStringLiteral("update NoteTeste set Chiuso = 1, Import = ") + giorno +
                          QStringLiteral(" where Chiuso = 0 and id"),
-                     r.figure.teste) &&
+                     ids(r.figure.teste)) &&
                perId(app,
                      QStringLiteral("update NoteCambiamonete set IdChiusura = ") + giorno +
                          QStringLiteral(" where IdTesta = 0 and IdChiusura = 0 and id"),
-                     r.figure.movimenti);
+                     ids(r.figure.movimenti));
     });
     if (fatta) {
         esito.esito = EsitoPreChiusura::Salvata;

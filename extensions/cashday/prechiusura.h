@@ -66,6 +66,10 @@ struct EsitoSalvataggio {
 void mostraMancaApertura();
 void mostraGiaPresente();
 
+// Runs `statement` followed by " in (ids)" for the ids, a slice at a time (an engine's statement has a
+// bounded length).
+bool perId(app::ApplicazioneInterface& app, const QString& statement, const QList<qint64>& ids);
+
 EsitoSalvataggio SalvaPreChiusura(app::ApplicazioneInterface& app, const RigaPreChiusura& riga);
 
 } // namespace tiv::conteggi

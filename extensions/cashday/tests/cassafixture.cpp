@@ -37,6 +37,7 @@ void CassaTest::TearDown() {
             w->objectName() == QLatin1String("FrmDettaglio") ||
             w->objectName() == QLatin1String("FrmApertura") ||
             w->objectName() == QLatin1String("FrmPreChiusura") ||
+            w->objectName() == QLatin1String("FrmChiusura") ||
             w->objectName() == QLatin1String("FrmFondoCassa"))
             delete w;
     sys::Clock::reset();

@@ -135,13 +135,17 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         clic(menu, pulsante);
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(codice)) << pulsante;
     }
-    // Without an open day the pre-closing says so and unloads.
-    EXPECT_EQ(boxes.texts(),
-              QStringList{QStringLiteral("Attenzione!! Deve essere fatta una nuova apertura in "
-                                         "quanto tutte le registrazioni risultano chiuse.")});
+    // Without an open day the pre-closing says so and unloads; the closing, on a company without a venue
+    // and without the account association, says both and stays, with nothing to save.
+    EXPECT_EQ(
+        boxes.texts(),
+        (QStringList{QStringLiteral("Attenzione!! Deve essere fatta una nuova apertura in "
+                                    "quanto tutte le registrazioni risultano chiuse."),
+                     QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
+                     QStringLiteral("Attenzione mancano le associazioni conti, effettuare una "
+                                    "sincronizzazione con la sede prima di procedere.")}));
     boxes.clear();
-    // The opening window opened, and the print dialog without being modal, once; the closing window is not
-    // there yet.
+    // The opening and the closing windows opened, and the print dialog without being modal, once.
     const auto visibili = [] {
         QStringList nomi;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -150,7 +154,7 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
         nomi.sort();
         return nomi;
     };
-    QStringList attese = prima + QStringList{"FrmApertura", "FrmStampaApertureChiusure"};
+    QStringList attese = prima + QStringList{"FrmApertura", "FrmChiusura", "FrmStampaApertureChiusure"};
     attese.sort();
     EXPECT_EQ(visibili(), attese);
     QWidget* stampa = finestra("FrmStampaApertureChiusure");
@@ -183,8 +187,9 @@ TEST_F(MenuCassaTest, TheButtonsSetThePrintCodeOpenTheDetailModallyAndClose) {
 
     clic(menu, "CmdChiudi");
     QTRY_VERIFY(finestra("FrmArchivi") == nullptr);
-    // the menu takes the opening window with it
+    // the menu takes the opening and the closing windows with it
     EXPECT_EQ(finestra("FrmApertura"), nullptr);
+    EXPECT_EQ(finestra("FrmChiusura"), nullptr);
     EXPECT_EQ(giorni(), QStringList{"PC"});
 }
 
