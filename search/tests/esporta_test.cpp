@@ -231,7 +231,12 @@ TEST_F(EsportaTest, DelimitedAndHtmlFilesTakeTheNextFreeNumberAndOpenOnce) {
         }));
         attesi << dir.filePath(QString::fromLatin1(c.primo)) << dir.filePath(QString::fromLatin1(c.secondo));
         EXPECT_TRUE(QTest::qWaitFor([&] { return apertiFinora().size() == attesi.size(); }, 5000));
-        EXPECT_EQ(apertiFinora(), attesi);
+        // Each file is opened by a process of its own, so the two of one key may log in either order.
+        QStringList visti = apertiFinora();
+        QStringList ordinati = attesi;
+        visti.sort();
+        ordinati.sort();
+        EXPECT_EQ(visti, ordinati);
         QFile primo(dir.filePath(QString::fromLatin1(c.primo)));
         ASSERT_TRUE(primo.open(QIODevice::ReadOnly));
         const QString testo = QString::fromUtf8(primo.readAll());
