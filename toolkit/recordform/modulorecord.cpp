@@ -73,27 +73,35 @@ int intero32(const QVariant& valore) {
 
 } // namespace
 
-void riempiBarraBase(ui::ToolBar& barra) {
+void riempiBarraBase(ui::ToolBar& barra, SerieBarra serie) {
     ui::ImageList* immagini = barra.imageList();
-    for (const Posizione& p : Posizioni) {
+    for (int i = 0; i < barra::Posizioni; ++i) {
+        const Posizione& p = Posizioni[i];
         if (!p.chiave) {
             barra.addSeparatorButton();
             continue;
         }
         const int figura =
             immagini ? immagini->add(QApplication::style()->standardIcon(p.figura).pixmap(24, 24)) : 0;
-        barra.addButton(QString::fromLatin1(p.chiave), ui::ToolBar::Kind::Plain,
-                        QString::fromUtf8(p.suggerimento), figura);
+        QString suggerimento = QString::fromUtf8(p.suggerimento);
+        ui::ToolBar::Kind tipo = ui::ToolBar::Kind::Plain;
+        if (serie == SerieBarra::Contatori && i + 1 == barra::Elimina) {
+            suggerimento = QStringLiteral("Elimina Movimento");
+        } else if (serie == SerieBarra::Contatori && i + 1 == barra::Configura) {
+            suggerimento = QStringLiteral("Configura Griglia");
+            tipo = ui::ToolBar::Kind::DropDown;
+        }
+        barra.addButton(QString::fromLatin1(p.chiave), tipo, suggerimento, figura);
     }
 }
 
-ui::ToolBar* creaBarraBase(QWidget* form) {
+ui::ToolBar* creaBarraBase(QWidget* form, SerieBarra serie) {
     auto* immagini = new ui::ImageList(form);
     immagini->setObjectName(QStringLiteral("BarraMenu"));
     auto* barra = new ui::ToolBar(form);
     barra->setObjectName(QStringLiteral("BarraBase"));
     barra->setImageList(immagini);
-    riempiBarraBase(*barra);
+    riempiBarraBase(*barra, serie);
     return barra;
 }
 

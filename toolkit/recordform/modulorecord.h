@@ -21,13 +21,17 @@ class ToolBar;
 
 namespace tiv::toolkit::recordform {
 
+// The two sets of the toolbar: the registry's, and the meter windows', whose "Elimina" deletes a movement and
+// whose "configura" is a drop-down button configuring the grid.
+enum class SerieBarra { Anagrafica, Contatori };
+
 // Adds the 20 buttons of the record-editor toolbar (separators count as positions), with their keys and
 // tooltips, at the end of the toolbar.
-void riempiBarraBase(ui::ToolBar& barra);
+void riempiBarraBase(ui::ToolBar& barra, SerieBarra serie = SerieBarra::Anagrafica);
 
 // The toolbar of a record form, "BarraBase", at the top of the form, drawing its pictures from the image
 // list "BarraMenu".
-ui::ToolBar* creaBarraBase(QWidget* form);
+ui::ToolBar* creaBarraBase(QWidget* form, SerieBarra serie = SerieBarra::Anagrafica);
 
 // When the recordset holds rows: moves to the first, empties the combo box and adds, for every row, the text
 // column's value as an entry whose item data is the key column's value as a 32-bit integer (rounded half to
