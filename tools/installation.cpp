@@ -231,7 +231,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                           {{"TivUpRicerca.dll", "TivUpRicerca.Ricerca"},
                            {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"},
                            {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
-                           {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"}},
+                           {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
+                           {"TivContatori.dll", "TivContatori.Configura"}},
                           error);
 }
 
@@ -370,7 +371,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     // The menu commands of the extension libraries.
     const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
                                                               {"MANUTENZIONE", "TivManutenzione.Configura"},
-                                                              {"ARCHIVI", "TivArchiviSala.Configura"}};
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
+                                                              {"CONTATORI", "TivContatori.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

@@ -371,10 +371,11 @@ TEST_F(VisteTest, TheBaseLayoutIsSavedOnlyWithTheOperatorsRight) {
         };
         ASSERT_TRUE(cerca([](FrmRicerca&) {}));
         EXPECT_EQ(QFile::exists(file), abilitato) << boxes.texts().join(u'|').toStdString();
-        if (!abilitato)
+        if (!abilitato) {
             EXPECT_TRUE(boxes.texts().contains(
                 QStringLiteral("Operatore non abilitato al salvataggio della vista base.")))
                 << boxes.texts().join(u'|').toStdString();
+        }
     }
 }
 
