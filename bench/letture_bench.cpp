@@ -110,7 +110,7 @@ Azienda* azienda(int engine, int righe) {
             a->errore = QStringLiteral("no application object");
             return a.get();
         }
-        a->app->setPercorso(a->dir.path());
+        a->app->setPercorso(a->dir.path() + u'/');
         a->app->Connetti();
         a->app->setUser(QStringLiteral("Administrator"));
         if (!a->app->ApriDitta(QStringLiteral("sala"))) {
