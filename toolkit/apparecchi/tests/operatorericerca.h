@@ -8,6 +8,7 @@
 #include "platform/ui/grid/datagrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
@@ -20,12 +21,27 @@ namespace tiv::toolkit::apparecchi::test {
 inline void scegliNellaRicerca(int riga, QStringList& visti) {
     QTimer::singleShot(0, [riga, &visti] {
         QWidget* w = nullptr;
+        bool configuratore = false;
         (void)QTest::qWaitFor([&] {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (t->objectName() == QLatin1String("FrmRicerca") && t->isVisible())
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (!t->isVisible())
+                    continue;
+                if (t->objectName() == QLatin1String("FrmRicerca")) {
                     w = t;
-            return w != nullptr;
+                } else if (auto* d = qobject_cast<QDialog*>(t);
+                           d && t->objectName() == QLatin1String("FrmConfigura")) {
+                    // The search opens the view configurator first when its base layout is missing: the
+                    // operator closes it, and waits for the search window once the configurator has gone.
+                    d->reject();
+                    configuratore = true;
+                }
+            }
+            return w != nullptr || configuratore;
         });
+        if (configuratore) {
+            scegliNellaRicerca(riga, visti);
+            return;
+        }
         if (!w)
             return;
         auto* griglia = w->findChild<ui::DataGrid*>(QStringLiteral("Griglia"));
