@@ -442,62 +442,47 @@ Table fondoCassa() {
 }
 
 Table contatori() {
-    QList<Column> c{counter("id"),
-                    text("CodCausale", Code),
-                    text("TipoContatore", Code),
-                    text("CodiceAAMS", Code),
-                    date("DataContatore"),
-                    date("oraLettura"),
-                    text("Lettura", 80),
-                    currency("CnTotIn"),
-                    currency("CnTotOut"),
-                    text("CodLocale", Code),
-                    longInt("LinkApparecchio"),
-                    longInt("LinkScheda"),
-                    text("Modello", Name),
-                    text("Denominazione", Name),
-                    text("CodConcessionario", Code),
-                    text("CodEsercente", Code),
-                    text("CodiceProvv", Code),
-                    text("NomeFile", Long),
-                    text("Stato", Code),
-                    text("RetNum", Code),
-                    text("TipoContratto", Code),
-                    text("CodPda", Code),
-                    date("DataLetturaTelematica"),
-                    currency("CNTotInTelematica"),
-                    currency("cnTotOutTelematica"),
-                    text("Tipologia", Code),
-                    text("CodiceModello", Code),
-                    date("DataAttivazione"),
-                    text("Nullaosta", Code),
-                    date("DataNullaosta"),
-                    date("UltimaMovimentazione"),
-                    date("InizioBlocco"),
-                    date("FineBlocco"),
-                    currency("CNTINMov"),
-                    currency("CNTOTMov"),
-                    text("VeseEsercizio", Code),
-                    text("PartitaIva", Code),
-                    text("TipoLocale", Code),
-                    text("Indirizzo", Name),
-                    text("Cap", Account),
-                    text("Comune", Name),
-                    text("Provincia", Account),
-                    text("Telefono", Code),
-                    integer("MancataLettura"),
-                    dbl("PercPagParziale"),
-                    dbl("PercPagGlobale"),
-                    text("CodOperatore", Code),
-                    text("idOperatore", Code),
-                    date("iddata"),
-                    yesNo("sincronizzato"),
-                    longInt("idsinc", "0")};
+    QList<Column> c{
+        counter("id"), text("CodCausale", Code), text("TipoContatore", Code), text("CodiceAAMS", Code),
+        date("DataContatore"), date("oraLettura"), text("Lettura", 80), currency("CnTotIn"),
+        currency("CnTotOut"), text("CodLocale", Code), longInt("LinkApparecchio"), longInt("LinkScheda"),
+        text("Modello", Name), text("Denominazione", Name), text("CodConcessionario", Code),
+        text("CodEsercente", Code), text("CodiceProvv", Code), text("NomeFile", Long), text("Stato", Code),
+        text("RetNum", Code), text("TipoContratto", Code), text("CodPda", Code),
+        date("DataLetturaTelematica"), currency("CNTotInTelematica"), currency("cnTotOutTelematica"),
+        text("Tipologia", Code), text("CodiceModello", Code), date("DataAttivazione"),
+        text("Nullaosta", Code), date("DataNullaosta"), date("UltimaMovimentazione"), date("InizioBlocco"),
+        date("FineBlocco"), currency("CNTINMov"), currency("CNTOTMov"), text("VeseEsercizio", Code),
+        text("PartitaIva", Code), text("TipoLocale", Code), text("Indirizzo", Name), text("Cap", Account),
+        text("Comune", Name), text("Provincia", Account), text("Telefono", Code), integer("MancataLettura"),
+        // rounded to two decimals: a fixed-point number holds it exactly
+        currency("PercPagParziale"),
+        // the quotient as computed, unrounded
+        dbl("PercPagGlobale"), text("CodOperatore", Code), text("idOperatore", Code), date("iddata"),
+        yesNo("sincronizzato"), longInt("idsinc")};
+    // No key but the counter: one machine may have several readings on one date, of one kind or another.
     return {"Contatori",
             D::Company,
             c,
-            {index("aams", {"CodiceAAMS", "DataContatore"}), index("data", {"DataContatore"}),
+            {// the newest first, and the readings of a date per machine (the batch entry's join)
+             index("data", {"DataContatore", "CodiceAAMS"}),
+             // a code's readings within a date range
+             index("aams", {"CodiceAAMS", "DataContatore"}),
+             // the previous reading of a code: its highest id
+             index("precedente", {"CodiceAAMS", "id"}),
+             // the rows the head-office upload has not copied yet
              index("sinc", {"sincronizzato"})}};
+}
+
+// The template of the batch meter entry's work list: read in batch mode, its rows are never sent, so the
+// table stays empty.
+Table tempCaricoDati() {
+    return {"TempCaricoDati",
+            D::Company,
+            {counter("Id"), text("Apparecchio", Name), text("CodiceInterno", Code), integer("Ordine"),
+             text("CodiceAAMS", Code), longInt("LinkScheda"), longInt("LinkApparecchio"),
+             currency("ContatoreIn"), currency("ContatoreOut")},
+            {}};
 }
 
 // The change-machine movements: one row per money put into or taken out of a change machine. `IdTesta` is 0
@@ -534,20 +519,11 @@ Table bloccoRegistrazioni() {
 }
 
 QList<Table> companyTables() {
-    return {operatori(),
-            apparecchi(),
-            anagCategorieApparecchi(),
-            ludoraArea(),
-            anagraficaLocali(),
-            tabAssociazioneConti(),
-            noteTeste(),
-            noteRighe(),
-            noteIncassi(),
-            logOperazioni(),
-            chiusure(),
-            fondoCassa(),
-            contatori(),
-            bloccoRegistrazioni(),
+    return {operatori(),       apparecchi(),       anagCategorieApparecchi(),
+            ludoraArea(),      anagraficaLocali(), tabAssociazioneConti(),
+            noteTeste(),       noteRighe(),        noteIncassi(),
+            logOperazioni(),   chiusure(),         fondoCassa(),
+            contatori(),       tempCaricoDati(),   bloccoRegistrazioni(),
             noteCambiamonete()};
 }
 

@@ -233,7 +233,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivCalcolatrice.ocx", "TivCalcolatrice.TivCalc"},
                            {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
-                           {"TivCambiamonete.dll", "TivCambiamonete.Configura"}},
+                           {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
+                           {"TivContatori.dll", "TivContatori.Configura"}},
                           error);
 }
 
@@ -373,7 +374,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
                                                               {"MANUTENZIONE", "TivManutenzione.Configura"},
                                                               {"ARCHIVI", "TivArchiviSala.Configura"},
-                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"}};
+                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+                                                              {"CONTATORI", "TivContatori.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

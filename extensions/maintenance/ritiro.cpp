@@ -5,6 +5,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
+#include "toolkit/contatori/letture.h"
 #include "toolkit/journal/giornale.h"
 
 #include <optional>
@@ -12,14 +13,6 @@
 namespace tiv::manutenzione {
 
 namespace {
-
-// The meter rows of a withdrawal carry the terminal's name as the writer, and the operator apart.
-const QString OperatoreContatori = QStringLiteral("Vosko");
-
-// A time of day alone, as the platform keeps it: on the date of day zero.
-QDateTime soloOra(QTime ora) {
-    return QDateTime(QDate(1899, 12, 30), ora);
-}
 
 QString campo(data::Recordset& rs, const char* nome) {
     return sys::nullVuoto(rs.value(QString::fromLatin1(nome)));
@@ -180,27 +173,21 @@ bool Ritiro::RegistraHopperRitiro(const DatiRitiro& dati, const Apparecchio& a) 
 
 bool Ritiro::RegistraContatoriRitiro(const DatiRitiro& dati, const Apparecchio& a) {
     const QDateTime oggi(sys::Clock::today(), QTime(0, 0));
-    const app::RecordsetPtr contatori =
-        app_.OpenRecordSet(QStringLiteral("select * from Contatori where id=-1"));
-    if (!contatori || contatori->State() != 1)
+    const app::RecordsetPtr contatori = toolkit::contatori::ApriContatori(app_);
+    if (!contatori)
         return false;
     const app::RecordsetPtr apparecchio = app_.OpenRecordSet(
         QStringLiteral("select * from apparecchi where idscheda=") + QString::number(dati.idScheda));
     if (!apparecchio || apparecchio->State() != 1)
         return false;
     try {
-        contatori->AddNew();
-        contatori->setValue(QStringLiteral("CodCausale"), QStringLiteral("Ritiro"));
-        contatori->setValue(QStringLiteral("TipoContatore"), QStringLiteral("Manuale"));
-        contatori->setValue(QStringLiteral("datacontatore"), QDateTime(dati.data, QTime(0, 0)));
-        contatori->setValue(QStringLiteral("oraLettura"), soloOra(sys::Clock::now().time()));
-        contatori->setValue(QStringLiteral("codiceaams"), a.codiceAams);
-        contatori->setValue(QStringLiteral("cntotin"), QVariant::fromValue(dati.totaleIn));
-        contatori->setValue(QStringLiteral("cntotout"), QVariant::fromValue(dati.totaleOut));
-        contatori->setValue(QStringLiteral("CodOperatore"), app_.User());
-        contatori->setValue(QStringLiteral("idOperatore"), OperatoreContatori);
-        contatori->setValue(QStringLiteral("iddata"), oggi);
-        contatori->Update();
+        toolkit::contatori::Lettura lettura;
+        lettura.dataContatore = dati.data;
+        lettura.oraLettura = sys::Clock::now().time();
+        lettura.codiceAams = a.codiceAams;
+        lettura.in = dati.totaleIn;
+        lettura.out = dati.totaleOut;
+        toolkit::contatori::AggiungiLettura(*contatori, app_, toolkit::contatori::Tipo::Ritiro, lettura);
 
         if (apparecchio->isEOF())
             throw Error::standard(err::NoCurrentRecord);

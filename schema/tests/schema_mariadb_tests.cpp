@@ -1,4 +1,5 @@
 #include "schema/schema.h"
+#include "schema/tests/contatoricheck.h"
 #include "schema/tests/schemachecks.h"
 #include "tests/support/mariadbserver.h"
 
@@ -93,4 +94,15 @@ TEST(SchemaMariaDb, CreatingAgainKeepsRows) {
         q.exec(QStringLiteral("SELECT COUNT(*) FROM noteteste WHERE codcausale = 'acc' AND Chiuso = 0")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST(SchemaMariaDb, MeterReadingsHoldEveryColumnUnderAnySpelling) {
+    TIV_REQUIRE_MARIADB(server);
+    MariaDbDatabase m(server, QStringLiteral("tivschema_contatori"));
+    ASSERT_TRUE(m.error().isEmpty()) << m.error().toStdString();
+    ASSERT_TRUE(createDatabase(m.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkContatori(m.db(), st::readMariaDbColumns(m.db(), QStringLiteral("Contatori")),
+                           st::readMariaDbColumns(m.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,4 +1,5 @@
 #include "schema/schema.h"
+#include "schema/tests/contatoricheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -154,4 +155,13 @@ TEST(SchemaSqlServer, IndexesAreNamedPerTable) {
               QStringLiteral("CREATE INDEX [estensioni_codice] ON [estensioni] ([codice])"));
     SqliteFile file(QStringLiteral("menu.mdb"));
     EXPECT_TRUE(createDatabase(file.db(), DatabaseKind::Menu));
+}
+
+TEST(SchemaSqlite, MeterReadingsHoldEveryColumnUnderAnySpelling) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkContatori(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("Contatori")),
+                           st::readSqliteColumns(file.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

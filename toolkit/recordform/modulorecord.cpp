@@ -87,8 +87,15 @@ void riempiBarraBase(ui::ToolBar& barra, VarianteBarra variante) {
         }
         const int figura =
             immagini ? immagini->add(QApplication::style()->standardIcon(p.figura).pixmap(24, 24)) : 0;
-        barra.addButton(QString::fromLatin1(p.chiave), ui::ToolBar::Kind::Plain,
-                        QString::fromUtf8(p.suggerimento), figura);
+        QString suggerimento = QString::fromUtf8(p.suggerimento);
+        ui::ToolBar::Kind tipo = ui::ToolBar::Kind::Plain;
+        if (variante == VarianteBarra::Contatori && posizione == barra::Elimina) {
+            suggerimento = QStringLiteral("Elimina Movimento");
+        } else if (variante == VarianteBarra::Contatori && posizione == barra::Configura) {
+            suggerimento = QStringLiteral("Configura Griglia");
+            tipo = ui::ToolBar::Kind::DropDown;
+        }
+        barra.addButton(QString::fromLatin1(p.chiave), tipo, suggerimento, figura);
     }
 }
 

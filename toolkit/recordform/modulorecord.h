@@ -21,9 +21,10 @@ class ToolBar;
 
 namespace tiv::toolkit::recordform {
 
-// The record forms' toolbar, or the collection order's: "Aggiorna" at position 9 and the tooltip "Carica
-// dati di base" at 18.
-enum class VarianteBarra { Modello, Ordine };
+// The record forms' toolbar; the collection order's, with "Aggiorna" at position 9 and the tooltip "Carica
+// dati di base" at 18; or the meter windows', whose "Elimina" deletes a movement and whose "configura" is a
+// drop-down button configuring the grid.
+enum class VarianteBarra { Modello, Ordine, Contatori };
 
 // Adds the 20 buttons of the record-editor toolbar (separators count as positions), with their keys and
 // tooltips, at the end of the toolbar.

@@ -54,6 +54,15 @@ void manutenzione(QPainter& p) {
     p.drawLine(QPointF(80, 12), QPointF(66, 30));
 }
 
+// A meter's dial with its needle.
+void contatori(QPainter& p) {
+    p.drawEllipse(QPointF(50, 55), 36, 36);
+    p.drawLine(QPointF(50, 55), QPointF(72, 33));
+    p.drawLine(QPointF(22, 55), QPointF(30, 55));
+    p.drawLine(QPointF(70, 55), QPointF(78, 55));
+    p.drawLine(QPointF(50, 27), QPointF(50, 35));
+}
+
 // A cup on its saucer.
 void bar(QPainter& p) {
     p.drawRoundedRect(QRectF(20, 30, 50, 45), 8, 8);
@@ -184,6 +193,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(0, 128, 128), QStringLiteral("Archivi"), archivi)},
         {QStringLiteral("xml/img/cambiamonete.gif"),
          tessera(QColor(160, 120, 20), QStringLiteral("Cambiamonete"), cambiamonete)},
+        {QStringLiteral("xml/img/contatori.gif"),
+         tessera(QColor(110, 60, 160), QStringLiteral("Contatori"), contatori)},
         {QStringLiteral("xml/img/bar.gif"), tessera(QColor(150, 90, 40), QStringLiteral("Bar"), bar)},
         {QStringLiteral("xml/img/tabacchi.gif"),
          tessera(QColor(40, 60, 120), QStringLiteral("Tabacchi"), tabacchi)},

@@ -196,6 +196,32 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     });
 }
 
+TEST(Installation, CarriesTheMeterTablesAndTheMeterLibrary) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    QString error;
+    const auto result = makeInstallation(options, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    const QString percorso = result->folder;
+    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"), [](QSqlDatabase& db) {
+        for (const char* table : {"contatori", "TEMPCARICODATI"})
+            EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(),
+                      0)
+                << table;
+    });
+    withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='CONTATORI'"))
+                      .toString(),
+                  QStringLiteral("TivContatori.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select group_concat(Tipo) from ContatoriCausale")).toString(),
+                  QStringLiteral("Contatore,Ritiro,Installa,SITO"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select group_concat(Tipo) from ContatoriLettura")).toString(),
+                  QStringLiteral("Vosko,Ludora,Manuale,Concessionario"));
+    });
+}
+
 TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnlyHashed) {
     QTemporaryDir dir;
     InstallationOptions options;
@@ -239,6 +265,10 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                             "classe='TivBarTabacchi.Configura'"))
                       .toString(),
                   QStringLiteral("TivBarTabacchi.dll"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivContatori.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivContatori.dll"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
