@@ -7,6 +7,7 @@
 // the number of postings that failed (100 when it cannot log in).
 
 #include "appobject/applicazione.h"
+#include "appobject/tests/postazione.h"
 #include "extensions/bartobacco/postebar.h"
 #include "platform/com/objects.h"
 #include "platform/ui/scriptedmessages.h"
@@ -25,24 +26,12 @@ int main(int argc, char** argv) {
         std::fputs("barposta <folder> <company> <first amount> <count> <yyyy-MM-dd>\n", stderr);
         return 100;
     }
-    tiv::ui::ScriptedMessages boxes;
-    QTextStream err(stderr);
-    const auto fine = [&](int code) {
-        for (const QString& t : boxes.texts())
-            err << t << '\n';
-        return code;
-    };
-
-    std::unique_ptr<QObject> object(tiv::com::createObject(QString::fromLatin1(tiv::app::ProgId)));
-    tiv::app::ApplicazioneInterface* app = tiv::app::applicazione(object.get());
+    tiv::app::test::Postazione postazione(args.at(1), args.at(2));
+    const auto fine = [&](int code) { return postazione.fine(code); };
+    tiv::app::ApplicazioneInterface* app = postazione.app();
     if (!app)
         return fine(100);
-    app->setPercorso(args.at(1));
-    app->Connetti();
-    app->setUser(QStringLiteral("Administrator"));
-    if (!app->ApriDitta(args.at(2)))
-        return fine(100);
-    app->setUser(QStringLiteral("Cassiere"));
+    QTextStream err(stderr);
 
     tiv::librocassa::ServizioLibro servizio(
         *app, QStringLiteral("TivBarTabacchi"), QStringLiteral("7"),

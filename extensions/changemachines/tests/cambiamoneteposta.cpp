@@ -9,6 +9,7 @@
 // failed (2 when it cannot log in).
 
 #include "appobject/applicazione.h"
+#include "appobject/tests/postazione.h"
 #include "extensions/changemachines/registrazione.h"
 #include "platform/com/objects.h"
 #include "platform/ui/scriptedmessages.h"
@@ -29,24 +30,11 @@ int main(int argc, char** argv) {
             stderr);
         return 2;
     }
-    tiv::ui::ScriptedMessages boxes;
-    QTextStream err(stderr);
-    const auto fine = [&](int code) {
-        for (const QString& t : boxes.texts())
-            err << t << '\n';
-        return code;
-    };
-
-    std::unique_ptr<QObject> object(tiv::com::createObject(QString::fromLatin1(tiv::app::ProgId)));
-    tiv::app::ApplicazioneInterface* app = tiv::app::applicazione(object.get());
+    tiv::app::test::Postazione postazione(args.at(1), args.at(2));
+    const auto fine = [&](int code) { return postazione.fine(code); };
+    tiv::app::ApplicazioneInterface* app = postazione.app();
     if (!app)
         return fine(2);
-    app->setPercorso(args.at(1));
-    app->Connetti();
-    app->setUser(QStringLiteral("Administrator"));
-    if (!app->ApriDitta(args.at(2)))
-        return fine(2);
-    app->setUser(QStringLiteral("Cassiere"));
 
     namespace cm = tiv::cambiamonete;
     const bool variazioni = args.at(3) == QLatin1String("variazioni");
