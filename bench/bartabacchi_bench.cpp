@@ -216,11 +216,5 @@ BENCHMARK(BM_CaricaVersamenti60000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::bench::liberaDitte();
-    return 0;
+    return tiv::bench::eseguiBenchmark(argc, argv);
 }

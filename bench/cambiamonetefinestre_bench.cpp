@@ -30,11 +30,6 @@ constexpr qint64 PrimaMacchina = 1001;
 // The month the list shows: the last whole month of the history.
 const QDate MeseInizio = QDate(Inizio.addDays(Giorni - 40).year(), Inizio.addDays(Giorni - 40).month(), 1);
 
-std::unique_ptr<tiv::ui::UnattendedMessages>& messaggi() {
-    static std::unique_ptr<tiv::ui::UnattendedMessages> m;
-    return m;
-}
-
 // The machines and the movements of the days from `primo` to `ultimo` (counted from Inizio).
 Ditta* ditta(int primo, int ultimo) {
     Ditta* d = tiv::bench::ditta({0, {}});
@@ -132,14 +127,5 @@ BENCHMARK(BM_ListaMeseDieciAnni)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QTemporaryDir log;
-    messaggi() = std::make_unique<tiv::ui::UnattendedMessages>(log.filePath(QStringLiteral("boxes.log")));
-    tiv::ui::setMessageBackend(messaggi().get());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::bench::liberaDitte();
-    return 0;
+    return tiv::bench::eseguiBenchmark(argc, argv);
 }

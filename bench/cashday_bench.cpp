@@ -428,11 +428,5 @@ BENCHMARK(BM_SalvaChiusuraDieciAnni)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::bench::liberaDitte();
-    return 0;
+    return tiv::bench::eseguiBenchmark(argc, argv);
 }

@@ -28,11 +28,6 @@ constexpr int PostePerGiorno = 5, VariazioniPerPosta = 10, Pendenti = 50;
 // A machine with one movement only.
 constexpr qint64 MacchinaNuova = 2001;
 
-std::unique_ptr<tiv::ui::UnattendedMessages>& messaggi() {
-    static std::unique_ptr<tiv::ui::UnattendedMessages> m;
-    return m;
-}
-
 QString file(Ditta* d) {
     return d->dir.filePath(QStringLiteral("database/sala.mdb"));
 }
@@ -199,14 +194,5 @@ BENCHMARK(BM_SaldoCinquemilaMovimenti)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QTemporaryDir log;
-    messaggi() = std::make_unique<tiv::ui::UnattendedMessages>(log.filePath(QStringLiteral("boxes.log")));
-    tiv::ui::setMessageBackend(messaggi().get());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::bench::liberaDitte();
-    return 0;
+    return tiv::bench::eseguiBenchmark(argc, argv);
 }

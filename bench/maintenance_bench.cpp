@@ -20,11 +20,6 @@ using tiv::bench::Giorni;
 using tiv::bench::Inizio;
 using tiv::bench::Macchine;
 
-std::unique_ptr<tiv::ui::UnattendedMessages>& messaggi() {
-    static std::unique_ptr<tiv::ui::UnattendedMessages> m;
-    return m;
-}
-
 Ditta* ditta(bool storico) {
     return tiv::bench::ditta({storico ? Giorni : 0, {}});
 }
@@ -67,14 +62,5 @@ BENCHMARK(BM_SalvaRitiroDieciAnni)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QTemporaryDir log;
-    messaggi() = std::make_unique<tiv::ui::UnattendedMessages>(log.filePath(QStringLiteral("boxes.log")));
-    tiv::ui::setMessageBackend(messaggi().get());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::bench::liberaDitte();
-    return 0;
+    return tiv::bench::eseguiBenchmark(argc, argv);
 }

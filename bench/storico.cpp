@@ -2,12 +2,16 @@
 
 #include "platform/com/plugin.h"
 #include "platform/sys/dates.h"
+#include "platform/ui/messages.h"
 #include "tools/installation.h"
 
+#include <QApplication>
 #include <QLibrary>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
@@ -146,6 +150,20 @@ Ditta* ditta(const Storico& storico) {
     if (!d->app->ApriDitta(QStringLiteral("sala")))
         d->app = nullptr;
     return d;
+}
+
+int eseguiBenchmark(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QTemporaryDir log;
+    ui::UnattendedMessages messaggi(log.filePath(QStringLiteral("boxes.log")));
+    ui::setMessageBackend(&messaggi);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    liberaDitte();
+    ui::setMessageBackend(nullptr);
+    return 0;
 }
 
 } // namespace tiv::bench

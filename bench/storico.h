@@ -38,6 +38,10 @@ Ditta* ditta(const Storico& storico);
 // Releases every company made, with its folder; main calls it before the application object goes.
 void liberaDitte();
 
+// The main of these benchmark programs: offscreen, message boxes answered unattended (logged in a temporary
+// file), every benchmark asked for on the command line, then the companies released.
+int eseguiBenchmark(int argc, char** argv);
+
 // Runs statements on the company file, in one transaction; false after a message on stderr.
 bool esegui(const QString& file, const QStringList& statements);
 

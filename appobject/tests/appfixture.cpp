@@ -3,6 +3,7 @@
 #include "platform/com/objects.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "platform/sys/money.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -58,6 +59,50 @@ QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, 
             value = query.value(0);
     });
     return value;
+}
+
+namespace {
+
+QString testoCampo(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toText();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(v.toDouble()).toText();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+QStringList AppTest::righe(const QString& query) {
+    QStringList risultato;
+    const RecordsetPtr rs = app().OpenRecordSet(query);
+    EXPECT_TRUE(rs && rs->State() == 1) << query.toStdString();
+    if (!rs || rs->State() != 1)
+        return risultato;
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        QStringList campi;
+        for (const QString& nome : rs->fieldNames())
+            campi << testoCampo(rs->value(nome));
+        risultato << campi.join(u'|');
+    }
+    return risultato;
+}
+
+QString AppTest::valore(const QString& query) {
+    const QStringList r = righe(query);
+    return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
 }
 
 void AppTest::SetUp() {

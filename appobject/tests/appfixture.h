@@ -55,6 +55,13 @@ protected:
     void loginMariaDb(const tiv::test::MariaDbServer& server, const QString& database,
                       const QString& company = QStringLiteral("base"));
 
+    // The rows of a query through the application object as texts, one line per row, columns joined by "|":
+    // Null as "", dates as "yyyy-MM-dd hh:mm:ss", amounts (doubles too) in the money type's general format,
+    // yes/no as -1 and 0.
+    QStringList righe(const QString& query);
+    // The first column of the first row, as righe writes it.
+    QString valore(const QString& query);
+
     ApplicazioneInterface& app() { return *app_; }
     QString path(const QString& relative) const { return inst_->file(relative); }
     const tiv::test::TempInstallation& inst() const { return *inst_; }

@@ -1,5 +1,9 @@
 #include "extensions/cashday/conteggi.h"
 
+#include "appobject/applicazione.h"
+#include "platform/sys/dates.h"
+#include "toolkit/extension/finestre.h"
+
 #include "platform/sys/error.h"
 #include "platform/sys/process.h"
 #include "platform/ui/messages.h"
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,6 +68,18 @@ void passoCaricamento(const std::function<void()>& azione) {
     } catch (const std::exception& e) {
         mostraDescrizione(e);
     }
+}
+
+void iniziaCaricamento(QWidget* finestra, app::ApplicazioneInterface& app, QDateEdit* data,
+                       toolkit::Fasi& fasi, QLabel* agente) {
+    passoCaricamento([&] {
+        const auto competenza = sys::parseDateText(app.Data());
+        QSignalBlocker blocco(data);
+        data->setDate(competenza ? competenza->date() : sys::Clock::today());
+    });
+    toolkit::Centra(finestra);
+    fasi.inizia();
+    agente->setText(QStringLiteral("Operatore:> ") + app.User());
 }
 
 Money importoDi(const QString& testo) {

@@ -22,6 +22,13 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
+namespace tiv::app {
+class ApplicazioneInterface;
+}
+namespace tiv::toolkit {
+class Fasi;
+}
+
 namespace tiv::conteggi {
 
 inline constexpr char Libreria[] = "TivConteggi";
@@ -39,6 +46,11 @@ void mostraCambiate();
 
 // A step of a window's load: its failure shows its description and the load goes on with the next one.
 void passoCaricamento(const std::function<void()>& azione);
+
+// The first steps of a wizard's load: the date picker at the competence date (today when it holds no date,
+// shown as a failing step), the window centred, the wizard on its first page, the operator line.
+void iniziaCaricamento(QWidget* finestra, app::ApplicazioneInterface& app, QDateEdit* data,
+                       toolkit::Fasi& fasi, QLabel* agente);
 
 // An amount typed or shown: exact when it reads as one, otherwise as ValoreNumerico reads it (which shows
 // why it does not read and gives 0).

@@ -179,14 +179,7 @@ void FrmApertura::carica() {
     // Every step reports its own failure and the load goes on with the next one.
     const auto passo = passoCaricamento;
     giornale::Giornale g(app_, Lib);
-    passo([&] {
-        const auto data = sys::parseDateText(app_.Data());
-        QSignalBlocker blocco(txtDataApertura_);
-        txtDataApertura_->setDate(data ? data->date() : sys::Clock::today());
-    });
-    toolkit::Centra(this);
-    fasi_->inizia();
-    labAgente_->setText(QStringLiteral("Operatore:> ") + app_.User());
+    iniziaCaricamento(this, app_, txtDataApertura_, *fasi_, labAgente_);
     passo([&] {
         const auto fondo = g.fondoInVigore();
         fondoStandard_ = fondo.value_or(Money());

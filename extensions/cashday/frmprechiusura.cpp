@@ -217,14 +217,7 @@ QWidget* FrmPreChiusura::paginaConferma() {
 void FrmPreChiusura::carica() {
     const auto passo = passoCaricamento;
     giornale::Giornale g(app_, Lib);
-    passo([&] {
-        const auto data = sys::parseDateText(app_.Data());
-        QSignalBlocker blocco(txtDataApertura_);
-        txtDataApertura_->setDate(data ? data->date() : sys::Clock::today());
-    });
-    toolkit::Centra(this);
-    fasi_->inizia();
-    labAgente_->setText(QStringLiteral("Operatore:> ") + app_.User());
+    iniziaCaricamento(this, app_, txtDataApertura_, *fasi_, labAgente_);
     passo([&] { fondo_ = g.fondoInVigore().value_or(Money()); });
     std::optional<giornale::GiornoCassa> aperto;
     passo([&] { aperto = g.giornoAperto(); });

@@ -7,30 +7,6 @@
 
 namespace tiv::cambiamonete::test {
 
-namespace {
-
-QString testo(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toText();
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(v.toDouble()).toText();
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    default:
-        return v.toString();
-    }
-}
-
-} // namespace
-
 Money euro(const char* testo) {
     return *Money::parse(QString::fromLatin1(testo));
 }
@@ -95,26 +71,6 @@ void RegistrazioneTest::rifiuta(const QString& tabella, const QString& evento) {
 
 void RegistrazioneTest::togliRifiuto() {
     run(QStringLiteral("drop trigger rifiuta"));
-}
-
-QStringList RegistrazioneTest::righe(const QString& query) {
-    QStringList risultato;
-    const app::RecordsetPtr rs = app().OpenRecordSet(query);
-    EXPECT_TRUE(rs && rs->State() == 1) << query.toStdString();
-    if (!rs || rs->State() != 1)
-        return risultato;
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        QStringList campi;
-        for (const QString& nome : rs->fieldNames())
-            campi << testo(rs->value(nome));
-        risultato << campi.join(u'|');
-    }
-    return risultato;
-}
-
-QString RegistrazioneTest::valore(const QString& query) {
-    const QStringList r = righe(query);
-    return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
 }
 
 Registrazione RegistrazioneTest::reg(const QString& operazione, qint64 m, const char* mi, const char* bi,

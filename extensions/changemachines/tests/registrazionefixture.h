@@ -49,10 +49,6 @@ protected:
     void rifiuta(const QString& tabella, const QString& evento);
     void togliRifiuto();
 
-    // The rows of a query as texts, one line per row, columns joined by "|": Null as "", dates as
-    // "yyyy-MM-dd hh:mm:ss", amounts in general format.
-    QStringList righe(const QString& query);
-    QString valore(const QString& query);
     int conta(const QString& tabella) {
         return valore(QStringLiteral("select count(*) as n from ") + tabella).toInt();
     }

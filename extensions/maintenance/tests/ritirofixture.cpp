@@ -11,30 +11,6 @@
 
 namespace tiv::manutenzione::test {
 
-namespace {
-
-QString testo(const QVariant& v) {
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toText();
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(v.toDouble()).toText();
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    default:
-        return v.toString();
-    }
-}
-
-} // namespace
-
 void RitiroTest::SetUp() {
     AppTest::SetUp();
     static const int registrata =
@@ -74,26 +50,6 @@ void RitiroTest::apparecchi(int n, int tipologia, int attiva, int primo) {
                 .arg(i)
                 .arg(tipologia)
                 .arg(attiva));
-}
-
-QStringList RitiroTest::righe(const QString& query) {
-    QStringList risultato;
-    const app::RecordsetPtr rs = app().OpenRecordSet(query);
-    EXPECT_TRUE(rs && rs->State() == 1) << query.toStdString();
-    if (!rs || rs->State() != 1)
-        return risultato;
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        QStringList campi;
-        for (const QString& nome : rs->fieldNames())
-            campi << testo(rs->value(nome));
-        risultato << campi.join(u'|');
-    }
-    return risultato;
-}
-
-QString RitiroTest::valore(const QString& query) {
-    const QStringList r = righe(query);
-    return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
 }
 
 } // namespace tiv::manutenzione::test

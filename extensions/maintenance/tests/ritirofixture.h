@@ -24,11 +24,6 @@ protected:
     // Machines 1..n of collection type 6, in collection order: idscheda 100+i, Idapparecchio 5000+i,
     // CodiceInterno "Mi", NomeScheda "Slot i", NomeMobile "Mobile i", CodiceAAMS "AAMSi", category "AWP".
     void apparecchi(int n, int tipologia = 6, int attiva = 1, int primo = 1);
-    // The rows of a query as texts, one line per row, columns joined by "|": Null and "" as "", dates as
-    // "yyyy-MM-dd hh:mm:ss", amounts in general format.
-    QStringList righe(const QString& query);
-    // The first column of the first row, as righe writes it.
-    QString valore(const QString& query);
 };
 
 } // namespace tiv::manutenzione::test
