@@ -47,7 +47,8 @@ xdotool mousemove --sync $((X + 640)) $((Y + 260)) click 1
 xdotool type --delay 60 "fondo demo"
 sleep 0.3
 import -window root "$BUILD/tests/procedure_xvfb_riepilogo.png" || fail "no grab"
-xdotool key alt+a
+# "Salvataggio" has no access key: the button is clicked.
+xdotool mousemove --sync $((X + 752)) $((Y + 548)) click 1
 BOX="$(window "^Conferma$" 50)" || fail "no question before the save"
 focus "$BOX"
 xdotool key Return
@@ -66,7 +67,7 @@ riga="$(sqlite3 "$DB" "select CaricoCarta || '/' || CaricoMonete || '/' || LinkC
 note="$(sqlite3 "$DB" "select Annotazioni from NoteTeste where id = (select max(id) from NoteTeste)")"
 [ "$note" = "fondo demo" ] || fail "the note is not the one typed: '$note'"
 
-# The balances: the demo's first machine held 380 and now 500.
+# The balances: the demo's first machine held 430 and now 550.
 focus "$MENU"
 xdotool key alt+s
 SALDI="$(window "Saldi Cambiamonete" 100)" || fail "the balances window did not open"
