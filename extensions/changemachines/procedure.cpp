@@ -218,7 +218,7 @@ FrmProcedura::FrmProcedura(Modulo modulo, app::ApplicazioneInterface& app, QWidg
     p.finestra = this;
     p.tabMostrato = [this] { return Tab1->currentIndex(); };
     p.registrazioneAperta = &RegistrazioneAperta_;
-    p.aggiornaVideo = [this] { AggiornaVideo(); };
+    p.aggiornaVideo = [this] { aggiorna(true); };
     p.cmdAvanti1 = CmdAvanti1;
     p.avanti = [this] { CmdAvanti1_Click(); };
     p.labApparecchio1 = LabApparecchio;
@@ -435,18 +435,31 @@ std::optional<Money> FrmProcedura::saldo() {
 }
 
 void FrmProcedura::AggiornaVideo() {
+    aggiorna(false);
+}
+
+void FrmProcedura::aggiorna(bool tastiera) {
     const int tab = Tab1->currentIndex();
     RegistrazioneAperta_ = tab != 0;
     const int indice = scarico() ? (tab == 1 ? 1 : -1) : (tab == 1 ? 0 : tab == 2 ? 1 : -1);
     if (indice < 0)
         return;
     QLabel* etichettaSaldo = lblSaldo[indice];
-    // A balance that cannot be read (the application object has said why) shows nothing.
-    const std::optional<Money> s = saldo();
-    if (!s) {
+    // The keys of a keypad reuse the balance the last refresh read for the same machine and date; every
+    // other refresh reads it again. A balance that cannot be read (the application object has said why)
+    // shows nothing.
+    const qint64 macchina = Bottone->text().toLongLong();
+    const QDate data = txtData->date();
+    if (!tastiera || !saldoLetto_ || saldoLetto_->macchina != macchina || saldoLetto_->data != data) {
+        saldoLetto_.reset();
+        if (const std::optional<Money> letto = saldo())
+            saldoLetto_ = SaldoLetto{macchina, data, *letto};
+    }
+    if (!saldoLetto_) {
         etichettaSaldo->clear();
         return;
     }
+    const std::optional<Money> s = saldoLetto_->saldo;
     try {
         Money dopo = *s - campo(this, "txtRitBanconote") - campo(this, "txtRitMonete");
         if (!scarico())

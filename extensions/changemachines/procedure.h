@@ -12,6 +12,7 @@
 #include "extensions/changemachines/denaro.h"
 #include "platform/sys/money.h"
 
+#include <QDate>
 #include <QDialog>
 
 #include <memory>
@@ -67,6 +68,8 @@ private:
     void Form_Load();
     void coloraFinestra();
     std::optional<Money> saldo();
+    // AggiornaVideo; `tastiera` for the refresh of a keypad's key.
+    void aggiorna(bool tastiera);
     bool MostraRiepilogo();
     void EseguiSalvataggio();
 
@@ -76,6 +79,13 @@ private:
     QString codLocale_;
     // The unloading's balance B and shortage or surplus V, as its summary shows them.
     Money saldoRiepilogo_, differenza_;
+    // The balance the last refresh read.
+    struct SaldoLetto {
+        qint64 macchina;
+        QDate data;
+        Money saldo;
+    };
+    std::optional<SaldoLetto> saldoLetto_;
 
     QTabWidget* Tab1 = nullptr;
     QList<QWidget*> aree_;

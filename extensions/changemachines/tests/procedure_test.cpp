@@ -525,6 +525,40 @@ TEST_F(ProcedureTest, WithOnlyInactiveVenuesTheUnloadingTakesTheFirstRowsCodeSil
     EXPECT_EQ(valore(QStringLiteral("select CodLocale from NoteTeste")), QStringLiteral("L0"));
 }
 
+TEST_F(ProcedureTest, TheKeyboardReachesTheKeypadOfTheTabShownInBothWizards) {
+    for (const char* tasto : {"CmdApertura", "CmdSvuoto"}) {
+        SCOPED_TRACE(tasto);
+        procedura(tasto, [&](QWidget* w) {
+            const int pad = qstrcmp(tasto, "CmdSvuoto") == 0 ? 1 : 0;
+            const auto premi = [&](Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+                QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, k, mod);
+            };
+            QLabel* display = w->findChild<QLabel*>(QStringLiteral("LabValore(%1)").arg(pad));
+            // Nothing on the machine page.
+            premi(Qt::Key_7);
+            EXPECT_EQ(display->text(), QStringLiteral("0,00"));
+            clic(w, QStringLiteral("CmdApparecchio(0)"));
+            for (Qt::Key k : {Qt::Key_1, Qt::Key_0})
+                premi(k);
+            premi(Qt::Key_Plus, Qt::ShiftModifier);
+            EXPECT_EQ(w->focusWidget(), pulsante(w, QStringLiteral("CmdSalva(%1)").arg(pad)));
+            premi(Qt::Key_5);
+            // Enter: "=", then the focused "Salva" moves the wizard on.
+            premi(Qt::Key_Return);
+            EXPECT_EQ(display->text(), QStringLiteral("15"));
+            EXPECT_EQ(tab(w)->currentIndex(), 2);
+            if (pad == 0) {
+                // The next tab's keypad: "m" presses its coins key.
+                for (Qt::Key k : {Qt::Key_4, Qt::Key_M})
+                    premi(k);
+                EXPECT_EQ(testo(w, "txtRitMonete"), QStringLiteral("4"));
+                EXPECT_EQ(testo(w, "lblSaldo(1)"), QStringLiteral("-4"));
+            }
+        });
+    }
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 // ---- the menu's modes ----
 
 TEST_F(ProcedureTest, AWizardClosedUnsavedLeavesTheNextOneOnItsMachinePage) {
