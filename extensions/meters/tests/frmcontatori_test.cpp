@@ -1,7 +1,8 @@
 // The meter record form over a fixture of readings on a laid SQLite installation: its opening modes, the
 // display and the save by prefix, the required check, the filter bar, the date boxes, the keyboard, the
 // close timer and a save that meets another workstation's change; then the form opened from the shell's
-// launcher through the meter menu, with the look-up box and the search window of the real libraries.
+// launcher through the meter menu, with the look-up box and the search window of the real libraries. Built
+// twice: over an SQLite company and over a company of the test MariaDB.
 
 #include "extensions/meters/frmcontatori.h"
 
@@ -26,8 +27,10 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -93,7 +96,12 @@ protected:
         for (const char* libreria : {"txtTivRicerca", "TivUpRicerca"})
             ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(libreria), false),
                       com::registration::Done);
+#ifdef TIV_CONTATORI_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_frmcontatori")));
+#else
         login();
+#endif
         app().setData(QStringLiteral("14/03/2024"));
         for (const Lettura& l : Letture)
             ASSERT_TRUE(app().Execute(
@@ -142,7 +150,9 @@ protected:
         c<QComboBox>(f, "cmbcodCausale")->setCurrentText(QStringLiteral("Contatore"));
         c<QComboBox>(f, "CmbTipoContatore")->setCurrentText(QStringLiteral("Ludora"));
     }
-    QString conta() { return valore(QStringLiteral("select count(*) from Contatori")); }
+    QString conta() {
+        return valore(QStringLiteral("select count(*) from Contatori"));
+    }
 
     ValoriEstensione valori;
 };
@@ -447,7 +457,15 @@ TEST_F(FrmContatoriTest, ASaveMeetingAnotherChangeWritesNothingAndKeepsTheEdit) 
     auto f = apri();
     f->ModificaRecord();
     c(f.get(), "txtStato")->setText(QStringLiteral("primo"));
-    ASSERT_TRUE(app().Execute(QStringLiteral("update Contatori set Stato='altro' where id=4")));
+    // Another workstation, on a connection of its own, changes the reading first.
+    {
+        QSqlDatabase altra =
+            QSqlDatabase::cloneDatabase(app().prConn()->database(), QStringLiteral("altra_postazione"));
+        ASSERT_TRUE(altra.open()) << altra.lastError().text().toStdString();
+        QSqlQuery q(altra);
+        ASSERT_TRUE(q.exec(QStringLiteral("update Contatori set Stato='altro' where id=4")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("altra_postazione"));
     boxes.answer(ui::Yes);
     f->SalvaRecord();
     ASSERT_EQ(boxes.texts().size(), 2);
@@ -467,10 +485,14 @@ protected:
                   com::registration::Done);
     }
     void TearDown() override {
+        // A form kept open outlives its menu; a form still inside its menu goes with it.
+        QList<QPointer<QWidget>> finestre;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmArchivi") ||
                 w->objectName() == QLatin1String("FrmContatori"))
-                delete w;
+                finestre << w;
+        for (const QPointer<QWidget>& w : finestre)
+            delete w.data();
         FrmContatoriTest::TearDown();
     }
     static QWidget* visibile(const char* nome) {
