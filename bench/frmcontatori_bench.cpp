@@ -3,6 +3,7 @@
 // of one code over one year against the bare query of the same rows; one navigation step on all the readings
 // against the same on the 100 readings of one more code.
 
+#include "bench/formrecord.h"
 #include "bench/installazione.h"
 #include "bench/widgetbenchmain.h"
 #include "extensions/meters/frmcontatori.h"
@@ -127,36 +128,12 @@ void BM_AperturaFrmContatori(benchmark::State& state) {
 }
 BENCHMARK(BM_AperturaFrmContatori)->Unit(benchmark::kMillisecond);
 
-// The bare query, reading every value of its first `righe` rows, or of all of them when `righe` is 0.
 void nuda(benchmark::State& state, const QString& query, int righe) {
     if (!setup()->app) {
         state.SkipWithError("no application object");
         return;
     }
-    const QString nome = QStringLiteral("bench-nuda");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(setup()->companyFile);
-        db.open();
-        for (auto _ : state) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(query);
-            const int colonne = q.record().count();
-            int lette = 0;
-            while ((righe == 0 || lette < righe) && q.next()) {
-                for (int i = 0; i < colonne; ++i)
-                    benchmark::DoNotOptimize(q.value(i));
-                ++lette;
-            }
-            if (lette == 0) {
-                state.SkipWithError("no rows");
-                break;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
+    tiv::bench::queryNuda(state, setup()->companyFile, query, righe);
 }
 
 void BM_QSqlQueryPrime100(benchmark::State& state) {
@@ -186,17 +163,9 @@ void BM_QSqlQueryFiltroUnAnno(benchmark::State& state) {
 }
 BENCHMARK(BM_QSqlQueryFiltroUnAnno)->Unit(benchmark::kMillisecond);
 
-// One step forward and one back, each emptying the controls and showing the reading.
 void navigazione(benchmark::State& state, bool pochi) {
-    auto f = form(state, pochi);
-    if (!f)
-        return;
-    f->RecordSuccessivo();
-    for (auto _ : state) {
-        f->RecordSuccessivo();
-        f->RecordPrecedente();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    if (auto f = form(state, pochi))
+        tiv::bench::passiAvantiIndietro(state, *f);
 }
 
 void BM_PassoSu1500000(benchmark::State& state) {
