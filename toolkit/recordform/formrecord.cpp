@@ -263,8 +263,9 @@ RecordsetPtr FormRecord::apriRecordset() {
         rs = app().OpenRecordSet(def_.queryTutte);
     }
     QString campo = valori_.CampoRicerca;
-    // The meter-style form takes CampoRicerca only as the name of one of its columns.
-    if (def_.stile == StileLegame::Contatori && !campo.isEmpty())
+    // The meter-style form, and any form that may reopen by it, take CampoRicerca only as the name of one of
+    // their columns.
+    if ((def_.stile == StileLegame::Contatori || def_.righeVeloci > 0) && !campo.isEmpty())
         campo = colonnaDi(*rs, campo);
     if (campo.isEmpty() || valori_.Risposta.isEmpty())
         return rs;
