@@ -31,6 +31,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <optional>
+
 namespace tiv::toolkit::recordform {
 
 namespace {
@@ -93,6 +95,41 @@ void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& c
     t->setMaxLength(misura > 0 && misura < 32767 ? static_cast<int>(misura) : 32767);
 }
 
+// A text box of the meter-style refresh: the value as text; a text column's box takes at most the column's
+// defined size, a date column's 10 characters, any other box no limit.
+void mostraTestoContatori(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
+    t->setText(testoDelValore(campo.value()));
+    if (!stessoPrefisso(prefisso, "txt"))
+        return;
+    const int tipo = campo.type();
+    const bool testo = tipo == 129 || tipo == 130 || tipo == 200 || tipo == 201 || tipo == 202 || tipo == 203;
+    const qint64 misura = campo.definedSize();
+    if (tipoData(tipo))
+        t->setMaxLength(10);
+    else if (testo && misura > 0 && misura < 32767)
+        t->setMaxLength(static_cast<int>(misura));
+    else
+        t->setMaxLength(32767);
+}
+
+// The item data role that marks the entry a meter-style list shows for a stored value it lacks.
+constexpr int RuoloVoceAggiunta = Qt::UserRole + 1;
+
+void togliVoceAggiunta(QComboBox* c) {
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, RuoloVoceAggiunta).toBool())
+            c->removeItem(i);
+}
+
+// The text of a txe control: a text box's, or the Text of a control that has one (the look-up box).
+std::optional<QString> testoTxe(QWidget* w) {
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->text();
+    if (com::hasMember(w, QStringLiteral("Text")))
+        return com::getProperty(w, QStringLiteral("Text")).toString();
+    return std::nullopt;
+}
+
 } // namespace
 
 LinkRapidi& linkRapidi() {
@@ -122,15 +159,15 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     const auto posto = [](const QRect& r) { return ui::pixels(r.x(), r.y(), r.width(), r.height()); };
     Tab1->setGeometry(posto(def_.posizioneTab));
 
-    EtiId = new QLabel(QStringLiteral("0"), pagina_);
+    MenuBar = new ui::SideBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    MenuBar->setGeometry(posto(def_.posizioneBarra));
+
+    EtiId = new QLabel(QStringLiteral("0"), def_.comandiInBarra ? static_cast<QWidget*>(MenuBar) : pagina_);
     EtiId->setObjectName(QStringLiteral("EtiId"));
     EtiId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EtiId->setAttribute(Qt::WA_TranslucentBackground);
     EtiId->setGeometry(posto(def_.posizioneId));
-
-    MenuBar = new ui::SideBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    MenuBar->setGeometry(posto(def_.posizioneBarra));
     connect(MenuBar, &ui::SideBar::itemClicked, this, [this](const QString& chiave) {
         if (const auto& esegui = linkRapidi().esegui)
             esegui(chiave, EtiId, recordset());
@@ -145,15 +182,19 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     const int altezzaStato = ui::pixels(300);
     barraStato->setGeometry(0, height() - altezzaStato, width(), altezzaStato);
 
-    // The window's cancel button, out of sight: ESC presses it.
-    CmAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    // The window's cancel button, on the side bar or out of sight: ESC presses it.
+    CmAnnulla = new QPushButton(QStringLiteral("Annulla"),
+                                def_.comandiInBarra ? static_cast<QWidget*>(MenuBar) : this);
     CmAnnulla->setObjectName(QStringLiteral("CmAnnulla"));
-    CmAnnulla->setGeometry(-ui::pixels(2000), -ui::pixels(2000), ui::pixels(1000), ui::pixels(300));
+    if (def_.comandiInBarra)
+        CmAnnulla->setGeometry(posto(def_.posizioneAnnulla));
+    else
+        CmAnnulla->setGeometry(-ui::pixels(2000), -ui::pixels(2000), ui::pixels(1000), ui::pixels(300));
     CmAnnulla->setFocusPolicy(Qt::NoFocus);
     connect(CmAnnulla, &QPushButton::clicked, this, &FormRecord::AnnullaModifiche);
 
-    CmdTastiera = new QPushButton(pagina_);
-    CmdTastiera->setObjectName(QStringLiteral("CmdTastiera"));
+    CmdTastiera = new QPushButton(def_.tastieraSulForm ? this : pagina_);
+    CmdTastiera->setObjectName(def_.nomeTastiera);
     CmdTastiera->setToolTip(QStringLiteral("Attiva Tastiera"));
     CmdTastiera->setGeometry(posto(def_.posizioneTastiera));
     CmdTastiera->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
@@ -184,6 +225,10 @@ QString FormRecord::testoStato() const {
     return stato_->text();
 }
 
+void FormRecord::sostituisciRecordset(std::shared_ptr<data::Recordset> recordset) {
+    recordsetDelForm(valori_, def_.nome) = std::move(recordset);
+}
+
 void FormRecord::scriviStato(const QString& testo) {
     stato_->setText(testo);
 }
@@ -212,14 +257,27 @@ RecordsetPtr FormRecord::apriRecordset() {
                                      .arg(def_.tabella, colonna, sys::quoteSql(valori_.Codice)));
         setWindowTitle(QStringLiteral("..:: ") + valori_.Parametri + QStringLiteral(" -> ") + valori_.Codice +
                        QStringLiteral(" ::.."));
+    } else if (def_.righeVeloci > 0) {
+        rs = app().OpenRecordSetAsync(def_.queryTutte, def_.righeVeloci);
     } else {
         rs = app().OpenRecordSet(def_.queryTutte);
     }
-    if (!valori_.CampoRicerca.isEmpty() && !valori_.Risposta.isEmpty() && rs->RecordCount() > 0) {
+    QString campo = valori_.CampoRicerca;
+    // The meter-style form, and any form that may reopen by it, take CampoRicerca only as the name of one of
+    // their columns.
+    if ((def_.stile == StileLegame::Contatori || def_.righeVeloci > 0) && !campo.isEmpty())
+        campo = colonnaDi(*rs, campo);
+    if (campo.isEmpty() || valori_.Risposta.isEmpty())
+        return rs;
+    const QString criterio = campo + QStringLiteral("='") + sys::quoteSql(valori_.Risposta) + u'\'';
+    if (rs->RecordCount() > 0) {
         rs->MoveFirst();
-        rs->Find(valori_.CampoRicerca + QStringLiteral("='") + sys::quoteSql(valori_.Risposta) +
-                 QStringLiteral("'"));
+        rs->Find(criterio);
     }
+    // Among all the rows, still arriving: a row not fetched yet is looked for by its value alone.
+    if (def_.righeVeloci > 0 && valori_.Parametri.isEmpty() && (rs->RecordCount() <= 0 || rs->isEOF()))
+        rs = app().OpenRecordSet(QStringLiteral("select * from %1 where %2 order by %3")
+                                     .arg(def_.tabella, criterio, def_.ordineRiapertura));
     return rs;
 }
 
@@ -362,7 +420,8 @@ void FormRecord::CercaRecord() {
         setProperty(ricerca.get(), QStringLiteral("Caption"), def_.didascaliaRicerca);
         if (!rs)
             throw Error::standard(err::ObjectNotSet);
-        rs->setFilter(QString());
+        if (azzeraFiltroRicerca())
+            rs->setFilter(QString());
         com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(rs)});
         com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
         com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
@@ -444,11 +503,11 @@ void FormRecord::SalvaRecord() {
                     continue;
                 valore = c->currentIndex() + 1;
             } else if (stessoPrefisso(l.prefisso, "txe")) {
-                auto* t = qobject_cast<QLineEdit*>(w);
-                if (!t)
+                const std::optional<QString> testo = testoTxe(w);
+                if (!testo)
                     continue;
-                if (!t->text().isEmpty())
-                    valore = t->text().trimmed();
+                if (!testo->isEmpty())
+                    valore = testo->trimmed();
             } else if (stessoPrefisso(l.prefisso, "cmb")) {
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c)
@@ -506,9 +565,14 @@ void FormRecord::SalvaRecord() {
 
 void FormRecord::AggiornaVideo() {
     data::Recordset* rs = recordset();
+    const bool contatori = def_.stile == StileLegame::Contatori;
     try {
-        if (!rs || rs->RecordCount() <= 0 || rs->isBOF() || rs->isEOF())
+        if (!rs || rs->RecordCount() <= 0 || rs->isBOF() || rs->isEOF()) {
+            // No current row: the meter-style display empties the controls.
+            if (contatori)
+                PulisciCampi(this);
             return;
+        }
         scriviStato(def_.parolaPosizione + QString::number(rs->AbsolutePosition()) + QStringLiteral(" di ") +
                     QString::number(rs->RecordCount()));
     } catch (const Error&) {
@@ -532,16 +596,25 @@ void FormRecord::AggiornaVideo() {
             if (auto* t = qobject_cast<QLineEdit*>(w)) {
                 if (zone)
                     mostraTestoZone(t, l.prefisso, campo);
+                else if (contatori)
+                    mostraTestoContatori(t, l.prefisso, campo);
                 else
                     mostraTesto(t, l.prefisso, campo);
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 if (c->isEditable()) {
                     c->setEditText(testoDelValore(valore));
                 } else if (cmb) {
+                    if (contatori)
+                        togliVoceAggiunta(c);
                     if (sys::isNull(valore)) {
                         c->setCurrentIndex(-1);
                     } else if (const int i = c->findText(sys::nullVuoto(valore), Qt::MatchExactly); i >= 0) {
                         c->setCurrentIndex(i);
+                    } else if (contatori) {
+                        // A stored value the list lacks is shown as it is, so that a save writes it back.
+                        c->addItem(sys::nullVuoto(valore));
+                        c->setItemData(c->count() - 1, true, RuoloVoceAggiunta);
+                        c->setCurrentIndex(c->count() - 1);
                     }
                 } else {
                     const qint64 codice = sys::nullZero(valore).toLongLong();
@@ -551,6 +624,8 @@ void FormRecord::AggiornaVideo() {
                             break;
                         }
                 }
+            } else if (stessoPrefisso(l.prefisso, "txe") && com::hasMember(w, QStringLiteral("Text"))) {
+                com::setProperty(w, QStringLiteral("Text"), testoDelValore(valore));
             } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
                 k->setCheckState(sys::nullZero(valore).toDouble() != 0 ? Qt::Checked : Qt::Unchecked);
             } else if (auto* e = qobject_cast<QLabel*>(w)) {
@@ -560,14 +635,17 @@ void FormRecord::AggiornaVideo() {
                 e->setText(testoDelValore(valore));
             }
         } catch (const Error& e) {
-            if (e.number() == err::NoCurrentRecord)
+            if (e.number() == err::NoCurrentRecord) {
+                if (contatori)
+                    PulisciCampi(this);
                 return;
-            if (cmb && !zone)
+            }
+            if ((cmb && !zone) || (contatori && e.number() == err::ItemNotFound))
                 continue;
             const QString dove =
-                zone ? QStringLiteral("Si è verificato un errore nella sub aggiornaVideo\r")
-                     : QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") + l.colonna +
-                           u'\r';
+                zone || contatori ? QStringLiteral("Si è verificato un errore nella sub aggiornaVideo\r")
+                                  : QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") +
+                                        l.colonna + u'\r';
             ui::msgBoxFrom(valori_.libreria, dove + numeroEDescrizione(e), ui::Information);
         }
     }
