@@ -132,6 +132,30 @@ TEST_F(EseguiQueryTest, ClosingTheWindowByItsCloseBoxWhileEditingLeavesTheOtherW
     EXPECT_EQ(c<QLineEdit>(fondo, "txtDataVariazione")->text(), QStringLiteral("14/03/2024"));
 }
 
+TEST_F(EseguiQueryTest, TheKeysAndPrintDoNothingHere) {
+    QWidget* f = apri();
+    ASSERT_NE(f, nullptr);
+    boxes.clear();
+    // Browsing: INS, Ctrl+INS, CANC and F2 neither edit, delete nor search; "stampa" opens nothing.
+    for (const auto& [tasto, modificatori] :
+         {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_Insert, Qt::ControlModifier},
+          std::pair{Qt::Key_Delete, Qt::NoModifier}, std::pair{Qt::Key_F2, Qt::NoModifier}})
+        QTest::keyClick(f, tasto, modificatori);
+    premi(f, "stampa");
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_FALSE(nome(f)->isEnabled());
+    EXPECT_EQ(finestra("FrmStampa"), nullptr);
+    EXPECT_EQ(nomi().size(), 2);
+    // Editing: F12 stores nothing and ESC asks nothing.
+    premi(f, "apri");
+    nome(f)->setText(QStringLiteral("Rinominata"));
+    QTest::keyClick(nome(f), Qt::Key_F12);
+    QTest::keyClick(nome(f), Qt::Key_Escape);
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_TRUE(nome(f)->isEnabled());
+    EXPECT_EQ(nomi().first(), QStringLiteral("Incassi"));
+}
+
 TEST_F(EseguiQueryTest, ANewNameAlreadyStoredIsRefusedAStoredRowMayTakeIt) {
     QWidget* f = apri();
     ASSERT_NE(f, nullptr);
