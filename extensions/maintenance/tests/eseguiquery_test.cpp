@@ -285,6 +285,19 @@ TEST_F(EseguiQueryTest, BrowseShowsTheRowsOfTheTextAndNeverMovesTheWindow) {
     EXPECT_FALSE(boxes.texts().at(0).contains(QStringLiteral("Esecuzione effettuata")));
 }
 
+TEST_F(EseguiQueryTest, CercaMovesTheWindowToTheChosenStatement) {
+    QWidget* f = apri();
+    ASSERT_NE(f, nullptr);
+    vaiA(f, QStringLiteral("Incassi"));
+    QStringList visti;
+    scegliNellaRicerca(1, visti);
+    premi(f, "cerca");
+    ASSERT_EQ(visti.size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(visti.at(0), QStringLiteral("Esecuzione Query"));
+    EXPECT_EQ(nome(f)->text(), QStringLiteral("Vuota"));
+    EXPECT_EQ(id(f), valore(QStringLiteral("select id from esecuzionequery where NomeQuery = 'Vuota'")));
+}
+
 TEST(CodiceRicerca, AStatementsNameBecomesASafeSearchCode) {
     const std::pair<const char*, const char*> casi[] = {
         {"Incassi", "EseguiQuery_Incassi"},
