@@ -1,11 +1,15 @@
 #include "extensions/maintenance/frmarchivi.h"
 
 #include "extensions/maintenance/controlladata.h"
+#include "extensions/maintenance/finestre.h"
+#include "extensions/maintenance/frmeseguiquery.h"
+#include "extensions/maintenance/frmfondocassa.h"
 #include "extensions/maintenance/frmritiro.h"
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/finestre.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -34,8 +38,9 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
     setWindowTitle(QStringLiteral("..:: Manutenzione Archivi ::.."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setStyleSheet(QStringLiteral("#FrmArchivi { background: rgb(0, 64, 64); } "
-                                 "QPushButton { background: white; font-size: 14pt; font-weight: bold; }"));
+    setStyleSheet(QStringLiteral(
+        "#FrmArchivi { background: rgb(0, 64, 64); } "
+        "#FrmArchivi > QPushButton { background: white; font-size: 14pt; font-weight: bold; }"));
 
     auto* griglia = new QGridLayout(this);
     for (int i = 0; i < 6; ++i) {
@@ -49,6 +54,8 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
             [this] { azione([this] { ritiroApparecchio(); }); });
     connect(findChild<QPushButton*>(QStringLiteral("Command5")), &QPushButton::clicked, this,
             [this] { azione([this] { eseguiQuery(); }); });
+    connect(findChild<QPushButton*>(QStringLiteral("Command3")), &QPushButton::clicked, this,
+            [this] { azione([this] { fondoCassa(); }); });
     connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this,
             [this] { azione([this] { chiudi(); }); });
     setFixedSize(sizeHint());
@@ -75,16 +82,37 @@ void FrmArchivi::ritiroApparecchio() {
 }
 
 void FrmArchivi::eseguiQuery() {
-    // The saved-statement window is not part of this library yet: the warning is all there is.
-    ui::msgBoxFrom(
-        QString::fromLatin1(Libreria),
-        QStringLiteral("Attenzione!! Questa funzione può compromettere il corretto funzionamento del "
-                       "programma. Si desidera procedere ugualmente?"),
-        ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Attenzione!!"));
+    if (!verificaAmministratore(valori_))
+        return;
+    if (ui::msgBoxFrom(
+            QString::fromLatin1(Libreria),
+            QStringLiteral("Attenzione!! Questa funzione può compromettere il corretto funzionamento del "
+                           "programma. Si desidera procedere ugualmente?"),
+            ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Attenzione!!")) != ui::Yes)
+        return;
+    // Opened anew every time: an open one goes first, with whatever was typed in it.
+    if (QPointer<QWidget>& aperta = finestraAperta(QStringLiteral("FrmEseguiQuery"))) {
+        aperta->close();
+        delete aperta.data();
+    }
+    mostraFinestra(QStringLiteral("FrmEseguiQuery"), this, [this] { return apriFrmEseguiQuery(valori_); });
+}
+
+void FrmArchivi::fondoCassa() {
+    valori_.CodiceStampa = QStringLiteral("FondoCassa");
+    mostraFinestra(QStringLiteral("FrmFondoCassa"), this, [this] { return apriFrmFondoCassa(valori_); });
 }
 
 void FrmArchivi::chiudi() {
+    // A window being edited asks its own question first; one kept open outlives the menu.
+    if (QWidget* aperta = finestraAperta(QStringLiteral("FrmFondoCassa")))
+        aperta->close();
     close();
+}
+
+void FrmArchivi::closeEvent(QCloseEvent* evento) {
+    liberaFinestre(this);
+    evento->accept();
 }
 
 } // namespace tiv::manutenzione

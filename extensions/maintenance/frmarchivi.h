@@ -14,9 +14,14 @@ class FrmArchivi : public QDialog {
 public:
     explicit FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent = nullptr);
 
+protected:
+    // The close box closes the menu alone: the windows it opened stay open.
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void ritiroApparecchio();
     void eseguiQuery();
+    void fondoCassa();
     void chiudi();
     // Runs a button's action; an error shows its number, " -> " and its description.
     template <typename Azione> void azione(Azione&& a);

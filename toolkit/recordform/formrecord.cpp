@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -80,7 +81,7 @@ void mostraTesto(QLineEdit* t, const QString& prefisso, const data::Field& campo
 
 // A text box of the zone-style refresh. txc: the value as text and as background colour, a Null empties
 // the text and leaves the background; a date column takes at most 10 characters. txt: the value as text,
-// at most the column's defined size.
+// a text column's box at most the column's defined size, a date column's 10 characters.
 void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
     const QVariant valore = campo.value();
     t->setText(testoDelValore(valore));
@@ -91,7 +92,13 @@ void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& c
             t->setMaxLength(10);
         return;
     }
-    const qint64 misura = campo.definedSize();
+    // The size limits texts only: a date takes its 10 characters, a number its digits (the byte size
+    // that a date or number column reports would cut what the box shows).
+    if (tipoData(campo.type())) {
+        t->setMaxLength(10);
+        return;
+    }
+    const qint64 misura = tipoNumerico(campo.type(), true) ? 0 : campo.definedSize();
     t->setMaxLength(misura > 0 && misura < 32767 ? static_cast<int>(misura) : 32767);
 }
 
@@ -132,6 +139,20 @@ std::optional<QString> testoTxe(QWidget* w) {
 
 } // namespace
 
+QRect sullaPagina(int left, int top, int width, int height) {
+    constexpr int Intestazione = 360;
+    return ui::pixels(left, top - Intestazione, width, height);
+}
+
+void impostaRicerca(QObject* ricerca, const QString& percorso) {
+    using com::setProperty;
+    setProperty(ricerca, QStringLiteral("CampoRicerca"), QStringLiteral("id"));
+    setProperty(ricerca, QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
+    setProperty(ricerca, QStringLiteral("Percorso"), percorso);
+    for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
+        setProperty(ricerca, QString::fromLatin1(interruttore), 1);
+}
+
 LinkRapidi& linkRapidi() {
     static LinkRapidi link{caricaLinkDelForm, eseguiLinkDelForm};
     return link;
@@ -159,19 +180,23 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     const auto posto = [](const QRect& r) { return ui::pixels(r.x(), r.y(), r.width(), r.height()); };
     Tab1->setGeometry(posto(def_.posizioneTab));
 
-    MenuBar = new ui::SideBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    MenuBar->setGeometry(posto(def_.posizioneBarra));
+    if (!def_.essenziale) {
+        MenuBar = new ui::SideBar(this);
+        MenuBar->setObjectName(QStringLiteral("MenuBar"));
+        MenuBar->setGeometry(posto(def_.posizioneBarra));
+    }
 
-    EtiId = new QLabel(QStringLiteral("0"), def_.comandiInBarra ? static_cast<QWidget*>(MenuBar) : pagina_);
+    EtiId = new QLabel(QStringLiteral("0"),
+                       def_.comandiInBarra && MenuBar ? static_cast<QWidget*>(MenuBar) : pagina_);
     EtiId->setObjectName(QStringLiteral("EtiId"));
     EtiId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EtiId->setAttribute(Qt::WA_TranslucentBackground);
     EtiId->setGeometry(posto(def_.posizioneId));
-    connect(MenuBar, &ui::SideBar::itemClicked, this, [this](const QString& chiave) {
-        if (const auto& esegui = linkRapidi().esegui)
-            esegui(chiave, EtiId, recordset());
-    });
+    if (MenuBar)
+        connect(MenuBar, &ui::SideBar::itemClicked, this, [this](const QString& chiave) {
+            if (const auto& esegui = linkRapidi().esegui)
+                esegui(chiave, EtiId, recordset());
+        });
 
     auto* barraStato = new QStatusBar(this);
     barraStato->setObjectName(QStringLiteral("StatusBar"));
@@ -181,6 +206,10 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     barraStato->addWidget(stato_, 1);
     const int altezzaStato = ui::pixels(300);
     barraStato->setGeometry(0, height() - altezzaStato, width(), altezzaStato);
+
+    Timer1 = new TimerChiusura(this, valori_.Applicazione.data(), [this] { valori_.InModifica = false; });
+    if (def_.essenziale)
+        return;
 
     // The window's cancel button, on the side bar or out of sight: ESC presses it.
     CmAnnulla = new QPushButton(QStringLiteral("Annulla"),
@@ -199,8 +228,6 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     CmdTastiera->setGeometry(posto(def_.posizioneTastiera));
     CmdTastiera->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     connect(CmdTastiera, &QPushButton::clicked, this, &FormRecord::CmdTastiera_Click);
-
-    Timer1 = new TimerChiusura(this, valori_.Applicazione.data(), [this] { valori_.InModifica = false; });
 
     qApp->installEventFilter(this);
 }
@@ -290,8 +317,10 @@ void FormRecord::Form_Load() {
         caricaCombo();
         AggiornaVideo();
         scriviStato(QStringLiteral("Totale record selezionati ") + QString::number(rs->RecordCount()));
-        linkRapidi().carica(*MenuBar, testoAiuto(def_.titoloRegistro));
-        app().SetupMenu(MenuBar);
+        if (MenuBar) {
+            linkRapidi().carica(*MenuBar, testoAiuto(def_.titoloRegistro));
+            app().SetupMenu(MenuBar);
+        }
     } catch (const Error& e) {
         ui::msgBoxFrom(valori_.libreria,
                        QStringLiteral("Si è verificato un errore durante l'apertura del recordset\r") +
@@ -416,7 +445,8 @@ void FormRecord::CercaRecord() {
         using com::setProperty;
         const QString percorso = a.Percorso();
         setProperty(ricerca.get(), QStringLiteral("User"), a.User());
-        setProperty(ricerca.get(), QStringLiteral("Modulo"), valori_.CodiceStampa);
+        setProperty(ricerca.get(), QStringLiteral("Modulo"),
+                    def_.moduloRicerca.isEmpty() ? valori_.CodiceStampa : def_.moduloRicerca);
         setProperty(ricerca.get(), QStringLiteral("Caption"), def_.didascaliaRicerca);
         if (!rs)
             throw Error::standard(err::ObjectNotSet);
@@ -425,11 +455,7 @@ void FormRecord::CercaRecord() {
         com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(rs)});
         com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
         com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
-        setProperty(ricerca.get(), QStringLiteral("CampoRicerca"), QStringLiteral("id"));
-        setProperty(ricerca.get(), QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
-        setProperty(ricerca.get(), QStringLiteral("Percorso"), percorso);
-        for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
-            setProperty(ricerca.get(), QString::fromLatin1(interruttore), 1);
+        impostaRicerca(ricerca.get(), percorso);
         com::call(ricerca.get(), QStringLiteral("Ricerca"));
         const double risposta =
             sys::val(com::getProperty(ricerca.get(), QStringLiteral("Risposta")).toString());
@@ -490,10 +516,15 @@ void FormRecord::SalvaRecord() {
                 continue;
             QVariant valore;
             if (stessoPrefisso(l.prefisso, "txt") || (zone && stessoPrefisso(l.prefisso, "txc"))) {
-                auto* t = qobject_cast<QLineEdit*>(w);
-                if (!t)
+                // A text box, single- or multi-line.
+                QString testo;
+                if (auto* t = qobject_cast<QLineEdit*>(w))
+                    testo = t->text();
+                else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+                    testo = p->toPlainText();
+                else
                     continue;
-                valore = valoreDaTesto(t->text(), rs->Fields(colonna).type(), zone);
+                valore = valoreDaTesto(testo, rs->Fields(colonna).type(), zone);
             } else if (zone && stessoPrefisso(l.prefisso, "cmg")) {
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c)
@@ -668,7 +699,7 @@ void FormRecord::pulsante(const QString& chiave) {
         AnnullaModifiche();
     else if (k == QLatin1String("elimina"))
         EliminaRecord();
-    else if (k == QLatin1String("stampa"))
+    else if (k == QLatin1String("stampa") && !def_.essenziale)
         StampaRecord();
     else if (k == QLatin1String("primo"))
         PrimoRecord();
@@ -731,6 +762,8 @@ bool FormRecord::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void FormRecord::closeEvent(QCloseEvent* evento) {
+    if (def_.essenziale)
+        valori_.InModifica = false;
     if (valori_.InModifica) {
         if (ui::msgBoxFrom(
                 valori_.libreria, QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?"),

@@ -4,7 +4,8 @@
 // by name, browses the rows, adds, changes and deletes them and finds one through the search component.
 // The frame is always the same: the toolbar BarraBase, the tab Tab1 holding the data controls, the label
 // EtiId with the id of the row shown, the side bar MenuBar, the status bar, the hidden cancel button
-// CmAnnulla (ESC), the keyboard button CmdTastiera and the close timer Timer1.
+// CmAnnulla (ESC), the keyboard button CmdTastiera and the close timer Timer1 (a bare form has no side bar,
+// cancel or keyboard button).
 //
 // A form built on it passes its texts and its queries in a DefinizioneForm, creates its data controls on
 // pagina() and then calls Form_Load. Its recordset belongs to the library: a form that loads again replaces
@@ -84,6 +85,11 @@ struct DefinizioneForm {
     // otherwise the cancel button is out of sight and the label on the first page.
     bool comandiInBarra = false;
     QRect posizioneAnnulla;
+    // A bare window: no side bar, no cancel or keyboard button, no keys, no print, and no question when it
+    // closes (what was typed is dropped and the edit flag cleared, whichever way it closes).
+    bool essenziale = false;
+    // The search code the search passes as Modulo; empty for the library's CodiceStampa.
+    QString moduloRicerca;
 };
 
 // The side bar's quick links: filling the bar with the links and the help text, and running the link of a
@@ -93,6 +99,13 @@ struct LinkRapidi {
     std::function<void(const QString& chiave, QLabel* etiId, data::Recordset* recordset)> esegui;
 };
 LinkRapidi& linkRapidi();
+
+// A place on the first tab's page, from twips measured on the tab (the page starts under its header).
+QRect sullaPagina(int left, int top, int width, int height);
+
+// The settings that a record window gives every search object it runs, after its recordsets: CampoRicerca
+// "id", the paths from `percorso`, and the status bar, toolbar, filter bar and window state switched on.
+void impostaRicerca(QObject* ricerca, const QString& percorso);
 
 class FormRecord : public QWidget {
     Q_OBJECT
@@ -106,7 +119,7 @@ public:
     void Form_Load();
 
     // The operations of the toolbar and the keys.
-    void NuovoRecord();
+    virtual void NuovoRecord();
     void ModificaRecord();
     void AnnullaModifiche();
     void EliminaRecord();
