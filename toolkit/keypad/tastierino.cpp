@@ -157,7 +157,14 @@ Tastierino::Tastierino(Opzioni opzioni, Aspetto aspetto, QWidget* parent)
     : QFrame(parent)
     , motore_(*this, std::move(opzioni)) {
     labApparecchio_ = aspetto.labApparecchio;
-    if (aspetto.pianta) {
+    if (aspetto.displayForm) {
+        setObjectName(QStringLiteral("FrmTastiera"));
+        creaTasti(aspetto);
+        labValore_ = aspetto.displayForm->valore;
+        labConto_ = aspetto.displayForm->conto;
+        labOperazione_ = aspetto.displayForm->operazione;
+        display_ = labValore_->parentWidget();
+    } else if (aspetto.pianta) {
         indice_ = aspetto.pianta->indice;
         creaPianta(aspetto, parent);
     } else {
@@ -224,10 +231,7 @@ void Tastierino::creaDisposto(const Aspetto& aspetto) {
     layout->addWidget(cornice, 1);
 }
 
-void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
-    const Pianta& p = *aspetto.pianta;
-    setObjectName(nomeDi(QStringLiteral("FrmTastiera")));
-    setGeometry(ui::pixels(p.tastiera.x(), p.tastiera.y(), 5175, 6615));
+void Tastierino::creaTasti(const Aspetto& aspetto) {
     perOgniTasto(aspetto, [&](int r, int c, const QString& nome, const QString& didascalia) {
         const bool figura = nome == u"CmdCanc" || nome == u"CmdSalva";
         QPushButton* b = figura ? new TastoGrafico(didascalia, this) : new QPushButton(didascalia, this);
@@ -247,6 +251,13 @@ void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
         b->setAutoDefault(true);
         collega(b, didascalia);
     });
+}
+
+void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
+    const Pianta& p = *aspetto.pianta;
+    setObjectName(nomeDi(QStringLiteral("FrmTastiera")));
+    setGeometry(ui::pixels(p.tastiera.x(), p.tastiera.y(), 5175, 6615));
+    creaTasti(aspetto);
 
     auto* picture = new QFrame(pagina);
     display_ = picture;
