@@ -234,7 +234,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
-                           {"TivContatori.dll", "TivContatori.Configura"}},
+                           {"TivContatori.dll", "TivContatori.Configura"},
+                           {"TivAcconti.dll", "TivAcconti.Configura"}},
                           error);
 }
 
@@ -371,11 +372,10 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
-                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
-                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
-                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-                                                              {"CONTATORI", "TivContatori.Configura"}};
+    const std::pair<const char*, const char*> extensions[] = {
+        {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
+        {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+        {"CONTATORI", "TivContatori.Configura"}, {"Acconti", "TivAcconti.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

@@ -284,8 +284,14 @@ void FormPerApparecchio::CaricaPagina() {
                 Cr + Cr + QStringLiteral("Confermi l'abbandono della modifica?"),
             ui::YesNo | ui::Critical | ui::DefaultButton1, QStringLiteral("Attenzione!"));
         if (RispostaUtente_ == ui::Yes) {
-            for (int i = 0; i < PulsantiPagina && !rsApparecchi_->isEOF(); ++i)
+            // Forward over as many rows as the reload of the new date steps back over (the machines the
+            // page shows), so that it fills the page from where this one starts; a form that shows no page
+            // yet (its opening) stays where it is.
+            for (int k = 0; k < PulsantiPagina && !rsApparecchi_->isEOF(); ++k) {
+                if (cmdApparecchio(k)->property(toolkit::ProprietaTag).toString() == u"0")
+                    break;
                 rsApparecchi_->MoveNext();
+            }
             impostaData(sys::Clock::today());
             return;
         }
