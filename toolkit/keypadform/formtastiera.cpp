@@ -121,9 +121,11 @@ void FormTastiera::creaBanda(const QString& titolo) {
     chkConferma_ = fisso(new QCheckBox(frmConto_), "ChkConferma",
                          automatico ? Posto{0, 120, 2355, 315} : Posto{0, 120, 5115, 315});
     testo(chkConferma_, Qt::white);
+    chkConferma_->setFont(carattere(8.25));
     if (automatico) {
         chkAutomatico_ = fisso(new QCheckBox(frmConto_), "ChkAutomatico", {2340, 120, 2775, 315});
         testo(chkAutomatico_, Qt::white);
+        chkAutomatico_->setFont(carattere(8.25));
     }
     labOperazione_ = etichetta(frmConto_, "LabOperazione", {4740, 840, 255, 375});
     labOperazione_->setFont(carattere(18));
@@ -186,10 +188,11 @@ void FormTastiera::creaTastiera(tastierino::Opzioni opzioni) {
 
     const auto tasto = [this](const char* nome, const char* didascalia, Posto posto,
                               QStyle::StandardPixmap figura, QFont font) {
-        auto* b = fisso(new QPushButton(QString::fromLatin1(didascalia), tastierino_), nome, posto);
+        QPushButton* b =
+            fisso(new tastierino::TastoGrafico(QString::fromLatin1(didascalia), tastierino_), nome, posto);
         b->setFont(font);
         b->setIcon(style()->standardIcon(figura));
-        b->setIconSize(QSize(24, 24));
+        b->setIconSize(posto.height > 1000 ? QSize(32, 32) : QSize(20, 20));
         b->setAutoDefault(false);
         return b;
     };
@@ -200,7 +203,9 @@ void FormTastiera::creaTastiera(tastierino::Opzioni opzioni) {
     cmdChiudi_ = tasto("CmdChiudi", "Chiudi", {1620, 7080, 975, 735}, QStyle::SP_DialogCloseButton,
                        carattere(9.75, true));
     labStato_ = etichetta(tastierino_, "LabStato", {120, 6540, 4935, 795});
+    labStato_->setFont(carattere(8.25));
     lab1_ = etichetta(tastierino_, "Lab1", {120, 7140, 1455, 375}, QStringLiteral("Data Registrazione"));
+    lab1_->setFont(carattere(8.25));
     txtData_ = fisso(new QDateEdit(tastierino_), "txtData", {120, 7380, 1455, 375});
     txtData_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     txtData_->setCalendarPopup(true);

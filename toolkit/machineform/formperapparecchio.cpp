@@ -5,6 +5,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/money.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
@@ -78,7 +79,7 @@ FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensi
     setObjectName(variante_.nome);
     setWindowTitle(variante_.caption);
     labTotali()->setText(variante_.totaliIniziale);
-    labApparecchio()->setText(Seleziona);
+    ui::setCaption(labApparecchio(), Seleziona);
     chkConferma()->setText(variante_.testoConferma);
     if (chkAutomatico())
         chkAutomatico()->setText(variante_.testoAutomatico);
@@ -90,7 +91,7 @@ FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensi
         connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
     }
     for (int i = 0; i < 5; ++i) {
-        riga(i)->setFont(tastiera::carattere(9.75, true));
+        riga(i)->setFont(tastiera::carattere(8.25, true));
         toolkit::coloraPulsante(riga(i), tastierino::coloreVb(0x8000));
     }
     connect(riga(0), &QPushButton::clicked, this, &FormPerApparecchio::CmdDietro_Click);
@@ -183,8 +184,8 @@ void FormPerApparecchio::Load() {
 
         const qint64 n = rsApparecchi_->RecordCount();
         const qint64 pagine = n == 0 ? 1 : (n + PulsantiPagina - 1) / PulsantiPagina;
-        labStato()->setText(QStringLiteral("Totale apparecchi  := ") + QString::number(n) + Cr +
-                            QStringLiteral("Numero Pagine       := ") + QString::number(pagine));
+        ui::setCaption(labStato(), QStringLiteral("Totale apparecchi  := ") + QString::number(n) + Cr +
+                                       QStringLiteral("Numero Pagine       := ") + QString::number(pagine));
 
         RiepilogoGiornata();
         bool spento = false;
@@ -249,7 +250,7 @@ void FormPerApparecchio::riempi(const toolkit::Pagina& pagina) {
         figure_[std::size_t(k)].reset();
         if (!p.riga) {
             colora(b, coloreVuoto());
-            b->setText(QString());
+            ui::setCaption(b, QString());
             b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
             continue;
         }
@@ -262,7 +263,7 @@ void FormPerApparecchio::riempi(const toolkit::Pagina& pagina) {
             didascalia += Cr + QStringLiteral("€  ") + somma->toText();
             figure_[std::size_t(k)] = *somma;
         }
-        b->setText(didascalia);
+        ui::setCaption(b, didascalia);
     }
 }
 
@@ -309,7 +310,7 @@ toolkit::Didascalia FormPerApparecchio::modo() const {
 
 void FormPerApparecchio::RicaricaPagina() {
     try {
-        labApparecchio()->setText(Seleziona);
+        ui::setCaption(labApparecchio(), Seleziona);
         for (int k = 0; k < PulsantiPagina; ++k) {
             if (cmdApparecchio(k)->property(toolkit::ProprietaTag).toString() == u"0")
                 break;
@@ -365,7 +366,7 @@ void FormPerApparecchio::CmdDietro_Click() {
         }
         if (rsApparecchi_->isBOF())
             rsApparecchi_->MoveFirst();
-        labApparecchio()->setText(Seleziona);
+        ui::setCaption(labApparecchio(), Seleziona);
         CaricaPagina();
     } catch (const std::exception& e) {
         avvisa(e);
@@ -391,7 +392,7 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
             const int prima = bottone()->text().toInt();
             if (prima >= 0 && prima < pulsanti()) {
                 QPushButton* p = cmdApparecchio(prima);
-                colora(p, p->text().contains(u'€') ? coloreRegistrato() : coloreLibero());
+                colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
             }
         }
         aperta_ = true;
@@ -400,21 +401,21 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
         labConto()->hide();
         bool acceso = true;
         AttivaTastiera(acceso);
-        const QString didascalia = b->text();
-        labApparecchio()->setText(variante_.richiesta + Cr + QStringLiteral("sull' apparecchio: ") +
-                                  didascalia);
+        const QString didascalia = ui::caption(b);
+        ui::setCaption(labApparecchio(),
+                       variante_.richiesta + Cr + QStringLiteral("sull' apparecchio: ") + didascalia);
         bottone()->setText(QString::number(indice));
         const qsizetype euro = didascalia.indexOf(u'€');
         figuraCaricata_ = Money();
         if (euro >= 0) {
-            testoBottone()->setText(didascalia.left(std::max<qsizetype>(euro - 1, 0)));
+            ui::setCaption(testoBottone(), didascalia.left(std::max<qsizetype>(euro - 1, 0)));
             labConto()->setText(didascalia.mid(euro + 2).trimmed());
             labConto()->show();
             labOperazione()->setText(QStringLiteral("+"));
             figuraCaricata_ = figure_[std::size_t(indice)].value_or(
                 Money::parse(didascalia.mid(euro + 2).trimmed()).value_or(Money()));
         } else {
-            testoBottone()->setText(didascalia);
+            ui::setCaption(testoBottone(), didascalia);
         }
         colora(b, coloreScelto());
     } catch (const std::exception&) {
@@ -469,13 +470,13 @@ void FormPerApparecchio::salva() {
             return;
         }
         aperta_ = false;
-        labApparecchio()->setText(Seleziona);
+        ui::setCaption(labApparecchio(), Seleziona);
         if (valore(importo) != 0) {
-            b->setText(testoBottone()->text() + Cr + QStringLiteral("€ ") + importo);
+            ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
             colora(b, coloreRegistrato());
             figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
         } else {
-            b->setText(testoBottone()->text());
+            ui::setCaption(b, ui::caption(testoBottone()));
             colora(b, coloreLibero());
             figure_[std::size_t(indice)].reset();
         }

@@ -1,9 +1,11 @@
 #include "toolkit/machineform/formperapparecchio.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
+#include "platform/ui/caption.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -113,7 +115,7 @@ TEST_F(FormPerApparecchioTest, PagesOfSixteenMachinesAndTheirCount) {
         run(QStringLiteral("delete from Apparecchi"));
         macchine(c.macchine);
         ASSERT_NO_FATAL_FAILURE(apri());
-        EXPECT_EQ(form->labStato()->text(), c.stato);
+        EXPECT_EQ(ui::caption(form->labStato()), c.stato);
         EXPECT_EQ(primeRighe(pagina()), codici(1, std::min(c.macchine, 16)));
         for (const auto& [tasto, attesa] : c.passi) {
             if (tasto == u"avanti")
@@ -125,7 +127,7 @@ TEST_F(FormPerApparecchioTest, PagesOfSixteenMachinesAndTheirCount) {
         }
         // Empty buttons carry no machine and the button face.
         for (QPushButton* b : pagina())
-            if (b->text().isEmpty()) {
+            if (ui::caption(b).isEmpty()) {
                 EXPECT_EQ(b->property("Tag").toString(), QStringLiteral("0"));
                 EXPECT_EQ(b->palette().color(QPalette::Button), coloreVuoto());
             }
@@ -149,9 +151,9 @@ TEST_F(FormPerApparecchioTest, CaptionsFollowTheOptionAndAReloadKeepsThePage) {
     };
     for (const auto& c : casi) {
         form->riga(c.opzione)->click();
-        EXPECT_EQ(form->cmdApparecchio(0)->text(), QString::fromUtf8(c.prima));
-        EXPECT_EQ(form->cmdApparecchio(2)->text(), QString::fromUtf8(c.terza));
-        EXPECT_EQ(form->cmdApparecchio(4)->text(), QString());
+        EXPECT_EQ(ui::caption(form->cmdApparecchio(0)), QString::fromUtf8(c.prima));
+        EXPECT_EQ(ui::caption(form->cmdApparecchio(2)), QString::fromUtf8(c.terza));
+        EXPECT_EQ(ui::caption(form->cmdApparecchio(4)), QString());
     }
     EXPECT_EQ(form->riga(1)->text(), QStringLiteral("Codice Interno"));
     // Recorded, idle (a row of 0 counts as none) and the tags.
@@ -215,9 +217,9 @@ TEST_F(FormPerApparecchioTest, ARecordedMachineLoadsItsFigureAsTheOperandOfPlus)
     EXPECT_EQ(form->labConto()->text(), QStringLiteral("25"));
     EXPECT_TRUE(form->labConto()->isVisible());
     EXPECT_EQ(form->labOperazione()->text(), QStringLiteral("+"));
-    EXPECT_EQ(form->testoBottone()->text(), QStringLiteral("C2\rGioco 2\r"));
+    EXPECT_EQ(ui::caption(form->testoBottone()), QStringLiteral("C2\rGioco 2\r"));
     EXPECT_EQ(form->bottone()->text(), QStringLiteral("1"));
-    EXPECT_EQ(form->labApparecchio()->text(),
+    EXPECT_EQ(ui::caption(form->labApparecchio()),
               QStringLiteral("Importo\rsull' apparecchio: C2\rGioco 2\r\r€  25"));
     EXPECT_EQ(form->cmdApparecchio(1)->palette().color(QPalette::Button), coloreScelto());
     ASSERT_NO_FATAL_FAILURE(tasti({"1", "0", "Salva"}));
@@ -227,7 +229,7 @@ TEST_F(FormPerApparecchioTest, ARecordedMachineLoadsItsFigureAsTheOperandOfPlus)
     EXPECT_EQ(form->voci[0].figuraCaricata, Money::fromUnits(250000));
     EXPECT_EQ(form->voci[0].data, Oggi);
     EXPECT_EQ(form->voci[0].codLocale, Locale);
-    EXPECT_EQ(form->cmdApparecchio(1)->text(), QStringLiteral("C2\rGioco 2\r\r€ 35"));
+    EXPECT_EQ(ui::caption(form->cmdApparecchio(1)), QStringLiteral("C2\rGioco 2\r\r€ 35"));
     EXPECT_EQ(form->cmdApparecchio(1)->palette().color(QPalette::Button), coloreRegistrato());
     EXPECT_FALSE(form->RegistrazioneAperta());
     EXPECT_EQ(form->labValore()->text(), QStringLiteral("0,00"));
@@ -251,7 +253,7 @@ TEST_F(FormPerApparecchioTest, AmountsUnderOneEuroAreAmounts) {
     ASSERT_EQ(form->voci.size(), 1);
     EXPECT_EQ(form->voci[0].importo, QStringLiteral("0,5"));
     EXPECT_EQ(form->voci[0].idScheda, scheda(1));
-    EXPECT_EQ(form->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€ 0,5"));
+    EXPECT_EQ(ui::caption(form->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€ 0,5"));
     EXPECT_EQ(form->cmdApparecchio(0)->palette().color(QPalette::Button), coloreRegistrato());
     EXPECT_FALSE(form->RegistrazioneAperta()); // the second machine is not selected
 
@@ -356,12 +358,12 @@ TEST_F(FormPerApparecchioTest, ADateChangeDuringAnEntryAsksAndNoPutsTheDateBack)
     EXPECT_EQ(boxes.box(0).text, QStringLiteral("Pagina?"));
     EXPECT_EQ(form->data(), Oggi);
     EXPECT_TRUE(form->RegistrazioneAperta());
-    EXPECT_EQ(form->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r"));
+    EXPECT_EQ(ui::caption(form->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
 
     boxes.answer(ui::Yes);
     form->txtData()->setDate(Oggi.addDays(-1));
     EXPECT_FALSE(form->RegistrazioneAperta());
-    EXPECT_EQ(form->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  7"));
+    EXPECT_EQ(ui::caption(form->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  7"));
     EXPECT_EQ(form->labTotali()->text(), QStringLiteral("Totale del 19/05/2024 -> €  7"));
     // Without an entry the date moves at once.
     form->txtData()->setDate(Oggi);
@@ -378,7 +380,7 @@ TEST_F(FormPerApparecchioTest, AFailedOrStaleSaveKeepsOrGivesUpTheEntry) {
     form->cmdApparecchio(0)->click();
     ASSERT_NO_FATAL_FAILURE(tasti({"1", "0", "Salva"}));
     EXPECT_TRUE(form->RegistrazioneAperta());
-    EXPECT_EQ(form->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  25"));
+    EXPECT_EQ(ui::caption(form->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  25"));
     EXPECT_EQ(form->cmdApparecchio(0)->palette().color(QPalette::Button), coloreScelto());
     EXPECT_EQ(form->labValore()->text(), QStringLiteral("35"));
 

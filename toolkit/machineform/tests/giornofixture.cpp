@@ -3,6 +3,8 @@
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
 
+#include "platform/ui/caption.h"
+
 #include <QPushButton>
 
 namespace tiv::apparecchigiorno::test {
@@ -87,7 +89,7 @@ void GiornoTest::rifiuta(const QString& tabella) {
 QStringList primeRighe(const QList<QPushButton*>& pulsanti) {
     QStringList r;
     for (const QPushButton* b : pulsanti)
-        r << b->text().section(u'\r', 0, 0);
+        r << ui::caption(b).section(u'\r', 0, 0);
     return r;
 }
 

@@ -5,8 +5,10 @@
 #include "extensions/machineentries/advances/postaacconti.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
+#include "platform/ui/caption.h"
 #include <QCheckBox>
 #include <QLabel>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -82,7 +84,7 @@ protected:
 
 TEST_F(AccontiTest, TheFirstAdvanceMakesTheHeaderTheMachineRowTheLogAndTwoLines) {
     auto f = apri();
-    ASSERT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r"));
+    ASSERT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"1", "2", ",", "5"}));
     EXPECT_EQ(boxes.box(0).text, QStringLiteral("Confermi il salvataggio?"));
     EXPECT_EQ(boxes.box(0).title, QStringLiteral("Salvo?"));
@@ -103,11 +105,11 @@ TEST_F(AccontiTest, TheFirstAdvanceMakesTheHeaderTheMachineRowTheLogAndTwoLines)
                          "- A1|Inserimento Acconto|")});
     EXPECT_EQ(lineeDi(id).join(u'\n'), linee("12,5"));
 
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€ 12,5"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€ 12,5"));
     EXPECT_EQ(f->cmdApparecchio(0)->palette().color(QPalette::Button), coloreRegistrato());
     EXPECT_EQ(f->labTotali()->text(), QStringLiteral("Totale Acconti del 20/05/2024 -> €  12,5"));
     f->RicaricaPagina();
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  12,5"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  12,5"));
 }
 
 TEST_F(AccontiTest, LaterSavesReuseTheHeaderAndRewriteTheLines) {
@@ -140,7 +142,7 @@ TEST_F(AccontiTest, LaterSavesReuseTheHeaderAndRewriteTheLines) {
     EXPECT_EQ(log().last().section(u'|', 5), QStringLiteral("Modifica Acconto|Valore precedente =35"));
     EXPECT_EQ(lineeDi(id).join(u'\n'), linee("12,5"));
     EXPECT_EQ(valore(QStringLiteral("select Acconto from NoteTeste")), QStringLiteral("12,5"));
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
     ASSERT_NO_FATAL_FAILURE(salva(*f, 2, {"Azzera", "0"}));
     EXPECT_EQ(lineeDi(id).join(u'\n'), linee("0"));
     EXPECT_EQ(f->labTotali()->text(), QStringLiteral("Totale Acconti del 20/05/2024 -> €  0"));
@@ -168,7 +170,7 @@ TEST_F(AccontiTest, AClosedDayKeepsItsHeaderAndTheSaveGoesIntoANewOpenOne) {
     EXPECT_EQ(boxes.box(0).title, QStringLiteral("Attenzione!"));
     EXPECT_EQ(boxes.box(0).icon, ui::Critical);
     EXPECT_EQ(boxes.box(0).defaultAnswer, ui::Yes);
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  25"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  25"));
     boxes.clear();
 
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"1", "0"}));
@@ -187,7 +189,7 @@ TEST_F(AccontiTest, AClosedDayKeepsItsHeaderAndTheSaveGoesIntoANewOpenOne) {
                              "precedente =25"));
     EXPECT_EQ(f->labTotali()->text(), QStringLiteral("Totale Acconti del 20/05/2024 -> €  35"));
     f->RicaricaPagina();
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  35"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  35"));
     // An open header now stands beside the closed one: no more question.
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Confermi il salvataggio?")});
 }
@@ -202,7 +204,7 @@ TEST_F(AccontiTest, YesToTheClosedDayMovesToTodayAndAsksAgainWhenTodayIsClosedTo
     EXPECT_EQ(boxes.boxes().size(), 2);
     EXPECT_EQ(boxes.box(1).text, boxes.box(0).text);
     EXPECT_EQ(f->data(), Oggi);
-    EXPECT_EQ(f->cmdApparecchio(1)->text(), QStringLiteral("C2\rGioco 2\r\r€  6"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(1)), QStringLiteral("C2\rGioco 2\r\r€  6"));
     EXPECT_EQ(f->labTotali()->text(), QStringLiteral("Totale Acconti del 20/05/2024 -> €  6"));
 }
 
@@ -241,7 +243,7 @@ TEST_F(AccontiTest, AFailingStepWritesNothingAndKeepsTheEntry) {
                   QStringLiteral("0"))
             << t;
     EXPECT_TRUE(f->RegistrazioneAperta());
-    EXPECT_EQ(f->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r"));
+    EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
     EXPECT_EQ(f->labValore()->text(), QStringLiteral("5"));
 }
 
@@ -265,7 +267,7 @@ TEST_F(AccontiTest, AStaleOperandIsRefusedAndThePageShowsTheNewFigure) {
     EXPECT_EQ(valore(QStringLiteral("select sum(Acconti) from NoteIncassi")), QStringLiteral("35"));
     EXPECT_EQ(log(), prima);
     EXPECT_FALSE(b->RegistrazioneAperta());
-    EXPECT_EQ(b->cmdApparecchio(0)->text(), QStringLiteral("C1\rGioco 1\r\r€  35"));
+    EXPECT_EQ(ui::caption(b->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  35"));
 }
 
 } // namespace
