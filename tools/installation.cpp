@@ -235,7 +235,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
                            {"TivContatori.dll", "TivContatori.Configura"},
-                           {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"}},
+                           {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"},
+                           {"TivAcconti.dll", "TivAcconti.Configura"}},
                           error);
 }
 
@@ -375,7 +376,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     const std::pair<const char*, const char*> extensions[] = {
         {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
         {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-        {"CONTATORI", "TivContatori.Configura"}, {"GRATTAEVINCI", "TivGrattaEVinci.Configura"}};
+        {"CONTATORI", "TivContatori.Configura"}, {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
+        {"Acconti", "TivAcconti.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

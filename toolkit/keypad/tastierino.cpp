@@ -66,6 +66,19 @@ template <class F> void perOgniTasto(const Aspetto& aspetto, F crea) {
     }
 }
 
+void nero(QWidget* w) {
+    QPalette colori = w->palette();
+    colori.setColor(QPalette::Window, Qt::black);
+    w->setPalette(colori);
+    w->setAutoFillBackground(true);
+}
+
+QLabel* etichettaNuova(const char* nome, const QString& testo, QWidget* parent) {
+    auto* l = new QLabel(testo, parent);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
 } // namespace
 
 void TastoGrafico::paintEvent(QPaintEvent*) {
@@ -84,23 +97,6 @@ void TastoGrafico::paintEvent(QPaintEvent*) {
     g.setPen(palette().color(QPalette::ButtonText));
     g.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
 }
-
-namespace {
-
-void nero(QWidget* w) {
-    QPalette colori = w->palette();
-    colori.setColor(QPalette::Window, Qt::black);
-    w->setPalette(colori);
-    w->setAutoFillBackground(true);
-}
-
-QLabel* etichettaNuova(const char* nome, const QString& testo, QWidget* parent) {
-    auto* l = new QLabel(testo, parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
-} // namespace
 
 // A colour as the platform stores it: &H followed by the blue, green and red bytes.
 QColor coloreVb(quint32 bgr) {
@@ -154,7 +150,14 @@ Tastierino::Tastierino(Opzioni opzioni, Aspetto aspetto, QWidget* parent)
     : QFrame(parent)
     , motore_(*this, std::move(opzioni)) {
     labApparecchio_ = aspetto.labApparecchio;
-    if (aspetto.pianta) {
+    if (aspetto.displayForm) {
+        setObjectName(QStringLiteral("FrmTastiera"));
+        creaTasti(aspetto);
+        labValore_ = aspetto.displayForm->valore;
+        labConto_ = aspetto.displayForm->conto;
+        labOperazione_ = aspetto.displayForm->operazione;
+        display_ = labValore_->parentWidget();
+    } else if (aspetto.pianta) {
         indice_ = aspetto.pianta->indice;
         creaPianta(aspetto, parent);
     } else {
@@ -221,10 +224,7 @@ void Tastierino::creaDisposto(const Aspetto& aspetto) {
     layout->addWidget(cornice, 1);
 }
 
-void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
-    const Pianta& p = *aspetto.pianta;
-    setObjectName(nomeDi(QStringLiteral("FrmTastiera")));
-    setGeometry(ui::pixels(p.tastiera.x(), p.tastiera.y(), 5175, 6615));
+void Tastierino::creaTasti(const Aspetto& aspetto) {
     perOgniTasto(aspetto, [&](int r, int c, const QString& nome, const QString& didascalia) {
         const bool figura = nome == u"CmdCanc" || nome == u"CmdSalva";
         QPushButton* b = figura ? new TastoGrafico(didascalia, this) : new QPushButton(didascalia, this);
@@ -244,6 +244,13 @@ void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
         b->setAutoDefault(true);
         collega(b, didascalia);
     });
+}
+
+void Tastierino::creaPianta(const Aspetto& aspetto, QWidget* pagina) {
+    const Pianta& p = *aspetto.pianta;
+    setObjectName(nomeDi(QStringLiteral("FrmTastiera")));
+    setGeometry(ui::pixels(p.tastiera.x(), p.tastiera.y(), 5175, 6615));
+    creaTasti(aspetto);
 
     auto* picture = new QFrame(pagina);
     display_ = picture;

@@ -69,6 +69,12 @@ struct Aspetto {
     QString annulla = QStringLiteral("Annulla"); // the clearing key ("Azzera" on some windows)
     QString operazione;                          // LabOperazione at the start
     std::optional<Pianta> pianta;
+    // A pad of a keypad form, whose display belongs to the form: the keys stand at a plan's places, named
+    // without a number, and the engine works on these labels. The pad is then the key frame alone.
+    struct DisplayForm {
+        QPointer<QLabel> valore, conto, operazione;
+    };
+    std::optional<DisplayForm> displayForm;
     // The window's own caption line, written in place of the pad's LabApparecchio (a pad with a plan has
     // none of its own: without this label the caption goes nowhere).
     QPointer<QLabel> labApparecchio;
@@ -109,6 +115,7 @@ protected:
 private:
     void creaDisposto(const Aspetto& aspetto);
     void creaPianta(const Aspetto& aspetto, QWidget* parent);
+    void creaTasti(const Aspetto& aspetto);
     void collega(QPushButton* tasto, const QString& didascalia);
 
     QString conto() const override;

@@ -85,6 +85,15 @@ void cambiamonete(QPainter& p) {
     p.drawEllipse(QPointF(60, 72), 8, 8);
 }
 
+// An advance: a coin leaving a machine, the arrow pointing down to the tray.
+void acconti(QPainter& p) {
+    p.drawRoundedRect(QRectF(20, 8, 44, 60), 6, 6);
+    p.drawLine(QPointF(74, 20), QPointF(74, 70));
+    p.drawLine(QPointF(64, 58), QPointF(74, 70));
+    p.drawLine(QPointF(84, 58), QPointF(74, 70));
+    p.drawEllipse(QPointF(74, 84), 9, 9);
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -200,6 +209,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(40, 60, 120), QStringLiteral("Tabacchi"), tabacchi)},
         {QStringLiteral("xml/img/conteggi.gif"),
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
+        {QStringLiteral("xml/img/acconti.gif"),
+         tessera(QColor(200, 100, 30), QStringLiteral("Acconti"), acconti)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

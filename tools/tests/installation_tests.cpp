@@ -277,6 +277,15 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                             "classe='TivContatori.Configura'"))
                       .toString(),
                   QStringLiteral("TivContatori.dll"));
+        // The advances entry, which the cash closing also starts by its code.
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='Acconti'"))
+                      .toString(),
+                  QStringLiteral("TivAcconti.Configura|1"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
+                .toString(),
+            QStringLiteral("TivAcconti.dll"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);

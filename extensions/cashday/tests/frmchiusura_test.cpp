@@ -251,6 +251,9 @@ TEST_F(Chiusura, TheAdvancesEntryIsTheExtensionRegisteredAsAcconti) {
     ASSERT_NE(prova, nullptr);
     com::setProperty(prova.get(), QStringLiteral("Modale"), QString());
     com::call(prova.get(), QStringLiteral("AzzeraRegistro"));
+    // The installation's own row goes to the advances library; here the test extension takes its place.
+    app::test::sql(inst(), QString::fromLatin1(tools::menuDatabase),
+                   QStringLiteral("delete from estensioni where codice = 'Acconti'"));
     boxes.answer(ui::Yes);
     FrmChiusura senza(valori);
     EXPECT_TRUE(senza.scaricata());
@@ -271,6 +274,24 @@ TEST_F(Chiusura, TheAdvancesEntryIsTheExtensionRegisteredAsAcconti) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FrmProva"))
             delete w;
+}
+
+// The installation's own row: the Yes opens the advances form of the built advances library.
+TEST_F(Chiusura, YesToTheMissingAdvancesOpensTheAdvancesForm) {
+    preChiusa(Oggi, QStringLiteral("100"), QStringLiteral("600"), QStringLiteral("500"));
+    ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivAcconti.so"), false),
+              com::registration::Done);
+    boxes.answer(ui::Yes);
+    FrmChiusura chiusura(valori);
+    EXPECT_TRUE(chiusura.scaricata());
+    EXPECT_EQ(boxes.texts().value(0), NoAcconti);
+    QWidget* acconti = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmAccont") && w->isVisible())
+            acconti = w;
+    ASSERT_TRUE(acconti) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(acconti->windowTitle(), QStringLiteral("..:: Gestione Acconti ::.."));
+    acconti->close();
 }
 
 TEST_F(Chiusura, WithoutAVenueTheHallCodeIsOne) {

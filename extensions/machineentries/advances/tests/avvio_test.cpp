@@ -1,0 +1,281 @@
+// The advances library started from the shell's launcher by the menu code "Acconti" of the test company's
+// installation (SQLite, or the test MariaDB), through the built plugin: the form maximised on the competence
+// date, an advance typed and saved, the contract's Modale, Cerca and Stampa through the search component (a
+// recording stand-in, then the real search window), grabs, and random keys that never end the program.
+
+#include "platform/com/dispatch.h"
+#include "platform/com/objects.h"
+#include "shell/launcher/lancio.h"
+#include "toolkit/apparecchi/tests/operatorericerca.h"
+#include "toolkit/machineform/formperapparecchio.h"
+#include "toolkit/machineform/tests/giornofixture.h"
+
+#include "platform/ui/caption.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tiv::acconti::test {
+namespace {
+
+using namespace apparecchigiorno::test;
+
+const QDate Competenza(2024, 5, 17);
+
+// The form the plugin shows, reached by its controls' names (the plugin carries its own copy of the class).
+struct Form {
+    QWidget* w = nullptr;
+    explicit operator bool() const { return w != nullptr; }
+    QWidget* operator->() const { return w; }
+    QPushButton* cmdApparecchio(int k) const {
+        return w->findChild<QPushButton*>(QStringLiteral("CmdApparecchio(%1)").arg(k));
+    }
+    QPushButton* pulsante(const char* nome) const {
+        return w->findChild<QPushButton*>(QString::fromLatin1(nome));
+    }
+    QString testo(const char* nome) const {
+        return ui::caption(w->findChild<QLabel*>(QString::fromLatin1(nome)));
+    }
+    QDate data() const { return w->findChild<QDateEdit*>(QStringLiteral("txtData"))->date(); }
+    QCheckBox* chkConferma() const { return w->findChild<QCheckBox*>(QStringLiteral("ChkConferma")); }
+    // The key of that caption on the keypad.
+    QPushButton* tasto(const QString& didascalia) const {
+        for (QPushButton* b :
+             w->findChild<QWidget*>(QStringLiteral("FrmTastiera"))->findChildren<QPushButton*>())
+            if (b->text() == didascalia)
+                return b;
+        return nullptr;
+    }
+    // The reload, as the option keys run it.
+    void ricarica() const { pulsante("Opt1")->click(); }
+};
+
+Form aperta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmAccont") && w->isVisible())
+            return Form{w};
+    return Form{};
+}
+
+QPushButton* perNome(const Form& f, const QString& codice) {
+    for (int k = 0; k < 16; ++k)
+        if (ui::caption(f.cmdApparecchio(k)).startsWith(codice + u'\r'))
+            return f.cmdApparecchio(k);
+    return nullptr;
+}
+
+class AvvioTest : public GiornoTest {
+protected:
+    void SetUp() override {
+        GiornoTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        static const int registrata =
+            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivAcconti.so"), false);
+        ASSERT_EQ(registrata, com::registration::Done);
+        macchine(3);
+        app().setData(Competenza.toString(QStringLiteral("dd/MM/yyyy")));
+        app().SalvaSettaggio(QStringLiteral("Acconti"), QStringLiteral("Automatico"), QStringLiteral("0"));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QApplication::processEvents();
+        GiornoTest::TearDown();
+    }
+    Form lancia() {
+        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                     QStringLiteral("Acconti"), 1, 1, QString());
+        return aperta();
+    }
+    void premi(const Form& f, const QStringList& tasti) {
+        for (const QString& t : tasti) {
+            QPushButton* b = f.tasto(t);
+            ASSERT_TRUE(b) << t.toStdString();
+            b->click();
+        }
+    }
+    QString registro() {
+        QFile f(inst().path() + QStringLiteral("registro-ricerca.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void rispondi(const QString& risposta) {
+        QFile f(inst().path() + QStringLiteral("risposta-ricerca.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(risposta.toUtf8());
+    }
+};
+
+TEST_F(AvvioTest, TheLauncherOpensTheFormMaximisedOnTheCompetenceDateAndAnAdvanceIsPosted) {
+    Form f = lancia();
+    ASSERT_TRUE(bool(f)) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(f->isMaximized());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("..:: Gestione Acconti ::.."));
+    EXPECT_EQ(f.data(), Competenza);
+    EXPECT_EQ(f.testo("LabTotali"), QStringLiteral("Riepilogo Acconti Odierni  -> Nessun Acconto caricato"));
+    EXPECT_EQ(f.testo("LabStato"), QStringLiteral("Totale apparecchi  := 3\rNumero Pagine       := 1"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+    QPushButton* c2 = perNome(f, QStringLiteral("C2"));
+    ASSERT_TRUE(c2);
+    c2->click();
+    ASSERT_NO_FATAL_FAILURE(premi(f, {"1", "2", ",", "5"}));
+    boxes.answer(ui::Yes);
+    ASSERT_NO_FATAL_FAILURE(premi(f, {"Salva"}));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Confermi il salvataggio?")});
+    EXPECT_EQ(
+        righe(QStringLiteral("select CodCausale, DataRegistrazione, Chiuso, Import, iddata, Acconto from "
+                             "NoteTeste")),
+        QStringList{QStringLiteral("Acc|2024-05-17 00:00:00|0|0|2024-05-20 00:00:00|12,5")});
+    EXPECT_EQ(righe(QStringLiteral("select LinkScheda, Acconti from NoteIncassi")),
+              QStringList{QStringLiteral("102|12,5")});
+    EXPECT_EQ(righe(QStringLiteral("select operazione, importo1 from LogOperazioni")),
+              QStringList{QStringLiteral("Inserimento Acconto|12,5")});
+    EXPECT_EQ(righe(QStringLiteral("select Riga, Dare, Avere, CodConto from NoteRighe order by Riga")),
+              (QStringList{QStringLiteral("1|12,5|0|01.01.01"), QStringLiteral("2|0|12,5|01.01.11")}));
+    EXPECT_EQ(ui::caption(c2), QStringLiteral("C2\rGioco 2\r\r€ 12,5"));
+    EXPECT_EQ(c2->palette().color(QPalette::Button), apparecchigiorno::coloreRegistrato());
+    f.ricarica();
+    EXPECT_EQ(ui::caption(c2), QStringLiteral("C2\rGioco 2\r\r€  12,5"));
+
+    // Grabs, maximised on a wide screen and at the design size.
+    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
+    f->showNormal();
+    f->resize(1920, 1080);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmaccont-1920.png")));
+    f->resize(932, 711);
+    QApplication::processEvents();
+    EXPECT_EQ(f.cmdApparecchio(5)->property("twips").toRectF(), QRectF(2218.75, 2991.25, 2158.75, 1596.25));
+    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmaccont-design.png")));
+}
+
+TEST_F(AvvioTest, ModaleOneShowsTheFormModal) {
+    for (const char* modale : {"1", ""}) {
+        SCOPED_TRACE(modale);
+        std::unique_ptr<QObject> c(com::createObject(QStringLiteral("TivAcconti.Configura")));
+        ASSERT_TRUE(c);
+        com::call(c.get(), QStringLiteral("Applicazione"), {QVariant::fromValue<QObject*>(object.get())});
+        com::setProperty(c.get(), QStringLiteral("Modale"), QString::fromLatin1(modale));
+        com::call(c.get(), QStringLiteral("BackColor"), {255});
+        com::call(c.get(), QStringLiteral("ForeColor"), {0});
+        bool modaleDurante = false;
+        QTimer::singleShot(0, [&] {
+            if (Form f = aperta()) {
+                modaleDurante = f->isModal();
+                f->close();
+            }
+        });
+        com::call(c.get(), QStringLiteral("Start"));
+        QApplication::processEvents();
+        EXPECT_EQ(modaleDurante, *modale == '1');
+        if (Form f = aperta())
+            f->close();
+    }
+}
+
+TEST_F(AvvioTest, CercaAndStampaHandTheSearchItsMembersInOrder) {
+    ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_RICERCA_PROVA), false), com::registration::Done);
+    const QDate chiusa(2024, 5, 19);
+    testa(chiusa, {{1, QStringLiteral("7")}}, 4);
+    Form f = lancia();
+    ASSERT_TRUE(bool(f));
+    const QString percorso = inst().path();
+    ASSERT_NO_FATAL_FAILURE(rispondi(QStringLiteral("19/05/2024")));
+    boxes.answer(ui::No);
+    f.pulsante("CmdTrova")->click();
+    EXPECT_EQ(registro().split(u'\n'),
+              (QStringList{QStringLiteral("User=Cassiere"), QStringLiteral("Modulo=Acconti"),
+                           QStringLiteral("Caption=Elenco Acconti"),
+                           QStringLiteral("Recordset=select * from noteteste where codcausale='ACC' order by "
+                                          "dataregistrazione desc [1 righe, filtro '']"),
+                           registro().split(u'\n').value(4), registro().split(u'\n').value(5),
+                           QStringLiteral("CampoRicerca=dataregistrazione"),
+                           QStringLiteral("PercorsoPers=") + percorso + QStringLiteral("pers\\"),
+                           QStringLiteral("Percorso=") + percorso, QStringLiteral("StatusBar=1"),
+                           QStringLiteral("Toolbar=1"), QStringLiteral("FilterBar=1"),
+                           QStringLiteral("WindowsState=1")}));
+    EXPECT_TRUE(registro().split(u'\n').value(4).startsWith(
+        QStringLiteral("RecordsetOperatori=select * from operatori")));
+    EXPECT_TRUE(
+        registro().split(u'\n').value(5).startsWith(QStringLiteral("RecordsetViste=select * from viste")));
+    // The answer moved the picker and ran the reaction once: one closed-day question.
+    EXPECT_EQ(f.data(), chiusa);
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(ui::caption(f.cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r\r€  7"));
+    EXPECT_EQ(f.testo("LabTotali"), QStringLiteral("Totale Acconti del 19/05/2024 -> €  7"));
+
+    f.pulsante("CmdStampa")->click();
+    const QStringList stampa = registro().split(u'\n');
+    EXPECT_EQ(stampa.value(1), QStringLiteral("Modulo=AccontoGiorno"));
+    EXPECT_EQ(stampa.value(2), QStringLiteral("Caption=Totale Acconti del 19/05/2024 -> €  7"));
+    // The day's rows, in the statement as the company's engine runs it.
+    EXPECT_TRUE(stampa.value(3).startsWith(QStringLiteral(
+        "Recordset=SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.acconti, "
+        "NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER JOIN NoteTeste ON "
+        "NoteIncassi.IdTesta = NoteTeste.id where (((NoteIncassi.DataIncasso) =")))
+        << stampa.value(3).toStdString();
+    EXPECT_TRUE(stampa.value(3).endsWith(QStringLiteral(" And ((NoteTeste.CodCausale) = 'ACC')) ORDER BY "
+                                                        "NoteIncassi.DataIncasso DESC [1 righe, filtro '']")))
+        << stampa.value(3).toStdString();
+    EXPECT_EQ(stampa.value(6), QStringLiteral("CampoRicerca=dataincasso"));
+    EXPECT_EQ(stampa.size(), 13);
+    EXPECT_EQ(f.data(), chiusa); // Stampa moves nothing
+    EXPECT_EQ(boxes.boxes().size(), 1);
+}
+
+TEST_F(AvvioTest, CercaInTheRealSearchWindowMovesToTheChosenDay) {
+    ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivUpRicerca.so"), false),
+              com::registration::Done);
+    testa(QDate(2024, 5, 15), {{3, QStringLiteral("4")}});
+    Form f = lancia();
+    ASSERT_TRUE(bool(f));
+    QStringList visti;
+    toolkit::apparecchi::test::scegliNellaRicerca(0, visti);
+    f.pulsante("CmdTrova")->click();
+    ASSERT_FALSE(visti.isEmpty());
+    EXPECT_EQ(visti.value(0), QStringLiteral("Elenco Acconti"));
+    EXPECT_EQ(f.data(), QDate(2024, 5, 15));
+    EXPECT_EQ(ui::caption(f.cmdApparecchio(2)), QStringLiteral("C3\rGioco 3\r\r€  4"));
+}
+
+TEST_F(AvvioTest, RandomKeysOnTheKeypadAndTheKeyboardNeverEndTheProgram) {
+    Form f = lancia();
+    ASSERT_TRUE(bool(f));
+    f.chkConferma()->setChecked(false);
+    QRandomGenerator caso(45);
+    const QStringList tasti = {"0", "1", "5", "9", "00", ",", "Del", "/", "X", "--", "+", "=", "Salva"};
+    const Qt::Key fisici[] = {Qt::Key_0,     Qt::Key_7,     Qt::Key_Comma,  Qt::Key_Period,    Qt::Key_Plus,
+                              Qt::Key_Minus, Qt::Key_Slash, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
+                              Qt::Key_Space, Qt::Key_F12,   Qt::Key_A};
+    for (int i = 0; i < 600; ++i) {
+        if (caso.bounded(8) == 0)
+            f.cmdApparecchio(int(caso.bounded(3)))->click();
+        if (caso.bounded(2) == 0)
+            f.tasto(tasti[int(caso.bounded(tasti.size()))])->click();
+        else
+            QTest::keyClick(f.w, fisici[caso.bounded(int(std::size(fisici)))],
+                            caso.bounded(2) ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    EXPECT_TRUE(f->isVisible());
+    // Whatever was posted balances: both lines carry the header's total.
+    EXPECT_EQ(
+        valore(QStringLiteral("select count(*) from NoteRighe where Dare <> (select Acconto from NoteTeste "
+                              "where id = NoteRighe.IdTesta) and Riga = 1")),
+        QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace tiv::acconti::test

@@ -1,0 +1,126 @@
+#pragma once
+
+// The window of a keypad form, as its screen plan lays it out: the black title band Picture1 (LabApparecchio,
+// LabTotali, Image1 and the entry panel FrmConto with ChkConferma, ChkAutomatico, LabOperazione, LabConto,
+// LabTitolo and LabValore), the choice frame FrmApparecchi (the buttons CmdApparecchio(k) and, on the
+// per-machine forms, the navigation row CmdDietro, Opt1, Opt2, Opt3, CmdAvanti), the keypad frame
+// FrmTastiera (the twenty keys of the on-screen keypad, CmdTrova "Cerca", CmdStampa "Stampa", CmdChiudi
+// "Chiudi", LabStato, Lab1 and the date picker txtData) and the state labels on the form's own surface.
+//
+// What the controls show and do belongs to each form; this class gives them their places, fonts, colours and
+// design captions, and lays them out again on every change of size. Every laid-out control keeps its place
+// in twips in the property "twips" (a QRectF, fractions kept).
+
+#include "toolkit/keypad/tastierino.h"
+#include "toolkit/keypadform/pianta.h"
+
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace tiv::tastiera {
+
+// The property holding a laid-out control's place in twips.
+inline constexpr char ProprietaTwips[] = "twips";
+
+// The system's sans font at a size in points.
+QFont carattere(qreal punti, bool grassetto = false);
+
+class FormTastiera : public QWidget {
+    Q_OBJECT
+
+public:
+    // `opzioni` are the form's own options of the keypad engine; `titolo` is LabTitolo's text.
+    FormTastiera(Forma forma, tastierino::Opzioni opzioni, const QString& titolo, QWidget* parent = nullptr);
+    ~FormTastiera() override;
+
+    const Disegno& disegno() const { return disegno_; }
+    // The places the layout gave last.
+    const Posti& posti() const { return posti_; }
+
+    // The layout for the client area as it is now.
+    void Form_Resize();
+    // Centres the window at its design size and has it shown maximised.
+    void centraEMassimizza();
+
+    tastierino::Tastierino* tastierino() const { return tastierino_; }
+    tastierino::Motore& motore() const { return tastierino_->motore(); }
+
+    QFrame* picture1() const { return picture1_; }
+    QLabel* labApparecchio() const { return labApparecchio_; }
+    QLabel* labTotali() const { return labTotali_; }
+    QLabel* image1() const { return image1_; }
+    QFrame* frmConto() const { return frmConto_; }
+    QCheckBox* chkConferma() const { return chkConferma_; }
+    QCheckBox* chkAutomatico() const { return chkAutomatico_; } // nullptr on the forms without it
+    QLabel* labOperazione() const { return labOperazione_; }
+    QLabel* labConto() const { return labConto_; }
+    QLabel* labTitolo() const { return labTitolo_; }
+    QLabel* labValore() const { return labValore_; }
+
+    QFrame* frmApparecchi() const { return frmApparecchi_; }
+    QPushButton* cmdApparecchio(int k) const { return pulsanti_.at(k); }
+    int pulsanti() const { return int(pulsanti_.size()); }
+    // The navigation row: 0 CmdDietro, 1–3 Opt1–Opt3, 4 CmdAvanti; nullptr on the forms without it.
+    QPushButton* riga(int i) const { return riga_[i]; }
+
+    QPushButton* cmdTrova() const { return cmdTrova_; }
+    QPushButton* cmdStampa() const { return cmdStampa_; }
+    QPushButton* cmdChiudi() const { return cmdChiudi_; }
+    QLabel* labStato() const { return labStato_; }
+    QLabel* lab1() const { return lab1_; }
+    QDateEdit* txtData() const { return txtData_; }
+
+    QLabel* bottone() const { return bottone_; }
+    QLabel* testoBottone() const { return testoBottone_; }
+    QLabel* labId() const { return labId_; }                 // card payments and both deposits
+    QLabel* tipoConteggio() const { return tipoConteggio_; } // coin count
+    QLabel* idTesta() const { return idTesta_; }             // coin count
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    void creaBanda(const QString& titolo);
+    void creaScelte();
+    void creaTastiera(tastierino::Opzioni opzioni);
+    void creaStato();
+    void applica();
+
+    Disegno disegno_;
+    Posti posti_;
+
+    QFrame* picture1_ = nullptr;
+    QLabel* labApparecchio_ = nullptr;
+    QLabel* labTotali_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QFrame* frmConto_ = nullptr;
+    QCheckBox* chkConferma_ = nullptr;
+    QCheckBox* chkAutomatico_ = nullptr;
+    QLabel* labOperazione_ = nullptr;
+    QLabel* labConto_ = nullptr;
+    QLabel* labTitolo_ = nullptr;
+    QLabel* labValore_ = nullptr;
+    QFrame* frmApparecchi_ = nullptr;
+    QList<QPushButton*> pulsanti_;
+    QPushButton* riga_[5] = {};
+    tastierino::Tastierino* tastierino_ = nullptr;
+    QPushButton* cmdTrova_ = nullptr;
+    QPushButton* cmdStampa_ = nullptr;
+    QPushButton* cmdChiudi_ = nullptr;
+    QLabel* labStato_ = nullptr;
+    QLabel* lab1_ = nullptr;
+    QDateEdit* txtData_ = nullptr;
+    QLabel* bottone_ = nullptr;
+    QLabel* testoBottone_ = nullptr;
+    QLabel* labId_ = nullptr;
+    QLabel* tipoConteggio_ = nullptr;
+    QLabel* idTesta_ = nullptr;
+};
+
+} // namespace tiv::tastiera

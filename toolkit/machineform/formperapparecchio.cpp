@@ -1,0 +1,635 @@
+#include "toolkit/machineform/formperapparecchio.h"
+
+#include "platform/com/dispatch.h"
+#include "platform/com/objects.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/error.h"
+#include "platform/sys/money.h"
+#include "platform/ui/caption.h"
+#include "platform/ui/messages.h"
+#include "toolkit/extension/moduloform.h"
+#include "toolkit/journal/giornale.h"
+#include "toolkit/wizard/fasi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace tiv::apparecchigiorno {
+
+using tastierino::EntrataVuota;
+using toolkit::PulsantiPagina;
+
+QColor coloreLibero() {
+    return tastierino::coloreVb(0x808000);
+}
+QColor coloreRegistrato() {
+    return tastierino::coloreVb(0xC000);
+}
+QColor coloreScelto() {
+    return tastierino::coloreVb(0xC0C0);
+}
+QColor coloreVuoto() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+namespace {
+
+const QString Seleziona = QStringLiteral("Selezionare un apparecchio");
+const QChar Cr = u'\r';
+
+// An Access date literal of the day, month first.
+QString letterale(QDate d, const QString& separatore = QStringLiteral("-")) {
+    return u'#' +
+           d.toString(QStringLiteral("MM") + separatore + QStringLiteral("dd") + separatore +
+                      QStringLiteral("yyyy")) +
+           u'#';
+}
+
+QString raddoppia(QString testo) {
+    return testo.replace(u'\'', QStringLiteral("''"));
+}
+
+// The display's value as the form tests it: the whole decimal number, 0 for a text that is none.
+double valore(const QString& testo) {
+    return tastierino::valoreDi(testo).value_or(0);
+}
+
+void colora(QPushButton* b, const QColor& c) {
+    toolkit::coloraPulsante(b, c == coloreVuoto() ? QColor() : c);
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, c);
+    b->setPalette(p);
+}
+
+QString descrizione(const std::exception& e) {
+    const auto* errore = dynamic_cast<const Error*>(&e);
+    return errore ? errore->description() : QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensione& valori, QWidget* parent)
+    : FormTastiera(variante.forma, opzioni(variante, this), variante.titolo, parent)
+    , variante_(std::move(variante))
+    , valori_(valori) {
+    setObjectName(variante_.nome);
+    setWindowTitle(variante_.caption);
+    labTotali()->setText(variante_.totaliIniziale);
+    ui::setCaption(labApparecchio(), Seleziona);
+    chkConferma()->setText(variante_.testoConferma);
+    if (chkAutomatico())
+        chkAutomatico()->setText(variante_.testoAutomatico);
+
+    for (int k = 0; k < pulsanti(); ++k) {
+        QPushButton* b = cmdApparecchio(k);
+        b->setFont(tastiera::carattere(12, true));
+        b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
+        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
+    }
+    for (int i = 0; i < 5; ++i) {
+        riga(i)->setFont(tastiera::carattere(8.25, true));
+        toolkit::coloraPulsante(riga(i), tastierino::coloreVb(0x8000));
+    }
+    connect(riga(0), &QPushButton::clicked, this, &FormPerApparecchio::CmdDietro_Click);
+    connect(riga(4), &QPushButton::clicked, this, &FormPerApparecchio::CmdAvanti_Click);
+    for (int i = 1; i <= 3; ++i)
+        connect(riga(i), &QPushButton::clicked, this, [this] { RicaricaPagina(); });
+    connect(txtData(), &QDateEdit::dateChanged, this, &FormPerApparecchio::dataCambiata);
+    connect(cmdTrova(), &QPushButton::clicked, this, &FormPerApparecchio::CmdTrova_Click);
+    connect(cmdStampa(), &QPushButton::clicked, this, &FormPerApparecchio::CmdStampa_Click);
+    connect(cmdChiudi(), &QPushButton::clicked, this, &FormPerApparecchio::CmdChiudi_Click);
+}
+
+FormPerApparecchio::~FormPerApparecchio() = default;
+
+tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerApparecchio* f) {
+    tastierino::Opzioni o;
+    o.libreria = v.libreria;
+    o.attivita = &f->aperta_;
+    o.invioUguale = true;
+    o.avvisoOverflow = QStringLiteral("OverFlow");
+    // This form's own keys: "0" and "00" on a display that is not positive give "0"; "Azzera" clears the
+    // display and the operand and keeps the entry; "Salva" is the form's save.
+    for (const QString& zero : {QStringLiteral("0"), QStringLiteral("00")}) {
+        o.tastiFinestra.insert(zero, [f, zero] {
+            const QString v = f->labValore()->text();
+            if (valore(v) > 0 || (v.contains(u',') && v != EntrataVuota))
+                f->labValore()->setText(v + zero);
+            else
+                f->labValore()->setText(QStringLiteral("0"));
+        });
+    }
+    o.canc = [f] {
+        f->labValore()->setText(EntrataVuota);
+        f->labConto()->setText(QStringLiteral("0"));
+    };
+    o.salva = [f] { f->salva(); };
+    return o;
+}
+
+app::ApplicazioneInterface& FormPerApparecchio::app() const {
+    app::ApplicazioneInterface* a = valori_.app();
+    if (!a)
+        throw Error::standard(err::ObjectNotSet);
+    return *a;
+}
+
+QString FormPerApparecchio::testoCambiata() {
+    return QStringLiteral(
+        "Sono state registrate altre operazioni dopo l'apertura della finestra: i totali sono "
+        "stati aggiornati. Verificare e salvare di nuovo.");
+}
+
+void FormPerApparecchio::avvisa(const std::exception& e) const {
+    ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly);
+}
+
+QDate FormPerApparecchio::data() const {
+    return txtData()->date();
+}
+
+void FormPerApparecchio::Load() {
+    try {
+        app::ApplicazioneInterface& a = app();
+        {
+            const QSignalBlocker blocco(txtData());
+            const auto competenza = sys::parseDateText(a.Data());
+            txtData()->setDate(competenza ? competenza->date() : sys::Clock::today());
+        }
+        dataMostrata_ = data();
+        centraEMassimizza();
+
+        const app::RecordsetPtr locali = a.OpenRecordSet(QStringLiteral("select * from anagraficalocali"));
+        if (locali->isEOF()) {
+            ui::msgBoxFrom(
+                variante_.libreria,
+                QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
+                ui::OkOnly | ui::Critical);
+            locale_ = QStringLiteral("1");
+        } else {
+            locale_ = locali->value(QStringLiteral("Codlocale")).toString();
+        }
+
+        tastierino()->anteprimaTasti(this);
+        labOperazione()->clear();
+
+        rsApparecchi_ = a.OpenRecordSet(QStringLiteral(
+            "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
+        pagine_.emplace(rsApparecchi_, toolkit::Regole{toolkit::Indietro::TrentaduePassi});
+        CaricaPagina();
+
+        const qint64 n = rsApparecchi_->RecordCount();
+        const qint64 pagine = n == 0 ? 1 : (n + PulsantiPagina - 1) / PulsantiPagina;
+        ui::setCaption(labStato(), QStringLiteral("Totale apparecchi  := ") + QString::number(n) + Cr +
+                                       QStringLiteral("Numero Pagine       := ") + QString::number(pagine));
+
+        RiepilogoGiornata();
+        bool spento = false;
+        AttivaTastiera(spento);
+
+        const auto impostazione = [&](const char* chiave) {
+            return a.LeggiSettaggio(variante_.sezione, QString::fromLatin1(chiave), QStringLiteral("1"))
+                       .toString()
+                       .trimmed() == u"1";
+        };
+        chkConferma()->setChecked(impostazione("Salvataggio"));
+        if (chkAutomatico())
+            chkAutomatico()->setChecked(impostazione("Automatico"));
+
+        rsConti_ = a.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"));
+        if (rsConti_->isEOF()) {
+            ui::msgBoxFrom(variante_.libreria,
+                           QStringLiteral("Attenzione mancano le associazioni conti, effettuare una "
+                                          "sincronizzazione con la sede prima di procedere."),
+                           ui::OkOnly | ui::Critical, QStringLiteral("Attenzione!!"));
+        }
+    } catch (const std::exception&) {
+        // A failing step ends the opening; the form shows what was done.
+    }
+}
+
+void FormPerApparecchio::ConteggiaValori() {
+    motore().ConteggiaValori();
+}
+
+void FormPerApparecchio::AttivaTastiera(bool& Valore) {
+    tastierino()->AttivaTastiera(Valore);
+}
+
+void FormPerApparecchio::PremiTasto(const QString& tasto) {
+    motore().PremiTasto(tasto);
+}
+
+// The page's figures, with one statement: the sum of each machine's rows under every header of the code on
+// the entry date.
+void FormPerApparecchio::riempi(const toolkit::Pagina& pagina) {
+    QStringList schede;
+    for (const toolkit::Pulsante& p : pagina)
+        if (!p.vuoto())
+            schede << p.tag;
+    QHash<qint64, Money> somme;
+    if (!schede.isEmpty()) {
+        const app::RecordsetPtr rs = app().OpenRecordSet(
+            QStringLiteral("select noteincassi.linkscheda, sum(noteincassi.") + variante_.colonna +
+            QStringLiteral(") as somma from noteincassi inner join noteteste on noteincassi.idtesta = "
+                           "noteteste.id where noteteste.codcausale='") +
+            variante_.causale + QStringLiteral("' and noteteste.dataregistrazione=") + letterale(data()) +
+            QStringLiteral(" and noteincassi.linkscheda in (") + schede.join(u',') +
+            QStringLiteral(") group by noteincassi.linkscheda"));
+        for (; !rs->isEOF(); rs->MoveNext())
+            somme.insert(rs->value(QStringLiteral("linkscheda")).toLongLong(),
+                         giornale::denaro(rs->value(QStringLiteral("somma"))));
+    }
+    for (int k = 0; k < PulsantiPagina; ++k) {
+        QPushButton* b = cmdApparecchio(k);
+        const toolkit::Pulsante& p = pagina.at(k);
+        figure_[std::size_t(k)].reset();
+        if (!p.riga) {
+            colora(b, coloreVuoto());
+            ui::setCaption(b, QString());
+            b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
+            continue;
+        }
+        colora(b, coloreLibero());
+        QString didascalia = p.didascalia;
+        b->setProperty(toolkit::ProprietaTag, p.tag);
+        const auto somma = somme.constFind(p.tag.toLongLong());
+        if (somma != somme.constEnd() && *somma != Money()) {
+            colora(b, coloreRegistrato());
+            didascalia += Cr + QStringLiteral("€  ") + somma->toText();
+            figure_[std::size_t(k)] = *somma;
+        }
+        ui::setCaption(b, didascalia);
+    }
+}
+
+void FormPerApparecchio::CaricaPagina() {
+    // The headers of the code on the entry date: a day whose headers are all closed asks first.
+    const app::RecordsetPtr teste =
+        app().OpenRecordSet(QStringLiteral("Select * from noteteste where codcausale='") + variante_.causale +
+                            QStringLiteral("' and dataregistrazione=") + letterale(data()));
+    bool chiuso = !teste->isEOF();
+    for (; !teste->isEOF(); teste->MoveNext())
+        if (teste->value(QStringLiteral("chiuso")).toLongLong() == 0)
+            chiuso = false;
+    if (chiuso) {
+        RispostaUtente_ = ui::msgBoxFrom(
+            variante_.libreria,
+            QStringLiteral(
+                "Attenzione! la registrazione risulta chiusa, una modifica dei dati compromettera la "
+                "sincronizzazione con la sede centrale.") +
+                Cr + Cr + QStringLiteral("Confermi l'abbandono della modifica?"),
+            ui::YesNo | ui::Critical | ui::DefaultButton1, QStringLiteral("Attenzione!"));
+        if (RispostaUtente_ == ui::Yes) {
+            // Forward over as many rows as the reload of the new date steps back over (the machines the
+            // page shows), so that it fills the page from where this one starts; a form that shows no page
+            // yet (its opening) stays where it is.
+            for (int k = 0; k < PulsantiPagina && !rsApparecchi_->isEOF(); ++k) {
+                if (cmdApparecchio(k)->property(toolkit::ProprietaTag).toString() == u"0")
+                    break;
+                rsApparecchi_->MoveNext();
+            }
+            impostaData(sys::Clock::today());
+            return;
+        }
+    }
+    riempi(pagine_->carica(toolkit::Didascalia(modo())));
+}
+
+toolkit::Didascalia FormPerApparecchio::modo() const {
+    if (riga(2)->isChecked())
+        return toolkit::Didascalia::NomeApparecchio;
+    if (riga(3)->isChecked())
+        return toolkit::Didascalia::CodiceAAMS;
+    return toolkit::Didascalia::CodiceInterno;
+}
+
+void FormPerApparecchio::RicaricaPagina() {
+    try {
+        ui::setCaption(labApparecchio(), Seleziona);
+        for (int k = 0; k < PulsantiPagina; ++k) {
+            if (cmdApparecchio(k)->property(toolkit::ProprietaTag).toString() == u"0")
+                break;
+            rsApparecchi_->MovePrevious();
+        }
+        if (rsApparecchi_->isBOF())
+            rsApparecchi_->MoveFirst();
+        CaricaPagina();
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormPerApparecchio::avanti() {
+    if (pagine_->senzaRighe())
+        return;
+    if (rsApparecchi_->isBOF())
+        rsApparecchi_->MoveFirst();
+    if (!rsApparecchi_->isEOF())
+        CaricaPagina();
+}
+
+bool FormPerApparecchio::domandaAperta(const QString& testo) {
+    if (!aperta_)
+        return true;
+    RispostaUtente_ =
+        ui::msgBoxFrom(variante_.libreria, testo, ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                       QStringLiteral("Attenzione!!"));
+    if (RispostaUtente_ != ui::Yes)
+        return false;
+    aperta_ = false;
+    return true;
+}
+
+void FormPerApparecchio::CmdAvanti_Click() {
+    try {
+        if (domandaAperta(variante_.domandaPagina))
+            avanti();
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormPerApparecchio::CmdDietro_Click() {
+    try {
+        if (!domandaAperta(variante_.domandaPagina))
+            return;
+        for (int i = 0; i < 2 * PulsantiPagina; ++i) {
+            if (rsApparecchi_->isBOF())
+                rsApparecchi_->MoveFirst();
+            else
+                rsApparecchi_->MovePrevious();
+        }
+        if (rsApparecchi_->isBOF())
+            rsApparecchi_->MoveFirst();
+        ui::setCaption(labApparecchio(), Seleziona);
+        CaricaPagina();
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormPerApparecchio::CmdApparecchio_Click(int indice) {
+    try {
+        QPushButton* b = cmdApparecchio(indice);
+        if (b->property(toolkit::ProprietaTag).toString().toLongLong() <= 0)
+            return;
+        if (aperta_) {
+            const QString v = labValore()->text();
+            if (v == u"0" || valore(v) != 0) {
+                PremiTasto(QStringLiteral("salva"));
+                return;
+            }
+            RispostaUtente_ = ui::msgBoxFrom(variante_.libreria, variante_.domandaScelta,
+                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                                             QStringLiteral("Attenzione!!"));
+            if (RispostaUtente_ != ui::Yes)
+                return;
+            const int prima = bottone()->text().toInt();
+            if (prima >= 0 && prima < pulsanti()) {
+                QPushButton* p = cmdApparecchio(prima);
+                colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
+            }
+        }
+        aperta_ = true;
+        labOperazione()->clear();
+        labConto()->setText(EntrataVuota);
+        labConto()->hide();
+        bool acceso = true;
+        AttivaTastiera(acceso);
+        const QString didascalia = ui::caption(b);
+        ui::setCaption(labApparecchio(),
+                       variante_.richiesta + Cr + QStringLiteral("sull' apparecchio: ") + didascalia);
+        bottone()->setText(QString::number(indice));
+        const qsizetype euro = didascalia.indexOf(u'€');
+        figuraCaricata_ = Money();
+        if (euro >= 0) {
+            ui::setCaption(testoBottone(), didascalia.left(std::max<qsizetype>(euro - 1, 0)));
+            labConto()->setText(didascalia.mid(euro + 2).trimmed());
+            labConto()->show();
+            labOperazione()->setText(QStringLiteral("+"));
+            figuraCaricata_ = figure_[std::size_t(indice)].value_or(
+                Money::parse(didascalia.mid(euro + 2).trimmed()).value_or(Money()));
+        } else {
+            ui::setCaption(testoBottone(), didascalia);
+        }
+        colora(b, coloreScelto());
+    } catch (const std::exception&) {
+        // A failing selection ends without a message.
+    }
+}
+
+void FormPerApparecchio::salva() {
+    if (chkConferma()->isChecked()) {
+        RispostaUtente_ =
+            ui::msgBoxFrom(variante_.libreria, QStringLiteral("Confermi il salvataggio?"),
+                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
+        if (RispostaUtente_ != ui::Yes)
+            return;
+    }
+    if (aperta_) {
+        // A pending operation whose result the money type cannot hold, or an amount beyond it, is refused as
+        // the keypad's overflow: nothing is posted and the entry stays open.
+        if (!labOperazione()->text().isEmpty()) {
+            const auto r =
+                tastierino::calcolaTesti(labConto()->text().trimmed(), labValore()->text(),
+                                         labOperazione()->text(), tastierino::Arrotondamento::Centesimi);
+            if (r.overflow) {
+                ConteggiaValori();
+                return;
+            }
+        }
+        ConteggiaValori();
+        if (!importoDi(labValore()->text())) {
+            ui::msgBoxFrom(variante_.libreria, motore().opzioni().avvisoOverflow, ui::OkOnly);
+            return;
+        }
+        const int indice = bottone()->text().toInt();
+        if (indice < 0 || indice >= pulsanti())
+            return;
+        QPushButton* b = cmdApparecchio(indice);
+        const QString importo = labValore()->text();
+        Voce voce{data(), importo, b->property(toolkit::ProprietaTag).toString().toLongLong(),
+                  figuraCaricata_, locale_};
+        const EsitoSalva esito = salvaRegistrazione(voce);
+        if (esito == EsitoSalva::Fallita)
+            return; // the entry stays open, the button as the page showed it
+        if (esito == EsitoSalva::Cambiata) {
+            aperta_ = false;
+            bottone()->setText(QStringLiteral("0"));
+            labValore()->setText(EntrataVuota);
+            RicaricaPagina();
+            RiepilogoGiornata();
+            ui::msgBoxFrom(variante_.libreria, testoCambiata(), ui::OkOnly | ui::Exclamation);
+            bool spento = false;
+            AttivaTastiera(spento);
+            return;
+        }
+        aperta_ = false;
+        ui::setCaption(labApparecchio(), Seleziona);
+        if (valore(importo) != 0) {
+            ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
+            colora(b, coloreRegistrato());
+            figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
+        } else {
+            ui::setCaption(b, ui::caption(testoBottone()));
+            colora(b, coloreLibero());
+            figure_[std::size_t(indice)].reset();
+        }
+        RiepilogoGiornata();
+        if (chkAutomatico() && chkAutomatico()->isChecked()) {
+            int prossimo = indice + 1;
+            if (prossimo > PulsantiPagina - 1) {
+                prossimo = 0;
+                bottone()->setText(QStringLiteral("0"));
+                try {
+                    avanti();
+                } catch (const std::exception& e) {
+                    avvisa(e);
+                }
+            }
+            bottone()->setText(QString::number(prossimo));
+            labValore()->setText(EntrataVuota);
+            CmdApparecchio_Click(prossimo);
+            return;
+        }
+        bottone()->setText(QStringLiteral("0"));
+        labValore()->setText(EntrataVuota);
+    }
+    bool spento = false;
+    AttivaTastiera(spento);
+}
+
+void FormPerApparecchio::RiepilogoGiornata() {
+    try {
+        const app::RecordsetPtr rs = app().OpenRecordSet(
+            QStringLiteral("SELECT Sum(NoteIncassi.") + variante_.colonna + QStringLiteral(") AS ") +
+            variante_.sommaNome +
+            QStringLiteral(" FROM NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id") +
+            QStringLiteral(" where NoteTeste.CodCausale = '") + variante_.causale +
+            QStringLiteral("' And NoteTeste.CodLocale = '") + raddoppia(locale_) + u'\'' +
+            // The day in the condition rather than after the grouping, so that the index on the day serves
+            // and the history is not summed day by day first.
+            QStringLiteral(" And NoteIncassi.DataIncasso = ") + letterale(data(), QStringLiteral("/")) +
+            QStringLiteral(" GROUP BY NoteIncassi.DataIncasso") +
+            QStringLiteral(" ORDER BY NoteIncassi.DataIncasso DESC;"));
+        if (rs->isEOF())
+            labTotali()->setText(variante_.nessuno);
+        else
+            labTotali()->setText(variante_.totaleDel + data().toString(QStringLiteral("dd/MM/yyyy")) +
+                                 variante_.freccia +
+                                 giornale::denaro(rs->value(variante_.sommaNome)).toText());
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormPerApparecchio::reazioneData() {
+    dataMostrata_ = data();
+    RicaricaPagina();
+    RiepilogoGiornata();
+}
+
+void FormPerApparecchio::impostaData(QDate giorno) {
+    {
+        const QSignalBlocker blocco(txtData());
+        txtData()->setDate(giorno);
+    }
+    reazioneData();
+}
+
+void FormPerApparecchio::dataCambiata() {
+    // An open entry belongs to the date it was opened on: the date moves only once it is given up.
+    if (aperta_ && !domandaAperta(variante_.domandaPagina)) {
+        const QSignalBlocker blocco(txtData());
+        txtData()->setDate(dataMostrata_);
+        return;
+    }
+    reazioneData();
+}
+
+void FormPerApparecchio::cerca(bool stampa) {
+    try {
+        app::ApplicazioneInterface& a = app();
+        const QString query =
+            stampa
+                ? QStringLiteral("SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.") +
+                      variante_.colonna +
+                      QStringLiteral(", NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER "
+                                     "JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id where "
+                                     "(((NoteIncassi.DataIncasso) = ") +
+                      letterale(data()) + QStringLiteral(") And ((NoteTeste.CodCausale) = '") +
+                      variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
+                : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
+                      QStringLiteral("' order by dataregistrazione desc");
+        std::unique_ptr<QObject> ricerca(com::createObject(QStringLiteral("TivUpRicerca.Ricerca")));
+        using com::setProperty;
+        setProperty(ricerca.get(), QStringLiteral("User"), a.User());
+        setProperty(ricerca.get(), QStringLiteral("Modulo"),
+                    stampa ? variante_.moduloStampa : variante_.moduloCerca);
+        setProperty(ricerca.get(), QStringLiteral("Caption"),
+                    stampa ? labTotali()->text() : variante_.captionCerca);
+        const app::RecordsetPtr righe = a.OpenRecordSet(query);
+        righe->setFilter(QString());
+        com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(righe)});
+        const app::RecordsetPtr operatori = a.OpenRecordSet(QStringLiteral("select * from operatori"));
+        com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
+        const app::RecordsetPtr viste = a.OpenRecordSetPreferenze(QStringLiteral("select * from viste"));
+        com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
+        setProperty(ricerca.get(), QStringLiteral("CampoRicerca"),
+                    stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione"));
+        const QString percorso = a.Percorso();
+        setProperty(ricerca.get(), QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
+        setProperty(ricerca.get(), QStringLiteral("Percorso"), percorso);
+        for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
+            setProperty(ricerca.get(), QString::fromLatin1(interruttore), 1);
+        com::call(ricerca.get(), QStringLiteral("Ricerca"));
+        if (stampa)
+            return;
+        const QString risposta = com::getProperty(ricerca.get(), QStringLiteral("Risposta")).toString();
+        if (const auto giorno = sys::parseDateText(risposta); giorno && !risposta.trimmed().isEmpty())
+            impostaData(giorno->date());
+    } catch (const Error& e) {
+        ui::msgBoxFrom(variante_.libreria,
+                       QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+                       ui::OkOnly | ui::Critical);
+    } catch (const std::exception& e) {
+        ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly | ui::Critical);
+    }
+}
+
+void FormPerApparecchio::CmdTrova_Click() {
+    cerca(false);
+}
+
+void FormPerApparecchio::CmdStampa_Click() {
+    cerca(true);
+}
+
+void FormPerApparecchio::CmdChiudi_Click() {
+    try {
+        if (aperta_) {
+            RispostaUtente_ = ui::msgBoxFrom(variante_.libreria, variante_.domandaChiudi,
+                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                                             QStringLiteral("Attenzione!!"));
+            if (RispostaUtente_ == ui::Yes)
+                close();
+            return;
+        }
+        app::ApplicazioneInterface& a = app();
+        a.SalvaSettaggio(variante_.sezione, QStringLiteral("Salvataggio"),
+                         chkConferma()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (chkAutomatico())
+            a.SalvaSettaggio(variante_.sezione, QStringLiteral("Automatico"),
+                             chkAutomatico()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        close();
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+} // namespace tiv::apparecchigiorno

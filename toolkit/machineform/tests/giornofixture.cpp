@@ -1,0 +1,96 @@
+#include "toolkit/machineform/tests/giornofixture.h"
+
+#include "platform/sys/dates.h"
+#include "tests/support/mariadbserver.h"
+
+#include "platform/ui/caption.h"
+
+#include <QPushButton>
+
+namespace tiv::apparecchigiorno::test {
+
+void GiornoTest::SetUp() {
+    AppTest::SetUp();
+#ifdef TIV_GIORNO_SU_MARIADB
+    TIV_REQUIRE_MARIADB(server);
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_giorno")));
+#else
+    login();
+#endif
+    sys::Clock::setFixed(Adesso);
+    app().setUser(QStringLiteral("Cassiere"));
+    app().setData(Oggi.toString(QStringLiteral("dd/MM/yyyy")));
+    run(QStringLiteral("delete from AnagraficaLocali"));
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale, attiva) values ('L''1', 1)"));
+    run(QStringLiteral("delete from TabAssociazioneConti"));
+    run(QStringLiteral("insert into TabAssociazioneConti (CassaLudora, CassaAcconti) values ('01.01.01', "
+                       "'01.01.11')"));
+}
+
+void GiornoTest::TearDown() {
+    sys::Clock::reset();
+    AppTest::TearDown();
+}
+
+void GiornoTest::run(const QString& statement) {
+    ASSERT_TRUE(app().Execute(statement)) << boxes.texts().join(u'|').toStdString();
+}
+
+void GiornoTest::macchine(int n, int da) {
+    for (int i = da; i < da + n; ++i)
+        run(QStringLiteral(
+                "insert into Apparecchi (idscheda, Idapparecchio, NomeScheda, NomeMobile, CodiceInterno, "
+                "CodiceAAMS, TipologiaIncasso, OrdineIncasso, Categoria, attiva) values (%1, %2, "
+                "'Gioco %3', 'Mobile %3', 'C%3', 'A%3', 6, %3, 'AWP', 1)")
+                .arg(scheda(i))
+                .arg(500 + i)
+                .arg(i));
+}
+
+qint64 GiornoTest::testa(QDate giorno, QList<QPair<int, QString>> importi, qint64 chiuso) {
+    const QString data = u'#' + giorno.toString(QStringLiteral("MM-dd-yyyy")) + u'#';
+    run(QStringLiteral(
+            "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, iddata) "
+            "values ('ACC', %1, 'L''1', %2, %3, %1)")
+            .arg(data)
+            .arg(chiuso ? 1 : 0)
+            .arg(chiuso));
+    const qint64 id = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+    for (const auto& [i, importo] : importi)
+        run(QStringLiteral(
+                "insert into NoteIncassi (IdTesta, LinkScheda, CodLocale, DataIncasso, Acconti, Riga) "
+                "values (%1, %2, 'L''1', %3, %4, 0)")
+                .arg(id)
+                .arg(scheda(i))
+                .arg(data, importo));
+    return id;
+}
+
+toolkit::ValoriEstensione& GiornoTest::valori(const QString& libreria) {
+    toolkit::ValoriEstensione& v = toolkit::valoriEstensione(libreria);
+    v.libreria = libreria;
+    v.Applicazione = object.get();
+    return v;
+}
+
+void GiornoTest::rifiuta(const QString& tabella) {
+#ifdef TIV_GIORNO_SU_MARIADB
+    run(QStringLiteral("create trigger rifiuta before insert on %1 for each row signal sqlstate '45000' set "
+                       "message_text = 'scrittura rifiutata'")
+            .arg(tabella));
+#else
+    app::test::sql(inst(), QStringLiteral("database/base.mdb"),
+                   QStringLiteral("create trigger rifiuta before insert on %1 begin select raise(abort, "
+                                  "'scrittura rifiutata'); end")
+                       .arg(tabella));
+#endif
+}
+
+QStringList primeRighe(const QList<QPushButton*>& pulsanti) {
+    QStringList r;
+    for (const QPushButton* b : pulsanti)
+        r << ui::caption(b).section(u'\r', 0, 0);
+    return r;
+}
+
+} // namespace tiv::apparecchigiorno::test

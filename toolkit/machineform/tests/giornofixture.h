@@ -1,0 +1,49 @@
+#pragma once
+
+// A company for the per-machine forms: the hall "L'1" (an apostrophe in its code), the account association,
+// the operator "Cassiere" and as many machines of collection type 6 as a test asks for (machine i: idscheda
+// 100 + i, internal code "C<i>", game "Gioco <i>", AAMS code "A<i>", cabinet "Mobile <i>", collection order
+// i); on SQLite, or on the test MariaDB when TIV_GIORNO_SU_MARIADB is defined. The clock is fixed at Adesso.
+
+#include "appobject/tests/appfixture.h"
+#include "toolkit/extension/configura.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+class QPushButton;
+
+namespace tiv::apparecchigiorno::test {
+
+inline const QDateTime Adesso(QDate(2024, 5, 20), QTime(9, 30, 15));
+inline const QDate Oggi = Adesso.date();
+inline const QString Locale = QStringLiteral("L'1");
+
+class GiornoTest : public app::test::AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void run(const QString& statement);
+    // Machines 1 to n (added to those already there).
+    void macchine(int n, int da = 1);
+    static qint64 scheda(int i) { return 100 + i; }
+    // An ACC header of the day with the machines' amounts: {i, "25"}, …; closed with the cash day id when
+    // `chiuso` is not 0. Gives its id.
+    qint64 testa(QDate giorno, QList<QPair<int, QString>> importi, qint64 chiuso = 0);
+    // The launch values of a library whose application object is this test's.
+    toolkit::ValoriEstensione& valori(const QString& libreria);
+    // A trigger that refuses inserts into the table with "scrittura rifiutata".
+    void rifiuta(const QString& tabella);
+};
+
+// The numbers shown by the machine buttons of a page: the first line of each caption, "" for an empty one.
+QStringList primeRighe(const QList<QPushButton*>& pulsanti);
+
+} // namespace tiv::apparecchigiorno::test
