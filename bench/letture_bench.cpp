@@ -176,6 +176,13 @@ Azienda* sala(int engine, int altra) {
                                "values ") +
                 valori.join(u',')))
             a->app = nullptr;
+        // The statistics of a company in use: the history was written in one go just now.
+        if (a->app) {
+            tiv::data::Connection& c = *a->app->prConn();
+            c.execute(c.dialect() == tiv::data::Dialect::MySql
+                          ? QStringLiteral("analyze table Contatori, Apparecchi")
+                          : QStringLiteral("analyze"));
+        }
         pronte[a] = true;
     }
     return a;
@@ -259,11 +266,15 @@ void BM_InsContatoriSalva(benchmark::State& state) {
         state.SkipWithError(qPrintable(a->errore));
         return;
     }
-    const QDate vuoto(2031, 1, 1);
+    // A day of its own at every run of this function: the rows saved before would be listed too.
+    static int corsa = 0;
+    const QDate vuoto = QDate(2031, 1, 1).addDays(corsa++);
     const auto f = finestra(a, vuoto);
     f->form->pulsante(QStringLiteral("Nuovo"));
-    if (!f->form->lista() || f->form->lista()->RecordCount() != Codici) {
-        state.SkipWithError("the list is not of 200 machines");
+    const qint64 righe = f->form->lista() ? f->form->lista()->RecordCount() : -1;
+    if (righe != Codici) {
+        state.SkipWithError(
+            qPrintable(QStringLiteral("a list of %1 rows, not of the 200 machines").arg(righe)));
         return;
     }
     for (auto _ : state)

@@ -379,9 +379,13 @@ TEST_F(InsContatoriTest, TheGridRefusesBadMetersAndReadOnlyColumns) {
         bool rifiutato;
     };
     const Caso casi[] = {
-        {"ContatoreIn", "abc", true, "0", true},        {"ContatoreOut", "12,5,3", true, "0", true},
-        {"ContatoreIn", "-5", true, "-5", false},       {"ContatoreOut", "1234,5", true, "1234,5", false},
-        {"Apparecchio", "Altro", false, "Zero", false}, {"CodiceAAMS", "X", false, "AAMS0", false},
+        {"ContatoreIn", "abc", true, "0", true},
+        {"ContatoreOut", "12,5,3", true, "0", true},
+        {"ContatoreIn", "999999999999999999999999", true, "0", true},
+        {"ContatoreIn", "-5", true, "-5", false},
+        {"ContatoreOut", "1234,5", true, "1234,5", false},
+        {"Apparecchio", "Altro", false, "Zero", false},
+        {"CodiceAAMS", "X", false, "AAMS0", false},
     };
     auto f = apri();
     premi(*f, "Nuovo");
