@@ -168,14 +168,15 @@ bool layReports(const QString& folder, QString* error) {
     return true;
 }
 
-// The base layouts of the searches the repository keeps, each laid unless the installation has its own (one
-// an administrator saved stays).
-bool layBaseLayouts(const QString& folder, QString* error) {
+// The base layouts the repository keeps, each laid unless the installation has its own (one an
+// administrator saved stays): the searches' layouts in installations with programs, the batch meter entry's
+// grid layout in every installation.
+bool layBaseLayouts(const QString& folder, bool searches, QString* error) {
     QDirIterator it(QStringLiteral(":/tools/parametri"), {QStringLiteral("*.grx")}, QDir::Files);
     while (it.hasNext()) {
         const QString from = it.next();
         const QString to = folder + QStringLiteral("parametri/") + it.fileName();
-        if (QFileInfo::exists(to))
+        if (QFileInfo::exists(to) || (!searches && it.fileName() != QLatin1String("InsContatori.grx")))
             continue;
         if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
                                                                      QFile::ReadGroup | QFile::ReadOther)) {
@@ -838,7 +839,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             f + QLatin1String(menuDatabase), [&](QSqlDatabase& db) { return fillSearchComponent(db, error); },
             error))
         return std::nullopt;
-    if ((options.demo || !options.buildDir.isEmpty()) && !layBaseLayouts(f, error))
+    if (!layBaseLayouts(f, options.demo || !options.buildDir.isEmpty(), error))
         return std::nullopt;
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "extensions/meters/frmarchivi.h"
 
 #include "extensions/meters/frmcontatori.h"
+#include "extensions/meters/frminscontatori.h"
 #include "extensions/meters/stato.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
@@ -143,7 +144,13 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
     const auto pulsante = [this](const char* nome) {
         return findChild<QPushButton*>(QString::fromLatin1(nome));
     };
-    // The batch entry comes with its own window; until then the button does nothing.
+    connect(pulsante("CmdInserimento"), &QPushButton::clicked, this, [this] {
+        guardato([this] {
+            FrmInsContatori inserimento(valori_, this);
+            inserimento.Form_Load();
+            inserimento.exec();
+        });
+    });
     connect(pulsante("Command2"), &QPushButton::clicked, this,
             [this] { guardato([this] { importaDaVosko(); }); });
     connect(pulsante("Command3"), &QPushButton::clicked, this, [] {
