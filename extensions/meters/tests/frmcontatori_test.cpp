@@ -34,6 +34,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -590,6 +591,65 @@ TEST_F(FrmContatoriDalMenu, TheMenuOpensTheFormAndItsCommandsWork) {
     EXPECT_TRUE(barra->isButtonEnabled(barra->position(QStringLiteral("Salva"))));
     QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
     f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmcontatori.png"));
+}
+
+// The batch entry keeps an edit flag of its own: a list saved there leaves the record form editing, with its
+// save key and its close question.
+TEST_F(FrmContatoriDalMenu, TheBatchEntryLeavesTheRecordFormEditing) {
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into Apparecchi (idscheda, Idapparecchio, NomeScheda, CodiceInterno, CodiceAAMS, "
+        "TipologiaIncasso, OrdineIncasso, attiva) values (10, 100, 'Uno', 'C1', 'GA0001', 6, 1, 1)")));
+    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    QWidget* menu = visibile("FrmArchivi");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QWidget* f = visibile("FrmContatori");
+    ASSERT_NE(f, nullptr);
+    auto* barra = f->findChild<ui::ToolBar*>(QStringLiteral("BarraBase"));
+    barra->click(barra->position(QStringLiteral("primo")));
+    const QString id = f->findChild<QLabel*>(QStringLiteral("EtiId"))->text();
+    f->activateWindow();
+    f->setFocus();
+    tasto(f, Qt::Key_Insert, Qt::ControlModifier);
+    c(f, "txtStato")->setText(QStringLiteral("durante la lista"));
+    const QString prima = conta();
+
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* g = QApplication::activeModalWidget();
+        if (!g || g->objectName() != QLatin1String("FrmInsContatori")) {
+            if (g)
+                g->close();
+            return;
+        }
+        vista = true;
+        auto* lista = g->findChild<ui::ToolBar*>(QStringLiteral("BarraBase"));
+        for (const char* chiave : {"Nuovo", "Salva"}) {
+            lista->click(lista->positionOf(QString::fromLatin1(chiave)));
+            QApplication::processEvents();
+        }
+        g->close();
+    });
+    menu->findChild<QPushButton*>(QStringLiteral("CmdInserimento"))->click();
+    ASSERT_TRUE(vista);
+    EXPECT_EQ(conta().toInt(), prima.toInt() + 1) << "the list's one machine stored";
+
+    EXPECT_TRUE(barra->isButtonEnabled(barra->position(QStringLiteral("Salva"))));
+    f->activateWindow();
+    f->setFocus();
+    boxes.answer(ui::Yes); // the fixture's reading leaves some optional boxes empty
+    tasto(f, Qt::Key_F12);
+    EXPECT_EQ(valore(QStringLiteral("select Stato from Contatori where id=") + id),
+              QStringLiteral("durante la lista"));
+
+    tasto(f, Qt::Key_Insert, Qt::ControlModifier);
+    boxes.clear();
+    boxes.answer(ui::No);
+    f->close();
+    EXPECT_TRUE(
+        boxes.texts().contains(QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?")));
+    EXPECT_TRUE(f->isVisible());
 }
 
 } // namespace
