@@ -251,6 +251,9 @@ TEST_F(Chiusura, TheAdvancesEntryIsTheExtensionRegisteredAsAcconti) {
     ASSERT_NE(prova, nullptr);
     com::setProperty(prova.get(), QStringLiteral("Modale"), QString());
     com::call(prova.get(), QStringLiteral("AzzeraRegistro"));
+    // Without the installation's own row of that code.
+    app::test::sql(inst(), QString::fromLatin1(tools::menuDatabase),
+                   QStringLiteral("delete from estensioni where codice='Acconti'"));
     boxes.answer(ui::Yes);
     FrmChiusura senza(valori);
     EXPECT_TRUE(senza.scaricata());
