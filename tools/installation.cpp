@@ -237,7 +237,9 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
                            {"TivContatori.dll", "TivContatori.Configura"},
                            {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"},
-                           {"TivAcconti.dll", "TivAcconti.Configura"}},
+                           {"TivAcconti.dll", "TivAcconti.Configura"},
+                           {"TivDettaglio.dll", "TivDettaglio.Configura"},
+                           {"TivPos.dll", "TivPos.Configura"}},
                           error);
 }
 
@@ -374,11 +376,15 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    const std::pair<const char*, const char*> extensions[] = {
-        {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
-        {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-        {"CONTATORI", "TivContatori.Configura"}, {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
-        {"Acconti", "TivAcconti.Configura"}};
+    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
+                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
+                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+                                                              {"CONTATORI", "TivContatori.Configura"},
+                                                              {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
+                                                              {"Acconti", "TivAcconti.Configura"},
+                                                              {"Conteggio", "TivDettaglio.Configura"},
+                                                              {"POS", "TivPos.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

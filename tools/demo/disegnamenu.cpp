@@ -94,6 +94,21 @@ void acconti(QPainter& p) {
     p.drawEllipse(QPointF(74, 84), 9, 9);
 }
 
+// A coin count: a pile of coins beside a note.
+void conteggio(QPainter& p) {
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QRectF(14, 70 - i * 12, 34, 14));
+    p.drawRect(QRectF(54, 30, 34, 56));
+}
+
+// A card payment: a card with its stripe going into a terminal.
+void pos(QPainter& p) {
+    p.drawRoundedRect(QRectF(24, 40, 52, 52), 6, 6);
+    p.drawRect(QRectF(34, 50, 32, 14));
+    p.drawRoundedRect(QRectF(14, 12, 60, 36), 4, 4);
+    p.drawLine(QPointF(14, 22), QPointF(74, 22));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -211,6 +226,9 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/acconti.gif"),
          tessera(QColor(200, 100, 30), QStringLiteral("Acconti"), acconti)},
+        {QStringLiteral("xml/img/conteggio.gif"),
+         tessera(QColor(160, 120, 40), QStringLiteral("Conteggio Moneta"), conteggio)},
+        {QStringLiteral("xml/img/pos.gif"), tessera(QColor(40, 110, 150), QStringLiteral("POS"), pos)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

@@ -286,6 +286,19 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
                 .toString(),
             QStringLiteral("TivAcconti.dll"));
+        // The coin count and the card deposits.
+        for (const auto& [codice, libreria] :
+             {std::pair{"Conteggio", "TivDettaglio"}, std::pair{"POS", "TivPos"}}) {
+            EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                                "codice='%1'")
+                                     .arg(QLatin1String(codice)))
+                          .toString(),
+                      QLatin1String(libreria) + QStringLiteral(".Configura|1"));
+            EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where classe='%1.Configura'")
+                                     .arg(QLatin1String(libreria)))
+                          .toString(),
+                      QLatin1String(libreria) + QStringLiteral(".dll"));
+        }
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
