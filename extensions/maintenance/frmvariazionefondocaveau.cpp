@@ -23,8 +23,8 @@ constexpr const char* TastiSpenti[] = {"Cmd", "CmdPer", "CmdAnnulla"};
 } // namespace
 
 FrmVariazioneFondoCaveau::FrmVariazioneFondoCaveau(toolkit::ValoriEstensione& valori, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , valori_(valori) {
     setObjectName(QStringLiteral("FrmVariazioneFondoCaveau"));
     setWindowTitle(QStringLiteral("Fondo Ludora"));

@@ -166,8 +166,9 @@ TEST_F(FondoSalaTest, SavesOnOneDateAddUp) {
 }
 
 TEST_F(FondoSalaTest, EntriesThatAreNoAmountAreRefusedAndWriteNothing) {
-    for (const QStringList& tasti :
-         {QStringList{"1", "2", "+"}, QStringList{"--"}, QStringList{"X", "5"}, QStringList{"/", "5"}}) {
+    // the last: more digits than the money type holds
+    for (const QStringList& tasti : {QStringList{"1", "2", "+"}, QStringList{"--"}, QStringList{"X", "5"},
+                                     QStringList{"/", "5"}, QStringList(20, QStringLiteral("9"))}) {
         SCOPED_TRACE(tasti.join(u' ').toStdString());
         boxes.clear();
         apri();
