@@ -193,6 +193,38 @@ TEST_F(MenuManutenzioneTest, CloseAsksTheEditingWindowAndLeavesTheHallFundOpen) 
     EXPECT_TRUE(fondo->isVisible());
 }
 
+TEST_F(MenuManutenzioneTest, CloseAlsoClosesThePrintWindowOfTheMachineWindow) {
+    QWidget* m = menu();
+    ASSERT_NE(m, nullptr);
+    clic(m, "Command2");
+    QPointer<QWidget> form = finestra("FrmApparecchi");
+    ASSERT_FALSE(form.isNull());
+    // "&Chiudi" pressed while the print window runs over the machine window
+    bool stampaAperta = false;
+    QTimer::singleShot(0, [&] {
+        stampaAperta = finestra("FrmStampa") != nullptr;
+        c<QPushButton>(m, "Command4")->click();
+    });
+    // a print window left open is closed after a while, so that the test ends and tells it
+    bool rimasta = false;
+    QTimer scorta;
+    scorta.setSingleShot(true);
+    QObject::connect(&scorta, &QTimer::timeout, [&] {
+        if (QWidget* s = finestra("FrmStampa")) {
+            rimasta = true;
+            s->close();
+        }
+    });
+    scorta.start(3000);
+    premi(form, "stampa");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(stampaAperta);
+    EXPECT_FALSE(rimasta);
+    EXPECT_EQ(finestra("FrmStampa"), nullptr);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(finestra("FrmArchivi"), nullptr);
+}
+
 // What the password prompt gets, the setting, and whether the hall fund window opens.
 struct CasoPassword {
     const char* nome;
