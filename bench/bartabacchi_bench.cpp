@@ -1,7 +1,7 @@
-// The load of the tobacco cash-book window and the fill of one list, on companies of several sizes. The
-// large company holds ten years of the three books (a header a day of each bar, tobacco and scratch-card
-// code) among 200 000 headers and 1 000 000 journal lines over 60 accounts; the small one a month of the
-// same, with the same share of headers and lines.
+// The load of the tobacco cash-book window, the fill of one list and the closings of both books, on companies
+// of several sizes. The large company holds ten years of the three books (a header a day of each bar, tobacco
+// and scratch-card code) among 200 000 headers and 1 000 000 journal lines over 60 accounts; the small one a
+// month of the same, with the same share of headers and lines.
 
 #include "bench/storico.h"
 #include "extensions/bartobacco/bartabacchi.h"
@@ -176,6 +176,60 @@ void chiusuraBar(benchmark::State& state, Ditta* d) {
         state.SkipWithError(
             qPrintable(QStringLiteral("a closing was not saved: ") + boxes.texts().join(u'|')));
 }
+
+// A tobacco closing by tobacco as the window saves it: the balances shown and the open totals, the posting
+// (both balances and both totals read again under the lock, the TB3 with its lines, the consumption, the
+// TB4 of a shortage of 10), then the closing list and the balances read again.
+void chiusuraTabacchi(benchmark::State& state, Ditta* d) {
+    if (!d->app || !calcolatrice()) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages boxes;
+    tiv::bartabacchi::FrmTabacchi f(valori(d));
+    f.Load();
+    tiv::librocassa::ServizioLibro s(*d->app, QStringLiteral("TivBenchLibro"), QStringLiteral("1"),
+                                     tiv::bartabacchi::statoLibreria().RsConti);
+    const QDate giorno = tiv::bench::Inizio.addDays(tiv::bench::Giorni + 1);
+    const auto etichetta = [&](const char* nome) {
+        return *tiv::Money::parse(f.findChild<QLabel*>(QString::fromLatin1(nome))->text());
+    };
+    const tiv::Money trecento = tiv::Money::fromUnits(300 * tiv::Money::Scale);
+    int salvate = 0;
+    for (auto _ : state) {
+        tiv::bartabacchi::ChiusuraTabacchi c;
+        c.data = giorno;
+        c.perTabacchi = true;
+        c.mostrati.saldoCassa = etichetta("LabSaldoCassa");
+        c.mostrati.saldoTabacchi = etichetta("LabSaldoTagliandi");
+        c.mostrati.versamenti = s.aperte(QStringLiteral("TB2"), QStringLiteral("Pos"), giorno).totale;
+        c.mostrati.acquisti = s.aperte(QStringLiteral("TB1"), QStringLiteral("totintrodotto"), giorno).totale;
+        c.cassa = c.mostrati.saldoCassa + trecento;
+        c.presenti = c.mostrati.saldoTabacchi - trecento - tiv::Money::fromUnits(10 * tiv::Money::Scale);
+        tiv::bartabacchi::ConteggioTabacchi conto;
+        tiv::bartabacchi::SaldiTabacchi letti;
+        if (tiv::bartabacchi::salvaChiusuraTabacchi(s, c, conto, letti, [](const tiv::Error&) {}) ==
+            tiv::librocassa::ServizioLibro::Esito::Fatto)
+            ++salvate;
+        f.CaricaChiusure();
+        f.AggiornaSaldi();
+    }
+    if (salvate != int(state.iterations()))
+        state.SkipWithError(
+            qPrintable(QStringLiteral("a closing was not saved: ") + boxes.texts().join(u'|')));
+}
+
+void BM_ChiusuraTabacchiUnMese(benchmark::State& state) {
+    static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);
+    chiusuraTabacchi(state, d);
+}
+BENCHMARK(BM_ChiusuraTabacchiUnMese)->Unit(benchmark::kMillisecond);
+
+void BM_ChiusuraTabacchiDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaLibri(tiv::bench::Giorni, TesteDieciAnni, RigheDieciAnni);
+    chiusuraTabacchi(state, d);
+}
+BENCHMARK(BM_ChiusuraTabacchiDieciAnni)->Unit(benchmark::kMillisecond);
 
 void BM_ChiusuraBarUnMese(benchmark::State& state) {
     static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);

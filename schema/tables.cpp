@@ -436,8 +436,8 @@ Table chiusure() {
 Table fondoCassa() {
     return {"FondoCassa",
             D::Company,
-            {counter("id"), date("DataVariazione"), currency("FondoCassa"), text("Cassa", Code),
-             date("iddata"), text("idoperatore", Code)},
+            {counter("id"), date("DataVariazione"), currency("FondoCassa"), text("Cassa", 40), date("iddata"),
+             text("idoperatore", Code)},
             {index("data", {"DataVariazione"})}};
 }
 
@@ -508,6 +508,15 @@ Table noteCambiamonete() {
              index("testa", {"IdTesta", "IdChiusura"})}};
 }
 
+// The statements kept by name for the maintenance window that runs them on the company database.
+Table esecuzioneQuery() {
+    return {"esecuzionequery",
+            D::Company,
+            {counter("id"), text("NomeQuery", Code), memo("TestoQuery"), date("iddata"),
+             text("idOperatore", Code)},
+            {}};
+}
+
 // The registration lock: its one row is updated first in every registration's transaction, so that the
 // registrations of all workstations on one company run one after the other. `Registrazioni` counts them.
 Table bloccoRegistrazioni() {
@@ -519,12 +528,12 @@ Table bloccoRegistrazioni() {
 }
 
 QList<Table> companyTables() {
-    return {operatori(),       apparecchi(),       anagCategorieApparecchi(),
-            ludoraArea(),      anagraficaLocali(), tabAssociazioneConti(),
-            noteTeste(),       noteRighe(),        noteIncassi(),
-            logOperazioni(),   chiusure(),         fondoCassa(),
-            contatori(),       tempCaricoDati(),   bloccoRegistrazioni(),
-            noteCambiamonete()};
+    return {operatori(),        apparecchi(),       anagCategorieApparecchi(),
+            ludoraArea(),       anagraficaLocali(), tabAssociazioneConti(),
+            noteTeste(),        noteRighe(),        noteIncassi(),
+            logOperazioni(),    chiusure(),         fondoCassa(),
+            contatori(),        tempCaricoDati(),   bloccoRegistrazioni(),
+            noteCambiamonete(), esecuzioneQuery()};
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,

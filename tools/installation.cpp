@@ -226,7 +226,7 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
                           error);
 }
 
-// The search component, the two controls and the bar-and-tobacco library, which every installation with
+// The search component, the two controls and the cash-book libraries, which every installation with
 // programs registers at its start-up (the controls, as ".ocx" rows, at every start).
 bool fillSearchComponent(QSqlDatabase& db, QString* error) {
     return fillComponents(db,
@@ -235,7 +235,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"txtTivRicerca.ocx", "txtTivRicerca.TivRicerca"},
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
-                           {"TivContatori.dll", "TivContatori.Configura"}},
+                           {"TivContatori.dll", "TivContatori.Configura"},
+                           {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"}},
                           error);
 }
 
@@ -372,11 +373,10 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
-                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
-                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
-                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-                                                              {"CONTATORI", "TivContatori.Configura"}};
+    const std::pair<const char*, const char*> extensions[] = {
+        {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
+        {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+        {"CONTATORI", "TivContatori.Configura"}, {"GRATTAEVINCI", "TivGrattaEVinci.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

@@ -2,6 +2,8 @@
 
 #include "extensions/maintenance/controlladata.h"
 #include "extensions/maintenance/fondosala.h"
+#include "extensions/maintenance/frmeseguiquery.h"
+#include "extensions/maintenance/frmfondocassa.h"
 #include "extensions/maintenance/frmritiro.h"
 #include "extensions/maintenance/frmvariazionefondocaveau.h"
 #include "platform/sys/error.h"
@@ -48,6 +50,8 @@ FinestreManutenzione& finestreManutenzione() {
     static FinestreManutenzione finestre = [] {
         FinestreManutenzione f;
         f.maker(Finestra::Apparecchi) = toolkit::apparecchi::apriFrmApparecchiManutenzione;
+        f.maker(Finestra::FondoCassa) = apriFrmFondoCassa;
+        f.maker(Finestra::EseguiQuery) = apriFrmEseguiQuery;
         f.maker(Finestra::VariazioneFondo) = [](toolkit::ValoriEstensione& valori) -> QWidget* {
             return new FrmVariazioneFondoCaveau(valori);
         };
@@ -64,8 +68,10 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreManutenzione& 
     setWindowTitle(QStringLiteral("..:: Manutenzione Archivi ::.."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setStyleSheet(QStringLiteral("#FrmArchivi { background: rgb(0, 64, 64); } "
-                                 "QPushButton { background: white; font-size: 14pt; font-weight: bold; }"));
+    // The big-button look for the menu's own buttons only, not for those of the windows it holds.
+    setStyleSheet(QStringLiteral(
+        "#FrmArchivi { background: rgb(0, 64, 64); } "
+        "#FrmArchivi > QPushButton { background: white; font-size: 14pt; font-weight: bold; }"));
 
     auto* griglia = new QGridLayout(this);
     for (int i = 0; i < 6; ++i) {
@@ -82,6 +88,7 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, FinestreManutenzione& 
     collega("CmdAltro", [this] { ritiroApparecchio(); });
     collega("Command5", [this] { eseguiQuery(); });
     collega("Command2", [this] { apriRecord(Finestra::Apparecchi, "Apparecchi"); });
+    collega("Command3", [this] { apriRecord(Finestra::FondoCassa, "FondoCassa"); });
     collega("CmdFondoCaveau", [this] { fondoCaveau(); });
     collega("Command4", [this] { chiudi(); });
     setFixedSize(sizeHint());
@@ -108,12 +115,20 @@ void FrmArchivi::ritiroApparecchio() {
 }
 
 void FrmArchivi::eseguiQuery() {
-    // The saved-statement window is not part of this library yet: the warning is all there is.
-    ui::msgBoxFrom(
-        QString::fromLatin1(Libreria),
-        QStringLiteral("Attenzione!! Questa funzione può compromettere il corretto funzionamento del "
-                       "programma. Si desidera procedere ugualmente?"),
-        ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Attenzione!!"));
+    if (!verificaAmministratore(valori_))
+        return;
+    if (ui::msgBoxFrom(
+            QString::fromLatin1(Libreria),
+            QStringLiteral("Attenzione!! Questa funzione può compromettere il corretto funzionamento del "
+                           "programma. Si desidera procedere ugualmente?"),
+            ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Attenzione!!")) != ui::Yes)
+        return;
+    // Opened anew every time: an open one goes first, with whatever was typed in it.
+    if (QPointer<QWidget>& aperta = finestre_.aperta(Finestra::EseguiQuery)) {
+        aperta->close();
+        delete aperta.data();
+    }
+    mostra(Finestra::EseguiQuery);
 }
 
 void FrmArchivi::apriRecord(Finestra f, const char* codiceStampa) {

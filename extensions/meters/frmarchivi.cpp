@@ -1,5 +1,6 @@
 #include "extensions/meters/frmarchivi.h"
 
+#include "extensions/meters/frmcontatori.h"
 #include "extensions/meters/stato.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
@@ -150,9 +151,12 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
                        QStringLiteral("Diritti insufficenti per cambiare i parametri"), ui::OkOnly);
     });
     connect(pulsante("cmdSincronizza"), &QPushButton::clicked, this, [this] { letturaConcessionario(); });
-    // The record form comes with its own window; the print code is set for it already.
-    connect(pulsante("Command1"), &QPushButton::clicked, this,
-            [this] { guardato([this] { valori_.CodiceStampa = QStringLiteral("Contatori"); }); });
+    connect(pulsante("Command1"), &QPushButton::clicked, this, [this] {
+        guardato([this] {
+            valori_.CodiceStampa = QStringLiteral("Contatori");
+            mostraFrmContatori(valori_, this);
+        });
+    });
     connect(pulsante("Command4"), &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(ui::pixels(Larghezza), ui::pixels(Altezza));
     toolkit::Centra(this);
@@ -218,6 +222,7 @@ void FrmArchivi::letturaConcessionario() {
 }
 
 void FrmArchivi::closeEvent(QCloseEvent* event) {
+    chiudiFrmContatori(this);
     // Only the last collector this window started, and only while it still runs; nothing is reported.
     if (collettore_ != 0 && sys::Processes::isRunning(collettore_))
         sys::Processes::terminate(collettore_);

@@ -66,29 +66,26 @@ template <class F> void perOgniTasto(const Aspetto& aspetto, F crea) {
     }
 }
 
-// A key of the graphical style with a picture: the picture above the caption, as the keypads show it.
-class TastoGrafico : public QPushButton {
-public:
-    using QPushButton::QPushButton;
+} // namespace
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter g(this);
-        QStyleOptionButton o;
-        initStyleOption(&o);
-        o.text.clear();
-        o.icon = QIcon();
-        g.drawControl(QStyle::CE_PushButton, o);
-        QRect r = rect().adjusted(2, 2, -2, -2);
-        const QSize s = iconSize();
-        const QRect figura(r.center().x() - s.width() / 2, r.top() + 6, s.width(), s.height());
-        icon().paint(&g, figura);
-        r.setTop(figura.bottom() + 2);
-        g.setFont(font());
-        g.setPen(palette().color(QPalette::ButtonText));
-        g.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter, text());
-    }
-};
+void TastoGrafico::paintEvent(QPaintEvent*) {
+    QStylePainter g(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    o.text.clear();
+    o.icon = QIcon();
+    g.drawControl(QStyle::CE_PushButton, o);
+    QRect r = rect().adjusted(2, 2, -2, -2);
+    const QSize s = iconSize();
+    const QRect figura(r.center().x() - s.width() / 2, r.top() + 6, s.width(), s.height());
+    icon().paint(&g, figura);
+    r.setTop(figura.bottom() + 2);
+    g.setFont(font());
+    g.setPen(palette().color(QPalette::ButtonText));
+    g.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+}
+
+namespace {
 
 void nero(QWidget* w) {
     QPalette colori = w->palette();

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
@@ -20,12 +21,21 @@
 
 class QKeyEvent;
 class QLabel;
-class QPushButton;
 
 namespace tiv::tastierino {
 
 // The pictures of a confirming key (a tick) and of a clearing key (a cross), white on a dark disc.
 QIcon iconaTasto(bool salva);
+
+// A button of the graphical style with a picture: the picture above the caption, as the keypads and the
+// wizards' buttons show it.
+class TastoGrafico : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+};
 
 // The platform's key code of a Qt key event (8 Backspace, 13 Enter, 46 Delete, 48–57 digits, 96–105 pad
 // digits, 106 pad "*", 107 pad "+", 109 pad "-", 110 pad decimal, 111 pad "/", 123 F12, 187 "+"/"=", 188

@@ -60,6 +60,7 @@ public:
     void CaricaChiusure();
     void CaricaVersamenti();
     void CaricaAcquisti();
+    void CaricaVincite();
     void AggiornaSaldi();
 
     // Puts the closing pane into the entry state for the new-registration button of that name.
@@ -141,8 +142,11 @@ protected:
     // confirmation, the refusal of a synchronised row, the log row and what `e` adds; the amount shown and
     // logged is the row's column `colonnaImporto`, and the log's description `prefissoLog`, the amount and
     // "€". Gives true when it was deleted.
+    // `domanda` opens the confirmation.
     bool eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
-                      Eliminazione e);
+                      Eliminazione e,
+                      const QString& domanda =
+                          QStringLiteral("Confermi la cancellazione della registrazione selezionata?"));
     // The cash balance the latest AggiornaSaldi showed.
     Money saldoCassa_;
 
@@ -161,6 +165,7 @@ protected:
     QLineEdit* txtCassa = nullptr;
     QLineEdit* txtPresenti = nullptr;
     QLabel* LabDifferenza = nullptr;
+    QLabel* LabVenduti = nullptr;
     QLabel* LabAcquisti = nullptr;
     QLabel* LabVersamenti = nullptr;
     QLineEdit* txtNotaCassa = nullptr;

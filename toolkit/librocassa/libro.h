@@ -58,6 +58,10 @@ struct PannelloLibro {
     QString nota, testoNota;
     QString intestazione; // the title strip's caption
     Lista colonne;
+    // The caption label's name (empty: the strip's name and "Titolo") and the index of an icon on the strip
+    // (-1: none; clicking it does nothing).
+    QString nomeIntestazione;
+    int iconaTitolo = -1;
 };
 
 struct Libro {
@@ -83,6 +87,16 @@ struct Libro {
     QString ruoloCassa, ruoloMerce, messaggioConti;
     QStringList causali; // every code of the book, for the latest registration
     QString nomeConti;   // the book's accounts in the refusal of a posting without them ("bar")
+
+    // The scratch-card book's closing pane and balances.
+    QString etichettaPresenti = QStringLiteral("Tabacchi Presenti :");
+    QString etichettaMerce = QStringLiteral("Saldo Tabacchi");
+    bool cassaPrima = false;       // txtCassa stands above txtPagati
+    bool venduti = false;          // LabVenduti, with Image2(5), under the amount fields
+    bool notaSempre = false;       // the note enabled at open; Annulla keeps its text
+    bool annullaDopoSalva = false; // a confirmed save leaves CmdAnnulla enabled
+    bool chiusuraVuota = false;    // a closing of zeros is saved like any other
+    bool guardiaCassa = true;      // a Null cash role leaves the balances as they are
 };
 
 // The refusal of a posting whose account roles are not all set.
@@ -90,6 +104,7 @@ QString messaggioContoMancante(const Libro& libro, const QString& ruolo);
 
 Libro libroBar();
 Libro libroTabacchi();
+Libro libroGrattaVinci();
 
 // The list of that control name among the book's lists; nullptr when there is none.
 const Lista* lista(const Libro& libro, const QString& nome);

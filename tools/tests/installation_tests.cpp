@@ -267,6 +267,14 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                             "classe='TivBarTabacchi.Configura'"))
                       .toString(),
                   QStringLiteral("TivBarTabacchi.dll"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='GRATTAEVINCI'"))
+                      .toString(),
+                  QStringLiteral("TivGrattaEVinci.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivGrattaEVinci.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivGrattaEVinci.dll"));
         EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
                                             "classe='TivContatori.Configura'"))
                       .toString(),

@@ -46,13 +46,34 @@ qint64 BarTest::versamento(QDate giorno, const QString& importo) {
                          QString::fromLatin1(Cassa), importo);
 }
 
-std::unique_ptr<FrmBar> BarTest::bar() {
-    auto f = std::make_unique<FrmBar>(valori());
+namespace {
+
+template <typename F> std::unique_ptr<F> mostra(toolkit::ValoriEstensione& valori) {
+    auto f = std::make_unique<F>(valori);
     f->Load();
     f->show();
     QApplication::setActiveWindow(f.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
     return f;
+}
+
+} // namespace
+
+std::unique_ptr<FrmBar> BarTest::bar() {
+    return mostra<FrmBar>(valori());
+}
+
+std::unique_ptr<FrmTabacchi> BarTest::tabacchi() {
+    return mostra<FrmTabacchi>(valori());
+}
+
+void BarTest::saldiTabacchi(const QString& cassa, const QString& merce) {
+    const QDate giorno = librocassa::test::Adesso.date().addDays(-10);
+    registrazione(QStringLiteral("INI"), giorno, {}, {},
+                  QString::fromLatin1(librocassa::test::ContoCassaTabacchi), QStringLiteral("09.09.09"),
+                  cassa);
+    registrazione(QStringLiteral("INI"), giorno, {}, {},
+                  QString::fromLatin1(librocassa::test::ContoMonopolio), QStringLiteral("09.09.09"), merce);
 }
 
 QLineEdit* BarTest::box(QWidget* f, const char* nome) {

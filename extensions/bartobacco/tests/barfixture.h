@@ -9,9 +9,15 @@
 #include <QPushButton>
 
 #include <memory>
+#include <ostream>
 
 class QLineEdit;
 class QTreeWidget;
+
+// Texts in the failure reports.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace tiv::bartabacchi::test {
 
@@ -53,6 +59,11 @@ protected:
 
     // The bar window, loaded and shown.
     std::unique_ptr<FrmBar> bar();
+    // The tobacco window, loaded and shown.
+    std::unique_ptr<FrmTabacchi> tabacchi();
+    // The tobacco cash and goods balances brought to the amounts by registrations of their own, dated ten
+    // days back.
+    void saldiTabacchi(const QString& cassa, const QString& merce);
 
     template <typename W = QWidget> W* c(QWidget* f, const QString& nome) {
         W* w = f->findChild<W*>(nome);

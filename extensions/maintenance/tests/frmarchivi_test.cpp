@@ -5,24 +5,21 @@
 #include "extensions/maintenance/frmarchivi.h"
 
 #include "extensions/maintenance/controlladata.h"
-#include "extensions/maintenance/tests/ritirofixture.h"
+#include "extensions/maintenance/tests/manutenzionelancio.h"
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
 #include "platform/sys/password.h"
-#include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/recordform/formrecord.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <algorithm>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -31,16 +28,12 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace tiv::manutenzione::test {
 namespace {
 
-template <typename T = QWidget> T* c(QWidget* w, const char* nome) {
-    return w->findChild<T*>(QString::fromLatin1(nome));
-}
-
-class MenuManutenzioneTest : public RitiroTest {
+class MenuManutenzioneTest : public ManutenzioneLancio {
 protected:
     void SetUp() override {
-        RitiroTest::SetUp();
-        // the record windows need the rights of the administrator
-        app().setUser(QStringLiteral("Administrator"));
+        ManutenzioneLancio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Machines in a collection order that differs from the order of the rows.
         for (int i = 1; i <= 9; ++i)
             run(QStringLiteral(
@@ -50,43 +43,38 @@ protected:
                     .arg(10 - i));
         boxes.clear();
     }
-    void TearDown() override {
-        // A menu takes its windows with it: each is deleted through a guard.
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("Frm")))
-                finestre << w;
-        for (const QPointer<QWidget>& w : finestre)
-            delete w.data();
-        toolkit::valoriEstensione(QString::fromLatin1(Libreria)).InModifica = false;
-        RitiroTest::TearDown();
-    }
-    // The launcher's "MANUTENZIONE" with the given Codice; the menu it opened.
-    QWidget* menu(const QVariant& codice = 0) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("MANUTENZIONE"), codice, 0, {});
-        QWidget* m = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmArchivi") && w->isVisible() &&
-                std::none_of(menus_.cbegin(), menus_.cend(),
-                             [w](const QPointer<QWidget>& p) { return p == w; }))
-                m = w;
-        menus_ << m;
-        return m;
-    }
     void impostaPassword(const QString& valore) {
         ASSERT_TRUE(app().ExecuteMenu(
             QStringLiteral("insert into impostazioni (Sezione, Chiave, Valore) values ('Manutenzione', "
                            "'PasswordFondo', '%1')")
                 .arg(valore)));
     }
-    static QString stato(QWidget* form) { return c<QLabel>(form, "Panel1")->text(); }
-    static void premi(QWidget* form, const char* chiave) {
-        auto* barra = c<ui::ToolBar>(form, "BarraBase");
-        barra->click(barra->position(QLatin1String(chiave)));
-    }
 
-    QList<QPointer<QWidget>> menus_; // the menus opened, gone ones null
+    // The search code of the next search window: the key of its "Apri" menu's default view, "Base:" and the
+    // code. The window is closed as soon as it shows, and a view configurator it opens first is closed
+    // unchanged.
+    static QString codiceDellaRicerca(QWidget* form) {
+        QString codice;
+        QTimer operatore;
+        QObject::connect(&operatore, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (w->objectName() == QLatin1String("FrmConfigura"))
+                    if (auto* d = qobject_cast<QDialog*>(w))
+                        d->reject();
+                if (w->objectName() == QLatin1String("FrmRicerca")) {
+                    auto* barra = c<ui::ToolBar>(w, "BarraBase");
+                    const QStringList viste = barra->menuKeys(barra->positionOf(QStringLiteral("Apri")));
+                    codice = viste.isEmpty() ? QStringLiteral("(none)") : viste.last();
+                    w->close();
+                }
+            }
+        });
+        operatore.start(10);
+        premi(form, "cerca");
+        return codice;
+    }
 };
 
 TEST_F(MenuManutenzioneTest, TheMachineButtonOpensTheMaintenanceMachineWindowOnce) {
@@ -124,6 +112,33 @@ TEST_F(MenuManutenzioneTest, TheMachineButtonOpensTheMaintenanceMachineWindowOnc
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(righe(QStringLiteral("select NomeScheda, Categoria from Apparecchi where idscheda = 8")),
               QStringList{"Cambiata|AWP"});
+}
+
+TEST_F(MenuManutenzioneTest, ASearchUsesTheCodeOfTheLastRecordButtonPressed) {
+    run(QStringLiteral("insert into FondoCassa (DataVariazione, FondoCassa, Cassa) values "
+                       "('2024-03-01 00:00:00', 100, 'Cassa 1')"));
+    QWidget* m = menu();
+    ASSERT_NE(m, nullptr);
+    // The button pressed, the window it brings forward, then the code of a search from that window.
+    const struct {
+        const char* pulsante;
+        const char* finestra;
+        const char* codice;
+    } passi[] = {
+        {"Command2", "FrmApparecchi", "Base:Apparecchi"},
+        {"Command3", "FrmFondoCassa", "Base:FondoCassa"},
+        {"Command2", "FrmApparecchi", "Base:Apparecchi"},
+        {"Command3", "FrmFondoCassa", "Base:FondoCassa"},
+    };
+    for (const auto& passo : passi) {
+        SCOPED_TRACE(passo.pulsante);
+        clic(m, QString::fromLatin1(passo.pulsante));
+        QWidget* form = finestra(passo.finestra);
+        ASSERT_NE(form, nullptr) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(codiceDellaRicerca(form), QString::fromLatin1(passo.codice));
+        EXPECT_EQ(finestra("FrmRicerca"), nullptr);
+    }
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 TEST_F(MenuManutenzioneTest, ACodeShowsThatMachineAlone) {

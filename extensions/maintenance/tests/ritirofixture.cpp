@@ -13,9 +13,9 @@
 
 namespace tiv::manutenzione::test {
 
-QWidget* finestra(const char* nome) {
+QWidget* finestra(const char* nome, bool visibile) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
+        if (w->objectName() == QLatin1String(nome) && (w->isVisible() || !visibile))
             return w;
     return nullptr;
 }
