@@ -183,7 +183,7 @@ TEST_F(MenuManutenzioneTest, TwoMenusShareTheWindowsAndTheCloseBoxClosesOnlyTheM
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
-TEST_F(MenuManutenzioneTest, CloseAsksTheEditingWindowAndLeavesTheHallFundOpen) {
+TEST_F(MenuManutenzioneTest, CloseAsksTheEditingWindowAndLeavesTheHallFundAndTheStatementsOpen) {
     impostaPassword(sys::hashPassword(QStringLiteral("Fondo7")));
     QWidget* m = menu();
     ASSERT_NE(m, nullptr);
@@ -194,6 +194,10 @@ TEST_F(MenuManutenzioneTest, CloseAsksTheEditingWindowAndLeavesTheHallFundOpen) 
     clic(m, "CmdFondoCaveau");
     QPointer<QWidget> fondo = finestra("FrmVariazioneFondoCaveau");
     ASSERT_FALSE(fondo.isNull()) << boxes.texts().join(u'|').toStdString();
+    boxes.answer(ui::Yes);
+    clic(m, "Command5");
+    QPointer<QWidget> query = finestra("FrmEseguiQuery");
+    ASSERT_FALSE(query.isNull()) << boxes.texts().join(u'|').toStdString();
     QTest::keyClick(form, Qt::Key_Insert);
     boxes.clear();
     boxes.answer(ui::No);
@@ -201,11 +205,11 @@ TEST_F(MenuManutenzioneTest, CloseAsksTheEditingWindowAndLeavesTheHallFundOpen) 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(boxes.texts(), QStringList{"Modifica in corso non salvata!\rAnnulli le modifiche?"});
     EXPECT_EQ(finestra("FrmArchivi"), nullptr);
-    // the kept edit and the hall fund outlive the menu
-    ASSERT_FALSE(form.isNull());
-    EXPECT_TRUE(form->isVisible());
-    ASSERT_FALSE(fondo.isNull());
-    EXPECT_TRUE(fondo->isVisible());
+    // the kept edit, the hall fund and the saved statements outlive the menu
+    for (const QPointer<QWidget>& w : {form, fondo, query}) {
+        ASSERT_FALSE(w.isNull());
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(MenuManutenzioneTest, CloseAlsoClosesThePrintWindowOfTheMachineWindow) {
