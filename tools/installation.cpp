@@ -1,6 +1,7 @@
 #include "tools/installation.h"
 
 #include "platform/sys/password.h"
+#include "schema/impostazioni.h"
 #include "schema/schema.h"
 
 #include <QDateTime>
@@ -459,20 +460,15 @@ bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOption
 }
 
 // The account of each accounting role of the demo company, one row.
-const std::pair<const char*, const char*> demoAccounts[] = {{"CassaLudora", "01.01.01"},
-                                                            {"CassaAcconti", "01.01.11"},
-                                                            {"CassaHopperCambiam", "01.01.09"},
-                                                            {"CassaCaveau", "01.01.14"},
-                                                            {"Banca", "01.01.20"},
-                                                            {"CassaBar", "05.01.01"},
-                                                            {"CorrispettiviBar", "05.01.02"},
-                                                            {"Eccedenza", "05.01.03"},
-                                                            {"Ammanchi", "05.01.04"},
-                                                            {"CassaTabacchi", "06.01.01"},
-                                                            {"CassaGeneriMonopolio", "06.01.02"},
-                                                            {"CassaGV", "07.01.01"},
-                                                            {"TagliandiGV", "07.01.02"},
-                                                            {"LottomaticaGV", "07.01.03"}};
+const std::pair<const char*, const char*> demoAccounts[] = {
+    {"CassaLudora", "01.01.01"},   {"Cassa", "01.01.02"},
+    {"CassaAcconti", "01.01.11"},  {"CassaHopperCambiam", "01.01.09"},
+    {"CassaCaveau", "01.01.14"},   {"Banca", "01.01.20"},
+    {"CassaBar", "05.01.01"},      {"CorrispettiviBar", "05.01.02"},
+    {"Eccedenza", "05.01.03"},     {"Ammanchi", "05.01.04"},
+    {"CassaTabacchi", "06.01.01"}, {"CassaGeneriMonopolio", "06.01.02"},
+    {"CassaGV", "07.01.01"},       {"TagliandiGV", "07.01.02"},
+    {"LottomaticaGV", "07.01.03"}};
 
 QString demoAccount(const char* role) {
     for (const auto& [r, account] : demoAccounts)
@@ -490,11 +486,15 @@ bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
     }
     if (!insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error))
         return false;
-    // A demo laid before the change machines had their hopper account gets it.
-    return exec(db,
-                QStringLiteral("UPDATE TabAssociazioneConti SET CassaHopperCambiam = ? WHERE "
-                               "CassaHopperCambiam IS NULL OR CassaHopperCambiam = ''"),
-                {demoAccount("CassaHopperCambiam")}, error);
+    // A demo laid before the change machines had their hopper account, or the hall fund its cash account,
+    // gets it.
+    for (const char* role : {"CassaHopperCambiam", "Cassa"})
+        if (!exec(db,
+                  QStringLiteral("UPDATE TabAssociazioneConti SET %1 = ? WHERE %1 IS NULL OR %1 = ''")
+                      .arg(QLatin1String(role)),
+                  {demoAccount(role)}, error))
+            return false;
+    return true;
 }
 
 // Two active change machines with a few movements of money put in and taken out, when the company has none.
@@ -796,6 +796,34 @@ QString generatePassword() {
     return password;
 }
 
+namespace {
+
+bool writeHallFundPassword(QSqlDatabase& db, const QString& password, QString* error) {
+    const QVariantList key{QString::fromLatin1(schema::impostazioni::SezioneManutenzione),
+                           QString::fromLatin1(schema::impostazioni::ChiavePasswordFondo)};
+    return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), key,
+                error) &&
+           exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
+                key + QVariantList{hashPassword(password)}, error);
+}
+
+} // namespace
+
+bool setHallFundPassword(const QString& folder, const QString& password, QString* error) {
+    if (password.trimmed().isEmpty()) {
+        fail(error, QStringLiteral("the hall-fund password is empty"));
+        return false;
+    }
+    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
+    if (!QFileInfo::exists(menu)) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(menuDatabase)));
+        return false;
+    }
+    return withSqlite(
+        menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
+}
+
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error) {
     const QString path = folderPath(folder);
     if (!QFileInfo::exists(path + QLatin1String(mainDatabase))) {
@@ -866,8 +894,13 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         QStringList added;
         if (!makeCompany(f, demo, !result.demoExisted, &added, error))
             return std::nullopt;
-        if (added.contains(QString::fromLatin1(demoUser)))
+        if (added.contains(QString::fromLatin1(demoUser))) {
             result.administratorPassword = password;
+            // The hall fund of a new demo gets its own password, printed once beside the administrator's.
+            result.hallFundPassword = generatePassword();
+            if (!setHallFundPassword(f, result.hallFundPassword, error))
+                return std::nullopt;
+        }
         result.companyCodes << demo.code;
     }
     for (const CompanyOptions& company : options.companies) {

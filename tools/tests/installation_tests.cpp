@@ -107,9 +107,11 @@ QString tivinstall() {
     return QStringLiteral(TIV_BUILD_DIR "/bin/tivinstall");
 }
 
-QString run(const QStringList& args, int* exitCode) {
+QString run(const QStringList& args, int* exitCode, const QByteArray& input = {}) {
     QProcess p;
     p.start(tivinstall(), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -379,6 +381,20 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
     const auto m = line.match(first);
     ASSERT_TRUE(m.hasMatch()) << first.toStdString();
     const QString password = m.captured(1);
+    // the hall-fund password, printed once beside it
+    static const QRegularExpression fondo(
+        QStringLiteral("Password fondo sala \\(Imposta Fondo Ludora\\): (\\S+)"));
+    const auto f = fondo.match(first);
+    ASSERT_TRUE(f.hasMatch()) << first.toStdString();
+    const QString passwordFondo = f.captured(1);
+    EXPECT_NE(passwordFondo, password);
+    withSqlite(folder + QStringLiteral("/parametri/menu.mdb"), [&](QSqlDatabase& db) {
+        const QString stored = scalar(db, QStringLiteral("select Valore from impostazioni where "
+                                                         "Sezione='Manutenzione' and Chiave='PasswordFondo'"))
+                                   .toString();
+        EXPECT_TRUE(stored.startsWith(QLatin1String("$pbkdf2-sha256$"))) << stored.toStdString();
+        EXPECT_TRUE(verifyPassword(passwordFondo.toLower(), stored));
+    });
 
     const QString companyFile = folder + QStringLiteral("/database/base.mdb");
     QString storedBefore;
@@ -414,7 +430,7 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
         QFile f(files.next());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
         const QByteArray content = f.readAll();
-        for (const QString& form : {password, password.toLower()}) {
+        for (const QString& form : {password, password.toLower(), passwordFondo, passwordFondo.toLower()}) {
             EXPECT_FALSE(content.contains(form.toUtf8())) << f.fileName().toStdString();
             EXPECT_FALSE(
                 content.contains(QByteArray(reinterpret_cast<const char*>(form.utf16()), form.size() * 2)))
@@ -519,4 +535,46 @@ TEST(Installation, RefusesWhatItCannotMake) {
     company.connectionString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};");
     EXPECT_FALSE(addCompany(dir.path(), company, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Database")));
+}
+
+TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
+    ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    ASSERT_TRUE(makeInstallation(options));
+    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
+    const auto stored = [&] {
+        QStringList values;
+        withSqlite(menu, [&](QSqlDatabase& db) {
+            QSqlQuery q(QStringLiteral("select Valore from impostazioni where Sezione='Manutenzione' and "
+                                       "Chiave='PasswordFondo'"),
+                        db);
+            while (q.next())
+                values << q.value(0).toString();
+        });
+        return values;
+    };
+    EXPECT_EQ(stored(), QStringList()) << "an installation without the demo has no hall-fund password";
+
+    int code = 0;
+    for (const char* typed : {"Prima Password\n", "Seconda\n"}) {
+        const QString out = run({QStringLiteral("--password-fondo"), dir.path()}, &code, typed);
+        ASSERT_EQ(code, 0) << out.toStdString();
+    }
+    // the last one replaces the first, as a hash
+    QStringList values = stored();
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_TRUE(verifyPassword(QStringLiteral("SECONDA"), values.at(0)));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("Prima Password"), values.at(0)));
+    EXPECT_FALSE(values.at(0).contains(QStringLiteral("Seconda"), Qt::CaseInsensitive));
+
+    // an empty one, or a folder that is no installation, is refused and changes nothing
+    const QString empty = run({QStringLiteral("--password-fondo"), dir.path()}, &code, "  \n");
+    EXPECT_EQ(code, 1) << empty.toStdString();
+    EXPECT_EQ(stored(), values);
+    QTemporaryDir other;
+    run({QStringLiteral("--password-fondo"), other.path()}, &code, "Terza\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
 }

@@ -1,49 +1,46 @@
 #pragma once
 
-// The maintenance library started from the shell's launcher ("MANUTENZIONE") on a test installation, the
-// administrator logged in on an SQLite company or, in the MariaDB build, on a company of the test MariaDB;
-// helpers that reach the real windows by their names.
+// The maintenance library started from the shell's launcher ("MANUTENZIONE") on the company of the
+// withdrawal tests (SQLite or, in the MariaDB build, the test MariaDB), the administrator at work; helpers
+// that reach the real windows by their names.
 
-#include "appobject/tests/appfixture.h"
+#include "extensions/maintenance/controlladata.h"
+#include "extensions/maintenance/tests/ritirofixture.h"
 #include "platform/com/objects.h"
-#include "platform/sys/dates.h"
 #include "platform/ui/toolbar.h"
 #include "shell/launcher/lancio.h"
-#include "tests/support/mariadbserver.h"
+#include "toolkit/extension/configura.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 namespace tiv::manutenzione::test {
 
-class ManutenzioneLancio : public app::test::AppTest {
+class ManutenzioneLancio : public RitiroTest {
 protected:
-    static inline const QDateTime Adesso{QDate(2024, 3, 14), QTime(10, 15, 30)};
-
     void SetUp() override {
-        AppTest::SetUp();
-        for (const char* libreria : {"TivManutenzione", "TivUpRicerca"})
-            ASSERT_EQ(com::registerLibrary(
-                          QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(QLatin1String(libreria)), false),
-                      com::registration::Done);
-        sys::Clock::setFixed(Adesso);
-#ifdef TIV_RITIRO_SU_MARIADB
-        TIV_REQUIRE_MARIADB(server);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_manutenzione")));
-#else
-        login();
-#endif
+        RitiroTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivUpRicerca.so"), false),
+                  com::registration::Done);
+        app().setUser(QStringLiteral("Administrator"));
         boxes.clear();
     }
     void TearDown() override {
-        for (const char* nome : {"FrmEseguiQuery", "FrmFondoCassa", "FrmArchivi"})
-            while (QWidget* w = finestra(nome, false))
-                delete w;
-        sys::Clock::reset();
-        AppTest::TearDown();
+        // A menu takes the windows it holds with it: each is deleted through a guard.
+        QList<QPointer<QWidget>> finestre;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("Frm")))
+                finestre << w;
+        for (const QPointer<QWidget>& w : finestre)
+            delete w.data();
+        toolkit::valoriEstensione(QString::fromLatin1(Libreria)).InModifica = false;
+        RitiroTest::TearDown();
     }
     static constexpr bool suMariaDb() {
 #ifdef TIV_RITIRO_SU_MARIADB
@@ -53,14 +50,8 @@ protected:
 #endif
     }
 
-    static QWidget* finestra(const char* nome, bool visibile = true) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(nome) && (w->isVisible() || !visibile))
-                return w;
-        return nullptr;
-    }
-    // A new menu from the launcher.
-    QWidget* menu() {
+    // A new menu from the launcher, started with that Codice.
+    QWidget* menu(const QVariant& codice = 0) {
         const auto menus = [] {
             QList<QWidget*> aperti;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -70,7 +61,7 @@ protected:
         };
         const QList<QWidget*> prima = menus();
         shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("MANUTENZIONE"), 0, 0, {});
+                                     QStringLiteral("MANUTENZIONE"), codice, 0, {});
         for (QWidget* w : menus())
             if (!prima.contains(w))
                 return w;
@@ -100,9 +91,6 @@ protected:
     static void attiva(QWidget* w) {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    void run(const QString& statement) {
-        ASSERT_TRUE(app().Execute(statement)) << boxes.texts().join(u'|').toStdString();
     }
 };
 
