@@ -278,6 +278,19 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
                 .toString(),
             QStringLiteral("TivAcconti.dll"));
+        // The refills and hopper-level entries.
+        for (const QString libreria : {"Refill", "Hopper"}) {
+            EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                                "codice='%1'")
+                                     .arg(libreria))
+                          .toString(),
+                      QStringLiteral("Tiv%1.Configura|1").arg(libreria));
+            EXPECT_EQ(
+                scalar(db, QStringLiteral("select nomedll from versionidll where classe='Tiv%1.Configura'")
+                               .arg(libreria))
+                    .toString(),
+                QStringLiteral("Tiv%1.dll").arg(libreria));
+        }
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
