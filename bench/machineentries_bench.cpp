@@ -16,6 +16,7 @@ namespace {
 
 using tiv::apparecchigiorno::EsitoSalva;
 using tiv::apparecchigiorno::PostaGiorno;
+using tiv::apparecchigiorno::queryFiguraGiorno;
 using tiv::apparecchigiorno::Regole;
 using tiv::apparecchigiorno::Voce;
 using tiv::bench::Ditta;
@@ -72,18 +73,21 @@ void salva(benchmark::State& state, const Regole& regole, bool storico) {
         return;
     }
     tiv::ui::ScriptedMessages boxes;
-    // The figure of each machine on today, as the form would have loaded it.
-    QHash<qint64, tiv::Money> figure;
     PostaGiorno posta(*d->app, regole);
-    int i = 0;
+    static int i = 0;
     for (auto _ : state) {
+        // The machine's figure on today, as the form would have loaded it.
+        state.PauseTiming();
         const qint64 scheda = 1001 + (i++ % Macchine);
-        const Voce voce{Oggi, QStringLiteral("5"), scheda, figure.value(scheda), QStringLiteral("1")};
-        if (posta.SalvaRegistrazione(voce) != EsitoSalva::Registrata) {
-            state.SkipWithError("not posted");
+        const auto rs = d->app->OpenRecordSet(queryFiguraGiorno(regole, Oggi, scheda));
+        const tiv::Money figura = tiv::giornale::denaro(rs->value(QStringLiteral("Figura")));
+        state.ResumeTiming();
+        const Voce voce{Oggi, QStringLiteral("5"), scheda, figura, QStringLiteral("1")};
+        if (const EsitoSalva esito = posta.SalvaRegistrazione(voce); esito != EsitoSalva::Registrata) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("not posted (%1): ").arg(int(esito)) + boxes.texts().join(u'|')));
             return;
         }
-        figure.insert(scheda, *tiv::Money::parse(QStringLiteral("5")));
     }
 }
 

@@ -27,13 +27,24 @@ QString letterale(QDate d) {
 
 } // namespace
 
-QString queryFiguraGiorno(const Regole& regole, QDate data, qint64 idScheda, bool soloChiuse) {
-    return QStringLiteral("select sum(NoteIncassi.") + regole.colonna +
-           QStringLiteral(") as Figura from NoteIncassi inner join NoteTeste on NoteIncassi.IdTesta = "
-                          "NoteTeste.id where NoteTeste.CodCausale = '") +
+namespace {
+
+// The machine's rows under the headers of the code on the date (only the closed ones with `soloChiuse`),
+// the headers looked up first.
+QString righeDelGiorno(const Regole& regole, QDate data, qint64 idScheda, bool soloChiuse) {
+    return QStringLiteral(
+               " from NoteIncassi where NoteIncassi.IdTesta in (select NoteTeste.id from NoteTeste "
+               "where NoteTeste.CodCausale = '") +
            regole.causale + QStringLiteral("' and NoteTeste.DataRegistrazione = ") + letterale(data) +
-           QStringLiteral(" and NoteIncassi.LinkScheda = ") + QString::number(idScheda) +
-           (soloChiuse ? QStringLiteral(" and NoteTeste.Chiuso <> 0") : QString());
+           (soloChiuse ? QStringLiteral(" and NoteTeste.Chiuso <> 0") : QString()) +
+           QStringLiteral(") and NoteIncassi.LinkScheda = ") + QString::number(idScheda);
+}
+
+} // namespace
+
+QString queryFiguraGiorno(const Regole& regole, QDate data, qint64 idScheda, bool soloChiuse) {
+    return QStringLiteral("select sum(NoteIncassi.") + regole.colonna + QStringLiteral(") as Figura") +
+           righeDelGiorno(regole, data, idScheda, soloChiuse);
 }
 
 EsitoSalva PostaGiorno::SalvaRegistrazione(const Voce& voce) {
@@ -80,12 +91,9 @@ EsitoSalva PostaGiorno::SalvaRegistrazione(const Voce& voce) {
             return false;
         }
         const Money chiuse = somma(queryFiguraGiorno(regole_, voce.data, voce.idScheda, true));
-        const app::RecordsetPtr righe = app_.OpenRecordSet(
-            QStringLiteral(
-                "select count(*) as n from NoteIncassi inner join NoteTeste on NoteIncassi.IdTesta "
-                "= NoteTeste.id where NoteTeste.CodCausale = '") +
-            regole_.causale + QStringLiteral("' and NoteTeste.DataRegistrazione = ") + letterale(voce.data) +
-            QStringLiteral(" and NoteIncassi.LinkScheda = ") + QString::number(voce.idScheda));
+        const app::RecordsetPtr righe =
+            app_.OpenRecordSet(QStringLiteral("select count(*) as n") +
+                               righeDelGiorno(regole_, voce.data, voce.idScheda, false));
         const bool modifica = righe->value(QStringLiteral("n")).toLongLong() > 0;
 
         const app::RecordsetPtr macchina = app_.OpenRecordSet(
