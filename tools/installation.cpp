@@ -240,7 +240,9 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"},
                            {"TivAcconti.dll", "TivAcconti.Configura"},
                            {"TivDettaglio.dll", "TivDettaglio.Configura"},
-                           {"TivPos.dll", "TivPos.Configura"}},
+                           {"TivPos.dll", "TivPos.Configura"},
+                           {"TivRefill.dll", "TivRefill.Configura"},
+                           {"TivHopper.dll", "TivHopper.Configura"}},
                           error);
 }
 
@@ -385,7 +387,9 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                                                               {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
                                                               {"Acconti", "TivAcconti.Configura"},
                                                               {"Conteggio", "TivDettaglio.Configura"},
-                                                              {"POS", "TivPos.Configura"}};
+                                                              {"POS", "TivPos.Configura"},
+                                                              {"Refill", "TivRefill.Configura"},
+                                                              {"Hopper", "TivHopper.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
@@ -460,15 +464,22 @@ bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOption
 }
 
 // The account of each accounting role of the demo company, one row.
-const std::pair<const char*, const char*> demoAccounts[] = {
-    {"CassaLudora", "01.01.01"},   {"Cassa", "01.01.02"},
-    {"CassaAcconti", "01.01.11"},  {"CassaHopperCambiam", "01.01.09"},
-    {"CassaCaveau", "01.01.14"},   {"Banca", "01.01.20"},
-    {"CassaBar", "05.01.01"},      {"CorrispettiviBar", "05.01.02"},
-    {"Eccedenza", "05.01.03"},     {"Ammanchi", "05.01.04"},
-    {"CassaTabacchi", "06.01.01"}, {"CassaGeneriMonopolio", "06.01.02"},
-    {"CassaGV", "07.01.01"},       {"TagliandiGV", "07.01.02"},
-    {"LottomaticaGV", "07.01.03"}};
+const std::pair<const char*, const char*> demoAccounts[] = {{"CassaLudora", "01.01.01"},
+                                                            {"Cassa", "01.01.02"},
+                                                            {"CassaAcconti", "01.01.11"},
+                                                            {"CassaRefill", "01.01.12"},
+                                                            {"CassaHopperCambiam", "01.01.09"},
+                                                            {"CassaCaveau", "01.01.14"},
+                                                            {"Banca", "01.01.20"},
+                                                            {"CassaBar", "05.01.01"},
+                                                            {"CorrispettiviBar", "05.01.02"},
+                                                            {"Eccedenza", "05.01.03"},
+                                                            {"Ammanchi", "05.01.04"},
+                                                            {"CassaTabacchi", "06.01.01"},
+                                                            {"CassaGeneriMonopolio", "06.01.02"},
+                                                            {"CassaGV", "07.01.01"},
+                                                            {"TagliandiGV", "07.01.02"},
+                                                            {"LottomaticaGV", "07.01.03"}};
 
 QString demoAccount(const char* role) {
     for (const auto& [r, account] : demoAccounts)

@@ -112,14 +112,15 @@ tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerAppare
     o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = QStringLiteral("OverFlow");
-    // This form's own keys: "0" and "00" on a display that is not positive give "0"; "Azzera" clears the
-    // display and the operand and keeps the entry; "Salva" is the form's save.
+    // This form's own keys: "0" and "00" on a display that is not positive give "0" or nothing (by the
+    // variant); "Azzera" clears the display and the operand and keeps the entry; "Salva" is the form's
+    // save.
     for (const QString& zero : {QStringLiteral("0"), QStringLiteral("00")}) {
-        o.tastiFinestra.insert(zero, [f, zero] {
+        o.tastiFinestra.insert(zero, [f, zero, vuoto = v.zeroSuVuoto] {
             const QString v = f->labValore()->text();
             if (valore(v) > 0 || (v.contains(u',') && v != EntrataVuota))
                 f->labValore()->setText(v + zero);
-            else
+            else if (vuoto)
                 f->labValore()->setText(QStringLiteral("0"));
         });
     }
@@ -293,7 +294,9 @@ void FormPerApparecchio::CaricaPagina() {
                     break;
                 rsApparecchi_->MoveNext();
             }
-            impostaData(sys::Clock::today());
+            const auto competenza =
+                variante_.chiusoVersoCompetenza ? sys::parseDateText(app().Data()) : std::nullopt;
+            impostaData(competenza ? competenza->date() : sys::Clock::today());
             return;
         }
     }
@@ -380,7 +383,7 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
             return;
         if (aperta_) {
             const QString v = labValore()->text();
-            if (v == u"0" || valore(v) != 0) {
+            if ((variante_.salvaSuZero && v == u"0") || valore(v) != 0) {
                 PremiTasto(QStringLiteral("salva"));
                 return;
             }

@@ -109,6 +109,23 @@ void pos(QPainter& p) {
     p.drawLine(QPointF(14, 22), QPointF(74, 22));
 }
 
+// A refill: coins going up from the cash into a machine's hopper.
+void refill(QPainter& p) {
+    p.drawRoundedRect(QRectF(20, 8, 44, 60), 6, 6);
+    p.drawLine(QPointF(74, 84), QPointF(74, 34));
+    p.drawLine(QPointF(64, 46), QPointF(74, 34));
+    p.drawLine(QPointF(84, 46), QPointF(74, 34));
+    p.drawEllipse(QPointF(42, 84), 9, 9);
+}
+
+// A hopper level: the hopper's bowl with the level of its coins.
+void hopper(QPainter& p) {
+    p.drawLine(QPointF(18, 20), QPointF(36, 80));
+    p.drawLine(QPointF(82, 20), QPointF(64, 80));
+    p.drawLine(QPointF(36, 80), QPointF(64, 80));
+    p.drawLine(QPointF(26, 48), QPointF(74, 48));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -229,6 +246,10 @@ QList<FiguraMenu> figureMenu() {
         {QStringLiteral("xml/img/conteggio.gif"),
          tessera(QColor(160, 120, 40), QStringLiteral("Conteggio Moneta"), conteggio)},
         {QStringLiteral("xml/img/pos.gif"), tessera(QColor(40, 110, 150), QStringLiteral("POS"), pos)},
+        {QStringLiteral("xml/img/refill.gif"),
+         tessera(QColor(30, 140, 60), QStringLiteral("Refill"), refill)},
+        {QStringLiteral("xml/img/hopper.gif"),
+         tessera(QColor(20, 130, 150), QStringLiteral("Hopper"), hopper)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

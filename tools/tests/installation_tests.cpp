@@ -290,7 +290,8 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             QStringLiteral("TivAcconti.dll"));
         // The coin count and the card deposits.
         for (const auto& [codice, libreria] :
-             {std::pair{"Conteggio", "TivDettaglio"}, std::pair{"POS", "TivPos"}}) {
+             {std::pair{"Conteggio", "TivDettaglio"}, std::pair{"POS", "TivPos"},
+              std::pair{"Refill", "TivRefill"}, std::pair{"Hopper", "TivHopper"}}) {
             EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                                 "codice='%1'")
                                      .arg(QLatin1String(codice)))
