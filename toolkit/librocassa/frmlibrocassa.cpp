@@ -593,6 +593,35 @@ void FrmLibroCassa::mostraContoMancante(const QString& ruolo) {
     ui::msgBoxFrom(libreria(), messaggioContoMancante(libro_, ruolo), ui::Critical);
 }
 
+bool FrmLibroCassa::postaCon(const std::function<QString(const ServizioLibro&)>& mancante,
+                             const Postazione& salva) {
+    ServizioLibro s = servizio();
+    const QString ruolo = mancante(s);
+    if (!ruolo.isEmpty()) {
+        mostraContoMancante(ruolo);
+        return false;
+    }
+    return salva(s, [this](const Error& e) { mostraErrore(e); }) == ServizioLibro::Esito::Fatto;
+}
+
+bool FrmLibroCassa::postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante,
+                                  const Postazione& salva, const std::function<void()>& rileggi) {
+    bool cambiato = false;
+    const bool fatto =
+        postaCon(mancante, [&](ServizioLibro& s, const std::function<void(const Error&)>& errore) {
+            const ServizioLibro::Esito esito = salva(s, errore);
+            cambiato = esito == ServizioLibro::Esito::Cambiato;
+            return esito;
+        });
+    if (cambiato) {
+        AggiornaSaldi();
+        rileggi();
+        CalcolaDifferenza();
+        ui::msgBoxFrom(libreria(), TestoTotaliCambiati, ui::Exclamation);
+    }
+    return fatto;
+}
+
 bool FrmLibroCassa::eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
                                  Eliminazione e, const QString& domanda) {
     QTreeWidget* t = liste_.at(nomeLista);

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QDateEdit;
@@ -138,6 +139,16 @@ protected:
     void mostraErrore(const Error& e);
     // Shows the refusal of a registration whose lines use a role without an account.
     void mostraContoMancante(const QString& ruolo);
+    // A posting of the book's service and its failures shown.
+    using Postazione =
+        std::function<ServizioLibro::Esito(ServizioLibro&, const std::function<void(const Error&)>&)>;
+    // Posts through `salva` unless `mancante` names a role without an account, which is refused. True when
+    // it was written.
+    bool postaCon(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva);
+    // A closing posted as postaCon does; one refused because its totals changed meanwhile reads the
+    // balances, the open totals (`rileggi`) and the difference again and says so.
+    bool postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva,
+                       const std::function<void()>& rileggi);
     // Deletes the newest registration of the list (its first row, whatever is selected), with the
     // confirmation, the refusal of a synchronised row, the log row and what `e` adds; the amount shown and
     // logged is the row's column `colonnaImporto`, and the log's description `prefissoLog`, the amount and
