@@ -67,6 +67,17 @@ public:
     // Puts the closing pane into the entry state for the new-registration button of that name.
     void NuovaRegistrazione(const QString& pulsante);
 
+    // The exports of the deposit, purchase and closing lists (each a no-op where the book has no such
+    // list), and that of the list of that name. The export asks to end a running Excel first, writes the
+    // workbook under the installation's "documenti" folder and opens it with its program; a failure is
+    // shown and leaves the previous export as it was.
+    void EsportaVersamenti();
+    void EsportaAcquisti();
+    void EsportaChiusure();
+    void esportaLista(const QString& lista);
+    // Called after each item row an export writes (from 1); an exception it raises fails the export.
+    void impostaDopoRigaEsportata(std::function<void(int riga)> dopoRiga) { dopoRiga_ = std::move(dopoRiga); }
+
     const Libro& libro() const { return libro_; }
     QString LocaleCorrente() const { return LocaleCorrente_; }
     QString CampoCorrente() const { return CampoCorrente_; }
@@ -121,6 +132,7 @@ private:
     QString CampoCorrente_;
     app::RecordsetPtr RsLocali_;
 
+    std::function<void(int)> dopoRiga_;
     Geometria geometria_;
     std::map<QString, QWidget*> posati_;
     std::map<QString, QTreeWidget*> liste_;
