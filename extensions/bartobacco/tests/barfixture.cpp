@@ -1,6 +1,7 @@
 #include "extensions/bartobacco/tests/barfixture.h"
 
 #include "platform/sys/runtime.h"
+#include "shell/launcher/lancio.h"
 #include "toolkit/librocassa/libro.h"
 
 #include <QApplication>
@@ -60,6 +61,15 @@ void BarTest::saldiTabacchi(const QString& cassa, const QString& merce) {
                   cassa);
     registrazione(QStringLiteral("INI"), giorno, {}, {},
                   QString::fromLatin1(librocassa::test::ContoMonopolio), QStringLiteral("09.09.09"), merce);
+}
+
+QWidget* BarTest::lancia(const char* codice, const char* finestra) {
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QString::fromLatin1(codice), 1, 1, QString());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(finestra) && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 void BarTest::nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa) {

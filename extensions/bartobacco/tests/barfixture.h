@@ -58,6 +58,8 @@ protected:
     // days back.
     void saldiTabacchi(const QString& cassa, const QString& merce);
 
+    // The book of the launch code started through the shell's launcher: its window of that name, shown.
+    QWidget* lancia(const char* codice = "BAR", const char* finestra = "FrmBar");
     // The closing entry: "Nuova Registrazione", Corrispettivi and Cassa typed.
     void nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa);
 

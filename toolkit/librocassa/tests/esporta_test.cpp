@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProgressBar>
@@ -61,17 +60,9 @@ protected:
     }
 
     // The workbook as openpyxl reads it.
-    QJsonObject leggi(const QString& relativo) {
-        QProcess p;
-        p.start(
-            QStringLiteral("/usr/bin/python3"), // Debian's, with its python3-openpyxl
-            {QStringLiteral(TIV_SOURCE_DIR "/toolkit/librocassa/tests/leggixlsx.py"), percorso(relativo)});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
+    QJsonObject leggi(const QString& relativo) { return leggiXlsx(percorso(relativo)); }
     static QJsonObject cella(const QJsonObject& libro, const char* dove) {
-        return libro[QStringLiteral("cells")].toObject()[QLatin1String(dove)].toObject();
+        return cellaXlsx(libro, QLatin1String(dove));
     }
 
     // A closing header of the day with the figures of every book's closing list, the difference given.
