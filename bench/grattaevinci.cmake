@@ -3,6 +3,7 @@
 # ratios should stay near 1.
 tiv_add_benchmark(tivgrattaevinci_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/grattaevinci_bench.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/storico.cpp ${CMAKE_CURRENT_SOURCE_DIR}/storico.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/libri.cpp ${CMAKE_CURRENT_SOURCE_DIR}/libri.h
     LIBS tivgrattaevinci tivlibrocassa tivcom tivui tivinstallation Qt6::Sql Qt6::Widgets)
 target_compile_definitions(tivgrattaevinci_bench PRIVATE TIV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tivgrattaevinci_bench TivoraApplicazione TivCalcolatrice)

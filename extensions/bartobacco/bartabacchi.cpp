@@ -137,21 +137,9 @@ void FrmBarTabacchi::salvaEntrata(const QString& nome, const QString& picker, co
 }
 
 bool FrmBarTabacchi::posta(const librocassa::Registrazione& r) {
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = s.ruoloMancante({r});
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    return salvaRegistrazione(s, r, [this](const Error& e) { mostraErrore(e); }) ==
-           librocassa::ServizioLibro::Esito::Fatto;
-}
-
-void FrmBarTabacchi::mostraCambiati() {
-    ui::msgBoxFrom(libreria(),
-                   QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
-                                  "totali sono stati aggiornati. Verificare e salvare di nuovo."),
-                   ui::Exclamation);
+    return postaCon(
+        [&](const librocassa::ServizioLibro& s) { return s.ruoloMancante({r}); },
+        [&](librocassa::ServizioLibro& s, const auto& errore) { return salvaRegistrazione(s, r, errore); });
 }
 
 FrmBar::FrmBar(toolkit::ValoriEstensione& valori, QWidget* parent)
@@ -216,25 +204,10 @@ bool FrmBar::SalvaChiusura() {
     c.nota = txtNotaCassa->text();
     c.saldoAtteso = saldoUsato_;
     c.versamentiAttesi = versamentiMostrati_;
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = ruoloMancanteChiusura(s, c);
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    switch (salvaChiusuraBar(s, c, [this](const Error& e) { mostraErrore(e); })) {
-    case librocassa::ServizioLibro::Esito::Fatto:
-        return true;
-    case librocassa::ServizioLibro::Esito::Cambiato:
-        AggiornaSaldi();
-        aggiornaVersamenti();
-        CalcolaDifferenza();
-        mostraCambiati();
-        return false;
-    case librocassa::ServizioLibro::Esito::Fallito:
-        break;
-    }
-    return false;
+    return postaChiusura(
+        [&](const librocassa::ServizioLibro& s) { return ruoloMancanteChiusura(s, c); },
+        [&](librocassa::ServizioLibro& s, const auto& errore) { return salvaChiusuraBar(s, c, errore); },
+        [this] { aggiornaVersamenti(); });
 }
 
 FrmTabacchi::FrmTabacchi(toolkit::ValoriEstensione& valori, QWidget* parent)
@@ -359,34 +332,22 @@ bool FrmTabacchi::SalvaChiusura() {
     c.presenti = importoDi(txtPresenti);
     c.nota = txtNotaCassa->text();
     c.mostrati = mostrati_;
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = ruoloMancanteChiusura(s, c);
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
     ConteggioTabacchi conto;
     SaldiTabacchi letti;
-    switch (salvaChiusuraTabacchi(s, c, conto, letti, [this](const Error& e) { mostraErrore(e); })) {
-    case librocassa::ServizioLibro::Esito::Fatto:
-        // The derived box shows the figure posted.
-        if (conto.perTabacchi) {
-            txtPagati->setText(conto.venduti.toText());
-        } else {
-            txtPresenti->setText(conto.presenti.toText());
-            LabDifferenza->setText(conto.differenza.toText());
-        }
-        return true;
-    case librocassa::ServizioLibro::Esito::Cambiato:
-        AggiornaSaldi();
-        aggiornaTotali();
-        CalcolaDifferenza();
-        mostraCambiati();
-        return false;
-    case librocassa::ServizioLibro::Esito::Fallito:
-        break;
+    const bool fatto =
+        postaChiusura([&](const librocassa::ServizioLibro& s) { return ruoloMancanteChiusura(s, c); },
+                      [&](librocassa::ServizioLibro& s, const auto& errore) {
+                          return salvaChiusuraTabacchi(s, c, conto, letti, errore);
+                      },
+                      [this] { aggiornaTotali(); });
+    // The derived box shows the figure posted.
+    if (fatto && conto.perTabacchi) {
+        txtPagati->setText(conto.venduti.toText());
+    } else if (fatto) {
+        txtPresenti->setText(conto.presenti.toText());
+        LabDifferenza->setText(conto.differenza.toText());
     }
-    return false;
+    return fatto;
 }
 
 namespace {

@@ -44,8 +44,6 @@ protected:
                       const std::function<bool(Money)>& posta, const std::function<void()>& ricarica);
     // Posts one registration after the role check. True once committed.
     bool posta(const librocassa::Registrazione& r);
-    // The refusal of a closing whose balances or open totals changed meanwhile.
-    void mostraCambiati();
     QDate dataDi(const QString& picker) const;
     QString testoDi(const QString& box) const;
 

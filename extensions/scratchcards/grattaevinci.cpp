@@ -166,14 +166,8 @@ void FrmGrattaVinci::salvaMovimento(Movimento tipo) {
 
 bool FrmGrattaVinci::posta(Movimento tipo, Money importo, QDate data, const QString& nota) {
     const librocassa::Registrazione r = movimento(tipo, importo, data, nota);
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = s.ruoloMancante({r});
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    return salva(s, r, [this](const Error& e) { mostraErrore(e); }) ==
-           librocassa::ServizioLibro::Esito::Fatto;
+    return postaCon([&](const librocassa::ServizioLibro& s) { return s.ruoloMancante({r}); },
+                    [&](librocassa::ServizioLibro& s, const auto& errore) { return salva(s, r, errore); });
 }
 
 void FrmGrattaVinci::CmdEliminaAcquisto_Click() {
@@ -259,25 +253,10 @@ void FrmGrattaVinci::CalcolaDifferenza() {
 
 bool FrmGrattaVinci::SalvaChiusura() {
     const ChiusuraGV c{txtDataCAssa->date(), txtNotaCassa->text(), figure()};
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = ruoloMancanteChiusura(s, c);
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    switch (salvaChiusura(s, c, [this](const Error& e) { mostraErrore(e); })) {
-    case librocassa::ServizioLibro::Esito::Fatto:
-        return true;
-    case librocassa::ServizioLibro::Esito::Cambiato:
-        AggiornaSaldi();
-        aggiornaAperte();
-        CalcolaDifferenza();
-        ui::msgBoxFrom(libreria(), librocassa::TestoTotaliCambiati, ui::Exclamation);
-        return false;
-    case librocassa::ServizioLibro::Esito::Fallito:
-        break;
-    }
-    return false;
+    return postaChiusura(
+        [&](const librocassa::ServizioLibro& s) { return ruoloMancanteChiusura(s, c); },
+        [&](librocassa::ServizioLibro& s, const auto& errore) { return salvaChiusura(s, c, errore); },
+        [this] { aggiornaAperte(); });
 }
 
 QWidget* apri(toolkit::ValoriEstensione& valori) {

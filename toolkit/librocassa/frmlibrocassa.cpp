@@ -5,15 +5,22 @@
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/process.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "toolkit/extension/finestre.h"
+#include "toolkit/extension/processi.h"
+#include "toolkit/librocassa/esporta.h"
 
 #include <QAction>
+
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace tiv::librocassa {
 
@@ -188,6 +196,9 @@ FrmLibroCassa::FrmLibroCassa(Libro libro, toolkit::ValoriEstensione& valori, Sta
     for (const PannelloLibro& p : libro_.pannelli)
         creaPannello(p);
     creaStato();
+    for (const Esportazione& e : libro_.esportazioni)
+        if (auto* b = findChild<QPushButton*>(e.pulsante))
+            connect(b, &QPushButton::clicked, this, [this, lista = e.lista] { esportaLista(lista); });
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -591,6 +602,117 @@ void FrmLibroCassa::mostraErrore(const Error& e) {
 
 void FrmLibroCassa::mostraContoMancante(const QString& ruolo) {
     ui::msgBoxFrom(libreria(), messaggioContoMancante(libro_, ruolo), ui::Critical);
+}
+
+void FrmLibroCassa::EsportaVersamenti() {
+    esportaLista(QStringLiteral("ListaVersamenti"));
+}
+
+void FrmLibroCassa::EsportaAcquisti() {
+    esportaLista(QStringLiteral("ListaAcquisti"));
+}
+
+void FrmLibroCassa::EsportaChiusure() {
+    esportaLista(QStringLiteral("ListaCassa"));
+}
+
+void FrmLibroCassa::esportaLista(const QString& nomeLista) {
+    const auto e = std::find_if(libro_.esportazioni.cbegin(), libro_.esportazioni.cend(),
+                                [&](const Esportazione& x) { return x.lista == nomeLista; });
+    QTreeWidget* t = liste_.count(nomeLista) ? liste_.at(nomeLista) : nullptr;
+    if (e == libro_.esportazioni.cend() || !t)
+        return;
+    const QString titolo = windowTitle();
+    const QString excel = QStringLiteral("EXCEL.EXE");
+    if (ProcessoAttivo(excel)) {
+        const int risposta = ui::msgBoxFrom(
+            libreria(),
+            QStringLiteral("Attenzione per eseguire la procedura correttamente bisogna chiudere Excel.\r"
+                           "Procedo alla chiusura automatica dei programmi?\r"
+                           "(Attenzione se ci sono dei files non salvati i dati verranno persi)"),
+            ui::YesNo | ui::Question, titolo);
+        if (risposta != ui::Yes) {
+            ui::msgBoxFrom(libreria(), QStringLiteral("Impossibile proseguire!"), ui::Critical, titolo);
+            return;
+        }
+        toolkit::TerminaProcessoPerNome(excel);
+        ui::msgBoxFrom(libreria(), QStringLiteral("Premere OK per proseguire con l'operazione!"),
+                       ui::Information, titolo);
+    }
+
+    ContenutoLista contenuto;
+    for (int c = 0; c < t->columnCount(); ++c)
+        contenuto.intestazioni << t->headerItem()->text(c);
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QStringList testi;
+        const QTreeWidgetItem* voce = t->topLevelItem(i);
+        for (int c = 0; c < t->columnCount(); ++c)
+            testi << voce->text(c);
+        contenuto.righe << testi;
+    }
+    auto* barra = qobject_cast<QProgressBar*>(prgBar);
+    Avanzamento avanzamento;
+    avanzamento.inizia = [barra](int massimo) {
+        barra->hide();
+        barra->setMaximum(massimo);
+        barra->setValue(0);
+        barra->show();
+    };
+    avanzamento.passo = [barra](int valore) {
+        barra->setValue(valore);
+        barra->repaint();
+    };
+
+    const QString base = sys::installationFolder(app().Percorso());
+    const QString file = sys::resolvePath(base, e->file);
+    try {
+        const QString cartella = QFileInfo(file).absolutePath();
+        if (!QFileInfo(cartella).isDir() && !QDir().mkpath(cartella))
+            throw Error::fileAccess(cartella);
+        scriviEsportazione(file, *e, contenuto, avanzamento, dopoRiga_);
+    } catch (const Error& errore) {
+        barra->hide();
+        ui::msgBoxFrom(libreria(), QStringLiteral("Esportazione non riuscita: \r") + errore.description(),
+                       ui::Critical, titolo);
+        return;
+    } catch (const std::exception& errore) {
+        barra->hide();
+        ui::msgBoxFrom(libreria(),
+                       QStringLiteral("Esportazione non riuscita: \r") + QString::fromUtf8(errore.what()),
+                       ui::Critical, titolo);
+        return;
+    }
+    barra->hide();
+    sys::Processes::openDocument(file, base);
+}
+
+bool FrmLibroCassa::postaCon(const std::function<QString(const ServizioLibro&)>& mancante,
+                             const Postazione& salva) {
+    ServizioLibro s = servizio();
+    const QString ruolo = mancante(s);
+    if (!ruolo.isEmpty()) {
+        mostraContoMancante(ruolo);
+        return false;
+    }
+    return salva(s, [this](const Error& e) { mostraErrore(e); }) == ServizioLibro::Esito::Fatto;
+}
+
+bool FrmLibroCassa::postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante,
+                                  const Postazione& salva, const std::function<void()>& rileggi) {
+    bool cambiato = false;
+    const bool fatto =
+        postaCon(mancante, [&](ServizioLibro& s, const std::function<void(const Error&)>& errore) {
+            const ServizioLibro::Esito esito = salva(s, errore);
+            cambiato = esito == ServizioLibro::Esito::Cambiato;
+            return esito;
+        });
+    if (cambiato) {
+        AggiornaSaldi();
+        rileggi();
+        CalcolaDifferenza();
+        ui::msgBoxFrom(libreria(), TestoTotaliCambiati, ui::Exclamation);
+    }
+    return fatto;
 }
 
 bool FrmLibroCassa::eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QDateEdit;
@@ -65,6 +66,17 @@ public:
 
     // Puts the closing pane into the entry state for the new-registration button of that name.
     void NuovaRegistrazione(const QString& pulsante);
+
+    // The exports of the deposit, purchase and closing lists (each a no-op where the book has no such
+    // list), and that of the list of that name. The export asks to end a running Excel first, writes the
+    // workbook under the installation's "documenti" folder and opens it with its program; a failure is
+    // shown and leaves the previous export as it was.
+    void EsportaVersamenti();
+    void EsportaAcquisti();
+    void EsportaChiusure();
+    void esportaLista(const QString& lista);
+    // Called after each item row an export writes (from 1); an exception it raises fails the export.
+    void impostaDopoRigaEsportata(std::function<void(int riga)> dopoRiga) { dopoRiga_ = std::move(dopoRiga); }
 
     const Libro& libro() const { return libro_; }
     QString LocaleCorrente() const { return LocaleCorrente_; }
@@ -120,6 +132,7 @@ private:
     QString CampoCorrente_;
     app::RecordsetPtr RsLocali_;
 
+    std::function<void(int)> dopoRiga_;
     Geometria geometria_;
     std::map<QString, QWidget*> posati_;
     std::map<QString, QTreeWidget*> liste_;
@@ -138,6 +151,16 @@ protected:
     void mostraErrore(const Error& e);
     // Shows the refusal of a registration whose lines use a role without an account.
     void mostraContoMancante(const QString& ruolo);
+    // A posting of the book's service and its failures shown.
+    using Postazione =
+        std::function<ServizioLibro::Esito(ServizioLibro&, const std::function<void(const Error&)>&)>;
+    // Posts through `salva` unless `mancante` names a role without an account, which is refused. True when
+    // it was written.
+    bool postaCon(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva);
+    // A closing posted as postaCon does; one refused because its totals changed meanwhile reads the
+    // balances, the open totals (`rileggi`) and the difference again and says so.
+    bool postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva,
+                       const std::function<void()>& rileggi);
     // Deletes the newest registration of the list (its first row, whatever is selected), with the
     // confirmation, the refusal of a synchronised row, the log row and what `e` adds; the amount shown and
     // logged is the row's column `colonnaImporto`, and the log's description `prefissoLog`, the amount and

@@ -122,6 +122,37 @@ QString testoCampo(const QVariant& v) {
     return sys::nullVuoto(v);
 }
 
+// The export of a deposit, purchase or wins list: four columns, the amount in C.
+Esportazione esportaLista(const char* pulsante, const char* lista, const char* titolo, const char* file) {
+    return {QString::fromLatin1(pulsante),
+            QString::fromLatin1(lista),
+            QString::fromUtf8(titolo),
+            QStringLiteral("documenti\\") + QString::fromLatin1(file),
+            4,
+            false,
+            {},
+            -1};
+}
+
+Esportazione esportaChiusure(const char* titolo, int colonne, QList<int> grassetto, int differenza) {
+    return {QStringLiteral("CmdExportCassa"),
+            QStringLiteral("ListaCassa"),
+            QString::fromUtf8(titolo),
+            QStringLiteral("documenti\\EsportazioneCassa.xlsx"),
+            colonne,
+            true,
+            std::move(grassetto),
+            differenza};
+}
+
+Esportazione esportaVersamenti(const char* titolo) {
+    return esportaLista("CmdEsportaXls", "ListaVersamenti", titolo, "EsportazioneVer.xlsx");
+}
+
+Esportazione esportaAcquisti(const char* titolo) {
+    return esportaLista("CmdExportAcq", "ListaAcquisti", titolo, "EsportazioneAcq.xlsx");
+}
+
 } // namespace
 
 Libro libroBar() {
@@ -151,6 +182,9 @@ Libro libroBar() {
     l.ruoloCassa = QStringLiteral("CassaBar");
     l.nomeConti = QStringLiteral("bar");
     l.causali = {QStringLiteral("BA1"), QStringLiteral("BA2"), QStringLiteral("BA3"), QStringLiteral("BA4")};
+    // Columns D and B bold, F the difference.
+    l.esportazioni = {esportaVersamenti("Esportazione Versamenti BAR"),
+                      esportaChiusure("Esportazione Chiusure Bar", 7, {3, 1}, 5)};
     return l;
 }
 
@@ -194,6 +228,10 @@ Libro libroTabacchi() {
         "segnalando il problema.");
     l.nomeConti = QStringLiteral("tabacchi");
     l.causali = {QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("TB3"), QStringLiteral("TB4")};
+    // Column G bold, I the difference.
+    l.esportazioni = {esportaAcquisti("Esportazione Acquisti Tabacchi"),
+                      esportaVersamenti("Esportazione Versamenti Tabacchi"),
+                      esportaChiusure("Esportazione Chiusure Tabacchi", 9, {6}, 8)};
     return l;
 }
 
@@ -243,6 +281,11 @@ Libro libroGrattaVinci() {
     l.ruoloMerce = QStringLiteral("TagliandiGV");
     l.nomeConti = QStringLiteral("gratta e vinci");
     l.causali = {QStringLiteral("GV1"), QStringLiteral("GV2"), QStringLiteral("GV3"), QStringLiteral("GV4")};
+    // Column G bold, J the difference; the wins pane's "Esporta Lista" exports the wins as a list.
+    l.esportazioni = {
+        esportaAcquisti("Esportazione acquisti "), esportaVersamenti("Esportazione Versamenti "),
+        esportaChiusure("Esportazione Chiusure Gratta e Vinci", 10, {6}, 9),
+        esportaLista("Command2", "ListaVinti", "Esportazione Vincite ", "EsportazioneVin.xlsx")};
     return l;
 }
 

@@ -64,6 +64,18 @@ struct PannelloLibro {
     int iconaTitolo = -1;
 };
 
+// An export of a list to a workbook: the button that starts it, the list, the title written in D1, the
+// target under the installation folder and the columns taken from the list (N). A closing export writes
+// every column after the date with the amount format, shows the bold columns in bold and the difference
+// column (-1: none) on red when below 0; a list export gives the amount format to column C only.
+struct Esportazione {
+    QString pulsante, lista, titolo, file;
+    int colonne = 4;
+    bool chiusure = false;
+    QList<int> grassetto; // 0 is column A
+    int differenza = -1;
+};
+
 struct Libro {
     QString finestra; // "FrmBar"
     QString titolo;   // the window caption
@@ -87,6 +99,7 @@ struct Libro {
     QString ruoloCassa, ruoloMerce, messaggioConti;
     QStringList causali; // every code of the book, for the latest registration
     QString nomeConti;   // the book's accounts in the refusal of a posting without them ("bar")
+    QList<Esportazione> esportazioni;
 
     // The scratch-card book's closing pane and balances.
     QString etichettaPresenti = QStringLiteral("Tabacchi Presenti :");

@@ -28,14 +28,6 @@ protected:
             com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivBarTabacchi.so"), false);
         ASSERT_EQ(registrata, com::registration::Done);
     }
-    QWidget* lancia(const char* codice = "BAR", const char* finestra = "FrmBar") {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QString::fromLatin1(codice), 1, 1, QString());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(finestra) && w->isVisible())
-                return w;
-        return nullptr;
-    }
     void pulsante(QWidget* f, const char* chiave) {
         auto* barra = c<ui::ToolBar>(f, QStringLiteral("Toolbar1"));
         for (int i = 1; i <= barra->count(); ++i)

@@ -6,14 +6,30 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace tiv::librocassa::test {
+
+QJsonObject leggiXlsx(const QString& file) {
+    QProcess p;
+    // Debian's interpreter, with its python3-openpyxl.
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(TIV_SOURCE_DIR "/toolkit/librocassa/tests/leggixlsx.py"), file});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject cellaXlsx(const QJsonObject& libro, const QString& dove) {
+    return libro[QStringLiteral("cells")].toObject()[dove].toObject();
+}
 
 void LibroTest::SetUp() {
     AppTest::SetUp();

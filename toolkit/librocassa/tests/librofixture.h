@@ -10,6 +10,7 @@
 #include "toolkit/librocassa/frmlibrocassa.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -24,6 +25,12 @@ inline const QDateTime Adesso(QDate(2024, 3, 14), QTime(10, 15, 30));
 inline constexpr char ContoCassaBar[] = "05.01.01";
 inline constexpr char ContoCassaTabacchi[] = "06.01.01";
 inline constexpr char ContoMonopolio[] = "06.01.02";
+
+// A workbook as openpyxl, a reader independent of ours, reads it: "sheets", "max_row", "cells" (by
+// place: "v" value, "t" type, "f" number format, "b" bold), "conditional" and "widths" of its first sheet.
+QJsonObject leggiXlsx(const QString& file);
+// A cell's entry of leggiXlsx, empty for an empty cell.
+QJsonObject cellaXlsx(const QJsonObject& libro, const QString& dove);
 
 class LibroTest : public app::test::AppTest {
 protected:
