@@ -94,6 +94,13 @@ void acconti(QPainter& p) {
     p.drawEllipse(QPointF(74, 84), 9, 9);
 }
 
+// A print: a sheet with lines of figures.
+void stampe(QPainter& p) {
+    p.drawRect(QRectF(22, 8, 56, 80));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(QPointF(32, 24 + i * 13), QPointF(68, 24 + i * 13));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -211,6 +218,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/acconti.gif"),
          tessera(QColor(200, 100, 30), QStringLiteral("Acconti"), acconti)},
+        {QStringLiteral("xml/img/stampe.gif"),
+         tessera(QColor(40, 110, 110), QStringLiteral("Stampe Cassa"), stampe)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }
