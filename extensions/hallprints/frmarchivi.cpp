@@ -7,7 +7,7 @@
 #include "toolkit/extension/finestre.h"
 
 #include <QPainter>
-#include <QPushButton>
+#include <QToolButton>
 
 namespace tiv::stampesala {
 
@@ -102,22 +102,24 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, Orologio oggi, QWidget
     carattere.setStyleHint(QFont::SansSerif);
     carattere.setPointSizeF(13.5);
     for (const Pulsante& p : Pulsanti) {
-        auto* b = new QPushButton(QString::fromUtf8(p.didascalia), this);
+        // The picture above the caption.
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(p.didascalia));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setObjectName(QString::fromLatin1(p.nome));
         b->setGeometry(ui::pixels(p.posto.x(), p.posto.y(), p.posto.width(), p.posto.height()));
         b->setFont(carattere);
         b->setIcon(disegna(p.figura));
         b->setIconSize(QSize(64, 64));
-        b->setAutoDefault(false);
         if (!p.codiceStampa) {
-            connect(b, &QPushButton::clicked, this, &QWidget::close);
+            connect(b, &QToolButton::clicked, this, &QWidget::close);
             continue;
         }
         const QString codice = QString::fromLatin1(p.codiceStampa);
         if (p.setteGiorni)
-            connect(b, &QPushButton::clicked, this, [this, codice] { ApriStampaUltimi7Giorni(codice); });
+            connect(b, &QToolButton::clicked, this, [this, codice] { ApriStampaUltimi7Giorni(codice); });
         else
-            connect(b, &QPushButton::clicked, this, [this, codice] { ApriStampaPosVer(codice); });
+            connect(b, &QToolButton::clicked, this, [this, codice] { ApriStampaPosVer(codice); });
     }
     setFixedSize(ui::pixels(Larghezza), ui::pixels(Altezza));
     toolkit::Centra(this);

@@ -9,6 +9,7 @@
 #include "platform/report/tests/reportfixture.h"
 #include "shell/launcher/lancio.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -36,6 +37,13 @@ template <typename W = QWidget> W* aperta(const char* nome) {
     return nullptr;
 }
 
+// A button of a window, by name: the menu's picture buttons and the dialogs' keys alike.
+void premi(QWidget* w, const char* pulsante) {
+    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(pulsante));
+    ASSERT_NE(b, nullptr) << pulsante;
+    b->click();
+}
+
 void salva(QWidget* w, const QString& nome) {
     QDir().mkpath(QStringLiteral("/tmp/tivstampesala"));
     w->grab().save(QStringLiteral("/tmp/tivstampesala/") + nome + QStringLiteral(".png"));
@@ -45,6 +53,8 @@ class MenuTest : public stampesala::test::SalaTest {
 protected:
     // Two machines with advances and refills of the seven days up to the end date.
     void giorni(QDate fine) {
+        ASSERT_TRUE(app().Execute(QStringLiteral(
+            "INSERT INTO AnagraficaLocali (CodLocale, Insegna) VALUES ('L1', 'Sala Ludora Centro')")));
         const qint64 a = testa("ACC", fine), b = testa("ACC", fine.addDays(-2), true);
         riga(a, 1, QStringLiteral("C1 - Gioco Uno"), fine, "10", "Null");
         riga(a, 1, QStringLiteral("C1 - Gioco Uno"), fine, "5", "Null");
@@ -73,7 +83,7 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("..:: Gestione Stampe Cassa ::.."));
     salva(menu, QStringLiteral("menu"));
 
-    clic(menu, "CmdRefill");
+    premi(menu, "CmdRefill");
     QPointer<FrmStampaUltimi7Giorni> refill = menu->stampaUltimi7Giorni();
     ASSERT_TRUE(refill && refill->isVisible()) << boxes.texts().join(u'|').toStdString();
     EXPECT_FALSE(refill->isModal());
@@ -81,7 +91,7 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     EXPECT_EQ(valori().CodiceStampa, QStringLiteral("StampaRefill"));
 
     // Reopened for the advances.
-    clic(menu, "CmdAcconti");
+    premi(menu, "CmdAcconti");
     QTest::qWait(10);
     EXPECT_FALSE(refill);
     QPointer<FrmStampaUltimi7Giorni> acconti = menu->stampaUltimi7Giorni();
@@ -90,7 +100,7 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     salva(acconti, QStringLiteral("ultimi7giorni"));
 
     // The card dialog beside it: the library's print code moves on, the seven-day dialog's does not.
-    clic(menu, "CmdPos");
+    premi(menu, "CmdPos");
     QPointer<FrmStampaPosVer> pos = menu->stampaPosVer();
     ASSERT_TRUE(pos && pos->isVisible());
     EXPECT_EQ(pos->windowTitle(), QStringLiteral("..:: Stampa POS ::.."));
@@ -98,7 +108,7 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     EXPECT_TRUE(acconti && acconti->isVisible());
     salva(pos, QStringLiteral("posver"));
 
-    clic(acconti, "CmdPdf");
+    premi(acconti, "CmdPdf");
     EXPECT_EQ(boxes.texts(), QStringList());
     const QString documento = pdf(QStringLiteral("StampaAcconti"));
     ASSERT_FALSE(documento.isEmpty()) << file(QStringLiteral("export/pdf")).join(u' ').toStdString();
@@ -109,12 +119,12 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     EXPECT_FALSE(testo.contains(QLatin1String("300,00"))) << testo.toStdString();
     EXPECT_EQ(lavoro(QStringLiteral("select count(*) from DatiIncassi")), QStringList{QStringLiteral("2")});
 
-    clic(pos, "CmdPdf");
+    premi(pos, "CmdPdf");
     const QString carte = report::test::pdfText(pdf(QStringLiteral("StampaPOS")));
     EXPECT_TRUE(carte.contains(QLatin1String("Pos Visa")) && carte.contains(QLatin1String("55,50")))
         << carte.toStdString();
 
-    clic(menu, "CmdChiudi");
+    premi(menu, "CmdChiudi");
     QTest::qWait(20);
     EXPECT_FALSE(vivo);
     EXPECT_FALSE(acconti);
@@ -129,15 +139,17 @@ TEST_F(MenuTest, TheFiveReportsPrintTheirRows) {
          true,
          {"C1 - Gioco Uno", "300,00", "Dal\\s+04/05/2024\\s+al\\s+10/05/2024", "Pagina\\s+1\\s+di\\s+1"}},
         {"StampaAcconti", true, {"C2 - Gioco Due", "42,50", "10/05", "04/05"}},
-        {"StampaHopper", true, {"C2 - Gioco Due", "25,00"}},
-        {"StampaPOS", false, {"Pos Visa", "Pos Bancomat", "55,50", "Cassiere", "10/05/2024"}},
+        {"StampaHopper", true, {"Sala Ludora Centro", "C2 - Gioco Due", "25,00"}},
+        {"StampaPOS",
+         false,
+         {"Sala Ludora Centro", "Pos Visa", "Pos Bancomat", "55,50", "Cassiere", "10/05/2024"}},
         {"StampaVersamenti", false, {"Versamento", "500,00"}}};
     for (const auto& [codice, setteGiorni, attesi] : stampe) {
         toolkit::FrmStampa* d = setteGiorni
                                     ? static_cast<toolkit::FrmStampa*>(
                                           dialogo<FrmStampaUltimi7Giorni>(QString::fromLatin1(codice), Fine))
                                     : dialogo<FrmStampaPosVer>(QString::fromLatin1(codice), Fine);
-        clic(d, "CmdPdf");
+        premi(d, "CmdPdf");
         EXPECT_EQ(boxes.texts(), QStringList()) << codice;
         const QString documento = pdf(QString::fromLatin1(codice));
         ASSERT_FALSE(documento.isEmpty()) << codice;
@@ -165,22 +177,22 @@ TEST_F(MenuTest, TheLauncherOpensTheMenuAndTheAdvancesPrintReachesEveryOutput) {
     QWidget* menu = aperta("FrmArchivi");
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("..:: Gestione Stampe Cassa ::.."));
-    clic(menu, "CmdAcconti");
+    premi(menu, "CmdAcconti");
     QDialog* f = aperta<QDialog>("FrmStampaUltimi7Giorni");
     ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("..:: Stampa Acconti ::.."));
     EXPECT_EQ(f->findChild<QDateEdit*>(QStringLiteral("txtAData"))->date(), oggi);
     EXPECT_EQ(f->findChild<QDateEdit*>(QStringLiteral("txtDaData"))->date(), oggi.addDays(-6));
 
-    clic(f, "CmdPdf");
+    premi(f, "CmdPdf");
     EXPECT_EQ(boxes.texts(), QStringList());
     const QString testo = report::test::pdfText(pdf(QStringLiteral("StampaAcconti")));
     for (const char* atteso : {"C1 - Gioco Uno", "C2 - Gioco Due", "15,00", "20,00", "35,00", "42,50"})
         EXPECT_TRUE(testo.contains(QLatin1String(atteso))) << atteso << "\n" << testo.toStdString();
     EXPECT_EQ(aperti(1).size(), 1);
 
-    clic(f, "CmdExportExcel");
-    clic(f, "CmdXls");
+    premi(f, "CmdExportExcel");
+    premi(f, "CmdXls");
     EXPECT_EQ(boxes.texts(), QStringList());
     const QStringList xlsx = file(QStringLiteral("export/Xls")), odt = file(QStringLiteral("export/Doc"));
     ASSERT_EQ(xlsx.size(), 1);
@@ -210,7 +222,7 @@ TEST_F(MenuTest, TheLauncherOpensTheMenuAndTheAdvancesPrintReachesEveryOutput) {
         app().setChiudiFinestre(true);
     });
     QPointer<QDialog> dialogo(f);
-    clic(f, "CmdStampa");
+    premi(f, "CmdStampa");
     EXPECT_TRUE(mostrata);
     QElapsedTimer attesa;
     attesa.start();
