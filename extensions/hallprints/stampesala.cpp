@@ -169,10 +169,12 @@ FrmStampaUltimi7Giorni::FrmStampaUltimi7Giorni(toolkit::ValoriEstensione& valori
     : FrmStampaSala(valori, std::move(oggi), parent) {
     setObjectName(QStringLiteral("FrmStampaUltimi7Giorni"));
     // The start date follows the end date, and stays within its seven days.
-    connect(txtAData(), &QDateEdit::dateChanged, this, [this](const QDate& al) {
+    const auto segui = [this](const QDate& al) {
         txtDaData()->setDateRange(al.addDays(-6), al);
         txtDaData()->setDate(al.addDays(-6));
-    });
+    };
+    connect(txtAData(), &QDateEdit::dateChanged, this, segui);
+    segui(txtAData()->date());
 }
 
 qint64 FrmStampaUltimi7Giorni::righeSorgente(const QDate& dal, const QDate& al) {
@@ -186,7 +188,9 @@ qint64 FrmStampaUltimi7Giorni::righeSorgente(const QDate& dal, const QDate& al) 
         QStringLiteral(
             "SELECT NoteIncassi.LinkApparecchio, NoteIncassi.Descrizione, NoteIncassi.DataIncasso, ") +
         colonne +
-        QStringLiteral(" FROM NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id") +
+        // "+ 0" keeps the engines from reaching the rows through their headers (every header of the code
+        // since the hall opened): they take the period's rows by their date and look each header up by id.
+        QStringLiteral(" FROM NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta + 0 = NoteTeste.id") +
         QStringLiteral(" WHERE NoteTeste.CodCausale='") + QLatin1String(stampa().causale) +
         QStringLiteral("' AND NoteIncassi.DataIncasso>=") + letterale(dal) +
         QStringLiteral(" AND NoteIncassi.DataIncasso<") + letterale(al.addDays(1)));
