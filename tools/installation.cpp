@@ -155,16 +155,23 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
 // The reports' templates and their template databases, under stampe/. The templates are ours and are
 // written anew; a template database is made from the schema when missing.
 bool layReports(const QString& folder, QString* error) {
-    const QString database = folder + QStringLiteral("stampe/ApertureChiusure.mdb");
-    if (!createSqlite(database, DatabaseKind::StampaApertureChiusure, error))
-        return false;
-    const QString from = QStringLiteral(":/tools/stampe/ApertureChiusure.json");
-    const QString to = folder + QStringLiteral("stampe/ApertureChiusure.json");
-    QFile::remove(to);
-    if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
-                                                                 QFile::ReadGroup | QFile::ReadOther)) {
-        fail(error, QStringLiteral("cannot write %1").arg(to));
-        return false;
+    const std::pair<const char*, DatabaseKind> databases[] = {
+        {"ApertureChiusure", DatabaseKind::StampaApertureChiusure},
+        {"StampaUltimi7Giorni", DatabaseKind::StampaUltimi7Giorni},
+        {"StampaPosVer", DatabaseKind::StampaPosVer}};
+    for (const auto& [name, kind] : databases)
+        if (!createSqlite(folder + QStringLiteral("stampe/%1.mdb").arg(QLatin1String(name)), kind, error))
+            return false;
+    QDirIterator it(QStringLiteral(":/tools/stampe"), {QStringLiteral("*.json")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + QStringLiteral("stampe/") + it.fileName();
+        QFile::remove(to);
+        if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
+                                                                     QFile::ReadGroup | QFile::ReadOther)) {
+            fail(error, QStringLiteral("cannot write %1").arg(to));
+            return false;
+        }
     }
     return true;
 }
@@ -242,7 +249,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivDettaglio.dll", "TivDettaglio.Configura"},
                            {"TivPos.dll", "TivPos.Configura"},
                            {"TivRefill.dll", "TivRefill.Configura"},
-                           {"TivHopper.dll", "TivHopper.Configura"}},
+                           {"TivHopper.dll", "TivHopper.Configura"},
+                           {"TivStampeSala.dll", "TivStampeSala.Configura"}},
                           error);
 }
 
@@ -389,7 +397,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                                                               {"Conteggio", "TivDettaglio.Configura"},
                                                               {"POS", "TivPos.Configura"},
                                                               {"Refill", "TivRefill.Configura"},
-                                                              {"Hopper", "TivHopper.Configura"}};
+                                                              {"Hopper", "TivHopper.Configura"},
+                                                              {"StampeSala", "TivStampeSala.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
@@ -406,16 +415,24 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
-    // The reports the installation offers.
-    if (!insertOnce(db, QStringLiteral("stampe"),
-                    {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
-                     QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
-                     QStringLiteral("Ordine")},
-                    {QStringLiteral("ApertureChiusure"), QStringLiteral("Aperture e chiusure di cassa"),
-                     QStringLiteral("stampe\\ApertureChiusure.json"),
-                     QStringLiteral("stampe\\ApertureChiusure.mdb"), 1},
-                    error))
-        return false;
+    // The reports the installation offers: print code, description, template, template database.
+    const std::tuple<const char*, const char*, const char*, const char*> reports[] = {
+        {"ApertureChiusure", "Aperture e chiusure di cassa", "ApertureChiusure", "ApertureChiusure"},
+        {"StampaRefill", "Refill per apparecchio", "StampaRefill", "StampaUltimi7Giorni"},
+        {"StampaAcconti", "Acconti per apparecchio", "StampaAcconti", "StampaUltimi7Giorni"},
+        {"StampaHopper", "Livelli hopper per apparecchio", "StampaHopper", "StampaUltimi7Giorni"},
+        {"StampaPOS", "Pagamenti POS", "StampaPOS", "StampaPosVer"},
+        {"StampaVersamenti", "Versamenti in banca", "StampaVersamenti", "StampaPosVer"}};
+    for (const auto& [code, description, report, database] : reports)
+        if (!insertOnce(db, QStringLiteral("stampe"),
+                        {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
+                         QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
+                         QStringLiteral("Ordine")},
+                        {QString::fromLatin1(code), QString::fromLatin1(description),
+                         QStringLiteral("stampe\\%1.json").arg(QLatin1String(report)),
+                         QStringLiteral("stampe\\%1.mdb").arg(QLatin1String(database)), 1},
+                        error))
+            return false;
 
     const std::pair<int, const char*> collectionTypes[] = {
         {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};

@@ -126,6 +126,13 @@ void hopper(QPainter& p) {
     p.drawLine(QPointF(26, 48), QPointF(74, 48));
 }
 
+// A print: a sheet with lines of figures.
+void stampe(QPainter& p) {
+    p.drawRect(QRectF(22, 8, 56, 80));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(QPointF(32, 24 + i * 13), QPointF(68, 24 + i * 13));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -250,6 +257,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(30, 140, 60), QStringLiteral("Refill"), refill)},
         {QStringLiteral("xml/img/hopper.gif"),
          tessera(QColor(20, 130, 150), QStringLiteral("Hopper"), hopper)},
+        {QStringLiteral("xml/img/stampe.gif"),
+         tessera(QColor(40, 110, 110), QStringLiteral("Stampe Cassa"), stampe)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

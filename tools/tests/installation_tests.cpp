@@ -144,7 +144,7 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     // The openings and closings report: its catalogue row, its template and its template database.
     withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
         QSqlQuery q(QStringLiteral("select codiceStampa, Descrizione, NomeReport, nomeTemporaneo, Ordine "
-                                   "from stampe"),
+                                   "from stampe where codiceStampa='ApertureChiusure'"),
                     db);
         ASSERT_TRUE(q.next());
         QStringList riga;
@@ -157,6 +157,17 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     withSqlite(percorso + QStringLiteral("stampe/ApertureChiusure.mdb"), [](QSqlDatabase& db) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::StampaApertureChiusure));
     });
+    // The hall prints' two template databases and five templates.
+    for (const auto& [file, kind] :
+         {std::pair{"StampaUltimi7Giorni", tiv::schema::DatabaseKind::StampaUltimi7Giorni},
+          std::pair{"StampaPosVer", tiv::schema::DatabaseKind::StampaPosVer}})
+        withSqlite(percorso + QStringLiteral("stampe/%1.mdb").arg(QLatin1String(file)),
+                   [kind](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, kind)); });
+    for (const char* report :
+         {"StampaRefill", "StampaAcconti", "StampaHopper", "StampaPOS", "StampaVersamenti"})
+        EXPECT_TRUE(
+            QFileInfo(percorso + QStringLiteral("stampe/%1.json").arg(QLatin1String(report))).isFile())
+            << report;
     QFile modello(percorso + QStringLiteral("stampe/ApertureChiusure.json"));
     ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
     EXPECT_TRUE(modello.readAll().contains("\"title\": \"Aperture e chiusure di cassa\""));
@@ -302,6 +313,25 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                           .toString(),
                       QLatin1String(libreria) + QStringLiteral(".dll"));
         }
+        // The hall prints: the menu entry, the library and one report per print code.
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='StampeSala'"))
+                      .toString(),
+                  QStringLiteral("TivStampeSala.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivStampeSala.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivStampeSala.dll"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select group_concat(codiceStampa || ':' || NomeReport || ':' || "
+                                      "nomeTemporaneo || ':' || Ordine, ' ') from (select * from stampe "
+                                      "where codiceStampa like 'Stampa%' order by id)"))
+                .toString(),
+            QStringLiteral("StampaRefill:stampe\\StampaRefill.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaAcconti:stampe\\StampaAcconti.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaHopper:stampe\\StampaHopper.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaPOS:stampe\\StampaPOS.json:stampe\\StampaPosVer.mdb:1 "
+                           "StampaVersamenti:stampe\\StampaVersamenti.json:stampe\\StampaPosVer.mdb:1"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
