@@ -127,7 +127,9 @@ RecordsetPtr Applicazione::OpenRecordSetAsync(const QString& query, short nFast)
             text += QStringLiteral(" OPTION (FAST ") + QString::number(nFast) + u')';
         data::Connection& cn = openConnection(g().cnDitta);
         data::RecordsetOptions options;
-        options.fetchFirst = 1024;
+        // A fast-first hint is the number of rows the caller shows at once: only those are read before
+        // returning, the rest arrive on the event loop as without it.
+        options.fetchFirst = nFast > 0 ? nFast : 1024;
         // Opened on the connection, without a command: the recordset shows no command text.
         return data::Recordset::openAsync(cn.database(), cn.dialect(), cn.prepare(text), QString(),
                                           cn.connectionString(), options);

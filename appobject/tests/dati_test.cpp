@@ -198,5 +198,25 @@ TEST_F(Dati, AsyncAddsTheFastHintOnlyForSqlServerCompanies) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
+// The rows read before the open returns: the fast-first hint's count, else 1024; the rest arrive on the
+// event loop all the same.
+TEST_F(Dati, AsyncReadsTheHintedRowsBeforeReturning) {
+    sql(inst(), QStringLiteral("database/base.mdb"), QStringLiteral("create table numeri (i integer)"));
+    sql(inst(), QStringLiteral("database/base.mdb"),
+        QStringLiteral(
+            "insert into numeri (i) with recursive n(i) as (select 1 union all select i + 1 from n "
+            "where i < 2000) select i from n"));
+    const std::pair<short, qint64> casi[] = {{0, 1024}, {100, 100}, {5, 5}};
+    for (const auto& [nFast, subito] : casi) {
+        const RecordsetPtr rs = app().OpenRecordSetAsync(QStringLiteral("select * from numeri"), nFast);
+        EXPECT_EQ(rs->RecordCount(), subito) << nFast;
+        EXPECT_TRUE(rs->fetching()) << nFast;
+        while (rs->fetching())
+            QCoreApplication::processEvents();
+        EXPECT_EQ(rs->RecordCount(), 2000) << nFast;
+    }
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 } // namespace
 } // namespace tiv::app::test

@@ -12,6 +12,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "toolkit/extension/moduloform.h"
+#include "toolkit/recordform/modulorecord.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -194,7 +195,7 @@ FrmContatori::FrmContatori(toolkit::ValoriEstensione& valori, QWidget* parent)
     titolo->setFont(grassetto);
     auto* figura = new QLabel(primaPagina);
     figura->setObjectName(QStringLiteral("Image1"));
-    figura->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    figura->setPixmap(toolkit::recordform::iconaStandard(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     figura->setGeometry(ui::pixels(240, 60, 480, 480));
 
     auto* altri = new QWidget;

@@ -226,7 +226,7 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     CmdTastiera->setObjectName(def_.nomeTastiera);
     CmdTastiera->setToolTip(QStringLiteral("Attiva Tastiera"));
     CmdTastiera->setGeometry(posto(def_.posizioneTastiera));
-    CmdTastiera->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    CmdTastiera->setIcon(iconaStandard(QStyle::SP_DesktopIcon));
     connect(CmdTastiera, &QPushButton::clicked, this, &FormRecord::CmdTastiera_Click);
 
     qApp->installEventFilter(this);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -76,6 +77,17 @@ int intero32(const QVariant& valore) {
 
 } // namespace
 
+QIcon iconaStandard(QStyle::StandardPixmap figura) {
+    QStyle* stile = QApplication::style();
+    // Keyed by the style's name: another application style gets icons of its own.
+    static QHash<QString, QIcon> icone;
+    const QString chiave = stile->name() + u'/' + QString::number(int(figura));
+    auto i = icone.constFind(chiave);
+    if (i == icone.constEnd())
+        i = icone.insert(chiave, stile->standardIcon(figura));
+    return *i;
+}
+
 void riempiBarraBase(ui::ToolBar& barra, VarianteBarra variante) {
     ui::ImageList* immagini = barra.imageList();
     for (int posizione = 1; posizione <= barra::Posizioni; ++posizione) {
@@ -88,8 +100,7 @@ void riempiBarraBase(ui::ToolBar& barra, VarianteBarra variante) {
             barra.addSeparatorButton();
             continue;
         }
-        const int figura =
-            immagini ? immagini->add(QApplication::style()->standardIcon(p.figura).pixmap(24, 24)) : 0;
+        const int figura = immagini ? immagini->add(iconaStandard(p.figura).pixmap(24, 24)) : 0;
         QString suggerimento = QString::fromUtf8(p.suggerimento);
         ui::ToolBar::Kind tipo = ui::ToolBar::Kind::Plain;
         if (variante == VarianteBarra::Contatori && posizione == barra::Elimina) {

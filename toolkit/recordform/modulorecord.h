@@ -6,7 +6,9 @@
 
 #include "toolkit/extension/configura.h"
 
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 
 class QComboBox;
 class QLabel;
@@ -27,6 +29,10 @@ namespace tiv::toolkit::recordform {
 // dati di base" at 18; or the meter windows', whose "Elimina" deletes a movement and whose "configura" is a
 // drop-down button configuring the grid.
 enum class VarianteBarra { Modello, Ordine, Contatori };
+
+// The application style's standard icon, read once per style: the style draws it from image files at every
+// call, which costs more than the rest of a record form's toolbar.
+QIcon iconaStandard(QStyle::StandardPixmap figura);
 
 // Adds the 20 buttons of the record-editor toolbar (separators count as positions), with their keys and
 // tooltips, at the end of the toolbar.
