@@ -45,3 +45,8 @@ tiv_add_gtest(tivshellchiusura_tests GUARDED
 add_test(NAME ShellChiusuraDallaCornice
          COMMAND bash ${TIVSHELL_WINDOW_DIR}/tests/chiusura_xvfb.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(ShellChiusuraDallaCornice PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
+
+# The real shell on a 1280 x 1024 screen: the tiles at the ends of the menu page's rows are on the screen and each
+# opens its window. Run alone: it drives the screen.
+add_test(NAME ShellTessereDelMenu COMMAND bash ${TIVSHELL_WINDOW_DIR}/tests/tessere_xvfb.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(ShellTessereDelMenu PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
