@@ -235,7 +235,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
                            {"TivContatori.dll", "TivContatori.Configura"},
-                           {"TivAcconti.dll", "TivAcconti.Configura"}},
+                           {"TivAcconti.dll", "TivAcconti.Configura"},
+                           {"TivGiroconto.dll", "TivGiroconto.Configura"}},
                           error);
 }
 
@@ -375,7 +376,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
     const std::pair<const char*, const char*> extensions[] = {
         {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
         {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-        {"CONTATORI", "TivContatori.Configura"}, {"Acconti", "TivAcconti.Configura"}};
+        {"CONTATORI", "TivContatori.Configura"}, {"Acconti", "TivAcconti.Configura"},
+        {"Versamenti", "TivGiroconto.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

@@ -1,7 +1,5 @@
 #include "toolkit/machineform/formperapparecchio.h"
 
-#include "platform/com/dispatch.h"
-#include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/money.h"
@@ -9,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/keypadform/ricerca.h"
 #include "toolkit/wizard/fasi.h"
 
 #include <QApplication>
@@ -155,24 +154,9 @@ QDate FormPerApparecchio::data() const {
 void FormPerApparecchio::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        {
-            const QSignalBlocker blocco(txtData());
-            const auto competenza = sys::parseDateText(a.Data());
-            txtData()->setDate(competenza ? competenza->date() : sys::Clock::today());
-        }
+        apriDataCompetenza(a);
         dataMostrata_ = data();
-        centraEMassimizza();
-
-        const app::RecordsetPtr locali = a.OpenRecordSet(QStringLiteral("select * from anagraficalocali"));
-        if (locali->isEOF()) {
-            ui::msgBoxFrom(
-                variante_.libreria,
-                QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
-                ui::OkOnly | ui::Critical);
-            locale_ = QStringLiteral("1");
-        } else {
-            locale_ = locali->value(QStringLiteral("Codlocale")).toString();
-        }
+        locale_ = leggiLocale(a, variante_.libreria);
 
         tastierino()->anteprimaTasti(this);
         labOperazione()->clear();
@@ -200,13 +184,7 @@ void FormPerApparecchio::Load() {
         if (chkAutomatico())
             chkAutomatico()->setChecked(impostazione("Automatico"));
 
-        rsConti_ = a.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"));
-        if (rsConti_->isEOF()) {
-            ui::msgBoxFrom(variante_.libreria,
-                           QStringLiteral("Attenzione mancano le associazioni conti, effettuare una "
-                                          "sincronizzazione con la sede prima di procedere."),
-                           ui::OkOnly | ui::Critical, QStringLiteral("Attenzione!!"));
-        }
+        rsConti_ = apriConti(a, variante_.libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
     }
@@ -424,30 +402,12 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
 }
 
 void FormPerApparecchio::salva() {
-    if (chkConferma()->isChecked()) {
-        RispostaUtente_ =
-            ui::msgBoxFrom(variante_.libreria, QStringLiteral("Confermi il salvataggio?"),
-                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
-        if (RispostaUtente_ != ui::Yes)
-            return;
-    }
+    RispostaUtente_ = domandaSalvataggio(variante_.libreria);
+    if (RispostaUtente_ != ui::Yes)
+        return;
     if (aperta_) {
-        // A pending operation whose result the money type cannot hold, or an amount beyond it, is refused as
-        // the keypad's overflow: nothing is posted and the entry stays open.
-        if (!labOperazione()->text().isEmpty()) {
-            const auto r =
-                tastierino::calcolaTesti(labConto()->text().trimmed(), labValore()->text(),
-                                         labOperazione()->text(), tastierino::Arrotondamento::Centesimi);
-            if (r.overflow) {
-                ConteggiaValori();
-                return;
-            }
-        }
-        ConteggiaValori();
-        if (!importoDi(labValore()->text())) {
-            ui::msgBoxFrom(variante_.libreria, motore().opzioni().avvisoOverflow, ui::OkOnly);
+        if (!completaImporto(variante_.libreria))
             return;
-        }
         const int indice = bottone()->text().toInt();
         if (indice < 0 || indice >= pulsanti())
             return;
@@ -551,53 +511,28 @@ void FormPerApparecchio::dataCambiata() {
 }
 
 void FormPerApparecchio::cerca(bool stampa) {
-    try {
-        app::ApplicazioneInterface& a = app();
-        const QString query =
-            stampa
-                ? QStringLiteral("SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.") +
-                      variante_.colonna +
-                      QStringLiteral(", NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER "
-                                     "JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id where "
-                                     "(((NoteIncassi.DataIncasso) = ") +
-                      letterale(data()) + QStringLiteral(") And ((NoteTeste.CodCausale) = '") +
-                      variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
-                : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
-                      QStringLiteral("' order by dataregistrazione desc");
-        std::unique_ptr<QObject> ricerca(com::createObject(QStringLiteral("TivUpRicerca.Ricerca")));
-        using com::setProperty;
-        setProperty(ricerca.get(), QStringLiteral("User"), a.User());
-        setProperty(ricerca.get(), QStringLiteral("Modulo"),
-                    stampa ? variante_.moduloStampa : variante_.moduloCerca);
-        setProperty(ricerca.get(), QStringLiteral("Caption"),
-                    stampa ? labTotali()->text() : variante_.captionCerca);
-        const app::RecordsetPtr righe = a.OpenRecordSet(query);
-        righe->setFilter(QString());
-        com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(righe)});
-        const app::RecordsetPtr operatori = a.OpenRecordSet(QStringLiteral("select * from operatori"));
-        com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
-        const app::RecordsetPtr viste = a.OpenRecordSetPreferenze(QStringLiteral("select * from viste"));
-        com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
-        setProperty(ricerca.get(), QStringLiteral("CampoRicerca"),
-                    stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione"));
-        const QString percorso = a.Percorso();
-        setProperty(ricerca.get(), QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
-        setProperty(ricerca.get(), QStringLiteral("Percorso"), percorso);
-        for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
-            setProperty(ricerca.get(), QString::fromLatin1(interruttore), 1);
-        com::call(ricerca.get(), QStringLiteral("Ricerca"));
-        if (stampa)
-            return;
-        const QString risposta = com::getProperty(ricerca.get(), QStringLiteral("Risposta")).toString();
-        if (const auto giorno = sys::parseDateText(risposta); giorno && !risposta.trimmed().isEmpty())
-            impostaData(giorno->date());
-    } catch (const Error& e) {
-        ui::msgBoxFrom(variante_.libreria,
-                       QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
-                       ui::OkOnly | ui::Critical);
-    } catch (const std::exception& e) {
-        ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly | ui::Critical);
-    }
+    app::ApplicazioneInterface* a = valori_.app();
+    if (!a)
+        return;
+    const QString query =
+        stampa ? QStringLiteral("SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.") +
+                     variante_.colonna +
+                     QStringLiteral(", NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER "
+                                    "JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id where "
+                                    "(((NoteIncassi.DataIncasso) = ") +
+                     letterale(data()) + QStringLiteral(") And ((NoteTeste.CodCausale) = '") +
+                     variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
+               : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
+                     QStringLiteral("' order by dataregistrazione desc");
+    const auto risposta = tastiera::cercaTastiera(
+        *a, variante_.libreria,
+        {stampa ? variante_.moduloStampa : variante_.moduloCerca,
+         stampa ? labTotali()->text() : variante_.captionCerca, query,
+         stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
+    if (stampa || !risposta)
+        return;
+    if (const auto giorno = sys::parseDateText(*risposta); giorno && !risposta->trimmed().isEmpty())
+        impostaData(giorno->date());
 }
 
 void FormPerApparecchio::CmdTrova_Click() {

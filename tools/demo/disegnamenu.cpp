@@ -94,6 +94,16 @@ void acconti(QPainter& p) {
     p.drawEllipse(QPointF(74, 84), 9, 9);
 }
 
+// A bank deposit: a note going up into the bank's front.
+void versamenti(QPainter& p) {
+    p.drawLine(QPointF(15, 40), QPointF(50, 15));
+    p.drawLine(QPointF(50, 15), QPointF(85, 40));
+    p.drawLine(QPointF(15, 40), QPointF(85, 40));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(28 + i * 22, 46), QPointF(28 + i * 22, 70));
+    p.drawRect(QRectF(30, 78, 40, 14));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -211,6 +221,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/acconti.gif"),
          tessera(QColor(200, 100, 30), QStringLiteral("Acconti"), acconti)},
+        {QStringLiteral("xml/img/versamenti.gif"),
+         tessera(QColor(160, 40, 140), QStringLiteral("Versamenti"), versamenti)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

@@ -278,6 +278,15 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
                 .toString(),
             QStringLiteral("TivAcconti.dll"));
+        // The hall-cash bank deposits.
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='Versamenti'"))
+                      .toString(),
+                  QStringLiteral("TivGiroconto.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral(
+                                 "select nomedll from versionidll where classe='TivGiroconto.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivGiroconto.dll"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
