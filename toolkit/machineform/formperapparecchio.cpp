@@ -472,8 +472,10 @@ void FormPerApparecchio::RiepilogoGiornata() {
             QStringLiteral(" FROM NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id") +
             QStringLiteral(" where NoteTeste.CodCausale = '") + variante_.causale +
             QStringLiteral("' And NoteTeste.CodLocale = '") + raddoppia(locale_) + u'\'' +
+            // The day in the condition rather than after the grouping, so that the index on the day serves
+            // and the history is not summed day by day first.
+            QStringLiteral(" And NoteIncassi.DataIncasso = ") + letterale(data(), QStringLiteral("/")) +
             QStringLiteral(" GROUP BY NoteIncassi.DataIncasso") +
-            QStringLiteral(" having noteincassi.dataincasso = ") + letterale(data(), QStringLiteral("/")) +
             QStringLiteral(" ORDER BY NoteIncassi.DataIncasso DESC;"));
         if (rs->isEOF())
             labTotali()->setText(variante_.nessuno);

@@ -276,6 +276,24 @@ TEST_F(Chiusura, TheAdvancesEntryIsTheExtensionRegisteredAsAcconti) {
             delete w;
 }
 
+// The installation's own row: the Yes opens the advances form of the built advances library.
+TEST_F(Chiusura, YesToTheMissingAdvancesOpensTheAdvancesForm) {
+    preChiusa(Oggi, QStringLiteral("100"), QStringLiteral("600"), QStringLiteral("500"));
+    ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivAcconti.so"), false),
+              com::registration::Done);
+    boxes.answer(ui::Yes);
+    FrmChiusura chiusura(valori);
+    EXPECT_TRUE(chiusura.scaricata());
+    EXPECT_EQ(boxes.texts().value(0), NoAcconti);
+    QWidget* acconti = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmAccont") && w->isVisible())
+            acconti = w;
+    ASSERT_TRUE(acconti) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(acconti->windowTitle(), QStringLiteral("..:: Gestione Acconti ::.."));
+    acconti->close();
+}
+
 TEST_F(Chiusura, WithoutAVenueTheHallCodeIsOne) {
     run(QStringLiteral("delete from AnagraficaLocali"));
     preChiusa(Oggi, QStringLiteral("0"), QStringLiteral("700"), QStringLiteral("500"));

@@ -26,6 +26,10 @@ protected:
         ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_TEST_PLUGIN_DIR "/TivProvaEstensione.so"), false),
                   com::registration::Done);
         login();
+        // The installation's own "Acconti" row goes to the advances library: the test extension takes its
+        // place.
+        app::test::sql(inst(), QString::fromLatin1(tools::menuDatabase),
+                       QStringLiteral("delete from estensioni where codice = 'Acconti'"));
         app::test::sql(
             inst(), QString::fromLatin1(tools::menuDatabase),
             QStringLiteral("insert into estensioni (codice, esecuzione, programma, codicestampe, "
