@@ -21,8 +21,14 @@ constexpr int Mese = 30;
 Ditta* ditta(int giorni) {
     static std::map<int, Ditta*> ditte;
     Ditta*& d = ditte[giorni];
-    if (!d)
+    if (!d) {
         d = tiv::bench::ditta({giorni, {QStringLiteral("CAV")}});
+        // The account association the save posts to.
+        if (d->app &&
+            !d->app->Execute(QStringLiteral("insert into TabAssociazioneConti (CassaLudora, Banca, "
+                                            "CassaCaveau) values ('01.01.01', '01.01.20', '01.01.14')")))
+            d->app = nullptr;
+    }
     return d;
 }
 

@@ -99,7 +99,7 @@ TEST_F(FrmVersamentiTest, TheOpeningShowsTheDesignTextsTheStatusAndTheVaultValue
 
     // A change of date refreshes the day total and leaves the vault value; without vault lines up to the
     // date it reads 0.
-    intestazione(QStringLiteral("VER"), Oggi.addDays(-4), {}, QStringLiteral("12,5"));
+    intestazione(QStringLiteral("VER"), Oggi.addDays(-4), {}, QStringLiteral("12.5"));
     f->txtData()->setDate(Oggi.addDays(-4));
     EXPECT_EQ(f->labTotali()->text(), QStringLiteral("Totale Versamenti del 16/05/2024 -> €  12,5"));
     EXPECT_EQ(ui::caption(f->cmdApparecchio(3)), QStringLiteral("VALORE CAVEAU: € 1000"));
