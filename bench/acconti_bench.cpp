@@ -96,7 +96,8 @@ void salvataggio(benchmark::State& state, Ditta* d) {
     tiv::sys::Clock::setFixed(QDateTime(Oggi, QTime(10, 0)));
     ac::PostaAcconti posta(*d->app);
     // The machine's figure as the previous runs of this benchmark left it.
-    const auto rs = d->app->OpenRecordSet(ac::queryFiguraGiorno(Oggi, 1));
+    const auto rs =
+        d->app->OpenRecordSet(tiv::apparecchigiorno::queryFiguraGiorno(ac::regoleAcconti(), Oggi, 1));
     const tiv::Money figura =
         rs->isEOF() ? tiv::Money() : tiv::giornale::denaro(rs->value(QStringLiteral("Figura")));
     tiv::apparecchigiorno::Voce voce{Oggi, QString(), 1, figura, QStringLiteral("1")};

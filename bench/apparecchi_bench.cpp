@@ -2,6 +2,7 @@
 // first row shown) against the bare QSqlQuery fetch of the same query with every value read, and one
 // navigation step on the 20 000 rows against the same step on 10 rows of the same table.
 
+#include "bench/formrecord.h"
 #include "bench/installazione.h"
 #include "bench/widgetbenchmain.h"
 #include "toolkit/apparecchi/frmapparecchi.h"
@@ -130,44 +131,14 @@ void BM_QSqlQueryStessaQuery(benchmark::State& state) {
         state.SkipWithError("no application object");
         return;
     }
-    const QString name = QStringLiteral("bench-nuda");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(setup()->companyFile);
-        db.open();
-        for (auto _ : state) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(AllRows);
-            const int columns = q.record().count();
-            int rows = 0;
-            while (q.next()) {
-                for (int i = 0; i < columns; ++i)
-                    benchmark::DoNotOptimize(q.value(i));
-                ++rows;
-            }
-            if (rows != Machines) {
-                state.SkipWithError("rows missing");
-                break;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    tiv::bench::queryNuda(state, setup()->companyFile, AllRows, 0, Machines);
 }
 BENCHMARK(BM_QSqlQueryStessaQuery)->Unit(benchmark::kMillisecond);
 
 // One step forward and one back, each emptying the controls and showing the row.
 void navigazione(benchmark::State& state, bool few) {
-    auto f = form(state, few);
-    if (!f)
-        return;
-    f->RecordSuccessivo();
-    for (auto _ : state) {
-        f->RecordSuccessivo();
-        f->RecordPrecedente();
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    if (auto f = form(state, few))
+        tiv::bench::passiAvantiIndietro(state, *f);
 }
 
 void BM_PassoSu20000(benchmark::State& state) {

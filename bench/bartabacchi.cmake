@@ -4,6 +4,7 @@
 # companies. The ratios should stay near 1.
 tiv_add_benchmark(tivbartabacchi_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bartabacchi_bench.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/storico.cpp ${CMAKE_CURRENT_SOURCE_DIR}/storico.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/libri.cpp ${CMAKE_CURRENT_SOURCE_DIR}/libri.h
     LIBS tivbartabacchi tivlibrocassa tivcom tivui tivinstallation Qt6::Sql Qt6::Widgets)
 target_compile_definitions(tivbartabacchi_bench PRIVATE TIV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tivbartabacchi_bench TivoraApplicazione TivCalcolatrice)

@@ -1,12 +1,11 @@
-// The load of the tobacco cash-book window and the fill of one list, on companies of several sizes. The
-// large company holds ten years of the three books (a header a day of each bar, tobacco and scratch-card
-// code) among 200 000 headers and 1 000 000 journal lines over 60 accounts; the small one a month of the
-// same, with the same share of headers and lines.
+// The load of the tobacco cash-book window, the fill of one list and the closings of both books, on companies
+// of several sizes. The large company holds ten years of the three books (a header a day of each bar, tobacco
+// and scratch-card code) among 200 000 headers and 1 000 000 journal lines over 60 accounts; the small one a
+// month of the same, with the same share of headers and lines.
 
-#include "bench/storico.h"
+#include "bench/libri.h"
 #include "extensions/bartobacco/bartabacchi.h"
 #include "extensions/bartobacco/postebar.h"
-#include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
 #include "toolkit/librocassa/frmlibrocassa.h"
@@ -31,12 +30,6 @@ const QStringList CausaliLibri{QStringLiteral("TB1"), QStringLiteral("TB2"), QSt
 constexpr int TesteDieciAnni = 200000;
 constexpr int RigheDieciAnni = 1000000;
 
-// A row counter of `n` rows, for bulk inserts.
-QString numeri(int n) {
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
-        .arg(n);
-}
-
 // The association row; the two tobacco accounts are among the 60 the lines use.
 QString conti() {
     return QStringLiteral(
@@ -48,53 +41,29 @@ QString conti() {
 // `giorni` days of the books' codes (one header a day each, the books' amounts set), other headers up to
 // `teste` in all, and `righe` lines over 60 accounts spread over the headers.
 Ditta* dittaLibri(int giorni, int teste, int righe) {
-    Ditta* d = tiv::bench::ditta({});
-    if (!d->app)
-        return d;
     QStringList s{conti()};
-    const QString inizio = tiv::sys::isoText(tiv::bench::Inizio);
     for (const QString& c : CausaliLibri)
-        s << numeri(giorni) +
-                 QStringLiteral(
-                     "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
-                     "Pos, TotIntrodotto, TotUscite, AmmancoNoleggiatore, Annotazioni, IdOperatore) "
-                     "select '%1', datetime('%2', '+' || i || ' days'), '1', 1, 0, 10.5, 20.25, 30, "
-                     "-(i % 3), 'Nota ' || i, 'Administrator' from n")
-                     .arg(c, inizio);
+        s << tiv::bench::testeLibro(c, giorni, true);
     const int altre = teste - giorni * int(CausaliLibri.size());
-    s << numeri(altre) +
+    s << tiv::bench::numeri(altre) +
              QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, "
                             "Import, Pos) select 'INC', datetime('%1', '+' || (i % %2) || ' days'), "
                             "'1', 1, 0, 10 from n")
-                 .arg(inizio)
+                 .arg(tiv::sys::isoText(tiv::bench::Inizio))
                  .arg(std::max(1, giorni));
-    s << numeri(righe) +
-             QStringLiteral("insert into NoteRighe (IdTesta, Data, Descrizione, Dare, Avere, CodConto, "
-                            "CodLocale) select i % %1 + 1, '%2', 'Riga', i % 7, i % 5, "
-                            "printf('01.01.%02d', i % 60), '1' from n")
-                 .arg(teste)
-                 .arg(inizio);
-    s << QStringLiteral("analyze");
-    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
-        d->app = nullptr;
-    return d;
+    s << tiv::bench::righeLibri(righe, teste);
+    return tiv::bench::riempi(tiv::bench::ditta({}), s);
 }
 
 // `n` deposits of the bar and nothing else.
 Ditta* dittaVersamenti(int n) {
-    Ditta* d = tiv::bench::ditta({});
-    if (!d->app)
-        return d;
-    const QStringList s{
-        conti(),
-        numeri(n) + QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, "
-                                   "Import, Pos, Annotazioni) select 'BA2', datetime('%1', '+' || (i / 3) || "
-                                   "' days'), '1', 0, 0, 10.5, 'Versamento' from n")
-                        .arg(tiv::sys::isoText(tiv::bench::Inizio)),
-        QStringLiteral("analyze")};
-    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
-        d->app = nullptr;
-    return d;
+    return tiv::bench::riempi(
+        tiv::bench::ditta({}),
+        {conti(), tiv::bench::numeri(n) +
+                      QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, "
+                                     "Chiuso, Import, Pos, Annotazioni) select 'BA2', datetime('%1', '+' || "
+                                     "(i / 3) || ' days'), '1', 0, 0, 10.5, 'Versamento' from n")
+                          .arg(tiv::sys::isoText(tiv::bench::Inizio))});
 }
 
 tiv::toolkit::ValoriEstensione& valori(Ditta* d) {
@@ -103,18 +72,9 @@ tiv::toolkit::ValoriEstensione& valori(Ditta* d) {
     return v;
 }
 
-bool calcolatrice() {
-    static const bool registrata =
-        tiv::com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivCalcolatrice.so"), false) ==
-        tiv::com::registration::Done;
-    return registrata;
-}
-
 void caricaTabacchi(benchmark::State& state, Ditta* d) {
-    if (!d->app || !calcolatrice()) {
-        state.SkipWithError("no company");
+    if (!tiv::bench::pronta(state, d))
         return;
-    }
     tiv::ui::ScriptedMessages boxes;
     tiv::librocassa::StatoLibreria stato;
     for (auto _ : state) {
@@ -128,10 +88,8 @@ void caricaTabacchi(benchmark::State& state, Ditta* d) {
 }
 
 void caricaVersamenti(benchmark::State& state, Ditta* d) {
-    if (!d->app || !calcolatrice()) {
-        state.SkipWithError("no company");
+    if (!tiv::bench::pronta(state, d))
         return;
-    }
     tiv::ui::ScriptedMessages boxes;
     tiv::librocassa::StatoLibreria stato;
     tiv::librocassa::FrmLibroCassa f(tiv::librocassa::libroBar(), valori(d), stato);
@@ -147,35 +105,86 @@ void caricaVersamenti(benchmark::State& state, Ditta* d) {
 // (figures read again under the lock, the BA3 with its lines, the consumption, the BA4), then the closing
 // list and the balances read again.
 void chiusuraBar(benchmark::State& state, Ditta* d) {
-    if (!d->app || !calcolatrice()) {
-        state.SkipWithError("no company");
+    if (!tiv::bench::pronta(state, d))
         return;
-    }
     tiv::ui::ScriptedMessages boxes;
     tiv::bartabacchi::FrmBar f(valori(d));
     f.Load();
     tiv::librocassa::ServizioLibro s(*d->app, QStringLiteral("TivBenchLibro"), QStringLiteral("1"),
                                      tiv::bartabacchi::statoLibreria().RsConti);
     const QDate giorno = tiv::bench::Inizio.addDays(tiv::bench::Giorni + 1);
-    int salvate = 0;
-    for (auto _ : state) {
-        tiv::bartabacchi::ChiusuraBar c;
-        c.data = giorno;
-        c.corrispettivi = tiv::Money::fromUnits(300 * tiv::Money::Scale);
-        c.cassa = tiv::Money::fromUnits(1280 * tiv::Money::Scale);
-        // the balance the window shows since its last reload
-        c.saldoAtteso = *tiv::Money::parse(f.findChild<QLabel*>(QStringLiteral("LabSaldoCassa"))->text());
-        c.versamentiAttesi = s.aperte(QStringLiteral("BA2"), QStringLiteral("Pos"), giorno).totale;
-        if (tiv::bartabacchi::salvaChiusuraBar(s, c, [](const tiv::Error&) {}) ==
-            tiv::librocassa::ServizioLibro::Esito::Fatto)
-            ++salvate;
-        f.CaricaChiusure();
-        f.AggiornaSaldi();
-    }
-    if (salvate != int(state.iterations()))
-        state.SkipWithError(
-            qPrintable(QStringLiteral("a closing was not saved: ") + boxes.texts().join(u'|')));
+    tiv::bench::salvaOgniVolta(
+        state,
+        [&] {
+            tiv::bartabacchi::ChiusuraBar c;
+            c.data = giorno;
+            c.corrispettivi = tiv::Money::fromUnits(300 * tiv::Money::Scale);
+            c.cassa = tiv::Money::fromUnits(1280 * tiv::Money::Scale);
+            // the balance the window shows since its last reload
+            c.saldoAtteso = *tiv::Money::parse(f.findChild<QLabel*>(QStringLiteral("LabSaldoCassa"))->text());
+            c.versamentiAttesi = s.aperte(QStringLiteral("BA2"), QStringLiteral("Pos"), giorno).totale;
+            return tiv::bartabacchi::salvaChiusuraBar(s, c, [](const tiv::Error&) {}) ==
+                   tiv::librocassa::ServizioLibro::Esito::Fatto;
+        },
+        [&] {
+            f.CaricaChiusure();
+            f.AggiornaSaldi();
+        },
+        [&] { return boxes.texts(); });
 }
+
+// A tobacco closing by tobacco as the window saves it: the balances shown and the open totals, the posting
+// (both balances and both totals read again under the lock, the TB3 with its lines, the consumption, the
+// TB4 of a shortage of 10), then the closing list and the balances read again.
+void chiusuraTabacchi(benchmark::State& state, Ditta* d) {
+    if (!tiv::bench::pronta(state, d))
+        return;
+    tiv::ui::ScriptedMessages boxes;
+    tiv::bartabacchi::FrmTabacchi f(valori(d));
+    f.Load();
+    tiv::librocassa::ServizioLibro s(*d->app, QStringLiteral("TivBenchLibro"), QStringLiteral("1"),
+                                     tiv::bartabacchi::statoLibreria().RsConti);
+    const QDate giorno = tiv::bench::Inizio.addDays(tiv::bench::Giorni + 1);
+    const auto etichetta = [&](const char* nome) {
+        return *tiv::Money::parse(f.findChild<QLabel*>(QString::fromLatin1(nome))->text());
+    };
+    const tiv::Money trecento = tiv::Money::fromUnits(300 * tiv::Money::Scale);
+    tiv::bench::salvaOgniVolta(
+        state,
+        [&] {
+            tiv::bartabacchi::ChiusuraTabacchi c;
+            c.data = giorno;
+            c.perTabacchi = true;
+            c.mostrati.saldoCassa = etichetta("LabSaldoCassa");
+            c.mostrati.saldoTabacchi = etichetta("LabSaldoTagliandi");
+            c.mostrati.versamenti = s.aperte(QStringLiteral("TB2"), QStringLiteral("Pos"), giorno).totale;
+            c.mostrati.acquisti =
+                s.aperte(QStringLiteral("TB1"), QStringLiteral("totintrodotto"), giorno).totale;
+            c.cassa = c.mostrati.saldoCassa + trecento;
+            c.presenti = c.mostrati.saldoTabacchi - trecento - tiv::Money::fromUnits(10 * tiv::Money::Scale);
+            tiv::bartabacchi::ConteggioTabacchi conto;
+            tiv::bartabacchi::SaldiTabacchi letti;
+            return tiv::bartabacchi::salvaChiusuraTabacchi(s, c, conto, letti, [](const tiv::Error&) {}) ==
+                   tiv::librocassa::ServizioLibro::Esito::Fatto;
+        },
+        [&] {
+            f.CaricaChiusure();
+            f.AggiornaSaldi();
+        },
+        [&] { return boxes.texts(); });
+}
+
+void BM_ChiusuraTabacchiUnMese(benchmark::State& state) {
+    static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);
+    chiusuraTabacchi(state, d);
+}
+BENCHMARK(BM_ChiusuraTabacchiUnMese)->Unit(benchmark::kMillisecond);
+
+void BM_ChiusuraTabacchiDieciAnni(benchmark::State& state) {
+    static Ditta* d = dittaLibri(tiv::bench::Giorni, TesteDieciAnni, RigheDieciAnni);
+    chiusuraTabacchi(state, d);
+}
+BENCHMARK(BM_ChiusuraTabacchiDieciAnni)->Unit(benchmark::kMillisecond);
 
 void BM_ChiusuraBarUnMese(benchmark::State& state) {
     static Ditta* d = dittaLibri(30, TesteDieciAnni / 120, RigheDieciAnni / 120);

@@ -1,16 +1,22 @@
 // The change-machine posting and balance on a full company and on an empty one. The full company holds ten
 // years of a hall with 40 change machines: every day five closes, each a closed CAM header carrying its own
 // movement and ten variations (55 movements a day, about 200 000 in all, some 5 000 per machine), with its
-// collection row and two lines.
+// collection row and two lines. The fund wizard on those companies: one keypad key on a money tab (its
+// refresh reads the machine's balance) and "Salvataggio" up to "Salvataggio effettuato".
 
 #include "bench/storico.h"
+#include "extensions/changemachines/paginaapparecchi.h"
+#include "extensions/changemachines/procedure.h"
 #include "extensions/changemachines/registrazione.h"
+#include "extensions/changemachines/stato.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/scriptedmessages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -162,6 +168,55 @@ void saldo(benchmark::State& state, Ditta* d, qint64 macchina) {
     }
 }
 
+// The fund wizard in `modo`, on the money tab of the machine of page button `bottone` (0: the machine with
+// one movement, 1: the first of the hall's, some 5 000).
+std::unique_ptr<cm::FrmOperazione> procedura(Ditta* d, const QString& modo, int bottone) {
+    cm::stato().TipoOperazione = modo;
+    auto w = std::make_unique<cm::FrmOperazione>(*d->app);
+    w->pagina()->apparecchio(bottone)->click();
+    return w;
+}
+
+void tasto(benchmark::State& state, Ditta* d, int bottone) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    const auto w = procedura(d, cm::modo::Apertura, bottone);
+    tiv::tastierino::Motore& motore = w->denaro().tastierino(0)->motore();
+    // One key each time, "5" and "Del" in turn, so that the display stays short.
+    bool cifra = true;
+    for (auto _ : state) {
+        motore.premiTastoSchermo(cifra ? QStringLiteral("5") : QStringLiteral("Del"));
+        cifra = !cifra;
+    }
+}
+
+// "Salvataggio" on the summary of a counting close taking 2 euros of notes out of the hall's first machine:
+// the question answered Yes, the posting, "Salvataggio effettuato".
+void salvataggio(benchmark::State& state, Ditta* d) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    tiv::ui::ScriptedMessages risposte;
+    const auto w = procedura(d, cm::modo::Chiusura, 1);
+    QPushButton* avanti = w->findChild<QPushButton*>(QStringLiteral("CmdAvanti1"));
+    avanti->click();
+    tiv::tastierino::Motore& motore = w->denaro().tastierino(1)->motore();
+    motore.premiTastoSchermo(QStringLiteral("2"));
+    w->findChild<QPushButton*>(QStringLiteral("cmdRitBanconote"))->click();
+    avanti->click();
+    for (auto _ : state) {
+        risposte.clear();
+        avanti->click();
+        if (risposte.texts().value(1) != QLatin1String("Salvataggio effettuato")) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+
 Ditta* vuota() {
     static Ditta* d = ditta(0);
     return d;
@@ -190,6 +245,26 @@ void BM_SaldoCinquemilaMovimenti(benchmark::State& state) {
     saldo(state, piena(), PrimaMacchina);
 }
 BENCHMARK(BM_SaldoCinquemilaMovimenti)->Unit(benchmark::kMicrosecond);
+
+void BM_TastoUnMovimento(benchmark::State& state) {
+    tasto(state, piena(), 0);
+}
+BENCHMARK(BM_TastoUnMovimento)->Unit(benchmark::kMicrosecond);
+
+void BM_TastoCinquemilaMovimenti(benchmark::State& state) {
+    tasto(state, piena(), 1);
+}
+BENCHMARK(BM_TastoCinquemilaMovimenti)->Unit(benchmark::kMicrosecond);
+
+void BM_SalvataggioDittaVuota(benchmark::State& state) {
+    salvataggio(state, vuota());
+}
+BENCHMARK(BM_SalvataggioDittaVuota)->Unit(benchmark::kMillisecond);
+
+void BM_SalvataggioDieciAnni(benchmark::State& state) {
+    salvataggio(state, piena());
+}
+BENCHMARK(BM_SalvataggioDieciAnni)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

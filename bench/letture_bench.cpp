@@ -1,8 +1,12 @@
 // The previous reading of one machine and its two payout percentages, on a company holding 1.5 million
-// meter readings (200 AAMS codes over ten years) against one holding 1 000, on SQLite and on the test
-// MariaDB server (started by hand with tests/support/mariadb-test-server.sh start build/mariadb).
+// meter readings (200 AAMS codes over ten years) against one holding 1 000; the batch meter entry's list of
+// 200 machines on that history against the bare machine query, and its save of 200 rows against 200 bare
+// prepared inserts in one transaction; on SQLite and on the test MariaDB server (started by hand with
+// tests/support/mariadb-test-server.sh start build/mariadb).
 
 #include "appobject/applicazione.h"
+#include "extensions/meters/frminscontatori.h"
+#include "extensions/meters/stato.h"
 #include "platform/com/plugin.h"
 #include "platform/data/connection.h"
 #include "platform/sys/error.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QLibrary>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -153,6 +158,169 @@ void BM_PrecedenteUnMilioneEMezzo(benchmark::State& state) {
     precedenteEPercentuali(state, 1500000);
 }
 BENCHMARK(BM_PrecedenteUnMilioneEMezzo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// --- the batch meter entry: 200 machines of type 6, one per AAMS code of the history ---------------------
+
+// A company of 1.5 million readings with the 200 machines; engine 0 SQLite, 1 MariaDB. `altra` makes a
+// company of its own (the saves grow it).
+Azienda* sala(int engine, int altra) {
+    Azienda* a = azienda(engine, 1500000 + altra);
+    static std::map<Azienda*, bool> pronte;
+    if (a->app && !pronte[a]) {
+        QStringList valori;
+        for (int c = 0; c < Codici; ++c)
+            valori << QStringLiteral("(%1, %1, 'M%1', 'I%1', '%2', 6, %1, 1)").arg(c).arg(codice(c));
+        if (!a->app->Execute(
+                QStringLiteral("insert into Apparecchi (idscheda, Idapparecchio, NomeScheda, "
+                               "CodiceInterno, CodiceAAMS, TipologiaIncasso, OrdineIncasso, attiva) "
+                               "values ") +
+                valori.join(u',')))
+            a->app = nullptr;
+        // The statistics of a company in use: the history was written in one go just now.
+        if (a->app) {
+            tiv::data::Connection& c = *a->app->prConn();
+            c.execute(c.dialect() == tiv::data::Dialect::MySql
+                          ? QStringLiteral("analyze table Contatori, Apparecchi")
+                          : QStringLiteral("analyze"));
+        }
+        pronte[a] = true;
+    }
+    return a;
+}
+
+// A day in the middle of the history, with about two readings per machine.
+const QDate GiornoConLetture = Inizio.addDays(1800);
+
+struct Finestra {
+    tiv::toolkit::ValoriEstensione valori;
+    std::unique_ptr<tiv::contatori::FrmInsContatori> form;
+};
+
+std::unique_ptr<Finestra> finestra(Azienda* a, const QDate& giorno) {
+    auto f = std::make_unique<Finestra>();
+    f->valori.libreria = QStringLiteral("TivContatori");
+    f->valori.Applicazione = a->object.get();
+    tiv::contatori::statoLibreria().operatore = a->app->User();
+    f->form = std::make_unique<tiv::contatori::FrmInsContatori>(f->valori);
+    f->form->Form_Load();
+    f->form->txtData->setDate(giorno);
+    return f;
+}
+
+void BM_InsContatoriNuovo(benchmark::State& state) {
+    Azienda* a = sala(int(state.range(0)), 0);
+    if (!a->app) {
+        state.SkipWithError(qPrintable(a->errore));
+        return;
+    }
+    const auto f = finestra(a, GiornoConLetture);
+    for (auto _ : state) {
+        f->form->pulsante(QStringLiteral("Nuovo"));
+        if (!f->form->lista() || f->form->lista()->RecordCount() < Codici) {
+            state.SkipWithError("the list lacks machines");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_InsContatoriNuovo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same machine query, written in the engines' common SQL, run bare and read row by row.
+void BM_QueryApparecchiNuda(benchmark::State& state) {
+    Azienda* a = sala(int(state.range(0)), 0);
+    if (!a->app) {
+        state.SkipWithError(qPrintable(a->errore));
+        return;
+    }
+    const QString sql =
+        QStringLiteral(
+            "select Apparecchi.*, Letture.CnTotIn as LetturaIn, Letture.CnTotOut as LetturaOut from "
+            "Apparecchi left join Contatori Letture on (Letture.CodiceAAMS = Apparecchi.CodiceAAMS "
+            "and Letture.DataContatore >= '%1 00:00:00' and Letture.DataContatore < '%2 00:00:00') "
+            "where Apparecchi.attiva<>0 and Apparecchi.TipologiaIncasso=6 order by "
+            "Apparecchi.OrdineIncasso, Apparecchi.idscheda, Letture.id")
+            .arg(GiornoConLetture.toString(Qt::ISODate), GiornoConLetture.addDays(1).toString(Qt::ISODate));
+    for (auto _ : state) {
+        QSqlQuery q(a->app->prConn()->database());
+        if (!q.exec(sql)) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            return;
+        }
+        int righe = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(QStringLiteral("NomeScheda")));
+            benchmark::DoNotOptimize(q.value(QStringLiteral("LetturaIn")));
+            ++righe;
+        }
+        if (righe < Codici) {
+            state.SkipWithError("the query lacks machines");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_QueryApparecchiNuda)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The save of a list of the 200 machines (a day without readings) in one transaction.
+void BM_InsContatoriSalva(benchmark::State& state) {
+    Azienda* a = sala(int(state.range(0)), 1);
+    if (!a->app) {
+        state.SkipWithError(qPrintable(a->errore));
+        return;
+    }
+    // A day of its own at every run of this function: the rows saved before would be listed too.
+    static int corsa = 0;
+    const QDate vuoto = QDate(2031, 1, 1).addDays(corsa++);
+    const auto f = finestra(a, vuoto);
+    f->form->pulsante(QStringLiteral("Nuovo"));
+    const qint64 righe = f->form->lista() ? f->form->lista()->RecordCount() : -1;
+    if (righe != Codici) {
+        state.SkipWithError(
+            qPrintable(QStringLiteral("a list of %1 rows, not of the 200 machines").arg(righe)));
+        return;
+    }
+    for (auto _ : state)
+        tiv::contatori::SalvaLista(*a->app, f->form->lista().get(), vuoto, QStringLiteral("L7"));
+}
+BENCHMARK(BM_InsContatoriSalva)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 200 bare prepared inserts of the same columns in one transaction.
+void BM_InsertNudi(benchmark::State& state) {
+    Azienda* a = sala(int(state.range(0)), 1);
+    if (!a->app) {
+        state.SkipWithError(qPrintable(a->errore));
+        return;
+    }
+    tiv::data::Connection& c = *a->app->prConn();
+    for (auto _ : state) {
+        c.beginTransaction();
+        QSqlQuery q(c.database());
+        q.prepare(
+            QStringLiteral("insert into Contatori (CodCausale, TipoContatore, CodiceAAMS, DataContatore, "
+                           "CnTotIn, CnTotOut, CodLocale, LinkApparecchio, LinkScheda, idOperatore, iddata) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int m = 0; m < Codici; ++m) {
+            const QVariant valori[] = {QStringLiteral("Contatore"),
+                                       QStringLiteral("Ludora"),
+                                       codice(m),
+                                       QStringLiteral("2031-01-01 00:00:00"),
+                                       0,
+                                       0,
+                                       QStringLiteral("L7"),
+                                       m,
+                                       m,
+                                       QStringLiteral("Administrator"),
+                                       QStringLiteral("2031-01-01 10:00:00")};
+            for (int i = 0; i < 11; ++i)
+                q.bindValue(i, valori[i]);
+            if (!q.exec()) {
+                c.rollback();
+                state.SkipWithError(qPrintable(q.lastError().text()));
+                return;
+            }
+        }
+        c.commit();
+    }
+}
+BENCHMARK(BM_InsertNudi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

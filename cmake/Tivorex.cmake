@@ -38,11 +38,13 @@ function(tiv_add_plugin name)
     tiv_warnings(${name})
 endfunction()
 
-# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [GUARDED])
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [GUARDED] [LOCK resource])
 # One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
+# LOCK makes its cases take turns with every other test holding that resource (a MARIADB program holds
+# "mariadb").
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;GUARDED" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -58,6 +60,8 @@ function(tiv_add_gtest name)
         # apart from the SQLite twins that many of them have under the same case names.
         list(APPEND props FIXTURES_REQUIRED mariadb RESOURCE_LOCK mariadb)
         set(prefix "MariaDB:")
+    elseif(T_LOCK)
+        list(APPEND props RESOURCE_LOCK ${T_LOCK})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}"
                          PROPERTIES ${props})

@@ -20,6 +20,9 @@ enum class DatabaseKind {
     Company,         // database/<company>.mdb, or a server database
     // stampe/ApertureChiusure.mdb: the template database of the openings and closings report
     StampaApertureChiusure,
+    // stampe/StampaUltimi7Giorni.mdb and stampe/StampaPosVer.mdb: the template databases of the hall prints
+    StampaUltimi7Giorni,
+    StampaPosVer,
 };
 
 // The column kinds of the system's databases, named as Access names them.

@@ -225,33 +225,52 @@ Table ludoraArea() {
             {}};
 }
 
+// The venues. Besides the hall's own columns, the registry columns that the hall prints copy into their
+// report databases.
+QList<Column> anagraficaLocaliColumns() {
+    QList<Column> c{counter("id"),
+                    text("codlocale", Code),
+                    text("tipolocale", Code),
+                    text("insegna", Name),
+                    text("soprannome", Name),
+                    text("indirizzo", Name),
+                    text("numcivico", Account),
+                    text("cap", Account),
+                    text("citta", Name),
+                    text("provincia", Account),
+                    text("iva", Code),
+                    text("codfisc", Code),
+                    state("attiva", "1"),
+                    date("iddata"),
+                    text("idoperatore", Code),
+                    yesNo("Sospeso"),
+                    state("tipologiaIncasso"),
+                    yesNo("IncassoTasse"),
+                    yesNo("GestioneDenaro"),
+                    text("codEsattore", Code),
+                    text("Descr", Long),
+                    text("tel", Code),
+                    text("cell", Code)};
+    c << text("CatLocale", Code) << text("TipoVia", Code) << text("Localita", Name) << text("fax", Code)
+      << text("cell2", Code) << text("email", Name) << text("CodZona", Code) << yesNo("incassoGettoni");
+    for (const char* code : {"codTitolare", "codGestore", "codReferente", "codAgente"})
+        c << text(code, Code);
+    c << date("dataAcquisizione") << date("DataSosp") << currency("Rimanenza") << text("CodiceAzienda", Code);
+    c << text("esTipoDitta", Code) << text("esCodEsercente", Code) << text("Cittadinanza", Name)
+      << text("esDitta", Name) << text("esPiva", Code) << text("esCodf", Code) << text("esSedeVia", Name)
+      << text("esSedeNr", Account) << text("esSedeCap", Account) << text("esSedeComune", Name)
+      << text("esSedeProvincia", Account) << text("esCod86", Code) << text("esCod88", Code)
+      << text("esCodTulps", Code) << text("CodAttivita", Code) << text("CodMonopolio", Code)
+      << text("CodCatastale", Code) << text("esEmail", Name) << dbl("esMq") << integer("esNumCamere");
+    c << text("CodiceConto", Account) << date("DataSinc") << text("pwd", Name) << integer("StatoDIA")
+      << integer("TipoGettoni") << text("CCIAA", Code) << integer("DurataContratto")
+      << text("CodRappresentante", Code) << memo("NotaOp") << text("ZonaGestione", Code)
+      << date("DataSospeso");
+    return c;
+}
+
 Table anagraficaLocali() {
-    return {"AnagraficaLocali",
-            D::Company,
-            {counter("id"),
-             text("codlocale", Code),
-             text("tipolocale", Code),
-             text("insegna", Name),
-             text("soprannome", Name),
-             text("indirizzo", Name),
-             text("numcivico", Account),
-             text("cap", Account),
-             text("citta", Name),
-             text("provincia", Account),
-             text("iva", Code),
-             text("codfisc", Code),
-             state("attiva", "1"),
-             date("iddata"),
-             text("idoperatore", Code),
-             yesNo("Sospeso"),
-             state("tipologiaIncasso"),
-             yesNo("IncassoTasse"),
-             yesNo("GestioneDenaro"),
-             text("codEsattore", Code),
-             text("Descr", Long),
-             text("tel", Code),
-             text("cell", Code)},
-            {index("codice", {"codlocale"})}};
+    return {"AnagraficaLocali", D::Company, anagraficaLocaliColumns(), {index("codice", {"codlocale"})}};
 }
 
 Table tabAssociazioneConti() {
@@ -312,7 +331,7 @@ Table tabAssociazioneConti() {
     return {"TabAssociazioneConti", D::Company, c, {}};
 }
 
-Table noteTeste() {
+QList<Column> noteTesteColumns() {
     QList<Column> c{counter("id"),
                     text("CodCausale", Account),
                     date("DataRegistrazione"),
@@ -342,9 +361,13 @@ Table noteTeste() {
       << yesNo("Fatturato") << longInt("idFattura") << yesNo("Quietanzato") << longInt("idQuietanza")
       << currency("denaroConteggiato");
     c << yesNo("sincronizzato") << longInt("idsinc", "0") << date("idData") << text("IdOperatore", Code);
+    return c;
+}
+
+Table noteTeste() {
     return {"NoteTeste",
             D::Company,
-            c,
+            noteTesteColumns(),
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
              // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
              index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
@@ -436,8 +459,8 @@ Table chiusure() {
 Table fondoCassa() {
     return {"FondoCassa",
             D::Company,
-            {counter("id"), date("DataVariazione"), currency("FondoCassa"), text("Cassa", Code),
-             date("iddata"), text("idoperatore", Code)},
+            {counter("id"), date("DataVariazione"), currency("FondoCassa"), text("Cassa", 40), date("iddata"),
+             text("idoperatore", Code)},
             {index("data", {"DataVariazione"})}};
 }
 
@@ -508,6 +531,15 @@ Table noteCambiamonete() {
              index("testa", {"IdTesta", "IdChiusura"})}};
 }
 
+// The statements kept by name for the maintenance window that runs them on the company database.
+Table esecuzioneQuery() {
+    return {"esecuzionequery",
+            D::Company,
+            {counter("id"), text("NomeQuery", Code), memo("TestoQuery"), date("iddata"),
+             text("idOperatore", Code)},
+            {}};
+}
+
 // The registration lock: its one row is updated first in every registration's transaction, so that the
 // registrations of all workstations on one company run one after the other. `Registrazioni` counts them.
 Table bloccoRegistrazioni() {
@@ -519,12 +551,12 @@ Table bloccoRegistrazioni() {
 }
 
 QList<Table> companyTables() {
-    return {operatori(),       apparecchi(),       anagCategorieApparecchi(),
-            ludoraArea(),      anagraficaLocali(), tabAssociazioneConti(),
-            noteTeste(),       noteRighe(),        noteIncassi(),
-            logOperazioni(),   chiusure(),         fondoCassa(),
-            contatori(),       tempCaricoDati(),   bloccoRegistrazioni(),
-            noteCambiamonete()};
+    return {operatori(),        apparecchi(),       anagCategorieApparecchi(),
+            ludoraArea(),       anagraficaLocali(), tabAssociazioneConti(),
+            noteTeste(),        noteRighe(),        noteIncassi(),
+            logOperazioni(),    chiusure(),         fondoCassa(),
+            contatori(),        tempCaricoDati(),   bloccoRegistrazioni(),
+            noteCambiamonete(), esecuzioneQuery()};
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,
@@ -537,10 +569,30 @@ QList<Table> stampaApertureChiusureTables() {
             Table{"Chiusure", D::StampaApertureChiusure, chiusureColumns(), {index("data", {"Data"})}}};
 }
 
+// The template databases of the hall prints: the period, the venues, the seven days up to the end date and
+// one row per machine with its value of each day; the card and deposit prints also take the journal
+// headers.
+QList<Table> stampeSalaTables(DatabaseKind kind) {
+    QList<Column> giorni{counter("id")};
+    QList<Column> macchine{counter("id"), longInt("LinkApparecchio"), text("Descrizione", Long)};
+    for (int n = 1; n <= 7; ++n) {
+        giorni << date(qPrintable(QStringLiteral("data%1").arg(n)));
+        macchine << amount(qPrintable(QStringLiteral("val%1").arg(n)));
+    }
+    QList<Table> t{Table{"Parametri", kind, {counter("id"), text("Descr1", Code), text("Descr2", Code)}, {}},
+                   Table{"AnagraficaLocali", kind, anagraficaLocaliColumns(), {}},
+                   Table{"DateIncasso", kind, giorni, {}},
+                   Table{"DatiIncassi", kind, macchine, {index("macchina", {"LinkApparecchio"})}}};
+    if (kind == D::StampaPosVer)
+        t << Table{"NoteTeste", kind, noteTesteColumns(), {}};
+    return t;
+}
+
 QList<Table> allTables() {
     QList<Table> all;
     all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
-        << stampaApertureChiusureTables();
+        << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
+        << stampeSalaTables(D::StampaPosVer);
     return all;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/installation.h"
 
 #include "platform/sys/password.h"
+#include "schema/impostazioni.h"
 #include "schema/schema.h"
 
 #include <QDateTime>
@@ -154,28 +155,36 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
 // The reports' templates and their template databases, under stampe/. The templates are ours and are
 // written anew; a template database is made from the schema when missing.
 bool layReports(const QString& folder, QString* error) {
-    const QString database = folder + QStringLiteral("stampe/ApertureChiusure.mdb");
-    if (!createSqlite(database, DatabaseKind::StampaApertureChiusure, error))
-        return false;
-    const QString from = QStringLiteral(":/tools/stampe/ApertureChiusure.json");
-    const QString to = folder + QStringLiteral("stampe/ApertureChiusure.json");
-    QFile::remove(to);
-    if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
-                                                                 QFile::ReadGroup | QFile::ReadOther)) {
-        fail(error, QStringLiteral("cannot write %1").arg(to));
-        return false;
+    const std::pair<const char*, DatabaseKind> databases[] = {
+        {"ApertureChiusure", DatabaseKind::StampaApertureChiusure},
+        {"StampaUltimi7Giorni", DatabaseKind::StampaUltimi7Giorni},
+        {"StampaPosVer", DatabaseKind::StampaPosVer}};
+    for (const auto& [name, kind] : databases)
+        if (!createSqlite(folder + QStringLiteral("stampe/%1.mdb").arg(QLatin1String(name)), kind, error))
+            return false;
+    QDirIterator it(QStringLiteral(":/tools/stampe"), {QStringLiteral("*.json")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + QStringLiteral("stampe/") + it.fileName();
+        QFile::remove(to);
+        if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
+                                                                     QFile::ReadGroup | QFile::ReadOther)) {
+            fail(error, QStringLiteral("cannot write %1").arg(to));
+            return false;
+        }
     }
     return true;
 }
 
-// The base layouts of the searches the repository keeps, each laid unless the installation has its own (one
-// an administrator saved stays).
-bool layBaseLayouts(const QString& folder, QString* error) {
+// The base layouts the repository keeps, each laid unless the installation has its own (one an
+// administrator saved stays): the searches' layouts in installations with programs, the batch meter entry's
+// grid layout in every installation.
+bool layBaseLayouts(const QString& folder, bool searches, QString* error) {
     QDirIterator it(QStringLiteral(":/tools/parametri"), {QStringLiteral("*.grx")}, QDir::Files);
     while (it.hasNext()) {
         const QString from = it.next();
         const QString to = folder + QStringLiteral("parametri/") + it.fileName();
-        if (QFileInfo::exists(to))
+        if (QFileInfo::exists(to) || (!searches && it.fileName() != QLatin1String("InsContatori.grx")))
             continue;
         if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner |
                                                                      QFile::ReadGroup | QFile::ReadOther)) {
@@ -225,7 +234,7 @@ bool fillDemoComponents(QSqlDatabase& db, QString* error) {
                           error);
 }
 
-// The search component, the two controls and the bar-and-tobacco library, which every installation with
+// The search component, the two controls and the cash-book libraries, which every installation with
 // programs registers at its start-up (the controls, as ".ocx" rows, at every start).
 bool fillSearchComponent(QSqlDatabase& db, QString* error) {
     return fillComponents(db,
@@ -235,7 +244,13 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivBarTabacchi.dll", "TivBarTabacchi.Configura"},
                            {"TivCambiamonete.dll", "TivCambiamonete.Configura"},
                            {"TivContatori.dll", "TivContatori.Configura"},
+                           {"TivGrattaEVinci.dll", "TivGrattaEVinci.Configura"},
                            {"TivAcconti.dll", "TivAcconti.Configura"},
+                           {"TivDettaglio.dll", "TivDettaglio.Configura"},
+                           {"TivPos.dll", "TivPos.Configura"},
+                           {"TivRefill.dll", "TivRefill.Configura"},
+                           {"TivHopper.dll", "TivHopper.Configura"},
+                           {"TivStampeSala.dll", "TivStampeSala.Configura"},
                            {"TivGiroconto.dll", "TivGiroconto.Configura"}},
                           error);
 }
@@ -373,11 +388,19 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    const std::pair<const char*, const char*> extensions[] = {
-        {"CASSA", "TivConteggi.Configura"},      {"MANUTENZIONE", "TivManutenzione.Configura"},
-        {"ARCHIVI", "TivArchiviSala.Configura"}, {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-        {"CONTATORI", "TivContatori.Configura"}, {"Acconti", "TivAcconti.Configura"},
-        {"Versamenti", "TivGiroconto.Configura"}};
+    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
+                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
+                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
+                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+                                                              {"CONTATORI", "TivContatori.Configura"},
+                                                              {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
+                                                              {"Acconti", "TivAcconti.Configura"},
+                                                              {"Conteggio", "TivDettaglio.Configura"},
+                                                              {"POS", "TivPos.Configura"},
+                                                              {"Refill", "TivRefill.Configura"},
+                                                              {"Hopper", "TivHopper.Configura"},
+                                                              {"StampeSala", "TivStampeSala.Configura"},
+                                                              {"Versamenti", "TivGiroconto.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
@@ -394,16 +417,24 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
-    // The reports the installation offers.
-    if (!insertOnce(db, QStringLiteral("stampe"),
-                    {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
-                     QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
-                     QStringLiteral("Ordine")},
-                    {QStringLiteral("ApertureChiusure"), QStringLiteral("Aperture e chiusure di cassa"),
-                     QStringLiteral("stampe\\ApertureChiusure.json"),
-                     QStringLiteral("stampe\\ApertureChiusure.mdb"), 1},
-                    error))
-        return false;
+    // The reports the installation offers: print code, description, template, template database.
+    const std::tuple<const char*, const char*, const char*, const char*> reports[] = {
+        {"ApertureChiusure", "Aperture e chiusure di cassa", "ApertureChiusure", "ApertureChiusure"},
+        {"StampaRefill", "Refill per apparecchio", "StampaRefill", "StampaUltimi7Giorni"},
+        {"StampaAcconti", "Acconti per apparecchio", "StampaAcconti", "StampaUltimi7Giorni"},
+        {"StampaHopper", "Livelli hopper per apparecchio", "StampaHopper", "StampaUltimi7Giorni"},
+        {"StampaPOS", "Pagamenti POS", "StampaPOS", "StampaPosVer"},
+        {"StampaVersamenti", "Versamenti in banca", "StampaVersamenti", "StampaPosVer"}};
+    for (const auto& [code, description, report, database] : reports)
+        if (!insertOnce(db, QStringLiteral("stampe"),
+                        {QStringLiteral("codiceStampa"), QStringLiteral("Descrizione"),
+                         QStringLiteral("NomeReport"), QStringLiteral("nomeTemporaneo"),
+                         QStringLiteral("Ordine")},
+                        {QString::fromLatin1(code), QString::fromLatin1(description),
+                         QStringLiteral("stampe\\%1.json").arg(QLatin1String(report)),
+                         QStringLiteral("stampe\\%1.mdb").arg(QLatin1String(database)), 1},
+                        error))
+            return false;
 
     const std::pair<int, const char*> collectionTypes[] = {
         {0, "Nessuna"}, {2, "Cambiamonete"}, {4, "Furgone"}, {6, "Incasso in sala"}};
@@ -453,7 +484,9 @@ bool addUser(QSqlDatabase& company, const QString& companyCode, const UserOption
 
 // The account of each accounting role of the demo company, one row.
 const std::pair<const char*, const char*> demoAccounts[] = {{"CassaLudora", "01.01.01"},
+                                                            {"Cassa", "01.01.02"},
                                                             {"CassaAcconti", "01.01.11"},
+                                                            {"CassaRefill", "01.01.12"},
                                                             {"CassaHopperCambiam", "01.01.09"},
                                                             {"CassaCaveau", "01.01.14"},
                                                             {"Banca", "01.01.20"},
@@ -483,11 +516,15 @@ bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
     }
     if (!insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error))
         return false;
-    // A demo laid before the change machines had their hopper account gets it.
-    return exec(db,
-                QStringLiteral("UPDATE TabAssociazioneConti SET CassaHopperCambiam = ? WHERE "
-                               "CassaHopperCambiam IS NULL OR CassaHopperCambiam = ''"),
-                {demoAccount("CassaHopperCambiam")}, error);
+    // A demo laid before the change machines had their hopper account, or the hall fund its cash account,
+    // gets it.
+    for (const char* role : {"CassaHopperCambiam", "Cassa"})
+        if (!exec(db,
+                  QStringLiteral("UPDATE TabAssociazioneConti SET %1 = ? WHERE %1 IS NULL OR %1 = ''")
+                      .arg(QLatin1String(role)),
+                  {demoAccount(role)}, error))
+            return false;
+    return true;
 }
 
 // Two active change machines with a few movements of money put in and taken out, when the company has none.
@@ -789,6 +826,34 @@ QString generatePassword() {
     return password;
 }
 
+namespace {
+
+bool writeHallFundPassword(QSqlDatabase& db, const QString& password, QString* error) {
+    const QVariantList key{QString::fromLatin1(schema::impostazioni::SezioneManutenzione),
+                           QString::fromLatin1(schema::impostazioni::ChiavePasswordFondo)};
+    return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), key,
+                error) &&
+           exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
+                key + QVariantList{hashPassword(password)}, error);
+}
+
+} // namespace
+
+bool setHallFundPassword(const QString& folder, const QString& password, QString* error) {
+    if (password.trimmed().isEmpty()) {
+        fail(error, QStringLiteral("the hall-fund password is empty"));
+        return false;
+    }
+    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
+    if (!QFileInfo::exists(menu)) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(menuDatabase)));
+        return false;
+    }
+    return withSqlite(
+        menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
+}
+
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error) {
     const QString path = folderPath(folder);
     if (!QFileInfo::exists(path + QLatin1String(mainDatabase))) {
@@ -838,7 +903,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             f + QLatin1String(menuDatabase), [&](QSqlDatabase& db) { return fillSearchComponent(db, error); },
             error))
         return std::nullopt;
-    if ((options.demo || !options.buildDir.isEmpty()) && !layBaseLayouts(f, error))
+    if (!layBaseLayouts(f, options.demo || !options.buildDir.isEmpty(), error))
         return std::nullopt;
     if (options.demo && !options.buildDir.isEmpty() && !copyDemoAssets(options.buildDir, f, error))
         return std::nullopt;
@@ -859,8 +924,13 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         QStringList added;
         if (!makeCompany(f, demo, !result.demoExisted, &added, error))
             return std::nullopt;
-        if (added.contains(QString::fromLatin1(demoUser)))
+        if (added.contains(QString::fromLatin1(demoUser))) {
             result.administratorPassword = password;
+            // The hall fund of a new demo gets its own password, printed once beside the administrator's.
+            result.hallFundPassword = generatePassword();
+            if (!setHallFundPassword(f, result.hallFundPassword, error))
+                return std::nullopt;
+        }
         result.companyCodes << demo.code;
     }
     for (const CompanyOptions& company : options.companies) {

@@ -32,6 +32,7 @@ struct InstallationResult {
     QString folder; // absolute, ending in "/"
     QStringList companyCodes;
     QString administratorPassword; // the demo's, only on the run that made its administrator
+    QString hallFundPassword;      // the demo's hall-fund password, only on that same run
     bool demoExisted = false;      // the folder already held the demo; its data were kept
 };
 
@@ -55,5 +56,9 @@ bool addCompany(const QString& folder, const CompanyOptions& company, QString* e
 
 // A random password of letters and digits, as the demo's administrator gets it.
 QString generatePassword();
+
+// Sets the hall-fund password of the installation in `folder` (its menu database must exist): the
+// setting's row holds the password's hash, replacing any earlier one. An empty password is refused.
+bool setHallFundPassword(const QString& folder, const QString& password, QString* error = nullptr);
 
 } // namespace tiv::tools

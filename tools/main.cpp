@@ -1,5 +1,7 @@
-// tivinstall: lays an installation folder, or the demo installation.
+// tivinstall: lays an installation folder, or the demo installation, or sets an installation's hall-fund
+// password (read from the standard input, so that it shows in no process list).
 //   tivinstall [--demo] [--build DIR] FOLDER
+//   tivinstall --password-fondo FOLDER < password
 #include "tools/installation.h"
 
 #include <QCommandLineParser>
@@ -19,8 +21,12 @@ int main(int argc, char** argv) {
         QStringLiteral("build"),
         QStringLiteral("Copia il programma e la cartella bin/ da questa cartella di build."),
         QStringLiteral("dir"));
+    const QCommandLineOption passwordFondo(
+        QStringLiteral("password-fondo"),
+        QStringLiteral("Imposta la password del fondo sala, letta dallo standard input."));
     parser.addOption(demo);
     parser.addOption(build);
+    parser.addOption(passwordFondo);
     parser.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("Cartella di installazione."));
     parser.process(app);
 
@@ -30,6 +36,17 @@ int main(int argc, char** argv) {
     if (args.size() != 1) {
         err << parser.helpText();
         return 2;
+    }
+
+    if (parser.isSet(passwordFondo)) {
+        const QString password = QTextStream(stdin).readLine();
+        QString error;
+        if (!tiv::tools::setHallFundPassword(args.first(), password, &error)) {
+            err << "Password non impostata: " << error << Qt::endl;
+            return 1;
+        }
+        out << "Password del fondo sala impostata." << Qt::endl;
+        return 0;
     }
 
     tiv::tools::InstallationOptions options;
@@ -60,6 +77,8 @@ int main(int argc, char** argv) {
         if (!result->administratorPassword.isEmpty())
             out << "Utente: " << tiv::tools::demoUser << " Password: " << result->administratorPassword
                 << Qt::endl;
+        if (!result->hallFundPassword.isEmpty())
+            out << "Password fondo sala (Imposta Fondo Ludora): " << result->hallFundPassword << Qt::endl;
     }
     return 0;
 }

@@ -32,6 +32,8 @@ public:
     }
     // The logged-in application object; nullptr when the login failed.
     ApplicazioneInterface* app() const { return app_; }
+    // The object itself, for the libraries that take it as their contract's Applicazione.
+    QObject* object() const { return object_.get(); }
     ui::ScriptedMessages& boxes() { return boxes_; }
     // Writes the texts of the boxes shown to standard error and gives back `codice`, the exit code.
     int fine(int codice) {

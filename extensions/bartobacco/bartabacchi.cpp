@@ -21,23 +21,6 @@ librocassa::StatoLibreria& statoLibreria() {
     return stato;
 }
 
-FrmBar::FrmBar(toolkit::ValoriEstensione& valori, QWidget* parent)
-    : FrmLibroCassa(librocassa::libroBar(), valori, statoLibreria(), parent) {
-    connect(calcolatrice(), SIGNAL(Salva()), this, SLOT(TivCalc1_Salva()));
-    connect(calcolatrice(), SIGNAL(Annulla()), this, SLOT(TivCalc1_Annulla()));
-    connect(findChild<QPushButton*>(QStringLiteral("CmdNuovoVersamento")), &QPushButton::clicked, this,
-            &FrmBar::CmdNuovoVersamento_Click);
-    connect(findChild<QPushButton*>(QStringLiteral("CmdEliminaVersamento")), &QPushButton::clicked, this,
-            &FrmBar::CmdEliminaVersamento_Click);
-    connect(findChild<QPushButton*>(QStringLiteral("CmdEliminaChiusura")), &QPushButton::clicked, this,
-            &FrmBar::CmdEliminaChiusura_Click);
-    connect(txtDataCAssa, &QDateEdit::dateChanged, this, &FrmBar::txtDataCAssa_Change);
-}
-
-QObject* FrmBar::calcolatrice() const {
-    return findChild<QWidget*>(QStringLiteral("TivCalc1"));
-}
-
 namespace {
 
 // A box's amount; 0 when it holds none.
@@ -45,10 +28,72 @@ Money importoDi(const QLineEdit* box) {
     return Money::parse(box->text().trimmed()).value_or(Money());
 }
 
+// A label's amount, as the window wrote it; 0 when it holds none.
+Money importoDi(const QLabel* label) {
+    return Money::parse(label->text().trimmed()).value_or(Money());
+}
+
+// An open total of the closing pane for the date, into its label; the value shown, or `prima` when the
+// query gave no row (the application object has shown why it failed).
+Money totaleAperte(app::ApplicazioneInterface& app, const QString& query, const QString& colonna,
+                   QLabel* label, Money prima) {
+    const app::RecordsetPtr rs = app.OpenRecordSet(query);
+    try {
+        if (!rs || rs->isEOF())
+            return prima;
+        const Money totale = giornale::denaro(rs->value(colonna));
+        label->setText(totale.toText());
+        return totale;
+    } catch (const std::exception&) {
+        return prima;
+    }
+}
+
 } // namespace
 
-void FrmBar::CmdNuovoVersamento_Click() {
-    QObject* calc = calcolatrice();
+FrmBarTabacchi::FrmBarTabacchi(librocassa::Libro libro, toolkit::ValoriEstensione& valori, QWidget* parent)
+    : FrmLibroCassa(std::move(libro), valori, statoLibreria(), parent) {
+    connect(calcolatrice(QStringLiteral("TivCalc1")), SIGNAL(Salva()), this, SLOT(TivCalc1_Salva()));
+    connect(calcolatrice(QStringLiteral("TivCalc1")), SIGNAL(Annulla()), this, SLOT(TivCalc1_Annulla()));
+    connect(findChild<QPushButton*>(QStringLiteral("CmdNuovoVersamento")), &QPushButton::clicked, this,
+            &FrmBarTabacchi::CmdNuovoVersamento_Click);
+    connect(findChild<QPushButton*>(QStringLiteral("CmdEliminaVersamento")), &QPushButton::clicked, this,
+            &FrmBarTabacchi::CmdEliminaVersamento_Click);
+}
+
+void FrmBarTabacchi::CmdNuovoVersamento_Click() {
+    nuovaEntrata(QStringLiteral("TivCalc1"));
+}
+
+void FrmBarTabacchi::TivCalc1_Annulla() {
+    annullaEntrata(QStringLiteral("TivCalc1"));
+}
+
+void FrmBarTabacchi::TivCalc1_Salva() {
+    salvaEntrata(
+        QStringLiteral("TivCalc1"), QStringLiteral("txtData"),
+        QStringLiteral("Confermi il salvataggio della registrazione del versamento di "),
+        [this](Money importo) { return SalvaVersamento(importo); }, [this] { CaricaVersamenti(); });
+}
+
+void FrmBarTabacchi::CmdEliminaVersamento_Click() {
+    eliminaPrima(QStringLiteral("ListaVersamenti"), 2, QStringLiteral("eliminato versamento di "), {});
+}
+
+QObject* FrmBarTabacchi::calcolatrice(const QString& nome) const {
+    return findChild<QWidget*>(nome);
+}
+
+QDate FrmBarTabacchi::dataDi(const QString& picker) const {
+    return findChild<QDateEdit*>(picker)->date();
+}
+
+QString FrmBarTabacchi::testoDi(const QString& box) const {
+    return findChild<QLineEdit*>(box)->text();
+}
+
+void FrmBarTabacchi::nuovaEntrata(const QString& nome) {
+    QObject* calc = calcolatrice(nome);
     com::setProperty(calc, QStringLiteral("Arrotondato"), true);
     if (!com::getProperty(calc, QStringLiteral("Enabled")).toBool())
         com::setProperty(calc, QStringLiteral("Text"), 0.0);
@@ -56,12 +101,14 @@ void FrmBar::CmdNuovoVersamento_Click() {
     static_cast<QWidget*>(calc)->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmBar::TivCalc1_Annulla() {
-    com::setProperty(calcolatrice(), QStringLiteral("Enabled"), false);
+void FrmBarTabacchi::annullaEntrata(const QString& nome) {
+    com::setProperty(calcolatrice(nome), QStringLiteral("Enabled"), false);
 }
 
-void FrmBar::TivCalc1_Salva() {
-    QObject* calc = calcolatrice();
+void FrmBarTabacchi::salvaEntrata(const QString& nome, const QString& picker, const QString& domanda,
+                                  const std::function<bool(Money)>& posta_,
+                                  const std::function<void()>& ricarica) {
+    QObject* calc = calcolatrice(nome);
     std::optional<Money> importo;
     try {
         importo = Money::fromDouble(com::getProperty(calc, QStringLiteral("Text")).toDouble());
@@ -72,38 +119,39 @@ void FrmBar::TivCalc1_Salva() {
         ui::msgBoxFrom(libreria(), QStringLiteral("Importo non valido."), ui::Exclamation);
         return;
     }
-    const QDate data = findChild<QDateEdit*>(QStringLiteral("txtData"))->date();
+    const QDate data = dataDi(picker);
     if (ui::msgBoxFrom(libreria(),
-                       QStringLiteral("Confermi il salvataggio della registrazione del versamento di ") +
-                           importo->toText() + QStringLiteral("€ in data ") + sys::shortDate(data) + u'?',
+                       domanda + importo->toText() + QStringLiteral("€ in data ") + sys::shortDate(data) +
+                           u'?',
                        ui::YesNo | ui::Question, QStringLiteral("Salvataggio")) != ui::Yes)
         return;
     com::setProperty(calc, QStringLiteral("Enabled"), false);
-    if (!importo->isZero() && !SalvaVersamento(*importo)) {
+    if (!importo->isZero() && !posta_(*importo)) {
         // Nothing was written: the entry stays open with its value.
         com::setProperty(calc, QStringLiteral("Enabled"), true);
         return;
     }
-    CaricaVersamenti();
+    ricarica();
     AggiornaSaldi();
     app().setData(sys::shortDate(data));
 }
 
-bool FrmBar::SalvaVersamento(Money importo) {
-    const QDate data = findChild<QDateEdit*>(QStringLiteral("txtData"))->date();
-    const QString nota = findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->text();
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = s.ruoloMancante({versamentoBar(importo, data, nota)});
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    return salvaVersamentoBar(s, importo, data, nota, [this](const Error& e) { mostraErrore(e); }) ==
-           librocassa::ServizioLibro::Esito::Fatto;
+bool FrmBarTabacchi::posta(const librocassa::Registrazione& r) {
+    return postaCon(
+        [&](const librocassa::ServizioLibro& s) { return s.ruoloMancante({r}); },
+        [&](librocassa::ServizioLibro& s, const auto& errore) { return salvaRegistrazione(s, r, errore); });
 }
 
-void FrmBar::CmdEliminaVersamento_Click() {
-    eliminaPrima(QStringLiteral("ListaVersamenti"), 2, QStringLiteral("eliminato versamento di "), {});
+FrmBar::FrmBar(toolkit::ValoriEstensione& valori, QWidget* parent)
+    : FrmBarTabacchi(librocassa::libroBar(), valori, parent) {
+    connect(findChild<QPushButton*>(QStringLiteral("CmdEliminaChiusura")), &QPushButton::clicked, this,
+            &FrmBar::CmdEliminaChiusura_Click);
+    connect(txtDataCAssa, &QDateEdit::dateChanged, this, &FrmBar::txtDataCAssa_Change);
+}
+
+bool FrmBar::SalvaVersamento(Money importo) {
+    return posta(
+        versamentoBar(importo, dataDi(QStringLiteral("txtData")), testoDi(QStringLiteral("txtDescrizione"))));
 }
 
 void FrmBar::CmdEliminaChiusura_Click() {
@@ -114,19 +162,13 @@ void FrmBar::CmdEliminaChiusura_Click() {
 }
 
 void FrmBar::aggiornaVersamenti() {
-    const app::RecordsetPtr rs = app().OpenRecordSet(
+    versamentiMostrati_ = totaleAperte(
+        app(),
         QStringLiteral(
             "select sum(pos) as sommaVersamenti from noteTeste where codCausale='BA2' and chiuso=0 "
             "and dataregistrazione<=") +
-        librocassa::ServizioLibro::letterale(txtDataCAssa->date()));
-    try {
-        if (!rs || rs->isEOF())
-            return;
-        versamentiMostrati_ = giornale::denaro(rs->value(QStringLiteral("sommaVersamenti")));
-        LabVersamenti->setText(versamentiMostrati_.toText());
-    } catch (const std::exception&) {
-        // The application object has shown why the query failed: the label keeps its text.
-    }
+            librocassa::ServizioLibro::letterale(txtDataCAssa->date()),
+        QStringLiteral("sommaVersamenti"), LabVersamenti, versamentiMostrati_);
 }
 
 void FrmBar::txtDataCAssa_Change() {
@@ -162,33 +204,151 @@ bool FrmBar::SalvaChiusura() {
     c.nota = txtNotaCassa->text();
     c.saldoAtteso = saldoUsato_;
     c.versamentiAttesi = versamentiMostrati_;
-    librocassa::ServizioLibro s = servizio();
-    const QString mancante = ruoloMancanteChiusura(s, c);
-    if (!mancante.isEmpty()) {
-        mostraContoMancante(mancante);
-        return false;
-    }
-    switch (salvaChiusuraBar(s, c, [this](const Error& e) { mostraErrore(e); })) {
-    case librocassa::ServizioLibro::Esito::Fatto:
-        return true;
-    case librocassa::ServizioLibro::Esito::Cambiato:
-        AggiornaSaldi();
-        aggiornaVersamenti();
-        CalcolaDifferenza();
-        ui::msgBoxFrom(
-            libreria(),
-            QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
-                           "totali sono stati aggiornati. Verificare e salvare di nuovo."),
-            ui::Exclamation);
-        return false;
-    case librocassa::ServizioLibro::Esito::Fallito:
-        break;
-    }
-    return false;
+    return postaChiusura(
+        [&](const librocassa::ServizioLibro& s) { return ruoloMancanteChiusura(s, c); },
+        [&](librocassa::ServizioLibro& s, const auto& errore) { return salvaChiusuraBar(s, c, errore); },
+        [this] { aggiornaVersamenti(); });
 }
 
 FrmTabacchi::FrmTabacchi(toolkit::ValoriEstensione& valori, QWidget* parent)
-    : FrmLibroCassa(librocassa::libroTabacchi(), valori, statoLibreria(), parent) {}
+    : FrmBarTabacchi(librocassa::libroTabacchi(), valori, parent) {
+    connect(calcolatrice(QStringLiteral("TivCalc3")), SIGNAL(Salva()), this, SLOT(TivCalc3_Salva()));
+    connect(calcolatrice(QStringLiteral("TivCalc3")), SIGNAL(Annulla()), this, SLOT(TivCalc3_Annulla()));
+    const auto premi = [this](const char* nome, void (FrmTabacchi::*azione)()) {
+        connect(findChild<QPushButton*>(QString::fromLatin1(nome)), &QPushButton::clicked, this, azione);
+    };
+    premi("CmdNuovoAcquisto", &FrmTabacchi::CmdNuovoAcquisto_Click);
+    premi("CmdEliminaAcquisto", &FrmTabacchi::CmdEliminaAcquisto_Click);
+    premi("CmdEliminaChiusura", &FrmTabacchi::CmdEliminaChiusura_Click);
+    connect(txtDataCAssa, &QDateEdit::dateChanged, this, &FrmTabacchi::txtDataCAssa_Change);
+}
+
+void FrmTabacchi::CmdNuovoAcquisto_Click() {
+    nuovaEntrata(QStringLiteral("TivCalc3"));
+}
+
+void FrmTabacchi::TivCalc3_Annulla() {
+    annullaEntrata(QStringLiteral("TivCalc3"));
+}
+
+void FrmTabacchi::TivCalc3_Salva() {
+    salvaEntrata(
+        QStringLiteral("TivCalc3"), QStringLiteral("txtDataAcquisto"),
+        QStringLiteral("Confermi il salvataggio della registrazione di acquisto per un importo di "),
+        [this](Money importo) { return SalvaAcquisto(importo); }, [this] { CaricaAcquisti(); });
+}
+
+bool FrmTabacchi::SalvaAcquisto(Money importo) {
+    return posta(acquistoTabacchi(importo, dataDi(QStringLiteral("txtDataAcquisto")),
+                                  testoDi(QStringLiteral("txtDescrizione3"))));
+}
+
+bool FrmTabacchi::SalvaVersamento(Money importo) {
+    return posta(versamentoTabacchi(importo, dataDi(QStringLiteral("txtData")),
+                                    testoDi(QStringLiteral("txtDescrizione"))));
+}
+
+void FrmTabacchi::CmdEliminaAcquisto_Click() {
+    eliminaPrima(QStringLiteral("ListaAcquisti"), 2, QStringLiteral("eliminato acquisto di "), {});
+}
+
+void FrmTabacchi::CmdEliminaChiusura_Click() {
+    librocassa::Eliminazione e;
+    e.riapri = {QStringLiteral("TB1"), QStringLiteral("TB2")};
+    e.differenza = QStringLiteral("TB4");
+    eliminaPrima(QStringLiteral("ListaCassa"), 2, QStringLiteral("eliminato registrazione cassa di "), e);
+}
+
+void FrmTabacchi::aggiornaTotali() {
+    const QString giorno = librocassa::ServizioLibro::letterale(txtDataCAssa->date());
+    mostrati_.versamenti = totaleAperte(
+        app(),
+        QStringLiteral("select sum(pos) as sommaVersamenti from noteTeste where codCausale='TB2' and "
+                       "chiuso=0 and dataregistrazione<=") +
+            giorno,
+        QStringLiteral("sommaVersamenti"), LabVersamenti, mostrati_.versamenti);
+    mostrati_.acquisti = totaleAperte(
+        app(),
+        QStringLiteral("select sum(TotIntrodotto) as sommaAcquisti from noteTeste where codCausale='TB1' and "
+                       "chiuso=0 and dataregistrazione<=") +
+            giorno,
+        QStringLiteral("sommaAcquisti"), LabAcquisti, mostrati_.acquisti);
+}
+
+void FrmTabacchi::txtDataCAssa_Change() {
+    aggiornaTotali();
+}
+
+void FrmTabacchi::leggiSaldi() {
+    mostrati_.saldoCassa = saldoCassa_;
+    mostrati_.saldoTabacchi = importoDi(LabSaldoTagliandi);
+}
+
+bool FrmTabacchi::perTabacchi() const {
+    return txtPresenti->isEnabled();
+}
+
+void FrmTabacchi::dopoNuovaRegistrazione(const QString& pulsante) {
+    const bool tabacchi = pulsante.compare(QLatin1String("CmdNuovoConteggio"), Qt::CaseInsensitive) == 0;
+    impostaDataCassa(dataCompetenza());
+    aggiornaTotali();
+    leggiSaldi();
+    for (QLineEdit* b : {txtCassa, txtPagati, txtPresenti})
+        b->setText(QStringLiteral("0"));
+    LabDifferenza->setText(QStringLiteral("0"));
+    txtNotaCassa->setText(tabacchi ? QStringLiteral("Verifica Tabacchi") : QStringLiteral("Verifica Cassa"));
+    (tabacchi ? txtCassa : txtPagati)->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmTabacchi::CalcolaDifferenza() {
+    // A box that loses the focus as the entry ends changes nothing.
+    if (!txtCassa->isEnabled())
+        return;
+    leggiSaldi();
+    const Money presenti = importoDi(txtPresenti);
+    const ConteggioTabacchi c =
+        calcolaTabacchi(perTabacchi(), importoDi(txtCassa), importoDi(txtPagati), presenti, mostrati_);
+    if (c.perTabacchi) {
+        txtPagati->setText(c.venduti.toText());
+        if (presenti.isZero())
+            txtPresenti->setText(c.atteso.toText());
+        else
+            LabDifferenza->setText(c.differenza.toText());
+        return;
+    }
+    if (c.cassa.isZero())
+        txtCassa->setText(c.cassaAttesa.toText());
+    else
+        LabDifferenza->setText(c.differenza.toText());
+    txtPresenti->setText(c.presenti.toText());
+}
+
+bool FrmTabacchi::SalvaChiusura() {
+    ChiusuraTabacchi c;
+    c.data = txtDataCAssa->date();
+    c.perTabacchi = perTabacchi();
+    c.cassa = importoDi(txtCassa);
+    c.venduti = importoDi(txtPagati);
+    c.presenti = importoDi(txtPresenti);
+    c.nota = txtNotaCassa->text();
+    c.mostrati = mostrati_;
+    ConteggioTabacchi conto;
+    SaldiTabacchi letti;
+    const bool fatto =
+        postaChiusura([&](const librocassa::ServizioLibro& s) { return ruoloMancanteChiusura(s, c); },
+                      [&](librocassa::ServizioLibro& s, const auto& errore) {
+                          return salvaChiusuraTabacchi(s, c, conto, letti, errore);
+                      },
+                      [this] { aggiornaTotali(); });
+    // The derived box shows the figure posted.
+    if (fatto && conto.perTabacchi) {
+        txtPagati->setText(conto.venduti.toText());
+    } else if (fatto) {
+        txtPresenti->setText(conto.presenti.toText());
+        LabDifferenza->setText(conto.differenza.toText());
+    }
+    return fatto;
+}
 
 namespace {
 

@@ -85,15 +85,19 @@ QString ruoloMancanteChiusura(const ServizioLibro& s, const ChiusuraBar& c) {
     return s.ruoloMancante(r);
 }
 
-ServizioLibro::Esito salvaVersamentoBar(ServizioLibro& s, Money importo_, QDate data, const QString& nota,
+ServizioLibro::Esito salvaRegistrazione(ServizioLibro& s, const Registrazione& r,
                                         const std::function<void(const Error&)>& errore) {
-    const Registrazione r = versamentoBar(importo_, data, nota);
     return s.transazione(
         [&] {
             s.scrivi(r);
             return true;
         },
         errore);
+}
+
+ServizioLibro::Esito salvaVersamentoBar(ServizioLibro& s, Money importo_, QDate data, const QString& nota,
+                                        const std::function<void(const Error&)>& errore) {
+    return salvaRegistrazione(s, versamentoBar(importo_, data, nota), errore);
 }
 
 ServizioLibro::Esito salvaChiusuraBar(ServizioLibro& s, const ChiusuraBar& c,

@@ -47,6 +47,11 @@ librocassa::Registrazione differenzaBar(const ChiusuraBar& c, Money differenza, 
 // The first role the closing's postings would use without an account; empty when all are set.
 QString ruoloMancanteChiusura(const librocassa::ServizioLibro& s, const ChiusuraBar& c);
 
+// Posts one registration on its own. Fatto once committed.
+librocassa::ServizioLibro::Esito salvaRegistrazione(librocassa::ServizioLibro& s,
+                                                    const librocassa::Registrazione& r,
+                                                    const std::function<void(const Error&)>& errore);
+
 // Posts a deposit. Fatto once committed.
 librocassa::ServizioLibro::Esito salvaVersamentoBar(librocassa::ServizioLibro& s, Money importo, QDate data,
                                                     const QString& nota,

@@ -2,6 +2,8 @@
 
 #include "extensions/changemachines/frmsaldo.h"
 #include "extensions/changemachines/movimenti.h"
+#include "extensions/changemachines/procedure.h"
+#include "extensions/changemachines/registrazione.h"
 #include "extensions/changemachines/stato.h"
 #include "platform/sys/error.h"
 #include "platform/ui/caption.h"
@@ -14,16 +16,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <memory>
+
 namespace tiv::cambiamonete {
 
 Stato& stato() {
     static Stato s;
     return s;
-}
-
-FinestreCambiamonete& finestre() {
-    static FinestreCambiamonete f;
-    return f;
 }
 
 namespace {
@@ -94,23 +93,31 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
         toolkit::coloraPulsante(b, tastierino::coloreVb(p.colore));
     }
     const auto pulsante = [this](const char* nome) { return findChild<QPushButton*>(QLatin1String(nome)); };
-    connect(pulsante("CmdApertura"), &QPushButton::clicked, this,
-            [this] { modo("APERTURA", finestre().operazione); });
-    connect(pulsante("cmdVariazione"), &QPushButton::clicked, this,
-            [this] { modo("VARIAZIONE", finestre().operazione); });
-    connect(pulsante("cmdChiusura"), &QPushButton::clicked, this,
-            [this] { modo("CHIUSURA", finestre().operazione); });
-    connect(pulsante("CmdSvuoto"), &QPushButton::clicked, this,
-            [this] { modo("SCARICO", finestre().scarico); });
+    connect(pulsante("CmdApertura"), &QPushButton::clicked, this, [this] { modo("APERTURA"); });
+    connect(pulsante("cmdVariazione"), &QPushButton::clicked, this, [this] { modo("VARIAZIONE"); });
+    connect(pulsante("cmdChiusura"), &QPushButton::clicked, this, [this] { modo("CHIUSURA"); });
+    connect(pulsante("CmdSvuoto"), &QPushButton::clicked, this, [this] { modo("SCARICO"); });
     connect(pulsante("CmdSaldo"), &QPushButton::clicked, this, &FrmArchivi::saldo);
     connect(pulsante("Command4"), &QPushButton::clicked, this, &FrmArchivi::Command4_Click);
     toolkit::Centra(this);
 }
 
-void FrmArchivi::modo(const char* tipo, const std::function<void(QWidget*)>& apri) {
+void FrmArchivi::modo(const char* tipo) {
     stato().TipoOperazione = QString::fromLatin1(tipo);
-    if (apri)
-        apri(this);
+    app::ApplicazioneInterface* app = valori_.app();
+    if (!app) {
+        mostraErrore(Error::standard(err::ObjectNotSet));
+        return;
+    }
+    delete procedura_;
+    // Loaded anew at every click, so that its load sees the new mode; modal over the menu.
+    std::unique_ptr<FrmProcedura> w;
+    if (stato().TipoOperazione == modo::Scarico)
+        w = std::make_unique<FrmScarico>(*app, this);
+    else
+        w = std::make_unique<FrmOperazione>(*app, this);
+    procedura_ = w.get();
+    w->exec();
 }
 
 void FrmArchivi::saldo() {
@@ -126,8 +133,9 @@ void FrmArchivi::saldo() {
 }
 
 void FrmArchivi::Command4_Click() {
-    if (finestre().chiudiOperazione)
-        finestre().chiudiOperazione();
+    // Unloads the fund wizard when it is loaded, then the menu.
+    if (procedura_ && procedura_->objectName() == u"FrmOperazione")
+        procedura_->close();
     close();
 }
 

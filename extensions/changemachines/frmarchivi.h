@@ -1,27 +1,16 @@
 #pragma once
 
 // The change-machine menu FrmArchivi "..:: GESTIONE CAMBIAMONETE ::..": five mode buttons, each writing the
-// operation mode TipoOperazione and opening its window modally over the menu, and "&Chiudi".
+// operation mode TipoOperazione and opening its window modally over the menu (the fund wizard FrmOperazione
+// for "APERTURA", "VARIAZIONE" and "CHIUSURA", the unloading FrmScarico for "SCARICO", the balances
+// frmSaldo for "SALDO"), and "&Chiudi".
 
 #include "toolkit/extension/configura.h"
 
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
-
 namespace tiv::cambiamonete {
-
-// The windows of the mode buttons, opened modally over the menu (parent) once the mode is written. The fund
-// wizard FrmOperazione serves "APERTURA", "VARIAZIONE" and "CHIUSURA", the unloading FrmScarico "SCARICO";
-// an empty entry opens nothing. The balances window is the library's own.
-struct FinestreCambiamonete {
-    std::function<void(QWidget* menu)> operazione;
-    std::function<void(QWidget* menu)> scarico;
-    // Unloads FrmOperazione when it is loaded (its window stays with whoever opened it).
-    std::function<void()> chiudiOperazione;
-};
-FinestreCambiamonete& finestre();
 
 class FrmArchivi : public QDialog {
     Q_OBJECT
@@ -30,11 +19,14 @@ public:
     explicit FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent = nullptr);
 
 private:
-    void modo(const char* tipo, const std::function<void(QWidget*)>& apri);
+    // Writes the mode, then loads its wizard anew and shows it modally over the menu.
+    void modo(const char* tipo);
     void saldo();
     void Command4_Click();
 
     toolkit::ValoriEstensione& valori_;
+    // The wizard while it is loaded: at most one exists.
+    QPointer<QDialog> procedura_;
 };
 
 } // namespace tiv::cambiamonete

@@ -1,5 +1,7 @@
 #include "extensions/meters/frmarchivi.h"
 
+#include "extensions/meters/frmcontatori.h"
+#include "extensions/meters/frminscontatori.h"
 #include "extensions/meters/stato.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
@@ -142,7 +144,13 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
     const auto pulsante = [this](const char* nome) {
         return findChild<QPushButton*>(QString::fromLatin1(nome));
     };
-    // The batch entry comes with its own window; until then the button does nothing.
+    connect(pulsante("CmdInserimento"), &QPushButton::clicked, this, [this] {
+        guardato([this] {
+            FrmInsContatori inserimento(valori_, this);
+            inserimento.Form_Load();
+            inserimento.exec();
+        });
+    });
     connect(pulsante("Command2"), &QPushButton::clicked, this,
             [this] { guardato([this] { importaDaVosko(); }); });
     connect(pulsante("Command3"), &QPushButton::clicked, this, [] {
@@ -150,9 +158,12 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
                        QStringLiteral("Diritti insufficenti per cambiare i parametri"), ui::OkOnly);
     });
     connect(pulsante("cmdSincronizza"), &QPushButton::clicked, this, [this] { letturaConcessionario(); });
-    // The record form comes with its own window; the print code is set for it already.
-    connect(pulsante("Command1"), &QPushButton::clicked, this,
-            [this] { guardato([this] { valori_.CodiceStampa = QStringLiteral("Contatori"); }); });
+    connect(pulsante("Command1"), &QPushButton::clicked, this, [this] {
+        guardato([this] {
+            valori_.CodiceStampa = QStringLiteral("Contatori");
+            mostraFrmContatori(valori_, this);
+        });
+    });
     connect(pulsante("Command4"), &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(ui::pixels(Larghezza), ui::pixels(Altezza));
     toolkit::Centra(this);
@@ -218,6 +229,7 @@ void FrmArchivi::letturaConcessionario() {
 }
 
 void FrmArchivi::closeEvent(QCloseEvent* event) {
+    chiudiFrmContatori(this);
     // Only the last collector this window started, and only while it still runs; nothing is reported.
     if (collettore_ != 0 && sys::Processes::isRunning(collettore_))
         sys::Processes::terminate(collettore_);

@@ -92,22 +92,9 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, RegistriSala& registri
 }
 
 void FrmArchivi::mostra(Registro r) {
-    QPointer<QWidget>& aperto = registri_.aperto(r);
-    if (!aperto) {
-        const ApriRegistro& apri = registri_.maker(r);
-        if (!apri)
-            return;
-        QWidget* form = apri(valori_);
-        if (!form)
-            return;
-        // A window of the menu, so that it stays usable over a modal menu.
-        form->setParent(this, form->windowFlags() | Qt::Window);
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        aperto = form;
-    }
-    aperto->show();
-    aperto->raise();
-    aperto->activateWindow();
+    const ApriRegistro& apri = registri_.maker(r);
+    toolkit::mostraFinestraUnica(
+        registri_.aperto(r), [&]() -> QWidget* { return apri ? apri(valori_) : nullptr; }, this);
 }
 
 void FrmArchivi::mostraGuardato(Registro r) {

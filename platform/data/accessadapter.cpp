@@ -1,10 +1,15 @@
 #include "platform/data/accessadapter.h"
 
 #include "platform/data/sqltext.h"
+#include "platform/sys/dates.h"
+#include "platform/sys/runtime.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -274,6 +279,56 @@ private:
     std::size_t where_ = npos;
 };
 
+// SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, the LIMIT placed at the end of that SELECT
+// (before the ")" closing a sub-query); SELECT DISTINCTROW ... -> SELECT ...: on the rows of the tables
+// it names every row is distinct already.
+void rewriteSelectHeads(std::vector<Token>& t) {
+    const auto next = [&t](std::size_t i) {
+        for (++i; i < t.size(); ++i)
+            if (significant(t[i]))
+                return i;
+        return t.size();
+    };
+    const auto blank = [&t](std::size_t i) { t[i] = {Kind::Blank, {}, t[i].start}; };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!isWord(t[i], QLatin1StringView("select")))
+            continue;
+        std::size_t k = next(i);
+        if (k < t.size() && isWord(t[k], QLatin1StringView("distinctrow"))) {
+            blank(k);
+            k = next(k);
+        } else if (k < t.size() &&
+                   (isWord(t[k], QLatin1StringView("distinct")) || isWord(t[k], QLatin1StringView("all")))) {
+            k = next(k);
+        }
+        if (k >= t.size() || !isWord(t[k], QLatin1StringView("top")))
+            continue;
+        const std::size_t n = next(k);
+        if (n >= t.size() || t[n].kind != Kind::Number)
+            continue;
+        const std::size_t after = next(n);
+        if (after < t.size() && isWord(t[after], QLatin1StringView("percent")))
+            continue;
+        const std::vector<Token> limit = {{Kind::Blank, QStringLiteral(" "), 0},
+                                          {Kind::Word, QStringLiteral("LIMIT"), 0},
+                                          {Kind::Blank, QStringLiteral(" "), 0},
+                                          {Kind::Number, t[n].text, 0}};
+        blank(k);
+        blank(n);
+        int depth = 0;
+        std::size_t end = t.size();
+        for (std::size_t j = n + 1; j < t.size(); ++j) {
+            if (isPunct(t[j], QLatin1StringView("(")))
+                ++depth;
+            else if (isPunct(t[j], QLatin1StringView(")")) && --depth < 0) {
+                end = j;
+                break;
+            }
+        }
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(end), limit.begin(), limit.end());
+    }
+}
+
 } // namespace
 
 QString adaptAccessSql(const QString& sql) {
@@ -300,49 +355,446 @@ QString adaptAccessSql(const QString& sql) {
         else if (depth <= 0 && isPunct(t, QLatin1StringView(";")))
             t = {Kind::Blank, {}, t.start};
     }
+    rewriteSelectHeads(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        Token& t = tokens[i];
+        if (isPunct(t, QLatin1StringView("&"))) {
+            t.text = QStringLiteral("||"); // Access joins texts with "&"
+        } else if (isWord(t, QLatin1StringView("left")) || isWord(t, QLatin1StringView("right"))) {
+            // LEFT and RIGHT are join words to SQLite: called as functions they take names of their own.
+            std::size_t k = i + 1;
+            while (k < tokens.size() && tokens[k].kind == Kind::Blank)
+                ++k;
+            if (k < tokens.size() && isPunct(tokens[k], QLatin1StringView("(")))
+                t.text = QStringLiteral("access_") + t.text.toLower();
+        }
+    }
     return Statement(std::move(tokens)).rewrite();
 }
 
 namespace {
 
-std::optional<QDate> dateArgument(sqlite3_value* v) {
+// ---- the Access functions of typed statements ----
+
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    return false;
+}
+
+QString textArgument(sqlite3_value* v) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    if (!text)
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context* ctx, const char* what) {
+    sqlite3_result_error(ctx, what, -1);
+}
+
+// A date argument: a stored date text ("yyyy-MM-dd", optionally with the time), nothing for anything else.
+std::optional<QDateTime> dateTimeArgument(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
-    const QString s = QString::fromUtf8(text).trimmed();
+    const QString s = textArgument(v).trimmed();
     const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         return std::nullopt;
-    return d;
+    if (s.size() == 10)
+        return QDateTime(d, QTime(0, 0));
+    const QString rest = s.mid(11);
+    for (const char* form : {"HH:mm:ss", "HH:mm:ss.zzz", "HH:mm"}) {
+        const QTime t = QTime::fromString(rest, QString::fromLatin1(form));
+        if ((s.at(10) == u' ' || s.at(10) == u'T') && t.isValid())
+            return QDateTime(d, t);
+    }
+    return std::nullopt;
 }
 
-// datediff(interval, from, to): with the interval 'd', the days from one date to the other, their times of
-// day not counting (Access counts the midnights crossed).
-void datediff(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    for (int i = 0; i < 3; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
+std::optional<QDate> dateArgument(sqlite3_value* v) {
+    const auto d = dateTimeArgument(v);
+    if (!d)
+        return std::nullopt;
+    return d->date();
+}
+
+QString storedForm(const QDateTime& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A number argument: numbers as they are, texts read with the decimal comma of the Italian locale.
+std::optional<double> numberArgument(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+        return sys::italianNumber(textArgument(v));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Nz(x) and Nz(x, y): x, or y (an empty text without one) when x is Null.
+void nz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+// The text functions: Null in, Null out.
+template <typename F> void textFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, F&& f) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    f();
+}
+
+qsizetype lengthArgument(sqlite3_value* v) {
+    return static_cast<qsizetype>(std::max<sqlite3_int64>(0, sqlite3_value_int64(v)));
+}
+
+void len(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] { sqlite3_result_int64(ctx, textArgument(argv[0]).size()); });
+}
+void left(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv,
+                 [&] { resultText(ctx, textArgument(argv[0]).left(lengthArgument(argv[1]))); });
+}
+void right(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv,
+                 [&] { resultText(ctx, textArgument(argv[0]).right(lengthArgument(argv[1]))); });
+}
+// Mid(s, start[, length]): start counts from 1.
+void mid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const sqlite3_int64 start = sqlite3_value_int64(argv[1]);
+        if (start < 1) {
+            resultError(ctx, "Mid: start below 1");
             return;
         }
-    const auto* interval = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    if (!interval || QString::fromUtf8(interval).trimmed().compare(u"d", Qt::CaseInsensitive) != 0) {
-        sqlite3_result_error(ctx, "datediff: unsupported interval", -1);
-        return;
-    }
-    const auto from = dateArgument(argv[1]);
-    const auto to = dateArgument(argv[2]);
-    if (!from || !to) {
-        sqlite3_result_error(ctx, "datediff: argument is not a date", -1);
-        return;
-    }
-    sqlite3_result_int64(ctx, from->daysTo(*to));
+        const QString s = textArgument(argv[0]);
+        resultText(ctx, argc > 2 ? s.mid(start - 1, lengthArgument(argv[2])) : s.mid(start - 1));
+    });
 }
+void ucase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] { resultText(ctx, textArgument(argv[0]).toUpper()); });
+}
+void lcase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] { resultText(ctx, textArgument(argv[0]).toLower()); });
+}
+// InStr([start,] s, wanted): the 1-based position of wanted in s from start, without regard to case; 0 when
+// it is not there.
+void instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const sqlite3_int64 start = argc == 3 ? sqlite3_value_int64(argv[0]) : 1;
+        if (start < 1) {
+            resultError(ctx, "InStr: start below 1");
+            return;
+        }
+        const QString s = textArgument(argv[argc - 2]);
+        const QString wanted = textArgument(argv[argc - 1]);
+        const qsizetype at = s.indexOf(wanted, start - 1, Qt::CaseInsensitive);
+        sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
+    });
+}
+// Val(x): the number at the start of the text, as the platform's Val reads it.
+void val(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] { sqlite3_result_double(ctx, sys::val(textArgument(argv[0]))); });
+}
+
+// CInt and CLng: rounded half to even, refused beyond 16 or 32 bits.
+template <qint64 Min, qint64 Max> void wholeNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const std::optional<double> v = numberArgument(argv[0]);
+        if (!v) {
+            resultError(ctx, "Type mismatch");
+            return;
+        }
+        const double r = std::nearbyint(*v);
+        if (!(r >= static_cast<double>(Min) && r <= static_cast<double>(Max))) {
+            resultError(ctx, "Overflow");
+            return;
+        }
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+    });
+}
+void cdbl(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const std::optional<double> v = numberArgument(argv[0]);
+        if (!v) {
+            resultError(ctx, "Type mismatch");
+            return;
+        }
+        sqlite3_result_double(ctx, *v);
+    });
+}
+// CStr(x): a number in the general format with the decimal comma, a text as it is.
+void cstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            resultText(ctx, sys::generalNumber(sqlite3_value_double(argv[0])));
+        else
+            resultText(ctx, textArgument(argv[0]));
+    });
+}
+
+// Year, Month and Day of a stored date.
+template <int Part> void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const auto d = dateArgument(argv[0]);
+        if (!d) {
+            resultError(ctx, "Type mismatch: not a date");
+            return;
+        }
+        sqlite3_result_int(ctx, Part == 0 ? d->year() : Part == 1 ? d->month() : d->day());
+    });
+}
+
+// Now() and Date(): local time, in the stored form.
+void now(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, storedForm(sys::Clock::now()));
+}
+void today(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, storedForm(QDateTime(sys::Clock::today(), QTime(0, 0))));
+}
+
+enum class Interval { Year, Month, Day, Hour, Minute, Second };
+
+std::optional<Interval> intervalArgument(sqlite3_value* v) {
+    const QString s = textArgument(v).trimmed().toLower();
+    if (s == u"yyyy")
+        return Interval::Year;
+    if (s == u"m")
+        return Interval::Month;
+    if (s == u"d")
+        return Interval::Day;
+    if (s == u"h")
+        return Interval::Hour;
+    if (s == u"n")
+        return Interval::Minute;
+    if (s == u"s")
+        return Interval::Second;
+    return std::nullopt;
+}
+
+// DateAdd(interval, n, date): the date moved by n whole intervals ("yyyy", "m", "d", "h", "n", "s"); a month
+// or year move lands on the month's last day when the day does not exist there.
+void dateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const auto interval = intervalArgument(argv[0]);
+        const auto d = dateTimeArgument(argv[2]);
+        if (!interval) {
+            resultError(ctx, "dateadd: unsupported interval");
+            return;
+        }
+        if (!d) {
+            resultError(ctx, "dateadd: argument is not a date");
+            return;
+        }
+        const qint64 n = static_cast<qint64>(std::trunc(sqlite3_value_double(argv[1])));
+        QDateTime r;
+        switch (*interval) {
+        case Interval::Year:
+            r = d->addYears(static_cast<int>(n));
+            break;
+        case Interval::Month:
+            r = d->addMonths(static_cast<int>(n));
+            break;
+        case Interval::Day:
+            r = d->addDays(n);
+            break;
+        case Interval::Hour:
+            r = d->addSecs(n * 3600);
+            break;
+        case Interval::Minute:
+            r = d->addSecs(n * 60);
+            break;
+        case Interval::Second:
+            r = d->addSecs(n);
+            break;
+        }
+        resultText(ctx, storedForm(r));
+    });
+}
+
+// DateDiff(interval, from, to): the interval boundaries crossed from one date to the other, as Access
+// counts them: "d" the midnights, "m" the month changes, "yyyy" the year changes, "h", "n", "s" the
+// hours, minutes and seconds.
+void datediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    textFunction(ctx, argc, argv, [&] {
+        const auto interval = intervalArgument(argv[0]);
+        if (!interval) {
+            resultError(ctx, "datediff: unsupported interval");
+            return;
+        }
+        const auto from = dateTimeArgument(argv[1]);
+        const auto to = dateTimeArgument(argv[2]);
+        if (!from || !to) {
+            resultError(ctx, "datediff: argument is not a date");
+            return;
+        }
+        // Seconds from a fixed origin, the time zone left out: the dates are wall-clock texts.
+        const auto seconds = [](const QDateTime& d) {
+            return QDate(1, 1, 1).daysTo(d.date()) * 86400 + d.time().msecsSinceStartOfDay() / 1000;
+        };
+        const auto floorDiv = [](qint64 a, qint64 b) {
+            return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+        };
+        qint64 r = 0;
+        switch (*interval) {
+        case Interval::Year:
+            r = to->date().year() - from->date().year();
+            break;
+        case Interval::Month:
+            r = (to->date().year() - from->date().year()) * 12 + to->date().month() - from->date().month();
+            break;
+        case Interval::Day:
+            r = from->date().daysTo(to->date());
+            break;
+        case Interval::Hour:
+            r = floorDiv(seconds(*to), 3600) - floorDiv(seconds(*from), 3600);
+            break;
+        case Interval::Minute:
+            r = floorDiv(seconds(*to), 60) - floorDiv(seconds(*from), 60);
+            break;
+        case Interval::Second:
+            r = seconds(*to) - seconds(*from);
+            break;
+        }
+        sqlite3_result_int64(ctx, r);
+    });
+}
+
+// Format(date, mask) with the date masks: yyyy, yy, mmmm, mmm, mm, m (minutes right after an hour), dddd,
+// ddd, dd, d, hh, h, nn, n, ss, s; any other character is copied, a "\" copies the next one. Month and
+// day names are Italian. A value that is no date comes back as its text.
+void format(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto d = dateTimeArgument(argv[0]);
+    const QString mask = argc > 1 ? textArgument(argv[1]) : QString();
+    if (!d || mask.isEmpty()) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    QString out;
+    bool afterHour = false;
+    qsizetype i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask.at(i).toLower();
+        if (mask.at(i) == u'\\' && i + 1 < mask.size()) {
+            out += mask.at(i + 1);
+            i += 2;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < mask.size() && mask.at(i + run).toLower() == c)
+            ++run;
+        const QDate date = d->date();
+        const QTime time = d->time();
+        if (c == u'y') {
+            out += run >= 4 ? QString::number(date.year()) : two(date.year() % 100);
+            run = run >= 4 ? 4 : 2;
+            afterHour = false;
+        } else if (c == u'm' && afterHour && run <= 2) {
+            out += run == 2 ? two(time.minute()) : QString::number(time.minute());
+            afterHour = false;
+        } else if (c == u'm') {
+            run = std::min<qsizetype>(run, 4);
+            out += run == 4   ? italiano.monthName(date.month())
+                   : run == 3 ? italiano.monthName(date.month(), QLocale::ShortFormat)
+                   : run == 2 ? two(date.month())
+                              : QString::number(date.month());
+        } else if (c == u'd') {
+            run = std::min<qsizetype>(run, 4);
+            out += run == 4   ? italiano.dayName(date.dayOfWeek())
+                   : run == 3 ? italiano.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                   : run == 2 ? two(date.day())
+                              : QString::number(date.day());
+            afterHour = false;
+        } else if (c == u'h') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 2 ? two(time.hour()) : QString::number(time.hour());
+            afterHour = true;
+        } else if (c == u'n') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 2 ? two(time.minute()) : QString::number(time.minute());
+            afterHour = false;
+        } else if (c == u's') {
+            run = std::min<qsizetype>(run, 2);
+            out += run == 2 ? two(time.second()) : QString::number(time.second());
+            afterHour = false;
+        } else {
+            out += mask.mid(i, run);
+        }
+        i += run;
+    }
+    resultText(ctx, out);
+}
+
+using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct Registration {
+    const char* name;
+    int arguments;
+    Function function;
+    bool deterministic = true;
+};
+
+const Registration Registrations[] = {
+    {"nz", 1, &nz},
+    {"nz", 2, &nz},
+    {"len", 1, &len},
+    {"access_left", 2, &left},
+    {"access_right", 2, &right},
+    {"mid", 2, &mid},
+    {"mid", 3, &mid},
+    {"ucase", 1, &ucase},
+    {"lcase", 1, &lcase},
+    {"instr", 2, &instr},
+    {"instr", 3, &instr},
+    {"val", 1, &val},
+    {"cint", 1, &wholeNumber<-32768, 32767>},
+    {"clng", 1, &wholeNumber<-2147483648LL, 2147483647LL>},
+    {"cdbl", 1, &cdbl},
+    {"cstr", 1, &cstr},
+    {"year", 1, &datePart<0>},
+    {"month", 1, &datePart<1>},
+    {"day", 1, &datePart<2>},
+    {"now", 0, &now, false},
+    {"date", 0, &today, false},
+    {"dateadd", 3, &dateadd},
+    {"datediff", 3, &datediff},
+    {"format", 1, &format},
+    {"format", 2, &format},
+};
 
 } // namespace
 
 int registerAccessFunctions(sqlite3* db) {
-    return sqlite3_create_function_v2(db, "datediff", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      &datediff, nullptr, nullptr, nullptr);
+    for (const Registration& r : Registrations) {
+        const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(db, r.name, r.arguments, flags, nullptr, r.function,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
 }
 
 } // namespace tiv::data

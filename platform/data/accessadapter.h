@@ -23,11 +23,22 @@ namespace tiv::data {
 //       statement raises error 5;
 //   CREATE TABLE / ALTER TABLE ADD   -> MEMO becomes TEXT, text columns compare without case
 //       (COLLATE NOCASE), a COUNTER / AUTOINCREMENT column becomes an INTEGER key.
-// Everything else (joins, aggregates, In (...), Is Null, LIKE, iif, derived tables) SQLite runs as written.
+//   a & b                            -> a || b (Access joins texts with "&");
+//   SELECT [DISTINCT] TOP n ...      -> SELECT [DISTINCT] ... LIMIT n (at the end of that SELECT, also
+//       inside a sub-query); TOP n PERCENT stays as written;
+//   SELECT DISTINCTROW ...           -> SELECT ...;
+//   Left(...), Right(...)            -> access_left(...), access_right(...) (LEFT and RIGHT are join words
+//       to SQLite).
+// Everything else (joins, aggregates, In (...), Is Null, LIKE, iif, trim, ltrim, rtrim, derived tables)
+// SQLite runs as written.
 QString adaptAccessSql(const QString& sql);
 
-// Registers on an SQLite handle the functions that the Access statements call and SQLite lacks:
-// datediff('d', from, to), whole days between two dates. Returns SQLite's result code.
+// Registers on an SQLite handle the Access functions that SQLite lacks, for the statements the operator
+// types: Nz, Len, Left, Right, Mid, UCase, LCase, InStr (2 and 3 arguments, case ignored), Val, CInt, CLng
+// (half to even, refused beyond 16 and 32 bits), CDbl, CStr (numbers with the decimal comma), Year, Month,
+// Day, Now() and Date() (local time, in the stored form 'YYYY-MM-DD HH:MM:SS'), DateAdd and DateDiff with
+// the intervals 'yyyy', 'm', 'd', 'h', 'n', 's', and Format with date masks. Dates are the stored texts; a
+// Null argument gives Null. Returns SQLite's result code.
 int registerAccessFunctions(sqlite3* db);
 
 } // namespace tiv::data

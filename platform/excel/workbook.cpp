@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 #include <xlsxwriter.h>
@@ -51,7 +52,7 @@ struct Workbook::Private {
     lxw_workbook* book = nullptr;
     QByteArray title, author;
     std::vector<std::unique_ptr<Sheet>> sheets;
-    std::map<std::pair<QString, bool>, lxw_format*> formats;
+    std::map<std::tuple<QString, bool, quint32, bool, bool>, lxw_format*> formats;
 };
 
 Workbook::Workbook(const QString& path, bool constantMemory)
@@ -100,15 +101,22 @@ Sheet& Workbook::addSheet(const QString& name) {
 }
 
 void* Workbook::format(const CellStyle& style) {
-    if (style.numberFormat.isEmpty() && !style.bold)
+    if (style.numberFormat.isEmpty() && !style.bold && !style.fill && !style.border && !style.bottomBorder)
         return nullptr;
-    lxw_format*& f = d->formats[{style.numberFormat, style.bold}];
+    lxw_format*& f =
+        d->formats[{style.numberFormat, style.bold, style.fill, style.border, style.bottomBorder}];
     if (!f) {
         f = workbook_add_format(d->book);
         if (!style.numberFormat.isEmpty())
             format_set_num_format(f, style.numberFormat.toUtf8().constData());
         if (style.bold)
             format_set_bold(f);
+        if (style.fill)
+            format_set_bg_color(f, lxw_color_t(style.fill));
+        if (style.border)
+            format_set_border(f, LXW_BORDER_THIN);
+        if (style.bottomBorder)
+            format_set_bottom(f, LXW_BORDER_MEDIUM);
     }
     return f;
 }
@@ -204,6 +212,19 @@ void Sheet::writeYesNo(int row, int column, bool value, const CellStyle& style) 
 
 void Sheet::setColumnWidth(int first, int last, double width) {
     check(worksheet_set_column(live(), columnOf(first), columnOf(last), width, nullptr), 0, first);
+}
+
+void Sheet::fillWhenBelow(int firstRow, int lastRow, int column, double limit, quint32 fill) {
+    lxw_format* f = workbook_add_format(book_.d->book);
+    format_set_bg_color(f, lxw_color_t(fill));
+    lxw_conditional_format rule{};
+    rule.type = LXW_CONDITIONAL_TYPE_CELL;
+    rule.criteria = LXW_CONDITIONAL_CRITERIA_LESS_THAN;
+    rule.value = limit;
+    rule.format = f;
+    check(worksheet_conditional_format_range(live(), rowOf(firstRow), columnOf(column), rowOf(lastRow),
+                                             columnOf(column), &rule),
+          firstRow, column);
 }
 
 } // namespace tiv::excel

@@ -28,9 +28,13 @@ QString validSheetName(const QString& name);
 bool holdsDate(const QDate& date);
 
 // How a cell looks: an Excel number format code ("0.00", "dd/mm/yyyy", "@"; empty for General) and bold.
+// Also a fill colour (0xRRGGBB; 0: none), a thin border all round and a medium bottom border.
 struct CellStyle {
     QString numberFormat;
     bool bold = false;
+    quint32 fill = 0;
+    bool border = false;
+    bool bottomBorder = false;
 };
 
 // Default number formats of the date and time cells.
@@ -55,6 +59,9 @@ public:
     void writeYesNo(int row, int column, bool value, const CellStyle& style = {});
     // The width of columns first to last, in characters of the default font.
     void setColumnWidth(int first, int last, double width);
+    // A conditional format on rows firstRow to lastRow of a column: a cell whose value is below `limit`
+    // shows on the fill colour (0xRRGGBB).
+    void fillWhenBelow(int firstRow, int lastRow, int column, double limit, quint32 fill);
 
 private:
     friend class Workbook;

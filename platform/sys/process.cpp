@@ -172,25 +172,30 @@ QStringList processNames(qint64 pid) {
     return names;
 }
 
-QString wantedName(QString imageName) {
+// The names a process may run under: the file name as given and, for a name ending in ".exe", the name
+// without it (the program of a Windows name).
+QStringList wantedName(QString imageName) {
     imageName = imageName.trimmed();
     imageName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     imageName = imageName.mid(imageName.lastIndexOf(QLatin1Char('/')) + 1);
-    if (imageName.endsWith(u".exe", Qt::CaseInsensitive))
-        imageName.chop(4);
-    return imageName;
+    if (imageName.isEmpty())
+        return {};
+    QStringList names{imageName};
+    if (imageName.endsWith(u".exe", Qt::CaseInsensitive) && imageName.size() > 4)
+        names << imageName.chopped(4);
+    return names;
 }
 
-bool matches(qint64 pid, const QString& wanted) {
+bool matches(qint64 pid, const QStringList& wanted) {
     const QStringList names = processNames(pid);
     for (const QString& n : names)
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (wanted.contains(n, Qt::CaseInsensitive))
             return true;
     return false;
 }
 
 // Processes of this user (this one excepted) running under the wanted name.
-std::vector<qint64> processesNamed(const QString& wanted) {
+std::vector<qint64> processesNamed(const QStringList& wanted) {
     std::vector<qint64> found;
     if (wanted.isEmpty())
         return found;
@@ -346,7 +351,7 @@ bool Processes::terminate(qint64 pid) {
 }
 
 int Processes::terminateByName(const QString& imageName) {
-    const QString wanted = wantedName(imageName);
+    const QStringList wanted = wantedName(imageName);
     std::vector<Target> targets;
     for (const qint64 pid : processesNamed(wanted)) {
         const int fd = pidfdOpen(pid_t(pid));

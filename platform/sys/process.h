@@ -41,8 +41,8 @@ public:
     // for any other pid (never started by us, or already ended).
     static bool terminate(qint64 pid);
     // Ends every process of this user, other than this one, whose executable file name (from /proc/<pid>/exe,
-    // or argv[0] when that is unreadable) equals imageName exactly, case ignored; a trailing ".exe" of
-    // imageName is dropped. Returns how many ended.
+    // or argv[0] when that is unreadable) equals imageName exactly, case ignored, or imageName without its
+    // trailing ".exe". Returns how many ended.
     static int terminateByName(const QString& imageName);
     // True when a process of this user with that executable file name runs (same matching).
     static bool isRunningByName(const QString& imageName);

@@ -13,9 +13,14 @@ namespace st = tiv::schema::test;
 
 namespace {
 
-const DatabaseKind allKinds[] = {DatabaseKind::Menu,    DatabaseKind::Preferences,
-                                 DatabaseKind::Main,    DatabaseKind::Personalisation,
-                                 DatabaseKind::Company, DatabaseKind::StampaApertureChiusure};
+const DatabaseKind allKinds[] = {DatabaseKind::Menu,
+                                 DatabaseKind::Preferences,
+                                 DatabaseKind::Main,
+                                 DatabaseKind::Personalisation,
+                                 DatabaseKind::Company,
+                                 DatabaseKind::StampaApertureChiusure,
+                                 DatabaseKind::StampaUltimi7Giorni,
+                                 DatabaseKind::StampaPosVer};
 
 // An SQLite file of its own, open for the test's lifetime.
 class SqliteFile {

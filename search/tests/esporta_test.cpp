@@ -8,6 +8,7 @@
 #include "platform/ui/toolbar.h"
 #include "search/esporta.h"
 #include "search/tests/ricercafixture.h"
+#include "tests/support/apridocumento.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace tiv::ricerca::test {
 namespace {
@@ -60,31 +63,16 @@ protected:
         imposta();
     }
     void TearDown() override {
-        sys::UserSettings::remove(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
-                                  QStringLiteral("ApriDocumento"));
+        apertura.reset();
         RicercaTest::TearDown();
     }
     static void premi(FrmRicerca& f, const char* chiave) {
         f.BarraBase->click(f.BarraBase->positionOf(QString::fromLatin1(chiave)));
     }
-    // The document opener: a script that writes each file it is given on a line of `aperti`.
-    void registraAperture() {
-        const QString script = dir.filePath(QStringLiteral("apri.sh"));
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(aperti()).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        sys::UserSettings::save(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
-                                QStringLiteral("ApriDocumento"), u'"' + script + u'"');
-    }
-    QString aperti() const { return dir.filePath(QStringLiteral("aperti.txt")); }
-    QStringList apertiFinora() const {
-        QFile f(aperti());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    // The document opener, recording each file it is given.
+    void registraAperture() { apertura.emplace(dir.path()); }
+    QStringList apertiFinora() const { return apertura ? apertura->aperti() : QStringList(); }
+    std::optional<tiv::test::AperturaRegistrata> apertura;
     QString xlsx() const { return dir.filePath(QStringLiteral("export/export.xlsx")); }
 };
 

@@ -66,7 +66,7 @@ QRect sullaPagina(int left, int top, int width, int height) {
     return ui::pixels(left, top - Intestazione, width, height);
 }
 
-recordform::DefinizioneForm definizione() {
+recordform::DefinizioneForm definizione(VarianteApparecchi variante) {
     recordform::DefinizioneForm d;
     d.nome = QStringLiteral("FrmApparecchi");
     d.didascalia = QStringLiteral("..:: Apparecchi ::..");
@@ -77,7 +77,9 @@ recordform::DefinizioneForm definizione() {
     d.posizioneId = {7560, 120, 1335, 255};
     d.posizioneTastiera = {8700, 6000, 555, 555};
     d.tabella = QStringLiteral("Apparecchi");
-    d.queryTutte = QStringLiteral("select * from Apparecchi order by ordineIncasso");
+    d.queryTutte = variante == VarianteApparecchi::Registro
+                       ? QStringLiteral("select * from Apparecchi order by ordineIncasso")
+                       : QStringLiteral("select * from Apparecchi");
     d.titoloRegistro = QStringLiteral("Anagrafica apparecchi ");
     d.didascaliaRicerca = QStringLiteral("Anagrafica apparecchi ");
     d.parolaPosizione = QStringLiteral("Articolo ");
@@ -86,8 +88,8 @@ recordform::DefinizioneForm definizione() {
 
 } // namespace
 
-FrmApparecchi::FrmApparecchi(ValoriEstensione& valori, QWidget* parent)
-    : FormRecord(valori, definizione(), parent) {
+FrmApparecchi::FrmApparecchi(ValoriEstensione& valori, VarianteApparecchi variante, QWidget* parent)
+    : FormRecord(valori, definizione(variante), parent) {
     QWidget* p = pagina();
     int indice = 0;
     // A field label just above its control, in the highlight colour; the labels form the array Label.
@@ -145,7 +147,9 @@ FrmApparecchi::FrmApparecchi(ValoriEstensione& valori, QWidget* parent)
     }
 
     CmiTipologiaIncasso_ = combo("CmiTipologiaIncasso", "Tipologia Incasso", 480, 2160);
-    cmbCategoria_ = combo("cmbCategoria", "Categoria", 6120, 2100);
+    // The category is bound by the control's name: a form without it never writes the column.
+    if (variante == VarianteApparecchi::Registro)
+        cmbCategoria_ = combo("cmbCategoria", "Categoria", 6120, 2100);
 
     QFont grassetto(QStringLiteral("MS Sans Serif"));
     grassetto.setPointSizeF(9.75);
@@ -165,6 +169,8 @@ void FrmApparecchi::caricaCombo() {
     if (const auto tipi = a.OpenRecordSetMenu(QStringLiteral("SELECT * FROM TipologiaIncasso")))
         recordform::CaricaCombo(*tipi, QStringLiteral("Descrizione"), CmiTipologiaIncasso_,
                                 QStringLiteral("codice"));
+    if (!cmbCategoria_)
+        return;
     if (const auto categorie = a.OpenRecordSet(QStringLiteral("select * from AnagCategorieApparecchi")))
         RiempiCombo(*categorie, QStringLiteral("Categoria"), cmbCategoria_);
 }
@@ -173,10 +179,22 @@ QWidget* FrmApparecchi::primoControllo() {
     return txtNomeScheda_;
 }
 
-QWidget* apriFrmApparecchi(ValoriEstensione& valori) {
-    auto* form = new FrmApparecchi(valori);
+namespace {
+
+QWidget* apri(ValoriEstensione& valori, VarianteApparecchi variante) {
+    auto* form = new FrmApparecchi(valori, variante);
     form->Form_Load();
     return form;
+}
+
+} // namespace
+
+QWidget* apriFrmApparecchi(ValoriEstensione& valori) {
+    return apri(valori, VarianteApparecchi::Registro);
+}
+
+QWidget* apriFrmApparecchiManutenzione(ValoriEstensione& valori) {
+    return apri(valori, VarianteApparecchi::Manutenzione);
 }
 
 } // namespace tiv::toolkit::apparecchi

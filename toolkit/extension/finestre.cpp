@@ -14,6 +14,20 @@ int intervalloScelto = 0;
 
 } // namespace
 
+void mostraFinestraUnica(QPointer<QWidget>& aperta, const std::function<QWidget*()>& crea, QWidget* menu) {
+    if (!aperta) {
+        QWidget* finestra = crea ? crea() : nullptr;
+        if (!finestra)
+            return;
+        finestra->setParent(menu, finestra->windowFlags() | Qt::Window);
+        finestra->setAttribute(Qt::WA_DeleteOnClose);
+        aperta = finestra;
+    }
+    aperta->show();
+    aperta->raise();
+    aperta->activateWindow();
+}
+
 void TimerChiusura::impostaIntervallo(int ms) {
     intervalloScelto = ms;
 }

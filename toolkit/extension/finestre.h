@@ -28,6 +28,11 @@ inline void Centra(QWidget* finestra) {
     ui::centre(finestra);
 }
 
+// Shows a window that exists once per library: the one kept in `aperta`, or, when none is open, a new one
+// from `crea` (nothing when it gives nullptr), made a window of `menu` so that it stays usable over a modal
+// menu, deleted when it closes, and kept in `aperta`. The window is brought to the front as it stands.
+void mostraFinestraUnica(QPointer<QWidget>& aperta, const std::function<QWidget*()>& crea, QWidget* menu);
+
 // The close timer of a window: every interval it reads ChiudiFinestre of the application object; once it
 // is true the timer stops, runs primaDiChiudere (a record form clears its edit flag there, so that it closes
 // without questions) and closes the window.

@@ -95,7 +95,7 @@ void TastoGrafico::paintEvent(QPaintEvent*) {
     r.setTop(figura.bottom() + 2);
     g.setFont(font());
     g.setPen(palette().color(QPalette::ButtonText));
-    g.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter, text());
+    g.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
 }
 
 // A colour as the platform stores it: &H followed by the blue, green and red bytes.

@@ -27,7 +27,8 @@ namespace tiv::tastierino {
 // The pictures of a confirming key (a tick) and of a clearing key (a cross), white on a dark disc.
 QIcon iconaTasto(bool salva);
 
-// A key of the graphical style with a picture: the picture above the caption, as the keypads show it.
+// A button of the graphical style with a picture: the picture above the caption, as the keypads and the
+// wizards' buttons show it.
 class TastoGrafico : public QPushButton {
 public:
     using QPushButton::QPushButton;

@@ -1,9 +1,6 @@
 #include "toolkit/keypadform/formtastiera.h"
 
-#include "platform/sys/dates.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
-#include "toolkit/machineform/voce.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -11,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSignalBlocker>
 #include <QStyle>
 
 namespace tiv::tastiera {
@@ -242,61 +238,6 @@ void FormTastiera::centraEMassimizza() {
     resize(pixel({0, 0, disegno_.clientWidth, disegno_.clientHeight}).size());
     ui::centre(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void FormTastiera::apriDataCompetenza(app::ApplicazioneInterface& a) {
-    {
-        const QSignalBlocker blocco(txtData_);
-        const auto competenza = sys::parseDateText(a.Data());
-        txtData_->setDate(competenza ? competenza->date() : sys::Clock::today());
-    }
-    centraEMassimizza();
-}
-
-QString FormTastiera::leggiLocale(app::ApplicazioneInterface& a, const QString& libreria) {
-    const app::RecordsetPtr locali = a.OpenRecordSet(QStringLiteral("select * from anagraficalocali"));
-    if (!locali->isEOF())
-        return locali->value(QStringLiteral("Codlocale")).toString();
-    ui::msgBoxFrom(libreria,
-                   QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
-                   ui::OkOnly | ui::Critical);
-    return QStringLiteral("1");
-}
-
-app::RecordsetPtr FormTastiera::apriConti(app::ApplicazioneInterface& a, const QString& libreria) {
-    app::RecordsetPtr conti = a.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"));
-    if (conti->isEOF())
-        ui::msgBoxFrom(
-            libreria,
-            QStringLiteral("Attenzione mancano le associazioni conti, effettuare una sincronizzazione "
-                           "con la sede prima di procedere."),
-            ui::OkOnly | ui::Critical, QStringLiteral("Attenzione!!"));
-    return conti;
-}
-
-int FormTastiera::domandaSalvataggio(const QString& libreria) {
-    if (!chkConferma_->isChecked())
-        return ui::Yes;
-    return ui::msgBoxFrom(libreria, QStringLiteral("Confermi il salvataggio?"),
-                          ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
-}
-
-bool FormTastiera::completaImporto(const QString& libreria) {
-    if (!labOperazione_->text().isEmpty()) {
-        const auto r =
-            tastierino::calcolaTesti(labConto_->text().trimmed(), labValore_->text(), labOperazione_->text(),
-                                     tastierino::Arrotondamento::Centesimi);
-        if (r.overflow) {
-            motore().ConteggiaValori(); // refuses it, with the keypad's own box
-            return false;
-        }
-    }
-    motore().ConteggiaValori();
-    if (!apparecchigiorno::importoDi(labValore_->text())) {
-        ui::msgBoxFrom(libreria, motore().opzioni().avvisoOverflow, ui::OkOnly);
-        return false;
-    }
-    return true;
 }
 
 void FormTastiera::resizeEvent(QResizeEvent* evento) {

@@ -11,7 +11,6 @@
 // design captions, and lays them out again on every change of size. Every laid-out control keeps its place
 // in twips in the property "twips" (a QRectF, fractions kept).
 
-#include "appobject/applicazione.h"
 #include "toolkit/keypad/tastierino.h"
 #include "toolkit/keypadform/pianta.h"
 
@@ -48,22 +47,6 @@ public:
     void Form_Resize();
     // Centres the window at its design size and has it shown maximised.
     void centraEMassimizza();
-
-    // Steps of the opening that every keypad form takes: the competence date into txtData (without a
-    // reaction), centred then maximised; the hall code, Codlocale of the first venue ("1" after the message
-    // when there is none); and the account association, opened and kept, with the warning when it has no row.
-    // A failing step throws.
-    void apriDataCompetenza(app::ApplicazioneInterface& app);
-    QString leggiLocale(app::ApplicazioneInterface& app, const QString& libreria);
-    app::RecordsetPtr apriConti(app::ApplicazioneInterface& app, const QString& libreria);
-
-    // The first steps of "Salva": the answer to "Confermi il salvataggio?" ("Salvo?") when ChkConferma is
-    // ticked, Yes without a question.
-    int domandaSalvataggio(const QString& libreria);
-    // Completes a pending operation (the keypad's "="). False, with nothing posted and the entry left open,
-    // when the operation's result or the amount on the display lies beyond the money type: the keypad's
-    // overflow, shown with its avvisoOverflow.
-    bool completaImporto(const QString& libreria);
 
     tastierino::Tastierino* tastierino() const { return tastierino_; }
     tastierino::Motore& motore() const { return tastierino_->motore(); }

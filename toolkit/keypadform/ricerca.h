@@ -1,28 +1,29 @@
 #pragma once
 
-// Cerca and Stampa of the keypad forms: a new search component ("TivUpRicerca.Ricerca") over the rows of a
-// statement, given its members in the order the component expects them (User, Modulo, Caption, Recordset with
-// its filter cleared, RecordsetOperatori, RecordsetViste, CampoRicerca, PercorsoPers, Percorso and the four
-// bars), shown until the operator chooses or closes it, then released.
+// The keypad forms' Cerca and Stampa: a new search component "TivUpRicerca.Ricerca" over rows of the company
+// database, given its properties in the component's order, shown, and released; and the box that reports a
+// failure of either key.
 
 #include "appobject/applicazione.h"
 
 #include <QString>
 
-#include <optional>
+#include <exception>
 
 namespace tiv::tastiera {
 
 struct Ricerca {
-    QString modulo;
-    QString caption;
-    QString query; // the rows shown, on the company database
-    QString campoRicerca;
+    QString modulo;  // Modulo: keys the list's saved views and layouts
+    QString caption; // the window title
+    QString query;   // the rows shown
+    QString campo;   // CampoRicerca: the column whose value is answered
 };
 
-// The component's answer (empty when the window closed without a choice); nothing after a failure, which it
-// shows as the error's number, " - " and the description (critical icon, the library's title).
-std::optional<QString> cercaTastiera(app::ApplicazioneInterface& app, const QString& libreria,
-                                     const Ricerca& ricerca);
+// Shows the search window and gives its answer Risposta (empty when it was closed without a choice).
+// Throws on a failing step.
+QString apriRicerca(app::ApplicazioneInterface& app, const Ricerca& ricerca);
+
+// The error's number, " - " and its description (critical icon, the library's title).
+void avvisaRicerca(const QString& libreria, const std::exception& e);
 
 } // namespace tiv::tastiera

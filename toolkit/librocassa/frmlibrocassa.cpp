@@ -5,15 +5,22 @@
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/process.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "toolkit/extension/finestre.h"
+#include "toolkit/extension/processi.h"
+#include "toolkit/librocassa/esporta.h"
 
 #include <QAction>
+
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -28,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace tiv::librocassa {
 
@@ -93,8 +101,12 @@ QPushButton* pulsante(QWidget* padre, const QString& nome, const QString& testo)
 // The rows of the amount fields on the closing pane, by field name, in their order on screen.
 QStringList campiDelLibro(const Libro& l) {
     QStringList c{QStringLiteral("txtPagati"), QStringLiteral("txtCassa")};
+    if (l.cassaPrima)
+        c.swapItemsAt(0, 1);
     if (l.presenti)
         c << QStringLiteral("txtPresenti");
+    if (l.venduti)
+        c << QStringLiteral("LabVenduti");
     return c;
 }
 
@@ -184,6 +196,9 @@ FrmLibroCassa::FrmLibroCassa(Libro libro, toolkit::ValoriEstensione& valori, Sta
     for (const PannelloLibro& p : libro_.pannelli)
         creaPannello(p);
     creaStato();
+    for (const Esportazione& e : libro_.esportazioni)
+        if (auto* b = findChild<QPushButton*>(e.pulsante))
+            connect(b, &QPushButton::clicked, this, [this, lista = e.lista] { esportaLista(lista); });
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -315,7 +330,7 @@ void FrmLibroCassa::creaCassa() {
     txtPagati = campo(QStringLiteral("txtPagati"), libro_.etichettaPagati, 4);
     txtCassa = campo(QStringLiteral("txtCassa"), QStringLiteral("Cassa :"), 2);
     if (libro_.presenti)
-        txtPresenti = campo(QStringLiteral("txtPresenti"), QStringLiteral("Tabacchi Presenti :"), 6);
+        txtPresenti = campo(QStringLiteral("txtPresenti"), libro_.etichettaPresenti, 6);
 
     auto totale = [&](const QString& nome, const QString& testo) {
         const int cima = rigaDi(libro_, nome);
@@ -326,6 +341,10 @@ void FrmLibroCassa::creaCassa() {
         l->setFrameShadow(QFrame::Sunken);
         return l;
     };
+    if (libro_.venduti) {
+        LabVenduti = totale(QStringLiteral("LabVenduti"), QStringLiteral("Tagliandi Venduti:"));
+        icona(5, rigaDi(libro_, QStringLiteral("LabVenduti")));
+    }
     LabDifferenza = totale(QStringLiteral("LabDifferenza"), libro_.etichettaDifferenza);
     if (libro_.acquisti)
         LabAcquisti = totale(QStringLiteral("LabAcquisti"), QStringLiteral("Totale Acquisti :"));
@@ -337,7 +356,7 @@ void FrmLibroCassa::creaCassa() {
     txtNotaCassa =
         posa(new QLineEdit(p), QStringLiteral("txtNotaCassa"), QRect(240, cimaNota + 330, 6060, 420));
     txtNotaCassa->setMaxLength(50);
-    txtNotaCassa->setEnabled(false);
+    txtNotaCassa->setEnabled(libro_.notaSempre);
     CmdAnnulla->setEnabled(false);
     CmdSalva->setEnabled(false);
 
@@ -361,9 +380,19 @@ void FrmLibroCassa::creaPannello(const PannelloLibro& pl) {
     p->setAutoFillBackground(true);
     pannelli_[pl.pannello] = p;
     QFrame* titolo = posa(striscia(p, pl.titolo, "#1f3d7a"), pl.titolo, g.at(pl.titolo));
-    auto* caption = etichetta(titolo, pl.titolo + QStringLiteral("Titolo"), pl.intestazione);
+    auto* caption = etichetta(
+        titolo, pl.nomeIntestazione.isEmpty() ? pl.titolo + QStringLiteral("Titolo") : pl.nomeIntestazione,
+        pl.intestazione);
     caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     caption->setGeometry(ui::pixels(600, 150, 6000, 315));
+    if (pl.iconaTitolo >= 0) {
+        auto* icona = new QToolButton(titolo);
+        icona->setObjectName(nomeImmagine(pl.iconaTitolo));
+        icona->setAutoRaise(true);
+        icona->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        icona->setGeometry(ui::pixels(120, 110, 400, 400));
+        connect(icona, &QToolButton::clicked, this, [this, i = pl.iconaTitolo] { Image2_Click(i); });
+    }
     posa(striscia(p, pl.striscia, "#3fbf6a"), pl.striscia, g.at(pl.striscia));
     posa(striscia(p, pl.strisciaBassa, "#3fbf6a"), pl.strisciaBassa, g.at(pl.strisciaBassa));
     liste_[pl.lista] = posa(new QTreeWidget(p), pl.lista, g.at(pl.lista));
@@ -405,8 +434,8 @@ void FrmLibroCassa::creaStato() {
     LabSaldoCassa = saldo(QStringLiteral("LabSaldoCassa"), QStringLiteral("Saldo di cassa"), 240, 360,
                           QStringLiteral("0"));
     if (!libro_.ruoloMerce.isEmpty()) {
-        LabSaldoTagliandi = saldo(QStringLiteral("LabSaldoTagliandi"), QStringLiteral("Saldo Tabacchi"), 4600,
-                                  360, QStringLiteral("0"));
+        LabSaldoTagliandi =
+            saldo(QStringLiteral("LabSaldoTagliandi"), libro_.etichettaMerce, 4600, 360, QStringLiteral("0"));
         LabSaldoTot = saldo(QStringLiteral("LabSaldoTot"), QStringLiteral("Saldo Totale"), 8960, 360,
                             QStringLiteral("0"));
     }
@@ -466,6 +495,7 @@ void FrmLibroCassa::MostraPannello(const QString& chiave) {
     const QString mostrato = e("Cassa")        ? nomi::Cassa
                              : e("versamenti") ? QStringLiteral("FrmVersamenti")
                              : e("Acquisti")   ? QStringLiteral("FrmAcquisti")
+                             : e("Vinti")      ? QStringLiteral("FrmVinti")
                                                : QString();
     for (auto& [nome, pannello] : pannelli_)
         pannello->setVisible(nome == mostrato);
@@ -536,6 +566,11 @@ void FrmLibroCassa::CaricaAcquisti() {
         caricaLista(QStringLiteral("ListaAcquisti"));
 }
 
+void FrmLibroCassa::CaricaVincite() {
+    if (liste_.count(QStringLiteral("ListaVinti")))
+        caricaLista(QStringLiteral("ListaVinti"));
+}
+
 void FrmLibroCassa::AggiornaSaldi() {
     if (!stato_.RsConti)
         throw Error::standard(err::ObjectNotSet);
@@ -569,8 +604,119 @@ void FrmLibroCassa::mostraContoMancante(const QString& ruolo) {
     ui::msgBoxFrom(libreria(), messaggioContoMancante(libro_, ruolo), ui::Critical);
 }
 
+void FrmLibroCassa::EsportaVersamenti() {
+    esportaLista(QStringLiteral("ListaVersamenti"));
+}
+
+void FrmLibroCassa::EsportaAcquisti() {
+    esportaLista(QStringLiteral("ListaAcquisti"));
+}
+
+void FrmLibroCassa::EsportaChiusure() {
+    esportaLista(QStringLiteral("ListaCassa"));
+}
+
+void FrmLibroCassa::esportaLista(const QString& nomeLista) {
+    const auto e = std::find_if(libro_.esportazioni.cbegin(), libro_.esportazioni.cend(),
+                                [&](const Esportazione& x) { return x.lista == nomeLista; });
+    QTreeWidget* t = liste_.count(nomeLista) ? liste_.at(nomeLista) : nullptr;
+    if (e == libro_.esportazioni.cend() || !t)
+        return;
+    const QString titolo = windowTitle();
+    const QString excel = QStringLiteral("EXCEL.EXE");
+    if (ProcessoAttivo(excel)) {
+        const int risposta = ui::msgBoxFrom(
+            libreria(),
+            QStringLiteral("Attenzione per eseguire la procedura correttamente bisogna chiudere Excel.\r"
+                           "Procedo alla chiusura automatica dei programmi?\r"
+                           "(Attenzione se ci sono dei files non salvati i dati verranno persi)"),
+            ui::YesNo | ui::Question, titolo);
+        if (risposta != ui::Yes) {
+            ui::msgBoxFrom(libreria(), QStringLiteral("Impossibile proseguire!"), ui::Critical, titolo);
+            return;
+        }
+        toolkit::TerminaProcessoPerNome(excel);
+        ui::msgBoxFrom(libreria(), QStringLiteral("Premere OK per proseguire con l'operazione!"),
+                       ui::Information, titolo);
+    }
+
+    ContenutoLista contenuto;
+    for (int c = 0; c < t->columnCount(); ++c)
+        contenuto.intestazioni << t->headerItem()->text(c);
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QStringList testi;
+        const QTreeWidgetItem* voce = t->topLevelItem(i);
+        for (int c = 0; c < t->columnCount(); ++c)
+            testi << voce->text(c);
+        contenuto.righe << testi;
+    }
+    auto* barra = qobject_cast<QProgressBar*>(prgBar);
+    Avanzamento avanzamento;
+    avanzamento.inizia = [barra](int massimo) {
+        barra->hide();
+        barra->setMaximum(massimo);
+        barra->setValue(0);
+        barra->show();
+    };
+    avanzamento.passo = [barra](int valore) {
+        barra->setValue(valore);
+        barra->repaint();
+    };
+
+    const QString base = sys::installationFolder(app().Percorso());
+    const QString file = sys::resolvePath(base, e->file);
+    try {
+        const QString cartella = QFileInfo(file).absolutePath();
+        if (!QFileInfo(cartella).isDir() && !QDir().mkpath(cartella))
+            throw Error::fileAccess(cartella);
+        scriviEsportazione(file, *e, contenuto, avanzamento, dopoRiga_);
+    } catch (const Error& errore) {
+        barra->hide();
+        ui::msgBoxFrom(libreria(), QStringLiteral("Esportazione non riuscita: \r") + errore.description(),
+                       ui::Critical, titolo);
+        return;
+    } catch (const std::exception& errore) {
+        barra->hide();
+        ui::msgBoxFrom(libreria(),
+                       QStringLiteral("Esportazione non riuscita: \r") + QString::fromUtf8(errore.what()),
+                       ui::Critical, titolo);
+        return;
+    }
+    barra->hide();
+    sys::Processes::openDocument(file, base);
+}
+
+bool FrmLibroCassa::postaCon(const std::function<QString(const ServizioLibro&)>& mancante,
+                             const Postazione& salva) {
+    ServizioLibro s = servizio();
+    const QString ruolo = mancante(s);
+    if (!ruolo.isEmpty()) {
+        mostraContoMancante(ruolo);
+        return false;
+    }
+    return salva(s, [this](const Error& e) { mostraErrore(e); }) == ServizioLibro::Esito::Fatto;
+}
+
+bool FrmLibroCassa::postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante,
+                                  const Postazione& salva, const std::function<void()>& rileggi) {
+    bool cambiato = false;
+    const bool fatto =
+        postaCon(mancante, [&](ServizioLibro& s, const std::function<void(const Error&)>& errore) {
+            const ServizioLibro::Esito esito = salva(s, errore);
+            cambiato = esito == ServizioLibro::Esito::Cambiato;
+            return esito;
+        });
+    if (cambiato) {
+        AggiornaSaldi();
+        rileggi();
+        CalcolaDifferenza();
+        ui::msgBoxFrom(libreria(), TestoTotaliCambiati, ui::Exclamation);
+    }
+    return fatto;
+}
+
 bool FrmLibroCassa::eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
-                                 Eliminazione e) {
+                                 Eliminazione e, const QString& domanda) {
     QTreeWidget* t = liste_.at(nomeLista);
     const Lista* l = lista(libro_, nomeLista);
     if (t->topLevelItemCount() > 0)
@@ -592,9 +738,8 @@ bool FrmLibroCassa::eliminaPrima(const QString& nomeLista, int colonnaImporto, c
     }
     const QString importo = riga->text(colonnaImporto);
     if (ui::msgBoxFrom(libreria(),
-                       QStringLiteral("Confermi la cancellazione della registrazione selezionata?\r\r"
-                                      "Registrazione del ") +
-                           riga->text(0) + QStringLiteral("  importo di ") + importo + QStringLiteral("€"),
+                       domanda + QStringLiteral("\r\rRegistrazione del ") + riga->text(0) +
+                           QStringLiteral("  importo di ") + importo + QStringLiteral("€"),
                        ui::YesNo | ui::Question | ui::DefaultButton2,
                        QStringLiteral("Cancellazione")) != ui::Yes) {
         AggiornaSaldi();
@@ -688,13 +833,16 @@ void FrmLibroCassa::CmdAnnulla_Click() {
     esciDaRegistrazione(true);
     for (QLineEdit* c : campiImporto())
         c->setText(QStringLiteral("0"));
-    txtNotaCassa->clear();
+    if (!libro_.notaSempre)
+        txtNotaCassa->clear();
     LabDifferenza->setText(QStringLiteral("0"));
+    if (LabVenduti)
+        LabVenduti->setText(QStringLiteral("0"));
 }
 
 void FrmLibroCassa::CmdSalva_Click() {
-    if (txtPresenti && importoVuoto(txtCassa->text()) && importoVuoto(txtPagati->text()) &&
-        importoVuoto(txtPresenti->text())) {
+    if (txtPresenti && !libro_.chiusuraVuota && importoVuoto(txtCassa->text()) &&
+        importoVuoto(txtPagati->text()) && importoVuoto(txtPresenti->text())) {
         ui::msgBoxFrom(
             libreria(),
             QStringLiteral("Nessun dato inserito, non è possibile salvare una registrazione vuota."),
@@ -713,7 +861,11 @@ void FrmLibroCassa::CmdSalva_Click() {
         if (w && w->isEnabled())
             abilitati << w;
     bool salvata = false;
-    if (txtPresenti) {
+    if (libro_.annullaDopoSalva) {
+        esciDaRegistrazione(true);
+        CmdAnnulla->setEnabled(true);
+        salvata = SalvaChiusura();
+    } else if (txtPresenti) {
         salvata = SalvaChiusura();
         esciDaRegistrazione(true);
     } else {

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QDateEdit;
@@ -60,10 +61,22 @@ public:
     void CaricaChiusure();
     void CaricaVersamenti();
     void CaricaAcquisti();
+    void CaricaVincite();
     void AggiornaSaldi();
 
     // Puts the closing pane into the entry state for the new-registration button of that name.
     void NuovaRegistrazione(const QString& pulsante);
+
+    // The exports of the deposit, purchase and closing lists (each a no-op where the book has no such
+    // list), and that of the list of that name. The export asks to end a running Excel first, writes the
+    // workbook under the installation's "documenti" folder and opens it with its program; a failure is
+    // shown and leaves the previous export as it was.
+    void EsportaVersamenti();
+    void EsportaAcquisti();
+    void EsportaChiusure();
+    void esportaLista(const QString& lista);
+    // Called after each item row an export writes (from 1); an exception it raises fails the export.
+    void impostaDopoRigaEsportata(std::function<void(int riga)> dopoRiga) { dopoRiga_ = std::move(dopoRiga); }
 
     const Libro& libro() const { return libro_; }
     QString LocaleCorrente() const { return LocaleCorrente_; }
@@ -119,6 +132,7 @@ private:
     QString CampoCorrente_;
     app::RecordsetPtr RsLocali_;
 
+    std::function<void(int)> dopoRiga_;
     Geometria geometria_;
     std::map<QString, QWidget*> posati_;
     std::map<QString, QTreeWidget*> liste_;
@@ -137,12 +151,25 @@ protected:
     void mostraErrore(const Error& e);
     // Shows the refusal of a registration whose lines use a role without an account.
     void mostraContoMancante(const QString& ruolo);
+    // A posting of the book's service and its failures shown.
+    using Postazione =
+        std::function<ServizioLibro::Esito(ServizioLibro&, const std::function<void(const Error&)>&)>;
+    // Posts through `salva` unless `mancante` names a role without an account, which is refused. True when
+    // it was written.
+    bool postaCon(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva);
+    // A closing posted as postaCon does; one refused because its totals changed meanwhile reads the
+    // balances, the open totals (`rileggi`) and the difference again and says so.
+    bool postaChiusura(const std::function<QString(const ServizioLibro&)>& mancante, const Postazione& salva,
+                       const std::function<void()>& rileggi);
     // Deletes the newest registration of the list (its first row, whatever is selected), with the
     // confirmation, the refusal of a synchronised row, the log row and what `e` adds; the amount shown and
     // logged is the row's column `colonnaImporto`, and the log's description `prefissoLog`, the amount and
     // "€". Gives true when it was deleted.
+    // `domanda` opens the confirmation.
     bool eliminaPrima(const QString& nomeLista, int colonnaImporto, const QString& prefissoLog,
-                      Eliminazione e);
+                      Eliminazione e,
+                      const QString& domanda =
+                          QStringLiteral("Confermi la cancellazione della registrazione selezionata?"));
     // The cash balance the latest AggiornaSaldi showed.
     Money saldoCassa_;
 
@@ -161,6 +188,7 @@ protected:
     QLineEdit* txtCassa = nullptr;
     QLineEdit* txtPresenti = nullptr;
     QLabel* LabDifferenza = nullptr;
+    QLabel* LabVenduti = nullptr;
     QLabel* LabAcquisti = nullptr;
     QLabel* LabVersamenti = nullptr;
     QLineEdit* txtNotaCassa = nullptr;

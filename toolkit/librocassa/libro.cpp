@@ -62,7 +62,7 @@ PannelloLibro versamenti(const char* intestazione, const char* nota, const char*
     return p;
 }
 
-PannelloLibro acquisti() {
+PannelloLibro acquisti(const char* intestazione, const char* nota, const char* causale) {
     PannelloLibro p;
     p.pannello = QStringLiteral("FrmAcquisti");
     p.titolo = QStringLiteral("Picture9");
@@ -80,9 +80,35 @@ PannelloLibro acquisti() {
     p.data = QStringLiteral("txtDataAcquisto");
     p.testoData = QStringLiteral("Data registrazione acquisti");
     p.nota = QStringLiteral("txtDescrizione3");
-    p.testoNota = QStringLiteral("Acquisti generi di monopolio");
-    p.intestazione = QStringLiteral("Cronologia Acquisti generi di monopolio");
-    p.colonne = listaMovimenti("ListaAcquisti", "TB1", "totintrodotto");
+    p.testoNota = QString::fromUtf8(nota);
+    p.intestazione = QString::fromUtf8(intestazione);
+    p.colonne = listaMovimenti("ListaAcquisti", causale, "totintrodotto");
+    return p;
+}
+
+PannelloLibro vinti() {
+    PannelloLibro p;
+    p.pannello = QStringLiteral("FrmVinti");
+    p.titolo = QStringLiteral("Picture6");
+    p.striscia = QStringLiteral("Picture5");
+    p.strisciaBassa = QStringLiteral("Picture7");
+    p.lista = QStringLiteral("ListaVinti");
+    p.entrata = QStringLiteral("PicVinti");
+    p.calcolatrice = QStringLiteral("TivCalc2");
+    p.elimina = QStringLiteral("CmdEliminaVincita");
+    p.esporta = QStringLiteral("Command2");
+    p.nuovo = QStringLiteral("CmdVincita");
+    p.testoElimina = QStringLiteral("Elimina Vincita");
+    p.testoEsporta = QStringLiteral("Esporta Lista");
+    p.testoNuovo = QStringLiteral("Nuova Vincita");
+    p.data = QStringLiteral("txtDataVincita");
+    p.testoData = QStringLiteral("Data registrazione vincite");
+    p.nota = QStringLiteral("Text1");
+    p.testoNota = QStringLiteral("Vincita Gratta e Vinci");
+    p.intestazione = QStringLiteral("Tagliandi vinti nella giornata");
+    p.nomeIntestazione = QStringLiteral("LabVinti");
+    p.iconaTitolo = 0;
+    p.colonne = listaMovimenti("ListaVinti", "GV5", "TotUscite");
     return p;
 }
 
@@ -94,6 +120,37 @@ QString ordineDi(int n) {
 // Null as "", numbers in the general format with the decimal comma, texts as stored.
 QString testoCampo(const QVariant& v) {
     return sys::nullVuoto(v);
+}
+
+// The export of a deposit, purchase or wins list: four columns, the amount in C.
+Esportazione esportaLista(const char* pulsante, const char* lista, const char* titolo, const char* file) {
+    return {QString::fromLatin1(pulsante),
+            QString::fromLatin1(lista),
+            QString::fromUtf8(titolo),
+            QStringLiteral("documenti\\") + QString::fromLatin1(file),
+            4,
+            false,
+            {},
+            -1};
+}
+
+Esportazione esportaChiusure(const char* titolo, int colonne, QList<int> grassetto, int differenza) {
+    return {QStringLiteral("CmdExportCassa"),
+            QStringLiteral("ListaCassa"),
+            QString::fromUtf8(titolo),
+            QStringLiteral("documenti\\EsportazioneCassa.xlsx"),
+            colonne,
+            true,
+            std::move(grassetto),
+            differenza};
+}
+
+Esportazione esportaVersamenti(const char* titolo) {
+    return esportaLista("CmdEsportaXls", "ListaVersamenti", titolo, "EsportazioneVer.xlsx");
+}
+
+Esportazione esportaAcquisti(const char* titolo) {
+    return esportaLista("CmdExportAcq", "ListaAcquisti", titolo, "EsportazioneAcq.xlsx");
 }
 
 } // namespace
@@ -125,6 +182,9 @@ Libro libroBar() {
     l.ruoloCassa = QStringLiteral("CassaBar");
     l.nomeConti = QStringLiteral("bar");
     l.causali = {QStringLiteral("BA1"), QStringLiteral("BA2"), QStringLiteral("BA3"), QStringLiteral("BA4")};
+    // Columns D and B bold, F the difference.
+    l.esportazioni = {esportaVersamenti("Esportazione Versamenti BAR"),
+                      esportaChiusure("Esportazione Chiusure Bar", 7, {3, 1}, 5)};
     return l;
 }
 
@@ -153,7 +213,7 @@ Libro libroTabacchi() {
          campo("Differenza", 1100, true, "AmmancoNoleggiatore"), sincronizzato(), id("Id"), ordine()},
         true};
     l.pannelli = {versamenti("Versamenti bancari cassa tabacchi", "Versamento Cassa Tabacchi", "TB2"),
-                  acquisti()};
+                  acquisti("Cronologia Acquisti generi di monopolio", "Acquisti generi di monopolio", "TB1")};
     l.pulsanti = {{QStringLiteral("  Cassa Tabacchi  "), QStringLiteral("Cassa")},
                   {QStringLiteral("Acquisti"), QStringLiteral("Acquisti")},
                   {QStringLiteral("Versamenti"), QStringLiteral("Versamenti")},
@@ -168,6 +228,64 @@ Libro libroTabacchi() {
         "segnalando il problema.");
     l.nomeConti = QStringLiteral("tabacchi");
     l.causali = {QStringLiteral("TB1"), QStringLiteral("TB2"), QStringLiteral("TB3"), QStringLiteral("TB4")};
+    // Column G bold, I the difference.
+    l.esportazioni = {esportaAcquisti("Esportazione Acquisti Tabacchi"),
+                      esportaVersamenti("Esportazione Versamenti Tabacchi"),
+                      esportaChiusure("Esportazione Chiusure Tabacchi", 9, {6}, 8)};
+    return l;
+}
+
+Libro libroGrattaVinci() {
+    Libro l;
+    l.finestra = QStringLiteral("FrmGrattaVinci");
+    l.titolo = QStringLiteral("..:: Gratta e Vinci ::..");
+    l.titoloCassa = QStringLiteral("Riepilogo chiusura di cassa giornaliera");
+    l.nuove = {{QStringLiteral("CmdNuovoConteggio"),
+                QStringLiteral("Nuova Registrazione"),
+                {QStringLiteral("txtCassa"), QStringLiteral("txtPagati"), QStringLiteral("txtPresenti")}}};
+    l.etichettaPagati = QStringLiteral("Pagati :");
+    l.etichettaDifferenza = QStringLiteral("Differenze di cassa:");
+    l.etichettaPresenti = QStringLiteral("Tagliandi Presenti :");
+    l.etichettaMerce = QStringLiteral("Saldo Tagliandi");
+    l.presenti = true;
+    l.acquisti = true;
+    l.cassaPrima = true;
+    l.venduti = true;
+    l.notaSempre = true;
+    l.annullaDopoSalva = true;
+    l.chiusuraVuota = true;
+    l.guardiaCassa = false;
+    l.chiusure = {QStringLiteral("ListaCassa"),
+                  QStringLiteral("GV3"),
+                  {data(), campo("Ordini", 1100, true, "Variazioni"),
+                   campo("Cassa", 1100, true, "totIntrodotto"), campo("Tagliandi GeV", 1100, true, "hopper"),
+                   campo("Vinti", 1100, true, "TotUscite"), campo("Versamenti", 1100, true, "pos"),
+                   campo("Saldo", 1100, true, "riscosso"), campo("Venduti", 1100, true, "variazioneHopper"),
+                   campo("Verifica", 1100, true, "daRiscuotereTeorica"),
+                   campo("Differenza", 1100, true, "AmmancoNoleggiatore"), sincronizzato(), id("Id"),
+                   ordine()},
+                  true};
+    l.pannelli = {versamenti("Versamenti bancari Gratta e Vinci", "Versamento Gratta e Vinci", "GV2"),
+                  acquisti("Cronologia Acquisti Gratta e Vinci", "Acquisti Gratta e Vinci", "GV1"), vinti()};
+    l.pulsanti = {{QStringLiteral("Vinti nella giornata"), QStringLiteral("Vinti")},
+                  {QStringLiteral("Venduti"), QStringLiteral("Venduti")},
+                  {QStringLiteral("Cassa Finale"), QStringLiteral("Cassa")},
+                  {QStringLiteral("Tagliandi Rimanenti"), QStringLiteral("Rimanenti")},
+                  {QStringLiteral("Acquisti"), QStringLiteral("Acquisti")},
+                  {QStringLiteral("Versamenti"), QStringLiteral("Versamenti")},
+                  {QStringLiteral("Chiudi"), QStringLiteral("Chiudi")}};
+    l.ordineCarica = {QStringLiteral("ListaVersamenti"), QStringLiteral("ListaVinti"),
+                      QStringLiteral("ListaAcquisti"), QStringLiteral("ListaCassa")};
+    l.ordineColonne = l.ordineCarica;
+    l.ruoloCassa = QStringLiteral("CassaGV");
+    l.ruoloMerce = QStringLiteral("TagliandiGV");
+    l.nomeConti = QStringLiteral("gratta e vinci");
+    l.causali = {QStringLiteral("GV1"), QStringLiteral("GV2"), QStringLiteral("GV3"), QStringLiteral("GV4")};
+    // Column G bold, J the difference; the wins pane's "Esporta Lista" exports the wins as a list.
+    l.esportazioni = {
+        esportaAcquisti("Esportazione acquisti "), esportaVersamenti("Esportazione Versamenti "),
+        esportaChiusure("Esportazione Chiusure Gratta e Vinci", 10, {6}, 9),
+        esportaLista("Command2", "ListaVinti", "Esportazione Vincite ", "EsportazioneVin.xlsx")};
     return l;
 }
 
@@ -302,11 +420,11 @@ Saldi calcolaSaldi(app::ApplicazioneInterface& app, data::Recordset& conti, cons
         throw Error::standard(err::NoCurrentRecord);
     Saldi s;
     const QVariant cassa = conti.Fields(libro.ruoloCassa).value();
-    if (sys::isNull(cassa)) {
+    if (libro.guardiaCassa && sys::isNull(cassa)) {
         s.fermo = true;
         return s;
     }
-    const Money saldoCassa = saldo(app, cassa.toString());
+    const Money saldoCassa = saldo(app, sys::nullVuoto(cassa));
     s.cassa = saldoCassa.toText();
     s.valoreCassa = saldoCassa;
     if (!libro.ruoloMerce.isEmpty()) {

@@ -58,6 +58,22 @@ struct PannelloLibro {
     QString nota, testoNota;
     QString intestazione; // the title strip's caption
     Lista colonne;
+    // The caption label's name (empty: the strip's name and "Titolo") and the index of an icon on the strip
+    // (-1: none; clicking it does nothing).
+    QString nomeIntestazione;
+    int iconaTitolo = -1;
+};
+
+// An export of a list to a workbook: the button that starts it, the list, the title written in D1, the
+// target under the installation folder and the columns taken from the list (N). A closing export writes
+// every column after the date with the amount format, shows the bold columns in bold and the difference
+// column (-1: none) on red when below 0; a list export gives the amount format to column C only.
+struct Esportazione {
+    QString pulsante, lista, titolo, file;
+    int colonne = 4;
+    bool chiusure = false;
+    QList<int> grassetto; // 0 is column A
+    int differenza = -1;
 };
 
 struct Libro {
@@ -83,6 +99,17 @@ struct Libro {
     QString ruoloCassa, ruoloMerce, messaggioConti;
     QStringList causali; // every code of the book, for the latest registration
     QString nomeConti;   // the book's accounts in the refusal of a posting without them ("bar")
+    QList<Esportazione> esportazioni;
+
+    // The scratch-card book's closing pane and balances.
+    QString etichettaPresenti = QStringLiteral("Tabacchi Presenti :");
+    QString etichettaMerce = QStringLiteral("Saldo Tabacchi");
+    bool cassaPrima = false;       // txtCassa stands above txtPagati
+    bool venduti = false;          // LabVenduti, with Image2(5), under the amount fields
+    bool notaSempre = false;       // the note enabled at open; Annulla keeps its text
+    bool annullaDopoSalva = false; // a confirmed save leaves CmdAnnulla enabled
+    bool chiusuraVuota = false;    // a closing of zeros is saved like any other
+    bool guardiaCassa = true;      // a Null cash role leaves the balances as they are
 };
 
 // The refusal of a posting whose account roles are not all set.
@@ -90,6 +117,7 @@ QString messaggioContoMancante(const Libro& libro, const QString& ruolo);
 
 Libro libroBar();
 Libro libroTabacchi();
+Libro libroGrattaVinci();
 
 // The list of that control name among the book's lists; nullptr when there is none.
 const Lista* lista(const Libro& libro, const QString& nome);

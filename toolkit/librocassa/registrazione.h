@@ -62,6 +62,10 @@ struct Eliminazione {
 
 inline const QString TestoNonBilanciata =
     QStringLiteral("Registrazione non bilanciata: nulla è stato salvato.");
+// A closing refused because what it counts changed since the window showed it.
+inline const QString TestoTotaliCambiati = QStringLiteral(
+    "Sono state registrate altre operazioni dopo l'apertura della finestra: i totali sono stati "
+    "aggiornati. Verificare e salvare di nuovo.");
 
 class ServizioLibro {
 public:

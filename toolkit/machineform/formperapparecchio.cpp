@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/keypadform/passi.h"
 #include "toolkit/keypadform/ricerca.h"
 #include "toolkit/wizard/fasi.h"
 
@@ -52,21 +53,9 @@ QString raddoppia(QString testo) {
     return testo.replace(u'\'', QStringLiteral("''"));
 }
 
-// The display's value as the form tests it: the whole decimal number, 0 for a text that is none.
-double valore(const QString& testo) {
-    return tastierino::valoreDi(testo).value_or(0);
-}
-
+// The empty colour is the system's button face.
 void colora(QPushButton* b, const QColor& c) {
-    toolkit::coloraPulsante(b, c == coloreVuoto() ? QColor() : c);
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, c);
-    b->setPalette(p);
-}
-
-QString descrizione(const std::exception& e) {
-    const auto* errore = dynamic_cast<const Error*>(&e);
-    return errore ? errore->description() : QString::fromUtf8(e.what());
+    tastiera::colora(b, c, c == coloreVuoto());
 }
 
 } // namespace
@@ -111,14 +100,15 @@ tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerAppare
     o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = QStringLiteral("OverFlow");
-    // This form's own keys: "0" and "00" on a display that is not positive give "0"; "Azzera" clears the
-    // display and the operand and keeps the entry; "Salva" is the form's save.
+    // This form's own keys: "0" and "00" on a display that is not positive give "0" or nothing (by the
+    // variant); "Azzera" clears the display and the operand and keeps the entry; "Salva" is the form's
+    // save.
     for (const QString& zero : {QStringLiteral("0"), QStringLiteral("00")}) {
-        o.tastiFinestra.insert(zero, [f, zero] {
+        o.tastiFinestra.insert(zero, [f, zero, vuoto = v.zeroSuVuoto] {
             const QString v = f->labValore()->text();
-            if (valore(v) > 0 || (v.contains(u',') && v != EntrataVuota))
+            if (tastierino::valoreDi(v).value_or(0) > 0 || (v.contains(u',') && v != EntrataVuota))
                 f->labValore()->setText(v + zero);
-            else
+            else if (vuoto)
                 f->labValore()->setText(QStringLiteral("0"));
         });
     }
@@ -144,7 +134,7 @@ QString FormPerApparecchio::testoCambiata() {
 }
 
 void FormPerApparecchio::avvisa(const std::exception& e) const {
-    ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly);
+    ui::msgBoxFrom(variante_.libreria, tastiera::descrizione(e), ui::OkOnly);
 }
 
 QDate FormPerApparecchio::data() const {
@@ -154,9 +144,10 @@ QDate FormPerApparecchio::data() const {
 void FormPerApparecchio::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        apriDataCompetenza(a);
+        tastiera::apriData(txtData(), a);
+        centraEMassimizza();
         dataMostrata_ = data();
-        locale_ = leggiLocale(a, variante_.libreria);
+        locale_ = tastiera::localeSala(a, variante_.libreria);
 
         tastierino()->anteprimaTasti(this);
         labOperazione()->clear();
@@ -175,16 +166,13 @@ void FormPerApparecchio::Load() {
         bool spento = false;
         AttivaTastiera(spento);
 
-        const auto impostazione = [&](const char* chiave) {
-            return a.LeggiSettaggio(variante_.sezione, QString::fromLatin1(chiave), QStringLiteral("1"))
-                       .toString()
-                       .trimmed() == u"1";
-        };
-        chkConferma()->setChecked(impostazione("Salvataggio"));
+        chkConferma()->setChecked(
+            tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
         if (chkAutomatico())
-            chkAutomatico()->setChecked(impostazione("Automatico"));
+            chkAutomatico()->setChecked(
+                tastiera::interruttore(a, variante_.sezione, QStringLiteral("Automatico")));
 
-        rsConti_ = apriConti(a, variante_.libreria);
+        rsConti_ = tastiera::apriConti(a, variante_.libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
     }
@@ -271,7 +259,9 @@ void FormPerApparecchio::CaricaPagina() {
                     break;
                 rsApparecchi_->MoveNext();
             }
-            impostaData(sys::Clock::today());
+            const auto competenza =
+                variante_.chiusoVersoCompetenza ? sys::parseDateText(app().Data()) : std::nullopt;
+            impostaData(competenza ? competenza->date() : sys::Clock::today());
             return;
         }
     }
@@ -358,7 +348,7 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
             return;
         if (aperta_) {
             const QString v = labValore()->text();
-            if (v == u"0" || valore(v) != 0) {
+            if ((variante_.salvaSuZero && v == u"0") || tastiera::nonZero(v)) {
                 PremiTasto(QStringLiteral("salva"));
                 return;
             }
@@ -402,11 +392,11 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
 }
 
 void FormPerApparecchio::salva() {
-    RispostaUtente_ = domandaSalvataggio(variante_.libreria);
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, variante_.libreria);
     if (RispostaUtente_ != ui::Yes)
         return;
     if (aperta_) {
-        if (!completaImporto(variante_.libreria))
+        if (!tastiera::completaOperazione(*this))
             return;
         const int indice = bottone()->text().toInt();
         if (indice < 0 || indice >= pulsanti())
@@ -431,7 +421,7 @@ void FormPerApparecchio::salva() {
         }
         aperta_ = false;
         ui::setCaption(labApparecchio(), Seleziona);
-        if (valore(importo) != 0) {
+        if (tastiera::nonZero(importo)) {
             ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
             colora(b, coloreRegistrato());
             figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
@@ -526,14 +516,19 @@ void FormPerApparecchio::cerca(bool stampa) {
                      variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
                : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
                      QStringLiteral("' order by dataregistrazione desc");
-    const auto risposta = tastiera::cercaTastiera(
-        *a, variante_.libreria,
-        {stampa ? variante_.moduloStampa : variante_.moduloCerca,
-         stampa ? labTotali()->text() : variante_.captionCerca, query,
-         stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
-    if (stampa || !risposta)
+    QString risposta;
+    try {
+        risposta = tastiera::apriRicerca(
+            *a, {stampa ? variante_.moduloStampa : variante_.moduloCerca,
+                 stampa ? labTotali()->text() : variante_.captionCerca, query,
+                 stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
+    } catch (const std::exception& e) {
+        tastiera::avvisaRicerca(variante_.libreria, e);
         return;
-    if (const auto giorno = sys::parseDateText(*risposta); giorno && !risposta->trimmed().isEmpty())
+    }
+    if (stampa)
+        return;
+    if (const auto giorno = sys::parseDateText(risposta); giorno && !risposta.trimmed().isEmpty())
         impostaData(giorno->date());
 }
 

@@ -46,6 +46,15 @@ struct Variante {
     QString sezione; // the settings section
     QString testoConferma = QStringLiteral("Conferma salvataggio");
     QString testoAutomatico; // empty: no consecutive mode
+    // Yes to the closed-day question goes to the competence date (the application object's Data); otherwise
+    // to today.
+    bool chiusoVersoCompetenza = false;
+    // "0" and "00" on a display that is not positive and holds no typed comma give "0"; otherwise they
+    // leave it as it is.
+    bool zeroSuVuoto = true;
+    // Touching another machine while the display reads "0" saves the open entry as a value other than 0
+    // does; otherwise it asks whether to give the entry up.
+    bool salvaSuZero = true;
 };
 
 // The four states of a machine button, as the platform stores their colours.

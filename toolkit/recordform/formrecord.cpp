@@ -27,9 +27,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace tiv::toolkit::recordform {
 
@@ -78,7 +81,7 @@ void mostraTesto(QLineEdit* t, const QString& prefisso, const data::Field& campo
 
 // A text box of the zone-style refresh. txc: the value as text and as background colour, a Null empties
 // the text and leaves the background; a date column takes at most 10 characters. txt: the value as text,
-// at most the column's defined size.
+// a text column's box at most the column's defined size, a date column's 10 characters.
 void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
     const QVariant valore = campo.value();
     t->setText(testoDelValore(valore));
@@ -89,11 +92,66 @@ void mostraTestoZone(QLineEdit* t, const QString& prefisso, const data::Field& c
             t->setMaxLength(10);
         return;
     }
-    const qint64 misura = campo.definedSize();
+    // The size limits texts only: a date takes its 10 characters, a number its digits (the byte size
+    // that a date or number column reports would cut what the box shows).
+    if (tipoData(campo.type())) {
+        t->setMaxLength(10);
+        return;
+    }
+    const qint64 misura = tipoNumerico(campo.type(), true) ? 0 : campo.definedSize();
     t->setMaxLength(misura > 0 && misura < 32767 ? static_cast<int>(misura) : 32767);
 }
 
+// A text box of the meter-style refresh: the value as text; a text column's box takes at most the column's
+// defined size, a date column's 10 characters, any other box no limit.
+void mostraTestoContatori(QLineEdit* t, const QString& prefisso, const data::Field& campo) {
+    t->setText(testoDelValore(campo.value()));
+    if (!stessoPrefisso(prefisso, "txt"))
+        return;
+    const int tipo = campo.type();
+    const bool testo = tipo == 129 || tipo == 130 || tipo == 200 || tipo == 201 || tipo == 202 || tipo == 203;
+    const qint64 misura = campo.definedSize();
+    if (tipoData(tipo))
+        t->setMaxLength(10);
+    else if (testo && misura > 0 && misura < 32767)
+        t->setMaxLength(static_cast<int>(misura));
+    else
+        t->setMaxLength(32767);
+}
+
+// The item data role that marks the entry a meter-style list shows for a stored value it lacks.
+constexpr int RuoloVoceAggiunta = Qt::UserRole + 1;
+
+void togliVoceAggiunta(QComboBox* c) {
+    for (int i = c->count() - 1; i >= 0; --i)
+        if (c->itemData(i, RuoloVoceAggiunta).toBool())
+            c->removeItem(i);
+}
+
+// The text of a txe control: a text box's, or the Text of a control that has one (the look-up box).
+std::optional<QString> testoTxe(QWidget* w) {
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->text();
+    if (com::hasMember(w, QStringLiteral("Text")))
+        return com::getProperty(w, QStringLiteral("Text")).toString();
+    return std::nullopt;
+}
+
 } // namespace
+
+QRect sullaPagina(int left, int top, int width, int height) {
+    constexpr int Intestazione = 360;
+    return ui::pixels(left, top - Intestazione, width, height);
+}
+
+void impostaRicerca(QObject* ricerca, const QString& percorso) {
+    using com::setProperty;
+    setProperty(ricerca, QStringLiteral("CampoRicerca"), QStringLiteral("id"));
+    setProperty(ricerca, QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
+    setProperty(ricerca, QStringLiteral("Percorso"), percorso);
+    for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
+        setProperty(ricerca, QString::fromLatin1(interruttore), 1);
+}
 
 LinkRapidi& linkRapidi() {
     static LinkRapidi link{caricaLinkDelForm, eseguiLinkDelForm};
@@ -122,19 +180,23 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     const auto posto = [](const QRect& r) { return ui::pixels(r.x(), r.y(), r.width(), r.height()); };
     Tab1->setGeometry(posto(def_.posizioneTab));
 
-    EtiId = new QLabel(QStringLiteral("0"), pagina_);
+    if (!def_.essenziale) {
+        MenuBar = new ui::SideBar(this);
+        MenuBar->setObjectName(QStringLiteral("MenuBar"));
+        MenuBar->setGeometry(posto(def_.posizioneBarra));
+    }
+
+    EtiId = new QLabel(QStringLiteral("0"),
+                       def_.comandiInBarra && MenuBar ? static_cast<QWidget*>(MenuBar) : pagina_);
     EtiId->setObjectName(QStringLiteral("EtiId"));
     EtiId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EtiId->setAttribute(Qt::WA_TranslucentBackground);
     EtiId->setGeometry(posto(def_.posizioneId));
-
-    MenuBar = new ui::SideBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    MenuBar->setGeometry(posto(def_.posizioneBarra));
-    connect(MenuBar, &ui::SideBar::itemClicked, this, [this](const QString& chiave) {
-        if (const auto& esegui = linkRapidi().esegui)
-            esegui(chiave, EtiId, recordset());
-    });
+    if (MenuBar)
+        connect(MenuBar, &ui::SideBar::itemClicked, this, [this](const QString& chiave) {
+            if (const auto& esegui = linkRapidi().esegui)
+                esegui(chiave, EtiId, recordset());
+        });
 
     auto* barraStato = new QStatusBar(this);
     barraStato->setObjectName(QStringLiteral("StatusBar"));
@@ -145,21 +207,27 @@ FormRecord::FormRecord(ValoriEstensione& valori, DefinizioneForm definizione, QW
     const int altezzaStato = ui::pixels(300);
     barraStato->setGeometry(0, height() - altezzaStato, width(), altezzaStato);
 
-    // The window's cancel button, out of sight: ESC presses it.
-    CmAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    Timer1 = new TimerChiusura(this, valori_.Applicazione.data(), [this] { valori_.InModifica = false; });
+    if (def_.essenziale)
+        return;
+
+    // The window's cancel button, on the side bar or out of sight: ESC presses it.
+    CmAnnulla = new QPushButton(QStringLiteral("Annulla"),
+                                def_.comandiInBarra ? static_cast<QWidget*>(MenuBar) : this);
     CmAnnulla->setObjectName(QStringLiteral("CmAnnulla"));
-    CmAnnulla->setGeometry(-ui::pixels(2000), -ui::pixels(2000), ui::pixels(1000), ui::pixels(300));
+    if (def_.comandiInBarra)
+        CmAnnulla->setGeometry(posto(def_.posizioneAnnulla));
+    else
+        CmAnnulla->setGeometry(-ui::pixels(2000), -ui::pixels(2000), ui::pixels(1000), ui::pixels(300));
     CmAnnulla->setFocusPolicy(Qt::NoFocus);
     connect(CmAnnulla, &QPushButton::clicked, this, &FormRecord::AnnullaModifiche);
 
-    CmdTastiera = new QPushButton(pagina_);
-    CmdTastiera->setObjectName(QStringLiteral("CmdTastiera"));
+    CmdTastiera = new QPushButton(def_.tastieraSulForm ? this : pagina_);
+    CmdTastiera->setObjectName(def_.nomeTastiera);
     CmdTastiera->setToolTip(QStringLiteral("Attiva Tastiera"));
     CmdTastiera->setGeometry(posto(def_.posizioneTastiera));
     CmdTastiera->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     connect(CmdTastiera, &QPushButton::clicked, this, &FormRecord::CmdTastiera_Click);
-
-    Timer1 = new TimerChiusura(this, valori_.Applicazione.data(), [this] { valori_.InModifica = false; });
 
     qApp->installEventFilter(this);
 }
@@ -182,6 +250,10 @@ data::Recordset* FormRecord::recordset() const {
 
 QString FormRecord::testoStato() const {
     return stato_->text();
+}
+
+void FormRecord::sostituisciRecordset(std::shared_ptr<data::Recordset> recordset) {
+    recordsetDelForm(valori_, def_.nome) = std::move(recordset);
 }
 
 void FormRecord::scriviStato(const QString& testo) {
@@ -212,14 +284,27 @@ RecordsetPtr FormRecord::apriRecordset() {
                                      .arg(def_.tabella, colonna, sys::quoteSql(valori_.Codice)));
         setWindowTitle(QStringLiteral("..:: ") + valori_.Parametri + QStringLiteral(" -> ") + valori_.Codice +
                        QStringLiteral(" ::.."));
+    } else if (def_.righeVeloci > 0) {
+        rs = app().OpenRecordSetAsync(def_.queryTutte, def_.righeVeloci);
     } else {
         rs = app().OpenRecordSet(def_.queryTutte);
     }
-    if (!valori_.CampoRicerca.isEmpty() && !valori_.Risposta.isEmpty() && rs->RecordCount() > 0) {
+    QString campo = valori_.CampoRicerca;
+    // The meter-style form, and any form that may reopen by it, take CampoRicerca only as the name of one of
+    // their columns.
+    if ((def_.stile == StileLegame::Contatori || def_.righeVeloci > 0) && !campo.isEmpty())
+        campo = colonnaDi(*rs, campo);
+    if (campo.isEmpty() || valori_.Risposta.isEmpty())
+        return rs;
+    const QString criterio = campo + QStringLiteral("='") + sys::quoteSql(valori_.Risposta) + u'\'';
+    if (rs->RecordCount() > 0) {
         rs->MoveFirst();
-        rs->Find(valori_.CampoRicerca + QStringLiteral("='") + sys::quoteSql(valori_.Risposta) +
-                 QStringLiteral("'"));
+        rs->Find(criterio);
     }
+    // Among all the rows, still arriving: a row not fetched yet is looked for by its value alone.
+    if (def_.righeVeloci > 0 && valori_.Parametri.isEmpty() && (rs->RecordCount() <= 0 || rs->isEOF()))
+        rs = app().OpenRecordSet(QStringLiteral("select * from %1 where %2 order by %3")
+                                     .arg(def_.tabella, criterio, def_.ordineRiapertura));
     return rs;
 }
 
@@ -232,8 +317,10 @@ void FormRecord::Form_Load() {
         caricaCombo();
         AggiornaVideo();
         scriviStato(QStringLiteral("Totale record selezionati ") + QString::number(rs->RecordCount()));
-        linkRapidi().carica(*MenuBar, testoAiuto(def_.titoloRegistro));
-        app().SetupMenu(MenuBar);
+        if (MenuBar) {
+            linkRapidi().carica(*MenuBar, testoAiuto(def_.titoloRegistro));
+            app().SetupMenu(MenuBar);
+        }
     } catch (const Error& e) {
         ui::msgBoxFrom(valori_.libreria,
                        QStringLiteral("Si è verificato un errore durante l'apertura del recordset\r") +
@@ -358,19 +445,17 @@ void FormRecord::CercaRecord() {
         using com::setProperty;
         const QString percorso = a.Percorso();
         setProperty(ricerca.get(), QStringLiteral("User"), a.User());
-        setProperty(ricerca.get(), QStringLiteral("Modulo"), valori_.CodiceStampa);
+        setProperty(ricerca.get(), QStringLiteral("Modulo"),
+                    def_.moduloRicerca.isEmpty() ? valori_.CodiceStampa : def_.moduloRicerca);
         setProperty(ricerca.get(), QStringLiteral("Caption"), def_.didascaliaRicerca);
         if (!rs)
             throw Error::standard(err::ObjectNotSet);
-        rs->setFilter(QString());
+        if (azzeraFiltroRicerca())
+            rs->setFilter(QString());
         com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(rs)});
         com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
         com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
-        setProperty(ricerca.get(), QStringLiteral("CampoRicerca"), QStringLiteral("id"));
-        setProperty(ricerca.get(), QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
-        setProperty(ricerca.get(), QStringLiteral("Percorso"), percorso);
-        for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
-            setProperty(ricerca.get(), QString::fromLatin1(interruttore), 1);
+        impostaRicerca(ricerca.get(), percorso);
         com::call(ricerca.get(), QStringLiteral("Ricerca"));
         const double risposta =
             sys::val(com::getProperty(ricerca.get(), QStringLiteral("Risposta")).toString());
@@ -431,10 +516,15 @@ void FormRecord::SalvaRecord() {
                 continue;
             QVariant valore;
             if (stessoPrefisso(l.prefisso, "txt") || (zone && stessoPrefisso(l.prefisso, "txc"))) {
-                auto* t = qobject_cast<QLineEdit*>(w);
-                if (!t)
+                // A text box, single- or multi-line.
+                QString testo;
+                if (auto* t = qobject_cast<QLineEdit*>(w))
+                    testo = t->text();
+                else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+                    testo = p->toPlainText();
+                else
                     continue;
-                valore = valoreDaTesto(t->text(), rs->Fields(colonna).type(), zone);
+                valore = valoreDaTesto(testo, rs->Fields(colonna).type(), zone);
             } else if (zone && stessoPrefisso(l.prefisso, "cmg")) {
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c)
@@ -444,11 +534,11 @@ void FormRecord::SalvaRecord() {
                     continue;
                 valore = c->currentIndex() + 1;
             } else if (stessoPrefisso(l.prefisso, "txe")) {
-                auto* t = qobject_cast<QLineEdit*>(w);
-                if (!t)
+                const std::optional<QString> testo = testoTxe(w);
+                if (!testo)
                     continue;
-                if (!t->text().isEmpty())
-                    valore = t->text().trimmed();
+                if (!testo->isEmpty())
+                    valore = testo->trimmed();
             } else if (stessoPrefisso(l.prefisso, "cmb")) {
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c)
@@ -506,9 +596,14 @@ void FormRecord::SalvaRecord() {
 
 void FormRecord::AggiornaVideo() {
     data::Recordset* rs = recordset();
+    const bool contatori = def_.stile == StileLegame::Contatori;
     try {
-        if (!rs || rs->RecordCount() <= 0 || rs->isBOF() || rs->isEOF())
+        if (!rs || rs->RecordCount() <= 0 || rs->isBOF() || rs->isEOF()) {
+            // No current row: the meter-style display empties the controls.
+            if (contatori)
+                PulisciCampi(this);
             return;
+        }
         scriviStato(def_.parolaPosizione + QString::number(rs->AbsolutePosition()) + QStringLiteral(" di ") +
                     QString::number(rs->RecordCount()));
     } catch (const Error&) {
@@ -532,16 +627,25 @@ void FormRecord::AggiornaVideo() {
             if (auto* t = qobject_cast<QLineEdit*>(w)) {
                 if (zone)
                     mostraTestoZone(t, l.prefisso, campo);
+                else if (contatori)
+                    mostraTestoContatori(t, l.prefisso, campo);
                 else
                     mostraTesto(t, l.prefisso, campo);
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 if (c->isEditable()) {
                     c->setEditText(testoDelValore(valore));
                 } else if (cmb) {
+                    if (contatori)
+                        togliVoceAggiunta(c);
                     if (sys::isNull(valore)) {
                         c->setCurrentIndex(-1);
                     } else if (const int i = c->findText(sys::nullVuoto(valore), Qt::MatchExactly); i >= 0) {
                         c->setCurrentIndex(i);
+                    } else if (contatori) {
+                        // A stored value the list lacks is shown as it is, so that a save writes it back.
+                        c->addItem(sys::nullVuoto(valore));
+                        c->setItemData(c->count() - 1, true, RuoloVoceAggiunta);
+                        c->setCurrentIndex(c->count() - 1);
                     }
                 } else {
                     const qint64 codice = sys::nullZero(valore).toLongLong();
@@ -551,6 +655,8 @@ void FormRecord::AggiornaVideo() {
                             break;
                         }
                 }
+            } else if (stessoPrefisso(l.prefisso, "txe") && com::hasMember(w, QStringLiteral("Text"))) {
+                com::setProperty(w, QStringLiteral("Text"), testoDelValore(valore));
             } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
                 k->setCheckState(sys::nullZero(valore).toDouble() != 0 ? Qt::Checked : Qt::Unchecked);
             } else if (auto* e = qobject_cast<QLabel*>(w)) {
@@ -560,14 +666,17 @@ void FormRecord::AggiornaVideo() {
                 e->setText(testoDelValore(valore));
             }
         } catch (const Error& e) {
-            if (e.number() == err::NoCurrentRecord)
+            if (e.number() == err::NoCurrentRecord) {
+                if (contatori)
+                    PulisciCampi(this);
                 return;
-            if (cmb && !zone)
+            }
+            if ((cmb && !zone) || (contatori && e.number() == err::ItemNotFound))
                 continue;
             const QString dove =
-                zone ? QStringLiteral("Si è verificato un errore nella sub aggiornaVideo\r")
-                     : QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") + l.colonna +
-                           u'\r';
+                zone || contatori ? QStringLiteral("Si è verificato un errore nella sub aggiornaVideo\r")
+                                  : QStringLiteral("Si è verificato un errore nella sub aggiornaVideo ->") +
+                                        l.colonna + u'\r';
             ui::msgBoxFrom(valori_.libreria, dove + numeroEDescrizione(e), ui::Information);
         }
     }
@@ -590,7 +699,7 @@ void FormRecord::pulsante(const QString& chiave) {
         AnnullaModifiche();
     else if (k == QLatin1String("elimina"))
         EliminaRecord();
-    else if (k == QLatin1String("stampa"))
+    else if (k == QLatin1String("stampa") && !def_.essenziale)
         StampaRecord();
     else if (k == QLatin1String("primo"))
         PrimoRecord();
@@ -653,6 +762,8 @@ bool FormRecord::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void FormRecord::closeEvent(QCloseEvent* evento) {
+    if (def_.essenziale)
+        valori_.InModifica = false;
     if (valori_.InModifica) {
         if (ui::msgBoxFrom(
                 valori_.libreria, QStringLiteral("Modifica in corso non salvata!\rAnnulli le modifiche?"),

@@ -4,7 +4,8 @@
 // by name, browses the rows, adds, changes and deletes them and finds one through the search component.
 // The frame is always the same: the toolbar BarraBase, the tab Tab1 holding the data controls, the label
 // EtiId with the id of the row shown, the side bar MenuBar, the status bar, the hidden cancel button
-// CmAnnulla (ESC), the keyboard button CmdTastiera and the close timer Timer1.
+// CmAnnulla (ESC), the keyboard button CmdTastiera and the close timer Timer1 (a bare form has no side bar,
+// cancel or keyboard button).
 //
 // A form built on it passes its texts and its queries in a DefinizioneForm, creates its data controls on
 // pagina() and then calls Form_Load. Its recordset belongs to the library: a form that loads again replaces
@@ -43,8 +44,13 @@ namespace tiv::toolkit::recordform {
 // shows eti too. The zone-style build also writes txc boxes by the text-box rule (single columns being
 // numeric as well) and cmg combos by their 1-based position; its refresh shows txc boxes (the value as
 // text and as background colour), sizes every txt box to its column, shows cmb, chk and eti and leaves
-// txe and cmi alone, and reports its errors without the column's name.
-enum class StileLegame { Apparecchi, Zone };
+// txe and cmi alone, and reports its errors without the column's name. The meter-style build binds as the
+// machine-style one, but sizes every txt box to its text column (10 for a date, no limit for a number), shows
+// a stored cmb value that its list lacks as one extra entry (gone at the next display), empties the controls
+// and ends the display when there is no current row, passes over the controls whose column the recordset
+// lacks and reports its other errors without the column's name; CampoRicerca counts only when it names a
+// column of the table.
+enum class StileLegame { Apparecchi, Zone, Contatori };
 
 // What a form built on the template says of itself.
 struct DefinizioneForm {
@@ -66,6 +72,24 @@ struct DefinizioneForm {
     // The cancel that empties the controls before showing the row again.
     bool annullaPulisce = false;
     StileLegame stile = StileLegame::Apparecchi;
+    // Above 0: all rows are opened asynchronously with that fast-first hint and shown while they still
+    // arrive; when CampoRicerca = Risposta is not among the rows fetched so far, the rows of that value are
+    // opened instead, ordered by `ordineRiapertura` (the text after "order by").
+    short righeVeloci = 0;
+    QString ordineRiapertura;
+    // The keyboard button's name, and whether it stands on the window under the tabs (not on the first
+    // page).
+    QString nomeTastiera = QStringLiteral("CmdTastiera");
+    bool tastieraSulForm = false;
+    // The cancel button "Annulla" and the id label shown on the side bar, at these places on it (twips);
+    // otherwise the cancel button is out of sight and the label on the first page.
+    bool comandiInBarra = false;
+    QRect posizioneAnnulla;
+    // A bare window: no side bar, no cancel or keyboard button, no keys, no print, and no question when it
+    // closes (what was typed is dropped and the edit flag cleared, whichever way it closes).
+    bool essenziale = false;
+    // The search code the search passes as Modulo; empty for the library's CodiceStampa.
+    QString moduloRicerca;
 };
 
 // The side bar's quick links: filling the bar with the links and the help text, and running the link of a
@@ -75,6 +99,13 @@ struct LinkRapidi {
     std::function<void(const QString& chiave, QLabel* etiId, data::Recordset* recordset)> esegui;
 };
 LinkRapidi& linkRapidi();
+
+// A place on the first tab's page, from twips measured on the tab (the page starts under its header).
+QRect sullaPagina(int left, int top, int width, int height);
+
+// The settings that a record window gives every search object it runs, after its recordsets: CampoRicerca
+// "id", the paths from `percorso`, and the status bar, toolbar, filter bar and window state switched on.
+void impostaRicerca(QObject* ricerca, const QString& percorso);
 
 class FormRecord : public QWidget {
     Q_OBJECT
@@ -88,7 +119,7 @@ public:
     void Form_Load();
 
     // The operations of the toolbar and the keys.
-    void NuovoRecord();
+    virtual void NuovoRecord();
     void ModificaRecord();
     void AnnullaModifiche();
     void EliminaRecord();
@@ -129,6 +160,10 @@ protected:
     virtual QWidget* primoControllo() { return nullptr; }
     // Runs after every enabling of the toolbar and the controls, for a form's own enabling rules.
     virtual void dopoAbilita() {}
+    // Whether the search clears the recordset's filter before showing the rows.
+    virtual bool azzeraFiltroRicerca() const { return true; }
+    // Puts new rows in place of the form's recordset.
+    void sostituisciRecordset(std::shared_ptr<data::Recordset> recordset);
 
     ValoriEstensione& valori() const { return valori_; }
     // The side-bar hook's quick links read the form's library values.

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -66,6 +67,10 @@ QVariant valoreDaTesto(const QString& testo, int tipo, bool singoloNumerico) {
         return tipoNumerico(tipo, singoloNumerico) ? QVariant(0) : QVariant();
     const QString t = testo.trimmed();
     if (tipoNumerico(tipo, singoloNumerico)) {
+        // Digits with at most one decimal mark, comma or point: "1.234,56" and "1e5" are no numbers here.
+        static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+        if (!numero.match(t).hasMatch())
+            tipoNonCorrispondente();
         bool ok = false;
         QString punto = t;
         const double v = QLocale::c().toDouble(punto.replace(u',', u'.'), &ok);

@@ -3,11 +3,14 @@
 #include "platform/data/recordset.h"
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
 #include "toolkit/extension/moduloform.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 
 #include <cmath>
@@ -130,6 +133,33 @@ void AbilitaControlli(ui::ToolBar* barra, QWidget* form, ValoriEstensione& valor
     if (!app)
         throw Error::standard(91);
     toolkit::AbilitaControlli(barra, form, valori.InModifica, *app, OpzioniAbilita::modello());
+}
+
+bool VerificaDuplicato(QLineEdit* controllo, const QString& colonna, const QLabel* etiId,
+                       data::Recordset* recordset, const QString& libreria) {
+    if (!recordset || sys::val(etiId->text()) > 0 || recordset->RecordCount() <= 0)
+        return false;
+    const QVariant riga = recordset->isBOF() || recordset->isEOF() ? QVariant() : recordset->Bookmark();
+    const QString filtro = recordset->Filter();
+    const QString campo = controllo->objectName().mid(3);
+    QString testo = controllo->text();
+    recordset->setFilter(u'[' + campo + QStringLiteral("] = '") + testo.replace(u'\'', QStringLiteral("''")) +
+                         u'\'');
+    QString trovato;
+    const bool doppio = recordset->RecordCount() > 0;
+    if (doppio) {
+        recordset->MoveFirst();
+        trovato = sys::nullVuoto(recordset->Fields(colonna).value());
+    }
+    recordset->setFilter(filtro);
+    if (riga.isValid())
+        recordset->setBookmark(riga);
+    if (doppio)
+        ui::msgBoxFrom(libreria,
+                       QStringLiteral("Attenzione campo duplicato.\rLo stesso valore è presente su -> ") +
+                           trovato,
+                       ui::OkOnly | ui::Exclamation, QStringLiteral("Avvertimento"));
+    return doppio;
 }
 
 } // namespace tiv::toolkit::recordform

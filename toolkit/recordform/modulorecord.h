@@ -9,6 +9,8 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace tiv::data {
@@ -45,5 +47,14 @@ void CaricaCombo(data::Recordset& recordset, const QString& campoTesto, QComboBo
 // The toolkit's AbilitaControlli with the template's preset, for the library's edit flag and its
 // application object (the rights are read from it at every call).
 void AbilitaControlli(ui::ToolBar* barra, QWidget* form, ValoriEstensione& valori);
+
+// Whether the text typed in the box, for a row not stored yet (the id label reads 0 or less), is already
+// held by one of the recordset's rows in the column named by the box's name less its three-letter prefix:
+// the text as typed, not trimmed, compared as a value without regard to case. A duplicate is reported
+// ("Attenzione campo duplicato." and the stored value of `colonna`, title "Avvertimento", warning icon).
+// The rows looked at are all the recordset holds, whatever filter it had; its filter and its current row
+// are put back. An empty recordset or a stored row gives false at once.
+bool VerificaDuplicato(QLineEdit* controllo, const QString& colonna, const QLabel* etiId,
+                       data::Recordset* recordset, const QString& libreria);
 
 } // namespace tiv::toolkit::recordform

@@ -94,6 +94,45 @@ void acconti(QPainter& p) {
     p.drawEllipse(QPointF(74, 84), 9, 9);
 }
 
+// A coin count: a pile of coins beside a note.
+void conteggio(QPainter& p) {
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QRectF(14, 70 - i * 12, 34, 14));
+    p.drawRect(QRectF(54, 30, 34, 56));
+}
+
+// A card payment: a card with its stripe going into a terminal.
+void pos(QPainter& p) {
+    p.drawRoundedRect(QRectF(24, 40, 52, 52), 6, 6);
+    p.drawRect(QRectF(34, 50, 32, 14));
+    p.drawRoundedRect(QRectF(14, 12, 60, 36), 4, 4);
+    p.drawLine(QPointF(14, 22), QPointF(74, 22));
+}
+
+// A refill: coins going up from the cash into a machine's hopper.
+void refill(QPainter& p) {
+    p.drawRoundedRect(QRectF(20, 8, 44, 60), 6, 6);
+    p.drawLine(QPointF(74, 84), QPointF(74, 34));
+    p.drawLine(QPointF(64, 46), QPointF(74, 34));
+    p.drawLine(QPointF(84, 46), QPointF(74, 34));
+    p.drawEllipse(QPointF(42, 84), 9, 9);
+}
+
+// A hopper level: the hopper's bowl with the level of its coins.
+void hopper(QPainter& p) {
+    p.drawLine(QPointF(18, 20), QPointF(36, 80));
+    p.drawLine(QPointF(82, 20), QPointF(64, 80));
+    p.drawLine(QPointF(36, 80), QPointF(64, 80));
+    p.drawLine(QPointF(26, 48), QPointF(74, 48));
+}
+
+// A print: a sheet with lines of figures.
+void stampe(QPainter& p) {
+    p.drawRect(QRectF(22, 8, 56, 80));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(QPointF(32, 24 + i * 13), QPointF(68, 24 + i * 13));
+}
+
 // A bank deposit: a note going up into the bank's front.
 void versamenti(QPainter& p) {
     p.drawLine(QPointF(15, 40), QPointF(50, 15));
@@ -221,6 +260,15 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(51, 102, 204), QStringLiteral("Conteggi"), conteggi)},
         {QStringLiteral("xml/img/acconti.gif"),
          tessera(QColor(200, 100, 30), QStringLiteral("Acconti"), acconti)},
+        {QStringLiteral("xml/img/conteggio.gif"),
+         tessera(QColor(160, 120, 40), QStringLiteral("Conteggio Moneta"), conteggio)},
+        {QStringLiteral("xml/img/pos.gif"), tessera(QColor(40, 110, 150), QStringLiteral("POS"), pos)},
+        {QStringLiteral("xml/img/refill.gif"),
+         tessera(QColor(30, 140, 60), QStringLiteral("Refill"), refill)},
+        {QStringLiteral("xml/img/hopper.gif"),
+         tessera(QColor(20, 130, 150), QStringLiteral("Hopper"), hopper)},
+        {QStringLiteral("xml/img/stampe.gif"),
+         tessera(QColor(40, 110, 110), QStringLiteral("Stampe Cassa"), stampe)},
         {QStringLiteral("xml/img/versamenti.gif"),
          tessera(QColor(160, 40, 140), QStringLiteral("Versamenti"), versamenti)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},

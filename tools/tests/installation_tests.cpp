@@ -107,9 +107,11 @@ QString tivinstall() {
     return QStringLiteral(TIV_BUILD_DIR "/bin/tivinstall");
 }
 
-QString run(const QStringList& args, int* exitCode) {
+QString run(const QStringList& args, int* exitCode, const QByteArray& input = {}) {
     QProcess p;
     p.start(tivinstall(), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -142,7 +144,7 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     // The openings and closings report: its catalogue row, its template and its template database.
     withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
         QSqlQuery q(QStringLiteral("select codiceStampa, Descrizione, NomeReport, nomeTemporaneo, Ordine "
-                                   "from stampe"),
+                                   "from stampe where codiceStampa='ApertureChiusure'"),
                     db);
         ASSERT_TRUE(q.next());
         QStringList riga;
@@ -155,6 +157,17 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     withSqlite(percorso + QStringLiteral("stampe/ApertureChiusure.mdb"), [](QSqlDatabase& db) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::StampaApertureChiusure));
     });
+    // The hall prints' two template databases and five templates.
+    for (const auto& [file, kind] :
+         {std::pair{"StampaUltimi7Giorni", tiv::schema::DatabaseKind::StampaUltimi7Giorni},
+          std::pair{"StampaPosVer", tiv::schema::DatabaseKind::StampaPosVer}})
+        withSqlite(percorso + QStringLiteral("stampe/%1.mdb").arg(QLatin1String(file)),
+                   [kind](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, kind)); });
+    for (const char* report :
+         {"StampaRefill", "StampaAcconti", "StampaHopper", "StampaPOS", "StampaVersamenti"})
+        EXPECT_TRUE(
+            QFileInfo(percorso + QStringLiteral("stampe/%1.json").arg(QLatin1String(report))).isFile())
+            << report;
     QFile modello(percorso + QStringLiteral("stampe/ApertureChiusure.json"));
     ASSERT_TRUE(modello.open(QIODevice::ReadOnly));
     EXPECT_TRUE(modello.readAll().contains("\"title\": \"Aperture e chiusure di cassa\""));
@@ -265,6 +278,14 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                             "classe='TivBarTabacchi.Configura'"))
                       .toString(),
                   QStringLiteral("TivBarTabacchi.dll"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='GRATTAEVINCI'"))
+                      .toString(),
+                  QStringLiteral("TivGrattaEVinci.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivGrattaEVinci.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivGrattaEVinci.dll"));
         EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
                                             "classe='TivContatori.Configura'"))
                       .toString(),
@@ -278,15 +299,40 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
                 .toString(),
             QStringLiteral("TivAcconti.dll"));
-        // The hall-cash bank deposits.
+        // The coin count, the card deposits, the refills, the hopper levels and the bank deposits.
+        for (const auto& [codice, libreria] :
+             {std::pair{"Conteggio", "TivDettaglio"}, std::pair{"POS", "TivPos"},
+              std::pair{"Refill", "TivRefill"}, std::pair{"Hopper", "TivHopper"},
+              std::pair{"Versamenti", "TivGiroconto"}}) {
+            EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                                "codice='%1'")
+                                     .arg(QLatin1String(codice)))
+                          .toString(),
+                      QLatin1String(libreria) + QStringLiteral(".Configura|1"));
+            EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where classe='%1.Configura'")
+                                     .arg(QLatin1String(libreria)))
+                          .toString(),
+                      QLatin1String(libreria) + QStringLiteral(".dll"));
+        }
+        // The hall prints: the menu entry, the library and one report per print code.
         EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
-                                            "codice='Versamenti'"))
+                                            "codice='StampeSala'"))
                       .toString(),
-                  QStringLiteral("TivGiroconto.Configura|1"));
-        EXPECT_EQ(scalar(db, QStringLiteral(
-                                 "select nomedll from versionidll where classe='TivGiroconto.Configura'"))
+                  QStringLiteral("TivStampeSala.Configura|1"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivStampeSala.Configura'"))
                       .toString(),
-                  QStringLiteral("TivGiroconto.dll"));
+                  QStringLiteral("TivStampeSala.dll"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select group_concat(codiceStampa || ':' || NomeReport || ':' || "
+                                      "nomeTemporaneo || ':' || Ordine, ' ') from (select * from stampe "
+                                      "where codiceStampa like 'Stampa%' order by id)"))
+                .toString(),
+            QStringLiteral("StampaRefill:stampe\\StampaRefill.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaAcconti:stampe\\StampaAcconti.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaHopper:stampe\\StampaHopper.json:stampe\\StampaUltimi7Giorni.mdb:1 "
+                           "StampaPOS:stampe\\StampaPOS.json:stampe\\StampaPosVer.mdb:1 "
+                           "StampaVersamenti:stampe\\StampaVersamenti.json:stampe\\StampaPosVer.mdb:1"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
@@ -367,6 +413,20 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
     const auto m = line.match(first);
     ASSERT_TRUE(m.hasMatch()) << first.toStdString();
     const QString password = m.captured(1);
+    // the hall-fund password, printed once beside it
+    static const QRegularExpression fondo(
+        QStringLiteral("Password fondo sala \\(Imposta Fondo Ludora\\): (\\S+)"));
+    const auto f = fondo.match(first);
+    ASSERT_TRUE(f.hasMatch()) << first.toStdString();
+    const QString passwordFondo = f.captured(1);
+    EXPECT_NE(passwordFondo, password);
+    withSqlite(folder + QStringLiteral("/parametri/menu.mdb"), [&](QSqlDatabase& db) {
+        const QString stored = scalar(db, QStringLiteral("select Valore from impostazioni where "
+                                                         "Sezione='Manutenzione' and Chiave='PasswordFondo'"))
+                                   .toString();
+        EXPECT_TRUE(stored.startsWith(QLatin1String("$pbkdf2-sha256$"))) << stored.toStdString();
+        EXPECT_TRUE(verifyPassword(passwordFondo.toLower(), stored));
+    });
 
     const QString companyFile = folder + QStringLiteral("/database/base.mdb");
     QString storedBefore;
@@ -402,7 +462,7 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
         QFile f(files.next());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
         const QByteArray content = f.readAll();
-        for (const QString& form : {password, password.toLower()}) {
+        for (const QString& form : {password, password.toLower(), passwordFondo, passwordFondo.toLower()}) {
             EXPECT_FALSE(content.contains(form.toUtf8())) << f.fileName().toStdString();
             EXPECT_FALSE(
                 content.contains(QByteArray(reinterpret_cast<const char*>(form.utf16()), form.size() * 2)))
@@ -507,4 +567,46 @@ TEST(Installation, RefusesWhatItCannotMake) {
     company.connectionString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};");
     EXPECT_FALSE(addCompany(dir.path(), company, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Database")));
+}
+
+TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
+    ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    ASSERT_TRUE(makeInstallation(options));
+    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
+    const auto stored = [&] {
+        QStringList values;
+        withSqlite(menu, [&](QSqlDatabase& db) {
+            QSqlQuery q(QStringLiteral("select Valore from impostazioni where Sezione='Manutenzione' and "
+                                       "Chiave='PasswordFondo'"),
+                        db);
+            while (q.next())
+                values << q.value(0).toString();
+        });
+        return values;
+    };
+    EXPECT_EQ(stored(), QStringList()) << "an installation without the demo has no hall-fund password";
+
+    int code = 0;
+    for (const char* typed : {"Prima Password\n", "Seconda\n"}) {
+        const QString out = run({QStringLiteral("--password-fondo"), dir.path()}, &code, typed);
+        ASSERT_EQ(code, 0) << out.toStdString();
+    }
+    // the last one replaces the first, as a hash
+    QStringList values = stored();
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_TRUE(verifyPassword(QStringLiteral("SECONDA"), values.at(0)));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("Prima Password"), values.at(0)));
+    EXPECT_FALSE(values.at(0).contains(QStringLiteral("Seconda"), Qt::CaseInsensitive));
+
+    // an empty one, or a folder that is no installation, is refused and changes nothing
+    const QString empty = run({QStringLiteral("--password-fondo"), dir.path()}, &code, "  \n");
+    EXPECT_EQ(code, 1) << empty.toStdString();
+    EXPECT_EQ(stored(), values);
+    QTemporaryDir other;
+    run({QStringLiteral("--password-fondo"), other.path()}, &code, "Terza\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
 }

@@ -3,6 +3,7 @@
 // fresh window, and the venue and account association decide what the load does.
 
 #include "extensions/bartobacco/bartabacchi.h"
+#include "extensions/bartobacco/tests/barfixture.h"
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
 #include "shell/launcher/lancio.h"

@@ -1,6 +1,7 @@
 #include "extensions/bartobacco/tests/barfixture.h"
 
 #include "platform/sys/runtime.h"
+#include "shell/launcher/lancio.h"
 #include "toolkit/librocassa/libro.h"
 
 #include <QApplication>
@@ -21,20 +22,6 @@ void BarTest::TearDown() {
     LibroTest::TearDown();
 }
 
-qint64 BarTest::registrazione(const QString& causale, QDate giorno, const QString& colonne,
-                              const QString& valori, const QString& contoDare, const QString& contoAvere,
-                              const QString& importo) {
-    const QDateTime quando(giorno, QTime(0, 0));
-    const qint64 t = testa(causale, quando, colonne, valori);
-    for (const auto& [conto, dare, avere] : {std::tuple{contoDare, importo, QStringLiteral("0")},
-                                             std::tuple{contoAvere, QStringLiteral("0"), importo}})
-        run(QStringLiteral(
-                "insert into NoteRighe (IdTesta, Data, Dare, Avere, CodConto) values (%1, %2, %3, %4, '%5')")
-                .arg(t)
-                .arg(letterale(quando), dare, avere, conto));
-    return t;
-}
-
 void BarTest::saldoIniziale(const QString& importo) {
     registrazione(QStringLiteral("BA1"), librocassa::test::Adesso.date().addDays(-10), {}, {},
                   QString::fromLatin1(Cassa), QStringLiteral("09.09.09"), importo);
@@ -46,8 +33,10 @@ qint64 BarTest::versamento(QDate giorno, const QString& importo) {
                          QString::fromLatin1(Cassa), importo);
 }
 
-std::unique_ptr<FrmBar> BarTest::bar() {
-    auto f = std::make_unique<FrmBar>(valori());
+namespace {
+
+template <typename F> std::unique_ptr<F> mostra(toolkit::ValoriEstensione& valori) {
+    auto f = std::make_unique<F>(valori);
     f->Load();
     f->show();
     QApplication::setActiveWindow(f.get());
@@ -55,46 +44,32 @@ std::unique_ptr<FrmBar> BarTest::bar() {
     return f;
 }
 
-QLineEdit* BarTest::box(QWidget* f, const char* nome) {
-    return c<QLineEdit>(f, QString::fromLatin1(nome));
+} // namespace
+
+std::unique_ptr<FrmBar> BarTest::bar() {
+    return mostra<FrmBar>(valori());
 }
 
-QString BarTest::etichetta(QWidget* f, const char* nome) {
-    auto* l = c<QLabel>(f, QString::fromLatin1(nome));
-    return l ? l->text() : QString();
+std::unique_ptr<FrmTabacchi> BarTest::tabacchi() {
+    return mostra<FrmTabacchi>(valori());
 }
 
-QTreeWidget* BarTest::lista(QWidget* f, const char* nome) {
-    return c<QTreeWidget>(f, QString::fromLatin1(nome));
+void BarTest::saldiTabacchi(const QString& cassa, const QString& merce) {
+    const QDate giorno = librocassa::test::Adesso.date().addDays(-10);
+    registrazione(QStringLiteral("INI"), giorno, {}, {},
+                  QString::fromLatin1(librocassa::test::ContoCassaTabacchi), QStringLiteral("09.09.09"),
+                  cassa);
+    registrazione(QStringLiteral("INI"), giorno, {}, {},
+                  QString::fromLatin1(librocassa::test::ContoMonopolio), QStringLiteral("09.09.09"), merce);
 }
 
-void BarTest::clic(QWidget* f, const char* nome) {
-    auto* b = c<QAbstractButton>(f, QString::fromLatin1(nome));
-    ASSERT_NE(b, nullptr);
-    b->click();
-}
-
-void BarTest::tasti(QWidget* f, const char* calcolatrice, const QStringList& didascalie) {
-    QWidget* calc = c(f, QString::fromLatin1(calcolatrice));
-    ASSERT_NE(calc, nullptr);
-    for (const QString& d : didascalie) {
-        QPushButton* tasto = nullptr;
-        for (QPushButton* b : calc->findChildren<QPushButton*>())
-            if (b->text() == d)
-                tasto = b;
-        ASSERT_NE(tasto, nullptr) << d.toStdString();
-        tasto->click();
-    }
-}
-
-void BarTest::digita(QWidget* f, const char* nome, const QString& testo) {
-    QLineEdit* b = box(f, nome);
-    b->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(b, Qt::Key_Delete);
-    QTest::keyClicks(b, testo);
-    box(f, "txtNotaCassa")->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+QWidget* BarTest::lancia(const char* codice, const char* finestra) {
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QString::fromLatin1(codice), 1, 1, QString());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(finestra) && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 void BarTest::nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa) {
@@ -127,18 +102,6 @@ QStringList BarTest::righe(const QString& query) {
         rs->MoveNext();
     }
     return r;
-}
-
-QString BarTest::saldo(const char* conto) {
-    const QString d =
-        valore(QStringLiteral("select sum(Dare) - sum(Avere) from NoteRighe where CodConto='%1'")
-                   .arg(QLatin1String(conto)));
-    return d.isEmpty() ? QStringLiteral("0") : d;
-}
-
-QStringList BarTest::sbilanciate() {
-    return righe(QStringLiteral(
-        "select IdTesta from NoteRighe group by IdTesta having sum(Dare) <> sum(Avere) order by IdTesta"));
 }
 
 } // namespace tiv::bartabacchi::test

@@ -9,9 +9,12 @@
 #include <QPushButton>
 
 #include <memory>
+#include <ostream>
 
-class QLineEdit;
-class QTreeWidget;
+// Texts in the failure reports.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace tiv::bartabacchi::test {
 
@@ -44,29 +47,19 @@ protected:
     // The bar cash balance brought to `importo` by a registration of its own (BA1 on the cash account
     // against a contra account), dated ten days back.
     void saldoIniziale(const QString& importo);
-    // A header of the code with its pair of lines: the amount on `contoDare`'s debit and `contoAvere`'s
-    // credit.
-    qint64 registrazione(const QString& causale, QDate giorno, const QString& colonne, const QString& valori,
-                         const QString& contoDare, const QString& contoAvere, const QString& importo);
     // An open deposit of the day.
     qint64 versamento(QDate giorno, const QString& importo);
 
     // The bar window, loaded and shown.
     std::unique_ptr<FrmBar> bar();
+    // The tobacco window, loaded and shown.
+    std::unique_ptr<FrmTabacchi> tabacchi();
+    // The tobacco cash and goods balances brought to the amounts by registrations of their own, dated ten
+    // days back.
+    void saldiTabacchi(const QString& cassa, const QString& merce);
 
-    template <typename W = QWidget> W* c(QWidget* f, const QString& nome) {
-        W* w = f->findChild<W*>(nome);
-        EXPECT_NE(w, nullptr) << nome.toStdString();
-        return w;
-    }
-    QLineEdit* box(QWidget* f, const char* nome);
-    QString etichetta(QWidget* f, const char* nome);
-    QTreeWidget* lista(QWidget* f, const char* nome);
-    void clic(QWidget* f, const char* nome);
-    // Clicks the keys of a calculator by their captions.
-    void tasti(QWidget* f, const char* calcolatrice, const QStringList& didascalie);
-    // Types into a box and moves the focus on, so that it loses the focus.
-    void digita(QWidget* f, const char* nome, const QString& testo);
+    // The book of the launch code started through the shell's launcher: its window of that name, shown.
+    QWidget* lancia(const char* codice = "BAR", const char* finestra = "FrmBar");
     // The closing entry: "Nuova Registrazione", Corrispettivi and Cassa typed.
     void nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa);
 
@@ -74,10 +67,6 @@ protected:
     QString valore(const QString& query);
     // The named columns of the query's rows, as text ("|" between columns).
     QStringList righe(const QString& query);
-    // Debits minus credits on an account.
-    QString saldo(const char* conto);
-    // The headers whose lines do not balance.
-    QStringList sbilanciate();
 };
 
 } // namespace tiv::bartabacchi::test

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -25,14 +27,6 @@ protected:
         static const int registrata =
             com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivBarTabacchi.so"), false);
         ASSERT_EQ(registrata, com::registration::Done);
-    }
-    QWidget* lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("BAR"), 1, 1, QString());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmBar") && w->isVisible())
-                return w;
-        return nullptr;
     }
     void pulsante(QWidget* f, const char* chiave) {
         auto* barra = c<ui::ToolBar>(f, QStringLiteral("Toolbar1"));
@@ -102,6 +96,103 @@ TEST_F(BarLancio, ADepositAndAClosingFromTheLauncherArePostedColumnByColumn) {
     EXPECT_EQ(saldo(Cassa), QStringLiteral("780"));
     EXPECT_EQ(etichetta(f, "LabSaldoCassa"), QStringLiteral("780"));
     EXPECT_EQ(lista(f, "ListaCassa")->topLevelItem(0)->text(5), QStringLiteral("-20"));
+    f->close();
+}
+
+TEST_F(BarLancio, APurchaseADepositAndATobaccoClosingFromTheLauncherArePostedColumnByColumn) {
+    saldiTabacchi(QStringLiteral("1000"), QStringLiteral("5000"));
+    QWidget* f = lancia("TABACCHI", "FrmTabacchi");
+    ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
+    const QString o = ora();
+
+    pulsante(f, "Acquisti");
+    ASSERT_TRUE(c(f, QStringLiteral("FrmAcquisti"))->isVisible());
+    c<QDateEdit>(f, QStringLiteral("txtDataAcquisto"))->setDate(QDate(2024, 3, 13));
+    clic(f, "CmdNuovoAcquisto");
+    boxes.answer(ui::Yes);
+    tasti(f, "TivCalc3", {"2", "5", "0", "Salva"});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Confermi il salvataggio della registrazione di acquisto per "
+                                         "un importo di 250€ in data 13/03/2024?")});
+    EXPECT_EQ(
+        righe(ColonneTesta.arg(QStringLiteral("TB1"))),
+        QStringList{"13/03/2024|Acquisto Generi Monopolio|Acquisti generi di monopolio|7|Ludora|Cassiere|0|0|"
+                    "0|3|" +
+                    o + "||250|||||"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("TB1"))),
+              (QStringList{"13/03/2024|Acquisto Generi Monopolio|250|0|06.01.02|7|" + o + "|Cassiere|0",
+                           "13/03/2024|Acquisto Generi Monopolio|0|250|01.01.20|7|" + o + "|Cassiere|0"}));
+    EXPECT_EQ(etichetta(f, "LabSaldoTagliandi"), QStringLiteral("5250"));
+    EXPECT_EQ(lista(f, "ListaAcquisti")->topLevelItem(0)->text(2), QStringLiteral("250"));
+    EXPECT_EQ(app().Data(), QStringLiteral("13/03/2024"));
+
+    pulsante(f, "Versamenti");
+    ASSERT_TRUE(c(f, QStringLiteral("FrmVersamenti"))->isVisible());
+    c<QDateEdit>(f, QStringLiteral("txtData"))->setDate(QDate(2024, 3, 14));
+    clic(f, "CmdNuovoVersamento");
+    boxes.clear();
+    boxes.answer(ui::Yes);
+    tasti(f, "TivCalc1", {"1", "2", "0", ",", "5", "Salva"});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Confermi il salvataggio della registrazione del versamento "
+                                         "di 120,5€ in data 14/03/2024?")});
+    EXPECT_EQ(
+        righe(ColonneTesta.arg(QStringLiteral("TB2"))),
+        QStringList{"14/03/2024|Giroconto Versamento|Versamento Cassa Tabacchi|7|Ludora|Cassiere|0|0|0|3|" +
+                    o + "|120,5||||||"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("TB2"))),
+              (QStringList{"14/03/2024|Versamento cassa tabacchi|120,5|0|01.01.20|7|" + o + "|Cassiere|0",
+                           "14/03/2024|Variazione cassa tabacchi|0|120,5|06.01.01|7|" + o + "|Cassiere|0"}));
+    EXPECT_EQ(etichetta(f, "LabSaldoCassa"), QStringLiteral("879,5"));
+    EXPECT_EQ(app().Data(), QStringLiteral("14/03/2024"));
+
+    pulsante(f, "Cassa");
+    ASSERT_TRUE(c(f, QStringLiteral("FrmCassa"))->isVisible());
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    boxes.clear();
+    clic(f, "CmdNuovoConteggio");
+    EXPECT_EQ(c<QDateEdit>(f, QStringLiteral("txtDataCAssa"))->date(), QDate(2024, 3, 14));
+    EXPECT_EQ(etichetta(f, "LabAcquisti"), QStringLiteral("250"));
+    EXPECT_EQ(etichetta(f, "LabVersamenti"), QStringLiteral("120,5"));
+    digita(f, "txtCassa", QStringLiteral("1179,5"));
+    EXPECT_EQ(box(f, "txtPagati")->text(), QStringLiteral("300"));
+    EXPECT_EQ(box(f, "txtPresenti")->text(), QStringLiteral("4950"));
+    digita(f, "txtPresenti", QStringLiteral("4940"));
+    EXPECT_EQ(etichetta(f, "LabDifferenza"), QStringLiteral("-10"));
+    boxes.answer(ui::Yes);
+    clic(f, "CmdSalva");
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Confermi il salvataggio della registrazione in data 14/03/2024?")});
+    const QString testa = QStringLiteral(
+        "select DataRegistrazione, Descrizione, Annotazioni, CodLocale, CodCausale, CodiceAzienda, "
+        "IdOperatore, "
+        "Variazioni, TotIntrodotto, Hopper, TotUscite, Pos, Riscosso, VariazioneHopper, DaRiscuotereTeorica, "
+        "AmmancoNoleggiatore, Teorico, TotDaDividere, Import, iddata, TipoRegistrazione, Chiuso, idOnda from "
+        "NoteTeste where CodCausale='%1'");
+    EXPECT_EQ(
+        righe(testa.arg(QStringLiteral("TB3"))),
+        QStringList{
+            "14/03/2024|Chiusura cassa tabacchi|Verifica Tabacchi|7|TB3|Ludora|Cassiere|250|1179,5|4940|"
+            "300|120,5|6119,5|300|6129,5|-10|1000|5000|0|" +
+            o + "|3|0|0"});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("TB3"))),
+              (QStringList{"14/03/2024|Vendita Tabacchi|0|300|06.01.02|7|" + o + "|Cassiere|0",
+                           "14/03/2024|Cassa Tabacchi|300|0|06.01.01|7|" + o + "|Cassiere|0"}));
+    const QString chiusura = valore(QStringLiteral("select id from NoteTeste where CodCausale='TB3'"));
+    EXPECT_EQ(righe(testa.arg(QStringLiteral("TB4"))),
+              QStringList{"14/03/2024|Ammanchi o sopravanienze Cassa Tabacchi|Verifica Tabacchi|7|TB4|Ludora|"
+                          "Cassiere|||||||||-10|||0|" +
+                          o + "|3|-1|" + chiusura});
+    EXPECT_EQ(righe(ColonneRighe.arg(QStringLiteral("TB4"))),
+              (QStringList{"14/03/2024|Differenze Tabacchi|0|10|06.01.02|7|" + o + "|Cassiere|0",
+                           "14/03/2024|Ammanchi Tabacchi|10|0|05.01.04|7|" + o + "|Cassiere|0"}));
+    EXPECT_EQ(righe(QStringLiteral("select CodCausale, Chiuso, idOnda from NoteTeste where CodCausale in "
+                                   "('TB1','TB2') order by id")),
+              (QStringList{QStringLiteral("TB1|1|") + chiusura, QStringLiteral("TB2|1|") + chiusura}));
+    EXPECT_EQ(etichetta(f, "LabSaldoCassa"), QStringLiteral("1179,5"));
+    EXPECT_EQ(etichetta(f, "LabSaldoTagliandi"), QStringLiteral("4940"));
+    EXPECT_EQ(lista(f, "ListaCassa")->topLevelItem(0)->text(2), QStringLiteral("1179,5"));
     f->close();
 }
 

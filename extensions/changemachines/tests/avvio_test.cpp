@@ -4,7 +4,7 @@
 
 #include "extensions/changemachines/frmarchivi.h"
 #include "extensions/changemachines/stato.h"
-#include "extensions/changemachines/tests/registrazionefixture.h"
+#include "extensions/changemachines/tests/lanciofixture.h"
 #include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/caption.h"
@@ -25,36 +25,6 @@
 namespace tiv::cambiamonete::test {
 namespace {
 
-QWidget* aperta(const char* nome) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-QPushButton* pulsante(QWidget* w, const QString& nome) {
-    return w ? w->findChild<QPushButton*>(nome) : nullptr;
-}
-
-// Clicks `b`, which opens a modal window named `finestra`, and runs `dentro` on it while it is shown; the
-// window is closed afterwards if `dentro` left it open.
-void modale(QPushButton* b, const char* finestra, const std::function<void(QWidget*)>& dentro) {
-    ASSERT_TRUE(b);
-    bool visto = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = aperta(finestra);
-        visto = w != nullptr;
-        if (w) {
-            EXPECT_TRUE(w->isModal()) << finestra;
-            dentro(w);
-        }
-        if (QWidget* ancora = aperta(finestra))
-            ancora->close();
-    });
-    b->click();
-    EXPECT_TRUE(visto) << finestra;
-}
-
 QStringList linee(QTreeWidget* lista) {
     QStringList out;
     for (int i = 0; i < lista->topLevelItemCount(); ++i) {
@@ -73,40 +43,6 @@ QStringList prime(QWidget* saldo) {
         out << ui::caption(pulsante(saldo, QStringLiteral("CmdApparecchio(%1)").arg(i))).section(u'\r', 0, 0);
     return out;
 }
-
-class AvvioTest : public RegistrazioneTest {
-protected:
-    void SetUp() override {
-        RegistrazioneTest::SetUp();
-        static const int registrata =
-            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivCambiamonete.so"), false);
-        ASSERT_EQ(registrata, com::registration::Done);
-        sys::Clock::setFixed(QDateTime(QDate(2024, 3, 14), QTime(9, 0)));
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QApplication::processEvents();
-        sys::Clock::reset();
-        RegistrazioneTest::TearDown();
-    }
-    QWidget* lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
-        return aperta("FrmArchivi");
-    }
-    // Change machines 11, 12 and 13 of the fixture, then 14 to 30 (20 in all), an active machine of
-    // collection type 6 and an inactive change machine.
-    void venti() {
-        for (int id = 14; id <= 30; ++id)
-            macchina(id);
-        run(QStringLiteral("insert into Apparecchi (idscheda, CodiceInterno, NomeScheda, TipologiaIncasso, "
-                           "OrdineIncasso, attiva) values (40, 'S40', 'Slot', 6, 0, 1)"));
-        run(QStringLiteral("insert into Apparecchi (idscheda, CodiceInterno, NomeScheda, TipologiaIncasso, "
-                           "OrdineIncasso, attiva) values (41, 'X41', 'Spento', 2, 0, 0)"));
-    }
-};
 
 TEST_F(AvvioTest, TheMenuOpensWithItsCaptionsColoursAndPlaces) {
     QWidget* menu = lancia();
@@ -216,15 +152,23 @@ TEST_F(AvvioTest, EachModeButtonWritesItsModeWhichStaysAfterTheMenuCloses) {
     auto* menu = new FrmArchivi(valori);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->show();
-    const std::pair<const char*, const char*> modi[] = {{"CmdApertura", "APERTURA"},
-                                                        {"cmdVariazione", "VARIAZIONE"},
-                                                        {"cmdChiusura", "CHIUSURA"},
-                                                        {"CmdSvuoto", "SCARICO"}};
-    for (const auto& [nome, modo] : modi) {
-        pulsante(menu, QString::fromLatin1(nome))->click();
-        EXPECT_EQ(stato().TipoOperazione, QString::fromLatin1(modo));
-        EXPECT_EQ(aperta("frmSaldo"), nullptr);
+    const struct {
+        const char* nome;
+        const char* modo;
+        const char* finestra;
+    } modi[] = {{"CmdApertura", "APERTURA", "FrmOperazione"},
+                {"cmdVariazione", "VARIAZIONE", "FrmOperazione"},
+                {"cmdChiusura", "CHIUSURA", "FrmOperazione"},
+                {"CmdSvuoto", "SCARICO", "FrmScarico"}};
+    for (const auto& m : modi) {
+        // The mode is written before the window loads, whose caption reads it.
+        modale(pulsante(menu, QString::fromLatin1(m.nome)), m.finestra, [&](QWidget* w) {
+            EXPECT_EQ(stato().TipoOperazione, QString::fromLatin1(m.modo));
+            EXPECT_EQ(w->windowTitle(), QString::fromLatin1(m.modo));
+        });
+        EXPECT_EQ(stato().TipoOperazione, QString::fromLatin1(m.modo));
     }
+    // After another mode the balances window is the same, and the mode reads "SALDO".
     modale(pulsante(menu, QStringLiteral("CmdSaldo")), "frmSaldo", [](QWidget*) {});
     EXPECT_EQ(stato().TipoOperazione, QStringLiteral("SALDO"));
     QPointer<QWidget> m(menu);

@@ -3,6 +3,7 @@
 // recorded.
 
 #include "extensions/changemachines/denaro.h"
+#include "extensions/changemachines/tests/nometasto.h"
 
 #include "platform/sys/error.h"
 #include "platform/sys/process.h"
@@ -117,22 +118,7 @@ public:
     std::unique_ptr<PagineDenaro> pagine;
 };
 
-// The name of the key with a caption.
-QString nomeTasto(const QString& didascalia) {
-    static const QHash<QString, QString> nomi{
-        {QStringLiteral("/"), QStringLiteral("Cmd")},
-        {QStringLiteral("X"), QStringLiteral("CmdPer")},
-        {QStringLiteral("--"), QStringLiteral("CmdMeno")},
-        {QStringLiteral("+"), QStringLiteral("CmdPiu")},
-        {QStringLiteral("Annulla"), QStringLiteral("CmdCanc")},
-        {QStringLiteral("Del"), QStringLiteral("CmdDel")},
-        {QStringLiteral("="), QStringLiteral("CmdAnnulla")},
-        {QStringLiteral(","), QStringLiteral("cmdVirgola")},
-        {QStringLiteral("00"), QStringLiteral("Cmd00")},
-        {QStringLiteral("Salva"), QStringLiteral("CmdSalva")},
-    };
-    return nomi.value(didascalia, QStringLiteral("Cmd") + didascalia);
-}
+using test::nomeTasto;
 
 // Clicks the keys of a sequence written with blanks on keypad `i`: a longer number stands for its digits;
 // "b" and "m" are the tab's notes and coins keys.

@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/keypadform/passi.h"
 #include "toolkit/keypadform/ricerca.h"
 #include "toolkit/machineform/voce.h"
 #include "toolkit/wizard/fasi.h"
@@ -47,23 +48,6 @@ struct TipoVersamento {
 const TipoVersamento Tipi[4] = {
     {"Contanti", "Contanti"}, {"Moneta", "Moneta"}, {"Cassa Bar", "Cassa Bar"}, {"CAVEAU", "Gratta e vinci"}};
 
-void colora(QPushButton* b, const QColor& c) {
-    toolkit::coloraPulsante(b, c);
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, c);
-    b->setPalette(p);
-}
-
-// The display's value as the form tests it: the whole decimal number, 0 for a text that is none.
-double valore(const QString& testo) {
-    return tastierino::valoreDi(testo).value_or(0);
-}
-
-QString descrizione(const std::exception& e) {
-    const auto* errore = dynamic_cast<const Error*>(&e);
-    return errore ? errore->description() : QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 FrmVersamenti::FrmVersamenti(toolkit::ValoriEstensione& valori, QWidget* parent)
@@ -81,7 +65,7 @@ FrmVersamenti::FrmVersamenti(toolkit::ValoriEstensione& valori, QWidget* parent)
         b->setFont(tastiera::carattere(18, true));
         ui::setCaption(b, QString::fromUtf8(Tipi[k].didascalia));
         b->setProperty(toolkit::ProprietaTag, QString::number(k + 1));
-        colora(b, Qt::white);
+        tastiera::colora(b, Qt::white);
         connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
     }
     connect(txtData(), &QDateEdit::dateChanged, this, &FrmVersamenti::RiepilogoGiornata);
@@ -117,26 +101,22 @@ QDate FrmVersamenti::data() const {
 void FrmVersamenti::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        apriDataCompetenza(a);
-        locale_ = leggiLocale(a, Libreria);
+        tastiera::apriData(txtData(), a);
+        centraEMassimizza();
+        locale_ = tastiera::localeSala(a, Libreria);
 
         tastierino()->anteprimaTasti(this);
         labOperazione()->clear();
         rsApparecchi_ = a.OpenRecordSet(QStringLiteral(
             "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
         ColoraPulsanti();
-        const qint64 n = rsApparecchi_->RecordCount();
-        ui::setCaption(labStato(), QStringLiteral("Totale apparecchi  := ") + QString::number(n) + Cr +
-                                       QStringLiteral("Numero Pagine       := ") +
-                                       QString::number(n / 16 + 1));
+        tastiera::mostraApparecchi(labStato(), a);
         RiepilogoGiornata();
         bool spento = false;
         AttivaTastiera(spento);
         chkConferma()->setChecked(
-            a.LeggiSettaggio(QStringLiteral("VER"), QStringLiteral("Salvataggio"), QStringLiteral("1"))
-                .toString()
-                .trimmed() == u"1");
-        rsConti_ = apriConti(a, Libreria);
+            tastiera::interruttore(a, QStringLiteral("VER"), QStringLiteral("Salvataggio")));
+        rsConti_ = tastiera::apriConti(a, Libreria);
         AggiornaValoreCaveau();
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
@@ -163,7 +143,7 @@ void FrmVersamenti::PremiTasto(const QString& tasto) {
 
 void FrmVersamenti::ColoraPulsanti() {
     for (int k = 0; k < pulsanti(); ++k)
-        colora(cmdApparecchio(k), coloreLibero());
+        tastiera::colora(cmdApparecchio(k), coloreLibero());
 }
 
 // The button of the open entry given up: green again when its caption holds "€" (the vault button), idle
@@ -174,7 +154,7 @@ void FrmVersamenti::rilascia() {
     if (!letto || prima < 0 || prima >= pulsanti())
         return;
     QPushButton* p = cmdApparecchio(prima);
-    colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
+    tastiera::colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
 }
 
 void FrmVersamenti::CmdApparecchio_Click(int indice) {
@@ -204,7 +184,7 @@ void FrmVersamenti::CmdApparecchio_Click(int indice) {
         } else {
             ui::setCaption(testoBottone(), didascalia);
         }
-        colora(b, coloreScelto());
+        tastiera::colora(b, coloreScelto());
     } catch (const std::exception&) {
         // A failing choice ends without a message.
     }
@@ -239,11 +219,11 @@ void FrmVersamenti::inattivo() {
 }
 
 void FrmVersamenti::salva() {
-    RispostaUtente_ = domandaSalvataggio(Libreria);
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
     if (RispostaUtente_ != ui::Yes)
         return;
     if (aperta_) {
-        if (!completaImporto(Libreria))
+        if (!tastiera::completaOperazione(*this))
             return;
         const int indice = bottone()->text().toInt();
         if (indice < 0 || indice >= pulsanti())
@@ -254,14 +234,15 @@ void FrmVersamenti::salva() {
             esito = PostaVersamenti(app()).SalvaRegistrazione(
                 {data(), importo, indice, labId()->text().toLongLong(), locale_});
         } catch (const std::exception& e) {
-            ui::msgBoxFrom(Libreria, descrizione(e), ui::OkOnly);
+            ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
         }
         if (esito == Esito::Fallita)
             return; // nothing written: the entry stays open as typed
         if (esito == Esito::Scaduta) {
             rilascia();
         } else {
-            colora(cmdApparecchio(indice), valore(importo) != 0 ? coloreRegistrato() : coloreLibero());
+            tastiera::colora(cmdApparecchio(indice),
+                             tastiera::nonZero(importo) ? coloreRegistrato() : coloreLibero());
         }
         inattivo();
         AggiornaValoreCaveau();
@@ -287,7 +268,7 @@ void FrmVersamenti::RiepilogoGiornata() {
                                  data().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" -> €  ") +
                                  giornale::denaro(rs->value(QStringLiteral("SommaPos"))).toText());
     } catch (const std::exception& e) {
-        ui::msgBoxFrom(Libreria, descrizione(e), ui::OkOnly);
+        ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
     }
 }
 
@@ -314,14 +295,19 @@ void FrmVersamenti::cerca(bool stampa) {
                // Only this form's own day headers: the vault form's headers carry a type text.
                : QStringLiteral("select * from noteteste where codcausale='VER' and (") + CondizioneGiorno +
                      QStringLiteral(") order by dataregistrazione desc");
-    const auto risposta =
-        tastiera::cercaTastiera(*a, Libreria,
-                                {stampa ? QStringLiteral("VERGiorno") : QStringLiteral("VER"),
-                                 stampa ? labTotali()->text() : QStringLiteral("Elenco Versamenti"), query,
-                                 stampa ? QStringLiteral("dataincasso") : QStringLiteral("id")});
-    if (stampa || !risposta)
+    QString risposta;
+    try {
+        risposta =
+            tastiera::apriRicerca(*a, {stampa ? QStringLiteral("VERGiorno") : QStringLiteral("VER"),
+                                       stampa ? labTotali()->text() : QStringLiteral("Elenco Versamenti"),
+                                       query, stampa ? QStringLiteral("dataincasso") : QStringLiteral("id")});
+    } catch (const std::exception& e) {
+        tastiera::avvisaRicerca(Libreria, e);
         return;
-    const qint64 id = risposta->trimmed().toLongLong();
+    }
+    if (stampa)
+        return;
+    const qint64 id = risposta.trimmed().toLongLong();
     if (id <= 0)
         return;
     try {
@@ -372,7 +358,7 @@ void FrmVersamenti::carica(qint64 id) {
     apriRegistrazione();
     labValore()->setText(giornale::denaro(testa->value(QStringLiteral("Pos"))).toText());
     bottone()->setText(QString::number(indice));
-    colora(cmdApparecchio(indice), coloreScelto());
+    tastiera::colora(cmdApparecchio(indice), coloreScelto());
 }
 
 void FrmVersamenti::CmdTrova_Click() {
@@ -397,7 +383,7 @@ void FrmVersamenti::CmdChiudi_Click() {
                              chkConferma()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         close();
     } catch (const std::exception& e) {
-        ui::msgBoxFrom(Libreria, descrizione(e), ui::OkOnly);
+        ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
     }
 }
 

@@ -9,12 +9,6 @@
 
 namespace tiv::versamenti {
 
-QString testoAssociazione() {
-    return QStringLiteral(
-        "Attenzione mancano le associazioni conti, effettuare una sincronizzazione con la sede "
-        "prima di procedere.");
-}
-
 QString testoChiusaOEliminata() {
     return QStringLiteral(
         "La registrazione selezionata è stata chiusa o eliminata da un'altra postazione: nulla è "
@@ -170,7 +164,7 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
                       associazione->conto(QStringLiteral("CassaLudora")),
                       associazione->conto(QStringLiteral("CassaCaveau"))};
     if (!associazione->trovata || conti.banca.isEmpty() || conti.tipo(v.tipo).isEmpty()) {
-        ui::msgBoxFrom(Libreria, testoAssociazione(), ui::OkOnly | ui::Critical,
+        ui::msgBoxFrom(Libreria, apparecchigiorno::testoAssociazioni(), ui::OkOnly | ui::Critical,
                        QStringLiteral("Attenzione!!"));
         return Esito::Fallita;
     }

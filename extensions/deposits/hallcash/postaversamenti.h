@@ -45,7 +45,6 @@ enum class Esito {
 };
 
 // The texts the posting and the form show.
-QString testoAssociazione();
 QString testoChiusaOEliminata();
 QString testoGiaChiusa();
 QString testoDueTipi();

@@ -1,33 +1,28 @@
 #pragma once
 
-// The advance posting of a save, without widgets, in one registration: under the registration lock the
-// machine's day figure (its rows under every ACC header of the date) is read again and must still be the one
-// the form loaded; the open ACC header of the date is found or added, the log row written, the machine's row
-// under that header given the typed day figure less what the date's closed headers hold for it, the
-// header's Acconto set to its own total and its two lines rewritten with that total. Closed headers, their
-// rows and lines are never touched.
+// The advance posting of a save: the per-machine posting with the ACC header, the Acconti column and the two
+// lines on the hall cash (debit) and advances (credit) accounts; every iddata holds the date alone.
 
 #include "appobject/applicazione.h"
-#include "toolkit/machineform/voce.h"
-
-#include <QDate>
+#include "toolkit/machineform/postagiorno.h"
 
 namespace tiv::acconti {
 
 inline const QString Libreria = QStringLiteral("TivAcconti");
 
+apparecchigiorno::Regole regoleAcconti();
+
 class PostaAcconti {
 public:
     explicit PostaAcconti(app::ApplicazioneInterface& app)
-        : app_(app) {}
+        : posta_(app, regoleAcconti()) {}
 
-    apparecchigiorno::EsitoSalva SalvaRegistrazione(const apparecchigiorno::Voce& voce);
+    apparecchigiorno::EsitoSalva SalvaRegistrazione(const apparecchigiorno::Voce& voce) {
+        return posta_.SalvaRegistrazione(voce);
+    }
 
 private:
-    app::ApplicazioneInterface& app_;
+    apparecchigiorno::PostaGiorno posta_;
 };
-
-// The machine's day figure: the sum of its Acconti under every ACC header of the date.
-QString queryFiguraGiorno(QDate data, qint64 idScheda, bool soloChiuse = false);
 
 } // namespace tiv::acconti

@@ -16,20 +16,6 @@
 namespace tiv::manutenzione::test {
 namespace {
 
-QWidget* finestra(const char* nome) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(nome) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-void clic(QWidget* dove, const QString& nome) {
-    auto* b = dove->findChild<QPushButton*>(nome);
-    ASSERT_NE(b, nullptr) << nome.toStdString();
-    ASSERT_TRUE(b->isVisible()) << nome.toStdString();
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 // Types the keys on keypad k of the wizard, by the keys' control names, then its "Salva".
 void digita(QWidget* ritiro, int k, const QStringList& tasti) {
     auto* pad = ritiro->findChild<QWidget*>(QStringLiteral("Tastierino(%1)").arg(k));

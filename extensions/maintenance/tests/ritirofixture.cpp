@@ -7,9 +7,25 @@
 #include "tests/support/mariadbserver.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 namespace tiv::manutenzione::test {
+
+QWidget* finestra(const char* nome, bool visibile) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && (w->isVisible() || !visibile))
+            return w;
+    return nullptr;
+}
+
+void clic(QWidget* dove, const QString& nome) {
+    auto* b = dove->findChild<QPushButton*>(nome);
+    ASSERT_NE(b, nullptr) << nome.toStdString();
+    ASSERT_TRUE(b->isVisible()) << nome.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
 
 void RitiroTest::SetUp() {
     AppTest::SetUp();

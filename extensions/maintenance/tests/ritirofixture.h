@@ -9,11 +9,19 @@
 #include <QDateTime>
 #include <QStringList>
 
+class QWidget;
+
 namespace tiv::manutenzione::test {
 
 // Today by the fixed clock, and the withdrawal date the tests choose in the wizard.
 inline const QDateTime Adesso(QDate(2024, 3, 14), QTime(10, 15, 30));
 inline const QDate Ritiro(2024, 3, 13);
+
+// The visible top-level window of that name, or with `visibile` false any such window; nullptr when none.
+QWidget* finestra(const char* nome, bool visibile = true);
+// Clicks the named button of a window, which must be shown. Call through ASSERT_NO_FATAL_FAILURE where it
+// matters.
+void clic(QWidget* dove, const QString& nome);
 
 class RitiroTest : public app::test::AppTest {
 protected:

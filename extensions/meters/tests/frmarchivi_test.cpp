@@ -48,7 +48,8 @@ class MenuContatoriTest : public app::test::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        for (const char* libreria : {TIV_BUILD_DIR "/bin/TivContatori.so", TIV_METERS_TEST_PORTALE})
+        for (const char* libreria : {TIV_BUILD_DIR "/bin/TivContatori.so",
+                                     TIV_BUILD_DIR "/bin/txtTivRicerca.so", TIV_METERS_TEST_PORTALE})
             ASSERT_EQ(com::registerLibrary(QString::fromLatin1(libreria), false), com::registration::Done);
         ASSERT_TRUE(dir_.isValid());
         tools::InstallationOptions options;
@@ -226,7 +227,7 @@ TEST_F(MenuContatoriTest, WithoutTheCollectorTheFailureIsShownAndTheMenuStaysUsa
     EXPECT_EQ(contratto()->property("CodiceStampa").toString(), QStringLiteral("Contatori"));
     QTest::mouseClick(pulsante(w, "Command4"), Qt::LeftButton);
     EXPECT_TRUE(menu().isEmpty());
-    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(MenuContatoriTest, PidionShowsOnlyItsMessage) {

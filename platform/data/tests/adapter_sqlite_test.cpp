@@ -1,5 +1,6 @@
 // The Access statements the system sends its local databases, run on a small SQLite fixture.
 #include "platform/data/connection.h"
+#include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 
 #include <QSqlError>
@@ -220,6 +221,98 @@ TEST_F(AccessOnSqlite, DatediffOfNullIsNullAndOtherIntervalsAreRefused) {
     EXPECT_EQ(
         firstColumn(QStringLiteral("select datediff('d', '2024-01-31 23:59:00', '2024-02-01 00:01:00')")),
         "1");
-    EXPECT_THROW(conn->execute(QStringLiteral("select datediff('m', '2024-01-01', '2024-03-01')")),
+    EXPECT_THROW(conn->execute(QStringLiteral("select datediff('q', '2024-01-01', '2024-03-01')")),
                  tiv::Error);
+}
+
+namespace {
+
+// Statements as an operator types them, with the Access functions and constructs they may hold.
+const Query typed[] = {
+    {"Nz of a value and of Null",
+     "select Nz(Import, 0) || '|' || Nz(null, 'vuoto') || '|' || (Nz(null) = '') "
+     "from NoteTeste where id = 1",
+     "10|vuoto|1"},
+    {"IIf", "select IIf(Chiuso = 1, 'chiuso', 'aperto') from NoteTeste where id in (1, 3) order by id",
+     "aperto,chiuso"},
+    {"Len, Left, Right, Mid",
+     "select Len(CodCausale) || Left('Ludora', 3) || Right('Ludora', 2) || "
+     "Mid('Ludora', 2, 3) || Mid('Ludora', 3) from NoteTeste where id = 1",
+     "3Ludraudodora"},
+    {"Trim, LTrim, RTrim",
+     "select '[' || Trim('  a  ') || '][' || LTrim('  a  ') || '][' || RTrim('  a  ') || ']'",
+     "[a][a  ][  a]"},
+    {"UCase, LCase", "select UCase('abè') || LCase('ABÈ')", "ABÈabè"},
+    {"InStr ignores case, from a start",
+     "select InStr('Ludora', 'DO') || InStr(4, 'abcabc', 'B') || InStr('abc', 'z')", "350"},
+    {"Val reads the number the text starts with", "select Val(' 1 2,5') + Val('7x')", "19"},
+    {"CInt and CLng round half to even", "select CInt(2.5) || CInt(3.5) || CInt(-2.5) || CLng('12,5')",
+     "24-212"},
+    {"CDbl reads the decimal comma, CStr writes it", "select (CDbl('12,5') * 2) || ' ' || CStr(12.5)",
+     "25.0 12,5"},
+    {"Year, Month, Day",
+     "select Year(DataRegistrazione) * 10000 + Month(DataRegistrazione) * 100 + "
+     "Day(DataRegistrazione) from NoteTeste where id = 4",
+     "20240303"},
+    {"DateAdd by month and year ends on the month's last day",
+     "select DateAdd('m', 1, #01/31/2024#) || '|' || DateAdd('yyyy', 1, #02/29/2024#) || '|' || "
+     "DateAdd('d', -1, #03/01/2024#)",
+     "2024-02-29 00:00:00|2025-02-28 00:00:00|2024-02-29 00:00:00"},
+    {"DateAdd by time",
+     "select DateAdd('h', 2, DataRegistrazione) || '|' || DateAdd('n', 90, DataRegistrazione) || "
+     "'|' || DateAdd('s', -31, DataRegistrazione) from NoteTeste where id = 4",
+     "2024-03-03 12:30:00|2024-03-03 12:00:00|2024-03-03 10:29:29"},
+    {"DateDiff counts the boundaries crossed",
+     "select DateDiff('yyyy', #12/31/2023#, #01/01/2024#) || DateDiff('m', #01/31/2024#, #02/01/2024#) || "
+     "DateDiff('d', #03/01/2024 23:59:00#, #03/02/2024#) || DateDiff('h', #03/03/2024 10:59:59#, "
+     "#03/03/2024 11:00:00#) || DateDiff('n', #03/03/2024 10:59:59#, #03/03/2024 11:00:00#) || "
+     "DateDiff('s', #03/03/2024 10:59:59#, #03/03/2024 11:00:00#) || DateDiff('m', #03/01/2024#, "
+     "#01/31/2024#)",
+     "111111-2"},
+    {"Format with date masks",
+     "select Format(DataRegistrazione, 'dd/mm/yyyy hh:nn:ss') || '|' || Format(DataRegistrazione, 'h:mm') || "
+     "'|' "
+     "|| Format(#12/25/2024#, 'dddd d mmmm yy') || '|' || Format(#03/05/2024#, 'yyyy-mm-dd') from NoteTeste "
+     "where id = 4",
+     "03/03/2024 10:30:00|10:30|mercoledì 25 dicembre 24|2024-03-05"},
+    {"& joins texts", "select CodCausale & '-' & id from NoteTeste where id = 1", "ACC-1"},
+    {"TOP n", "select top 2 id from NoteTeste order by id desc", "5,4"},
+    {"TOP n in a sub-query",
+     "select id from NoteTeste where id in (select top 1 id from NoteTeste order by id desc)", "5"},
+    {"DISTINCT TOP n", "select distinct top 1 CodConto from NoteRighe order by CodConto", "01.01.14"},
+    {"DISTINCTROW", "select distinctrow id from NoteTeste where id < 3", "1,2"},
+    {"quoted values are left alone", "select 'Top 5 & #01-02-2024# Nz(' & 'x'", "Top 5 & #01-02-2024# Nz(x"},
+    {"an apostrophe and a # inside a value", "select 'l''ultimo & #' & Left('#a', 1)", "l'ultimo & ##"},
+    {"Null in, Null out",
+     "select (Len(null) is null) + (Left(null, 1) is null) + (Year(null) is null) + "
+     "(DateAdd('d', 1, null) is null) + (Format(null, 'yyyy') is null)",
+     "5"},
+};
+
+} // namespace
+
+TEST_F(AccessOnSqlite, TypedStatementsRunTheAccessFunctions) {
+    for (const Query& q : typed) {
+        SCOPED_TRACE(q.what);
+        EXPECT_EQ(firstColumn(QString::fromUtf8(q.sql)), q.rows);
+    }
+}
+
+TEST_F(AccessOnSqlite, NowAndDateAreLocalTimeInTheStoredForm) {
+    tiv::sys::Clock::setFixed(QDateTime(QDate(2026, 12, 19), QTime(14, 5, 6)));
+    EXPECT_EQ(
+        firstColumn(QStringLiteral("select Now() || '|' || Date() || '|' || date('2024-03-05 10:00:00')")),
+        "2026-12-19 14:05:06|2026-12-19 00:00:00|2024-03-05");
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from NoteTeste where DataRegistrazione < Date()")),
+              "5");
+    tiv::sys::Clock::reset();
+}
+
+TEST_F(AccessOnSqlite, AccessFunctionsRefuseWhatTheyCannotTake) {
+    for (const char* sql :
+         {"select CInt(40000)", "select CLng(3000000000)", "select CInt('abc')", "select Mid('abc', 0)",
+          "select DateAdd('q', 1, #01/01/2024#)", "select DateAdd('d', 1, 'ieri')", "select Year('abc')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(conn->execute(QString::fromUtf8(sql)), tiv::Error);
+    }
 }

@@ -34,7 +34,7 @@ protected:
             inst(), QString::fromLatin1(tools::menuDatabase),
             QStringLiteral("insert into estensioni (codice, esecuzione, programma, codicestampe, "
                            "codiceesportazioni, Parametri) values "
-                           "('Acconti', 1, 'TivProvaEstensione.Configura', 'ACC', 'Anticipi', 'Nome'),"
+                           "('ProvaAcconti', 1, 'TivProvaEstensione.Configura', 'ACC', 'Anticipi', 'Nome'),"
                            "('Vuota', 1, 'TivProvaEstensione.Configura', null, null, null),"
                            "('Guasta', 1, 'TivProvaEstensione.Configura', 'Guasto', 'x', 'y')"));
         chiamante.Applicazione = object.get();
@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(LanciatoreTest, StartsTheExtensionOfTheRowWithTheCodeValueInTheContractOrder) {
-    toolkit::EseguiComando(chiamante, QStringLiteral("Acconti"), 1);
+    toolkit::EseguiComando(chiamante, QStringLiteral("ProvaAcconti"), 1);
     EXPECT_EQ(registro(),
               QStringList({"CodiceStampa=ACC", "CodiceEsportazione=Anticipi", "Codice=1", "Parametri=Nome",
                            "Applicazione", "Start", "Finestra ACC|Anticipi|1|Nome con applicazione"}));
@@ -78,7 +78,7 @@ TEST_F(LanciatoreTest, StartsTheExtensionOfTheRowWithTheCodeValueInTheContractOr
 }
 
 TEST_F(LanciatoreTest, NullColumnsArriveAsEmptyTexts) {
-    toolkit::EseguiComando(chiamante, QStringLiteral("Acconti"), 1);
+    toolkit::EseguiComando(chiamante, QStringLiteral("ProvaAcconti"), 1);
     com::call(prova.get(), QStringLiteral("AzzeraRegistro"));
     toolkit::EseguiComando(chiamante, QStringLiteral("Vuota"), 0);
     EXPECT_EQ(registro().last(), QStringLiteral("Finestra ||0| con applicazione"));
@@ -95,12 +95,12 @@ TEST_F(LanciatoreTest, ALibraryLeftModalByAnEarlierLaunchOpensModallyAgain) {
         modale = w->windowModality() == Qt::ApplicationModal;
         w->close();
     });
-    toolkit::EseguiComando(chiamante, QStringLiteral("Acconti"), 1);
+    toolkit::EseguiComando(chiamante, QStringLiteral("ProvaAcconti"), 1);
     EXPECT_TRUE(modale);
 }
 
 TEST_F(LanciatoreTest, AMissingRowOrAMissingPersonalisationDatabaseDoesNothing) {
-    for (const char* comando : {"Nessuno", "Acconti,0,1"})
+    for (const char* comando : {"Nessuno", "ProvaAcconti,0,1"})
         toolkit::EseguiComando(chiamante, QString::fromLatin1(comando), 1);
     EXPECT_EQ(registro(), QStringList());
     EXPECT_EQ(boxes.texts(), QStringList());
@@ -119,7 +119,7 @@ TEST_F(LanciatoreTest, AFailingStartIsReportedInTheLaunchersWords) {
 
 TEST_F(LanciatoreTest, TheShellsLauncherStartsTheSameContract) {
     shell::lancio::Contesto contesto{object.get(), inst().path(), QStringLiteral("base")};
-    shell::lancio::eseguiComando(contesto, QStringLiteral("Acconti"), 0, 1, QStringLiteral("Apertura"));
+    shell::lancio::eseguiComando(contesto, QStringLiteral("ProvaAcconti"), 0, 1, QStringLiteral("Apertura"));
     EXPECT_EQ(registro(), QStringList({"CodiceStampa=ACC", "CodiceEsportazione=Anticipi", "Codice=0",
                                        "Parametri=Apertura", "Applicazione", "Start",
                                        "Finestra ACC|Anticipi|0|Apertura con applicazione"}));

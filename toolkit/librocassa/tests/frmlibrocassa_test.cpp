@@ -40,11 +40,6 @@ bool abilitato(QWidget* f, const char* nome) {
     QWidget* w = c(f, QString::fromLatin1(nome));
     return w && w->isEnabled();
 }
-void clic(QWidget* f, const char* nome) {
-    auto* b = c<QAbstractButton>(f, QString::fromLatin1(nome));
-    ASSERT_NE(b, nullptr);
-    b->click();
-}
 
 class FinestraTest : public LibroTest {
 protected:

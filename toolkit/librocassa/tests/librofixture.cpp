@@ -4,10 +4,32 @@
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace tiv::librocassa::test {
+
+QJsonObject leggiXlsx(const QString& file) {
+    QProcess p;
+    // Debian's interpreter, with its python3-openpyxl.
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(TIV_SOURCE_DIR "/toolkit/librocassa/tests/leggixlsx.py"), file});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject cellaXlsx(const QJsonObject& libro, const QString& dove) {
+    return libro[QStringLiteral("cells")].toObject()[dove].toObject();
+}
 
 void LibroTest::SetUp() {
     AppTest::SetUp();
@@ -95,6 +117,74 @@ std::unique_ptr<FrmLibroCassa> LibroTest::finestra(const Libro& libro) {
     auto f = std::make_unique<FrmLibroCassa>(libro, valori(), stato);
     f->Load();
     return f;
+}
+
+qint64 LibroTest::registrazione(const QString& causale, QDate giorno, const QString& colonne,
+                                const QString& valori, QAnyStringView contoDare, QAnyStringView contoAvere,
+                                const QString& importo) {
+    const QDateTime quando(giorno, QTime(0, 0));
+    const qint64 t = testa(causale, quando, colonne, valori);
+    for (const auto& [conto, dare, avere] : {std::tuple{contoDare.toString(), importo, QStringLiteral("0")},
+                                             std::tuple{contoAvere.toString(), QStringLiteral("0"), importo}})
+        run(QStringLiteral(
+                "insert into NoteRighe (IdTesta, Data, Dare, Avere, CodConto) values (%1, %2, %3, %4, '%5')")
+                .arg(t)
+                .arg(letterale(quando), dare, avere, conto));
+    return t;
+}
+
+QString LibroTest::saldo(const char* conto) {
+    const QString d =
+        valore(QStringLiteral("select sum(Dare) - sum(Avere) from NoteRighe where CodConto='%1'")
+                   .arg(QLatin1String(conto)));
+    return d.isEmpty() ? QStringLiteral("0") : d;
+}
+
+QStringList LibroTest::sbilanciate() {
+    return righe(QStringLiteral(
+        "select IdTesta from NoteRighe group by IdTesta having sum(Dare) <> sum(Avere) order by IdTesta"));
+}
+
+QLineEdit* LibroTest::box(QWidget* f, const char* nome) {
+    return c<QLineEdit>(f, QString::fromLatin1(nome));
+}
+
+QString LibroTest::etichetta(QWidget* f, const char* nome) {
+    auto* l = c<QLabel>(f, QString::fromLatin1(nome));
+    return l ? l->text() : QString();
+}
+
+QTreeWidget* LibroTest::lista(QWidget* f, const char* nome) {
+    return c<QTreeWidget>(f, QString::fromLatin1(nome));
+}
+
+void LibroTest::clic(QWidget* f, const char* nome) {
+    auto* b = c<QAbstractButton>(f, QString::fromLatin1(nome));
+    ASSERT_NE(b, nullptr);
+    b->click();
+}
+
+void LibroTest::tasti(QWidget* f, const char* calcolatrice, const QStringList& didascalie) {
+    QWidget* calc = c(f, QString::fromLatin1(calcolatrice));
+    ASSERT_NE(calc, nullptr);
+    for (const QString& d : didascalie) {
+        QPushButton* tasto = nullptr;
+        for (QPushButton* b : calc->findChildren<QPushButton*>())
+            if (b->text() == d)
+                tasto = b;
+        ASSERT_NE(tasto, nullptr) << d.toStdString();
+        tasto->click();
+    }
+}
+
+void LibroTest::digita(QWidget* f, const char* nome, const QString& testo) {
+    QLineEdit* b = box(f, nome);
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(b, Qt::Key_Delete);
+    QTest::keyClicks(b, testo);
+    box(f, "txtNotaCassa")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
 }
 
 } // namespace tiv::librocassa::test

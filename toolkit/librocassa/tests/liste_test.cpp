@@ -11,15 +11,6 @@
 namespace tiv::librocassa::test {
 namespace {
 
-QTreeWidget* lista(QWidget* f, const char* nome) {
-    return f->findChild<QTreeWidget*>(QString::fromLatin1(nome));
-}
-
-QString etichetta(QWidget* f, const char* nome) {
-    const auto* l = f->findChild<QLabel*>(QString::fromLatin1(nome));
-    return l ? l->text() : QStringLiteral("<none>");
-}
-
 QStringList testi(const QTreeWidgetItem* voce) {
     QStringList t;
     for (int i = 0; i < voce->columnCount(); ++i)

@@ -4,6 +4,7 @@
 #include "tests/support/mariadbserver.h"
 
 #include "platform/ui/caption.h"
+#include "toolkit/machineform/formperapparecchio.h"
 
 #include <QPushButton>
 
@@ -23,8 +24,8 @@ void GiornoTest::SetUp() {
     run(QStringLiteral("delete from AnagraficaLocali"));
     run(QStringLiteral("insert into AnagraficaLocali (codlocale, attiva) values ('L''1', 1)"));
     run(QStringLiteral("delete from TabAssociazioneConti"));
-    run(QStringLiteral("insert into TabAssociazioneConti (CassaLudora, CassaAcconti) values ('01.01.01', "
-                       "'01.01.11')"));
+    run(QStringLiteral("insert into TabAssociazioneConti (CassaLudora, CassaAcconti, CassaRefill) values "
+                       "('01.01.01', '01.01.11', '01.01.12')"));
 }
 
 void GiornoTest::TearDown() {
@@ -48,22 +49,68 @@ void GiornoTest::macchine(int n, int da) {
 }
 
 qint64 GiornoTest::testa(QDate giorno, QList<QPair<int, QString>> importi, qint64 chiuso) {
+    return testa(QStringLiteral("ACC"), QStringLiteral("Acconti"), giorno, std::move(importi), chiuso);
+}
+
+qint64 GiornoTest::testa(const QString& causale, const QString& colonna, QDate giorno,
+                         QList<QPair<int, QString>> importi, qint64 chiuso) {
     const QString data = u'#' + giorno.toString(QStringLiteral("MM-dd-yyyy")) + u'#';
     run(QStringLiteral(
             "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, iddata) "
-            "values ('ACC', %1, 'L''1', %2, %3, %1)")
+            "values ('%4', %1, 'L''1', %2, %3, %1)")
             .arg(data)
             .arg(chiuso ? 1 : 0)
-            .arg(chiuso));
+            .arg(chiuso)
+            .arg(causale));
     const qint64 id = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
     for (const auto& [i, importo] : importi)
-        run(QStringLiteral(
-                "insert into NoteIncassi (IdTesta, LinkScheda, CodLocale, DataIncasso, Acconti, Riga) "
-                "values (%1, %2, 'L''1', %3, %4, 0)")
+        run(QStringLiteral("insert into NoteIncassi (IdTesta, LinkScheda, CodLocale, DataIncasso, %5, Riga) "
+                           "values (%1, %2, 'L''1', %3, %4, 0)")
                 .arg(id)
                 .arg(scheda(i))
-                .arg(data, importo));
+                .arg(data, importo, colonna));
     return id;
+}
+
+QStringList GiornoTest::macchineDi(qint64 testa, const QString& colonne) {
+    return righe(
+        QStringLiteral("select CodArticolo, LinkApparecchio, LinkScheda, CodLocale, DataIncasso, "
+                       "TipoIncasso, Descrizione, %2, Riga, CatApparecchio, IdOperatore, iddata from "
+                       "NoteIncassi where IdTesta = %1 order by LinkScheda")
+            .arg(testa)
+            .arg(colonne));
+}
+
+QStringList GiornoTest::lineeDi(qint64 testa) {
+    return righe(QStringLiteral("select Riga, Data, Descrizione, Dare, Avere, CodConto, CodLocale, iddata, "
+                                "IdOperatore from NoteRighe where IdTesta = %1 order by Riga")
+                     .arg(testa));
+}
+
+QStringList GiornoTest::log() {
+    return righe(QStringLiteral("select iddata, IdOperatore, orario, importo1, Descrizione, operazione, "
+                                "notevarie from LogOperazioni order by id"));
+}
+
+qint64 GiornoTest::ultimaTesta() {
+    return valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+}
+
+void GiornoTest::tasti(FormPerApparecchio& f, const QStringList& nomi) {
+    for (const QString& n : nomi) {
+        QPushButton* b =
+            n == u"Azzera" ? f.tastierino()->tasto(QStringLiteral("CmdCanc")) : f.tastierino()->tastoDi(n);
+        ASSERT_TRUE(b) << n.toStdString();
+        b->click();
+    }
+}
+
+void GiornoTest::salva(FormPerApparecchio& f, int i, const QStringList& nomi) {
+    f.cmdApparecchio(i - 1)->click();
+    ASSERT_TRUE(f.RegistrazioneAperta());
+    ASSERT_NO_FATAL_FAILURE(tasti(f, nomi));
+    boxes.answer(ui::Yes);
+    ASSERT_NO_FATAL_FAILURE(tasti(f, {QStringLiteral("Salva")}));
 }
 
 toolkit::ValoriEstensione& GiornoTest::valori(const QString& libreria) {

@@ -19,6 +19,10 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 class QPushButton;
 
+namespace tiv::apparecchigiorno {
+class FormPerApparecchio;
+}
+
 namespace tiv::apparecchigiorno::test {
 
 inline const QDateTime Adesso(QDate(2024, 5, 20), QTime(9, 30, 15));
@@ -37,10 +41,25 @@ protected:
     // An ACC header of the day with the machines' amounts: {i, "25"}, …; closed with the cash day id when
     // `chiuso` is not 0. Gives its id.
     qint64 testa(QDate giorno, QList<QPair<int, QString>> importi, qint64 chiuso = 0);
+    // The same for another code and its amount column.
+    qint64 testa(const QString& causale, const QString& colonna, QDate giorno,
+                 QList<QPair<int, QString>> importi, qint64 chiuso = 0);
     // The launch values of a library whose application object is this test's.
     toolkit::ValoriEstensione& valori(const QString& libreria);
     // A trigger that refuses inserts into the table with "scrittura rifiutata".
     void rifiuta(const QString& tabella);
+
+    // The rows the postings write, one text a row: the machine rows of a header (`colonne`: the amount
+    // columns shown between Descrizione and Riga), its lines, the operations log.
+    QStringList macchineDi(qint64 testa, const QString& colonne);
+    QStringList lineeDi(qint64 testa);
+    QStringList log();
+    qint64 ultimaTesta();
+
+    // The keypad keys of those captions clicked ("Azzera" for the clearing key).
+    static void tasti(FormPerApparecchio& f, const QStringList& nomi);
+    // Machine i's button (on the shown page) touched, the keys typed and Salva answered Yes.
+    void salva(FormPerApparecchio& f, int i, const QStringList& nomi);
 };
 
 // The numbers shown by the machine buttons of a page: the first line of each caption, "" for an empty one.

@@ -76,6 +76,10 @@ TEST(Legame, AValueTheColumnCannotTakeRaisesBeforeAnythingIsWritten) {
     } casi[] = {
         {"   ", 5, 13},        // blanks in a numeric column
         {"abc", 3, 13},        //
+        {"1.234,56", 6, 13},   // a mark of each kind
+        {"1,2,3", 5, 13},      // more than one decimal mark
+        {"1e5", 131, 13},      // a letter
+        {"12 5", 6, 13},       // a blank inside
         {"12,5", 2, 6},        // decimals in a 16-bit column
         {"40000", 2, 6},       // beyond 16 bits
         {"3000000000", 3, 6},  // beyond 32 bits

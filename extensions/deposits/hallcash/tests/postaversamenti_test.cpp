@@ -5,6 +5,7 @@
 #include "extensions/deposits/hallcash/postaversamenti.h"
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
 #include "platform/sys/dates.h"
+#include "toolkit/machineform/voce.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(PostaVersamentiTest, NoSaveWithoutTheAccountsItPostsTo) {
         EXPECT_EQ(posta(Oggi, "10", c.tipo), Esito::Fallita);
         EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("0"));
         EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteRighe")), QStringLiteral("0"));
-        EXPECT_EQ(boxes.texts(), QStringList{testoAssociazione()});
+        EXPECT_EQ(boxes.texts(), QStringList{apparecchigiorno::testoAssociazioni()});
     }
 }
 

@@ -36,45 +36,12 @@ protected:
         f->show();
         return f;
     }
-    static void tasti(FrmAccont& f, const QStringList& nomi) {
-        for (const QString& n : nomi) {
-            QPushButton* b = n == u"Azzera" ? f.tastierino()->tasto(QStringLiteral("CmdCanc"))
-                                            : f.tastierino()->tastoDi(n);
-            ASSERT_TRUE(b) << n.toStdString();
-            b->click();
-        }
-    }
-    // Machine i's button (on the first page) touched, the keys typed and Salva answered Yes.
-    void salva(FrmAccont& f, int i, const QStringList& nomi) {
-        f.cmdApparecchio(i - 1)->click();
-        ASSERT_TRUE(f.RegistrazioneAperta());
-        ASSERT_NO_FATAL_FAILURE(tasti(f, nomi));
-        boxes.answer(ui::Yes);
-        ASSERT_NO_FATAL_FAILURE(tasti(f, {"Salva"}));
-    }
     QStringList teste() {
         return righe(
             QStringLiteral("select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, IdOperatore, "
                            "Chiuso, Import, iddata, Acconto from NoteTeste order by id"));
     }
-    QStringList macchineDi(qint64 testa) {
-        return righe(
-            QStringLiteral("select CodArticolo, LinkApparecchio, LinkScheda, CodLocale, DataIncasso, "
-                           "TipoIncasso, Descrizione, Acconti, Riga, CatApparecchio, IdOperatore, iddata "
-                           "from NoteIncassi where IdTesta = %1 order by LinkScheda")
-                .arg(testa));
-    }
-    QStringList lineeDi(qint64 testa) {
-        return righe(
-            QStringLiteral("select Riga, Data, Descrizione, Dare, Avere, CodConto, CodLocale, iddata, "
-                           "IdOperatore from NoteRighe where IdTesta = %1 order by Riga")
-                .arg(testa));
-    }
-    QStringList log() {
-        return righe(QStringLiteral("select iddata, IdOperatore, orario, importo1, Descrizione, operazione, "
-                                    "notevarie from LogOperazioni order by id"));
-    }
-    qint64 ultimaTesta() { return valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong(); }
+    QStringList macchineDi(qint64 testa) { return GiornoTest::macchineDi(testa, QStringLiteral("Acconti")); }
     static QString linee(const char* totale, const QString& giorno = QStringLiteral("2024-05-20 00:00:00")) {
         return QStringLiteral("1|%2|Cassa acconto su incasso|%1|0|01.01.01|L'1|2024-05-20 00:00:00|Cassiere\n"
                               "2|%2|Acconto su incasso|0|%1|01.01.11|L'1|2024-05-20 00:00:00|Cassiere")

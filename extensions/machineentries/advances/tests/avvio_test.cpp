@@ -8,6 +8,7 @@
 #include "shell/launcher/lancio.h"
 #include "toolkit/apparecchi/tests/operatorericerca.h"
 #include "toolkit/machineform/formperapparecchio.h"
+#include "toolkit/machineform/tests/formlanciata.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
 #include "platform/ui/caption.h"
@@ -32,39 +33,10 @@ using namespace apparecchigiorno::test;
 
 const QDate Competenza(2024, 5, 17);
 
-// The form the plugin shows, reached by its controls' names (the plugin carries its own copy of the class).
-struct Form {
-    QWidget* w = nullptr;
-    explicit operator bool() const { return w != nullptr; }
-    QWidget* operator->() const { return w; }
-    QPushButton* cmdApparecchio(int k) const {
-        return w->findChild<QPushButton*>(QStringLiteral("CmdApparecchio(%1)").arg(k));
-    }
-    QPushButton* pulsante(const char* nome) const {
-        return w->findChild<QPushButton*>(QString::fromLatin1(nome));
-    }
-    QString testo(const char* nome) const {
-        return ui::caption(w->findChild<QLabel*>(QString::fromLatin1(nome)));
-    }
-    QDate data() const { return w->findChild<QDateEdit*>(QStringLiteral("txtData"))->date(); }
-    QCheckBox* chkConferma() const { return w->findChild<QCheckBox*>(QStringLiteral("ChkConferma")); }
-    // The key of that caption on the keypad.
-    QPushButton* tasto(const QString& didascalia) const {
-        for (QPushButton* b :
-             w->findChild<QWidget*>(QStringLiteral("FrmTastiera"))->findChildren<QPushButton*>())
-            if (b->text() == didascalia)
-                return b;
-        return nullptr;
-    }
-    // The reload, as the option keys run it.
-    void ricarica() const { pulsante("Opt1")->click(); }
-};
+using Form = FormLanciata;
 
 Form aperta() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FrmAccont") && w->isVisible())
-            return Form{w};
-    return Form{};
+    return formAperta(QStringLiteral("FrmAccont"));
 }
 
 QPushButton* perNome(const Form& f, const QString& codice) {
@@ -254,21 +226,7 @@ TEST_F(AvvioTest, CercaInTheRealSearchWindowMovesToTheChosenDay) {
 TEST_F(AvvioTest, RandomKeysOnTheKeypadAndTheKeyboardNeverEndTheProgram) {
     Form f = lancia();
     ASSERT_TRUE(bool(f));
-    f.chkConferma()->setChecked(false);
-    QRandomGenerator caso(45);
-    const QStringList tasti = {"0", "1", "5", "9", "00", ",", "Del", "/", "X", "--", "+", "=", "Salva"};
-    const Qt::Key fisici[] = {Qt::Key_0,     Qt::Key_7,     Qt::Key_Comma,  Qt::Key_Period,    Qt::Key_Plus,
-                              Qt::Key_Minus, Qt::Key_Slash, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
-                              Qt::Key_Space, Qt::Key_F12,   Qt::Key_A};
-    for (int i = 0; i < 600; ++i) {
-        if (caso.bounded(8) == 0)
-            f.cmdApparecchio(int(caso.bounded(3)))->click();
-        if (caso.bounded(2) == 0)
-            f.tasto(tasti[int(caso.bounded(tasti.size()))])->click();
-        else
-            QTest::keyClick(f.w, fisici[caso.bounded(int(std::size(fisici)))],
-                            caso.bounded(2) ? Qt::KeypadModifier : Qt::NoModifier);
-    }
+    tastiACaso(f, 45);
     EXPECT_TRUE(f->isVisible());
     // Whatever was posted balances: both lines carry the header's total.
     EXPECT_EQ(

@@ -1,0 +1,327 @@
+#include "extensions/cashdesk/pos/formversamento.h"
+
+#include "platform/sys/error.h"
+#include "platform/ui/caption.h"
+#include "platform/ui/messages.h"
+#include "toolkit/extension/moduloform.h"
+#include "toolkit/journal/giornale.h"
+#include "toolkit/keypadform/passi.h"
+#include "toolkit/keypadform/ricerca.h"
+#include "toolkit/machineform/voce.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace tiv::versamenti {
+
+using tastierino::EntrataVuota;
+
+namespace {
+
+const QChar Cr = u'\r';
+const QString Overflow = QStringLiteral("OverFlow");
+
+} // namespace
+
+FormVersamento::FormVersamento(Variante variante, toolkit::ValoriEstensione& valori, QWidget* parent)
+    : FormTastiera(variante.forma, opzioni(variante, this), variante.titolo, parent)
+    , variante_(std::move(variante))
+    , valori_(valori) {
+    setObjectName(variante_.nome);
+    setWindowTitle(variante_.caption);
+    ui::setCaption(labApparecchio(), variante_.seleziona);
+    chkConferma()->setText(QStringLiteral("Conferma salvataggio"));
+    image1()->setPixmap(tastierino::iconaTasto(true).pixmap(128, 128));
+    for (int k = 0; k < pulsanti(); ++k) {
+        QPushButton* b = cmdApparecchio(k);
+        const bool tipo = k < variante_.registrazione.tipi.size();
+        b->setText(tipo ? variante_.registrazione.tipi.at(k).caption : QString());
+        b->setProperty(toolkit::ProprietaTag,
+                       tipo ? variante_.registrazione.tipi.at(k).tag : QStringLiteral("0"));
+        b->setFont(tastiera::carattere(24, true));
+        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
+    }
+    connect(txtData(), &QDateEdit::dateChanged, this, &FormVersamento::RiepilogoGiornata);
+    connect(cmdTrova(), &QPushButton::clicked, this, &FormVersamento::CmdTrova_Click);
+    connect(cmdStampa(), &QPushButton::clicked, this, &FormVersamento::CmdStampa_Click);
+    connect(cmdChiudi(), &QPushButton::clicked, this, &FormVersamento::CmdChiudi_Click);
+}
+
+FormVersamento::~FormVersamento() = default;
+
+tastierino::Opzioni FormVersamento::opzioni(const Variante& v, FormVersamento* f) {
+    tastierino::Opzioni o;
+    o.libreria = v.registrazione.libreria;
+    o.attivita = &f->aperta_;
+    o.invioUguale = true;
+    o.avvisoOverflow = Overflow;
+    o.canc = [f] { f->canc(); };
+    o.salva = [f] { f->salva(); };
+    return o;
+}
+
+QColor FormVersamento::coloreLibero() const {
+    return tastierino::coloreVb(variante_.libero);
+}
+QColor FormVersamento::coloreScelto() const {
+    return tastierino::coloreVb(variante_.scelto);
+}
+QColor FormVersamento::coloreSalvato() const {
+    return tastierino::coloreVb(variante_.salvato);
+}
+
+app::ApplicazioneInterface& FormVersamento::app() const {
+    app::ApplicazioneInterface* a = valori_.app();
+    if (!a)
+        throw Error::standard(err::ObjectNotSet);
+    return *a;
+}
+
+void FormVersamento::avvisa(const std::exception& e) const {
+    ui::msgBoxFrom(variante_.registrazione.libreria, tastiera::descrizione(e), ui::OkOnly);
+}
+
+void FormVersamento::colora(int indice, const QColor& c) {
+    if (indice < 0 || indice >= pulsanti())
+        return;
+    tastiera::colora(cmdApparecchio(indice), c);
+}
+
+void FormVersamento::Load() {
+    const QString& libreria = variante_.registrazione.libreria;
+    try {
+        app::ApplicazioneInterface& a = app();
+        tastiera::apriData(txtData(), a);
+        centraEMassimizza();
+        locale_ = tastiera::localeSala(a, libreria);
+        tastierino()->anteprimaTasti(this);
+        labOperazione()->clear();
+        for (int k = 0; k < pulsanti(); ++k)
+            colora(k, coloreLibero());
+
+        tastiera::mostraApparecchi(labStato(), a);
+        RiepilogoGiornata();
+        bool spento = false;
+        AttivaTastiera(spento);
+        chkConferma()->setChecked(
+            tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
+        tastiera::apriConti(a, libreria);
+    } catch (const std::exception&) {
+        // A failing step ends the opening; the form shows what was done.
+    }
+}
+
+void FormVersamento::ConteggiaValori() {
+    motore().ConteggiaValori();
+}
+
+void FormVersamento::AttivaTastiera(bool& Valore) {
+    tastierino()->AttivaTastiera(Valore);
+}
+
+void FormVersamento::PremiTasto(const QString& tasto) {
+    motore().PremiTasto(tasto);
+}
+
+void FormVersamento::CmdApparecchio_Click(int indice) {
+    try {
+        QPushButton* b = cmdApparecchio(indice);
+        if (b->property(toolkit::ProprietaTag).toString().toLongLong() <= 0)
+            return;
+        if (aperta_) {
+            if (tastiera::nonZero(labValore()->text())) {
+                // The amount on the display is saved on the open entry (a correction as its correction);
+                // the new type is not chosen.
+                PremiTasto(QStringLiteral("salva"));
+                return;
+            }
+            RispostaUtente_ = ui::msgBoxFrom(variante_.registrazione.libreria, variante_.domandaScelta,
+                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                                             QStringLiteral("Attenzione!!"));
+            if (RispostaUtente_ != ui::Yes)
+                return;
+            colora(bottone()->text().toInt(), coloreLibero());
+        }
+        labId()->setText(QStringLiteral("0"));
+        aperta_ = true;
+        labOperazione()->clear();
+        labConto()->setText(EntrataVuota);
+        labConto()->hide();
+        bool acceso = true;
+        AttivaTastiera(acceso);
+        ui::setCaption(labApparecchio(), variante_.richiesta + Cr + variante_.tipoDi + b->text());
+        bottone()->setText(QString::number(indice));
+        testoBottone()->setText(b->text());
+        colora(indice, coloreScelto());
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormVersamento::canc() {
+    ui::setCaption(labApparecchio(), variante_.seleziona);
+    labValore()->setText(EntrataVuota);
+    bool spento = false;
+    AttivaTastiera(spento);
+    aperta_ = false;
+    colora(bottone()->text().toInt(), coloreLibero());
+    bottone()->setText(QStringLiteral("0"));
+}
+
+// Back to idle after a save: the button in `colore`, no type chosen, no correction loaded.
+void FormVersamento::torna(const QColor& colore) {
+    aperta_ = false;
+    ui::setCaption(labApparecchio(), variante_.selezionaDopo);
+    colora(bottone()->text().toInt(), colore);
+    bottone()->setText(QStringLiteral("0"));
+    labId()->setText(QStringLiteral("0"));
+    labValore()->setText(EntrataVuota);
+    bool spento = false;
+    AttivaTastiera(spento);
+}
+
+void FormVersamento::salva() {
+    const QString& libreria = variante_.registrazione.libreria;
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, libreria);
+    if (RispostaUtente_ != ui::Yes)
+        return;
+    if (!aperta_) {
+        bool spento = false;
+        AttivaTastiera(spento);
+        return;
+    }
+    if (!tastiera::completaOperazione(*this))
+        return;
+    const QString testo = labValore()->text();
+    const auto somma = apparecchigiorno::importoDi(QString(testo).replace(u'.', u','));
+    if (!somma)
+        return;
+    const int tipo = bottone()->text().toInt();
+    Versamento v{labId()->text().toLongLong(), txtData()->date(), tipo, *somma, locale_};
+    const Esito esito = PostaVersamento(app(), variante_.registrazione).SalvaRegistrazione(v);
+    if (esito == Esito::Fallita)
+        return; // the entry stays open, as typed
+    if (esito == Esito::Chiusa) {
+        torna(coloreLibero());
+        ui::msgBoxFrom(libreria,
+                       QStringLiteral("La registrazione selezionata è stata chiusa o eliminata da un'altra "
+                                      "postazione: nulla è stato salvato."),
+                       ui::OkOnly | ui::Exclamation);
+        RiepilogoGiornata();
+        return;
+    }
+    torna(tastiera::nonZero(testo) ? coloreSalvato() : coloreLibero());
+    RiepilogoGiornata();
+}
+
+void FormVersamento::RiepilogoGiornata() {
+    try {
+        const QDate giorno = txtData()->date();
+        // The day's headers of the code, whatever their hall code or state; the date is a condition of
+        // the rows read, so that only that day's headers are summed.
+        const app::RecordsetPtr rs = app().OpenRecordSet(
+            QStringLiteral(
+                "SELECT Sum(Noteteste.pos) AS SommaPos FROM NoteTeste where NoteTeste.CodCausale = '") +
+            variante_.registrazione.causale + QStringLiteral("' and Noteteste.Dataregistrazione = #") +
+            giorno.toString(QStringLiteral("MM/dd/yyyy")) +
+            QStringLiteral("# GROUP BY Noteteste.Dataregistrazione"));
+        if (rs->isEOF())
+            labTotali()->setText(variante_.nessuno);
+        else
+            labTotali()->setText(variante_.totaleDel + giorno.toString(QStringLiteral("dd/MM/yyyy")) +
+                                 variante_.freccia +
+                                 giornale::denaro(rs->value(QStringLiteral("SommaPos"))).toText());
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+void FormVersamento::CmdTrova_Click() {
+    const QString& libreria = variante_.registrazione.libreria;
+    try {
+        app::ApplicazioneInterface& a = app();
+        const QString risposta = tastiera::apriRicerca(
+            a, {variante_.moduloCerca, variante_.captionCerca,
+                QStringLiteral("select * from noteteste where codcausale='") + variante_.causaleCerca +
+                    QStringLiteral("' order by dataregistrazione desc"),
+                QStringLiteral("id")});
+        const qint64 id = risposta.trimmed().toLongLong();
+        if (id <= 0)
+            return;
+        const app::RecordsetPtr testa =
+            a.OpenRecordSet(QStringLiteral("select * from noteteste where id=") + QString::number(id));
+        if (testa->isEOF())
+            return;
+        if (testa->value(QStringLiteral("Chiuso")).toLongLong() != 0) {
+            ui::msgBoxFrom(
+                libreria,
+                QStringLiteral("La registrazione selezionata è già stata chiusa dalla cassa e non può "
+                               "essere modificata."),
+                ui::OkOnly | ui::Information);
+            return;
+        }
+        labId()->setText(QString::number(id));
+        {
+            const QSignalBlocker blocco(txtData());
+            txtData()->setDate(giornale::giornoDi(testa->value(QStringLiteral("dataregistrazione"))));
+        }
+        RiepilogoGiornata();
+        aperta_ = true;
+        labOperazione()->clear();
+        labConto()->setText(EntrataVuota);
+        labConto()->hide();
+        bool acceso = true;
+        AttivaTastiera(acceso);
+        labValore()->setText(giornale::denaro(testa->value(QStringLiteral("pos"))).toText());
+        const QString annotazioni = testa->value(QStringLiteral("annotazioni")).toString();
+        int tipo = 0;
+        for (int k = 0; k < variante_.registrazione.tipi.size(); ++k)
+            if (annotazioni.compare(variante_.registrazione.tipi.at(k).testo, Qt::CaseInsensitive) == 0)
+                tipo = k;
+        bottone()->setText(QString::number(tipo));
+        colora(tipo, coloreScelto());
+    } catch (const std::exception& e) {
+        tastiera::avvisaRicerca(libreria, e);
+    }
+}
+
+void FormVersamento::CmdStampa_Click() {
+    try {
+        tastiera::apriRicerca(
+            app(),
+            {variante_.moduloStampa, labTotali()->text(),
+             QStringLiteral(
+                 "SELECT NoteTeste.dataregistrazione, NoteTeste.Descrizione,NoteTeste.Annotazioni, "
+                 "NoteTeste.Pos, NoteTeste.IdOperatore, NoteTeste.CodCausale,NoteTeste.iddata FROM "
+                 "NoteTeste  where (((NoteTeste.dataregistrazione) = #") +
+                 txtData()->date().toString(QStringLiteral("MM-dd-yyyy")) +
+                 QStringLiteral("#) And ((NoteTeste.CodCausale) = '") + variante_.registrazione.causale +
+                 QStringLiteral("')) ORDER BY NoteTeste.dataregistrazione DESC"),
+             QStringLiteral("dataincasso")});
+    } catch (const std::exception& e) {
+        tastiera::avvisaRicerca(variante_.registrazione.libreria, e);
+    }
+}
+
+void FormVersamento::CmdChiudi_Click() {
+    try {
+        if (aperta_) {
+            RispostaUtente_ = ui::msgBoxFrom(variante_.registrazione.libreria, variante_.domandaScelta,
+                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                                             QStringLiteral("Attenzione!!"));
+            if (RispostaUtente_ == ui::Yes)
+                close();
+            return;
+        }
+        tastiera::salvaInterruttore(app(), variante_.sezione, QStringLiteral("Salvataggio"),
+                                    chkConferma()->isChecked());
+        close();
+    } catch (const std::exception& e) {
+        avvisa(e);
+    }
+}
+
+} // namespace tiv::versamenti

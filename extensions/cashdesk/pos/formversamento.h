@@ -1,0 +1,79 @@
+#pragma once
+
+// The deposit form on the keypad forms' screen plan: four big type buttons, the keypad, the day's total and
+// the registration date. The operator chooses a type, types the amount and saves; Cerca loads a deposit of
+// the list for correction. The card-deposit form FrmPos1 is this form with the card variant; the texts, the
+// types, the colours, the settings section and the posting's accounts are the variant's.
+
+#include "extensions/cashdesk/pos/postaversamento.h"
+#include "toolkit/extension/configura.h"
+#include "toolkit/keypadform/formtastiera.h"
+
+#include <QColor>
+
+namespace tiv::versamenti {
+
+struct Variante {
+    QString nome; // the form's name: "FrmPos1"
+    tastiera::Forma forma = tastiera::Forma::Pos;
+    QString caption;
+    QString titolo;        // LabTitolo
+    QString richiesta;     // the prompt on a choice, before the carriage return
+    QString tipoDi;        // before the chosen type's caption
+    QString seleziona;     // LabApparecchio at the start and after "canc"
+    QString selezionaDopo; // LabApparecchio after a save
+    QString domandaScelta; // a type touched with 0 on the display of an open entry; Chiudi's question too
+    QString totaleDel;     // "Totale Pos del "
+    QString freccia;       // " -> €  "
+    QString nessuno;       // the day total's text without headers
+    QString moduloCerca, captionCerca, causaleCerca, moduloStampa;
+    QString sezione; // the settings section
+    quint32 libero = 0x808000, scelto = 0xC0C0, salvato = 0xC000;
+    Registrazione registrazione;
+};
+
+class FormVersamento : public tastiera::FormTastiera {
+    Q_OBJECT
+
+public:
+    FormVersamento(Variante variante, toolkit::ValoriEstensione& valori, QWidget* parent = nullptr);
+    ~FormVersamento() override;
+
+    // The opening; a failing step ends it silently.
+    void Load();
+
+    const Variante& variante() const { return variante_; }
+    bool RegistrazioneAperta() const { return aperta_; }
+    QString LocaleCorrente() const { return locale_; }
+
+    Q_INVOKABLE void ConteggiaValori();
+    void AttivaTastiera(bool& Valore);
+    void PremiTasto(const QString& tasto);
+
+    void CmdApparecchio_Click(int indice);
+    void RiepilogoGiornata();
+    void CmdTrova_Click();
+    void CmdStampa_Click();
+    void CmdChiudi_Click();
+
+    QColor coloreLibero() const;
+    QColor coloreScelto() const;
+    QColor coloreSalvato() const;
+
+private:
+    static tastierino::Opzioni opzioni(const Variante& v, FormVersamento* form);
+    app::ApplicazioneInterface& app() const;
+    void colora(int indice, const QColor& colore);
+    void canc();
+    void salva();
+    void torna(const QColor& colore);
+    void avvisa(const std::exception& e) const;
+
+    bool aperta_ = false;
+    Variante variante_;
+    toolkit::ValoriEstensione& valori_;
+    QString locale_ = QStringLiteral("1");
+    int RispostaUtente_ = 0;
+};
+
+} // namespace tiv::versamenti
