@@ -503,25 +503,24 @@ void FormPerApparecchio::dataCambiata() {
 }
 
 void FormPerApparecchio::cerca(bool stampa) {
-    app::ApplicazioneInterface* a = valori_.app();
-    if (!a)
-        return;
-    const QString query =
-        stampa ? QStringLiteral("SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.") +
-                     variante_.colonna +
-                     QStringLiteral(", NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER "
-                                    "JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id where "
-                                    "(((NoteIncassi.DataIncasso) = ") +
-                     letterale(data()) + QStringLiteral(") And ((NoteTeste.CodCausale) = '") +
-                     variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
-               : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
-                     QStringLiteral("' order by dataregistrazione desc");
     QString risposta;
     try {
+        app::ApplicazioneInterface& a = app();
+        const QString query =
+            stampa
+                ? QStringLiteral("SELECT NoteIncassi.DataIncasso, NoteIncassi.Descrizione, NoteIncassi.") +
+                      variante_.colonna +
+                      QStringLiteral(", NoteIncassi.IdOperatore, NoteTeste.CodCausale FROM NoteIncassi INNER "
+                                     "JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id where "
+                                     "(((NoteIncassi.DataIncasso) = ") +
+                      letterale(data()) + QStringLiteral(") And ((NoteTeste.CodCausale) = '") +
+                      variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
+                : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
+                      QStringLiteral("' order by dataregistrazione desc");
         risposta = tastiera::apriRicerca(
-            *a, {stampa ? variante_.moduloStampa : variante_.moduloCerca,
-                 stampa ? labTotali()->text() : variante_.captionCerca, query,
-                 stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
+            a, {stampa ? variante_.moduloStampa : variante_.moduloCerca,
+                stampa ? labTotali()->text() : variante_.captionCerca, query,
+                stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
     } catch (const std::exception& e) {
         tastiera::avvisaRicerca(variante_.libreria, e);
         return;
