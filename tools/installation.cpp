@@ -250,7 +250,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivPos.dll", "TivPos.Configura"},
                            {"TivRefill.dll", "TivRefill.Configura"},
                            {"TivHopper.dll", "TivHopper.Configura"},
-                           {"TivStampeSala.dll", "TivStampeSala.Configura"}},
+                           {"TivStampeSala.dll", "TivStampeSala.Configura"},
+                           {"TivGiroconto.dll", "TivGiroconto.Configura"}},
                           error);
 }
 
@@ -398,7 +399,8 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                                                               {"POS", "TivPos.Configura"},
                                                               {"Refill", "TivRefill.Configura"},
                                                               {"Hopper", "TivHopper.Configura"},
-                                                              {"StampeSala", "TivStampeSala.Configura"}};
+                                                              {"StampeSala", "TivStampeSala.Configura"},
+                                                              {"Versamenti", "TivGiroconto.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

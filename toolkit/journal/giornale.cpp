@@ -187,8 +187,8 @@ std::optional<qint64> Giornale::scriviTesta(const app::RecordsetPtr& rs, const T
     }
 }
 
-std::optional<qint64> Giornale::salvaTestaGiorno(const Testa& testa) {
-    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(testa.causale, testa.data));
+std::optional<qint64> Giornale::salvaTestaGiorno(const Testa& testa, const QString& condizione) {
+    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(testa.causale, testa.data, condizione));
     if (!rs)
         return std::nullopt;
     return scriviTesta(rs, testa);

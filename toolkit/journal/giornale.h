@@ -182,8 +182,9 @@ public:
     // them is open, adds a new one; writes it and saves it. A closed header is never opened again: an entry
     // dated on a day that a cash day has closed goes into a header of its own, which the next cash day
     // takes. The writer holds the registration lock, so that two workstations cannot both add the header.
-    // Gives its id.
-    std::optional<qint64> salvaTestaGiorno(const Testa& testa);
+    // Gives its id. `condizione`, when given, is one more condition (Access notation) that the day header
+    // meets, for a code whose day headers share their code and day with headers of another writer.
+    std::optional<qint64> salvaTestaGiorno(const Testa& testa, const QString& condizione = {});
     // Adds a new open header (a per-registration entry). Gives its id.
     std::optional<qint64> aggiungiTesta(const Testa& testa);
     // Writes `valori` into an existing header, its state left as it is.

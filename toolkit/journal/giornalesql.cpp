@@ -29,9 +29,10 @@ QString elenco(const QStringList& codici) {
     return u'(' + quotati.join(u',') + u')';
 }
 
-QString testeDelGiorno(const QString& causale, QDate giorno) {
+QString testeDelGiorno(const QString& causale, QDate giorno, const QString& condizione) {
     return QStringLiteral("select * from NoteTeste where CodCausale = ") + testo(causale) +
            QStringLiteral(" and ") + giornoIntero(QStringLiteral("DataRegistrazione"), giorno) +
+           (condizione.isEmpty() ? QString() : QStringLiteral(" and (") + condizione + u')') +
            QStringLiteral(" and Chiuso = 0 order by id");
 }
 

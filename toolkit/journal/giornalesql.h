@@ -24,8 +24,9 @@ QString finoAl(const QString& colonna, QDate giorno);
 // "('POS','REF')"
 QString elenco(const QStringList& codici);
 
-// The open day headers of a code, the lowest id first.
-QString testeDelGiorno(const QString& causale, QDate giorno);
+// The open day headers of a code, the lowest id first; `condizione`, when given, is one more condition they
+// meet.
+QString testeDelGiorno(const QString& causale, QDate giorno, const QString& condizione = {});
 // A header by id.
 QString testa(qint64 id);
 // The machine row of a header.

@@ -7,6 +7,7 @@
 #include "toolkit/machineform/voce.h"
 #include "toolkit/wizard/fasi.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +29,14 @@ QString localeSala(app::ApplicazioneInterface& app, const QString& libreria) {
                    QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
                    ui::OkOnly | ui::Critical);
     return QStringLiteral("1");
+}
+
+app::RecordsetPtr apriConti(app::ApplicazioneInterface& app, const QString& libreria) {
+    app::RecordsetPtr conti = app.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"));
+    if (conti->isEOF())
+        ui::msgBoxFrom(libreria, apparecchigiorno::testoAssociazioni(), ui::OkOnly | ui::Critical,
+                       QStringLiteral("Attenzione!!"));
+    return conti;
 }
 
 void mostraApparecchi(QLabel* labStato, app::ApplicazioneInterface& app) {
@@ -52,6 +61,13 @@ void colora(QPushButton* b, const QColor& c, bool faccia) {
     QPalette p = b->palette();
     p.setColor(QPalette::Button, c);
     b->setPalette(p);
+}
+
+int domandaSalvataggio(FormTastiera& f, const QString& libreria) {
+    if (!f.chkConferma()->isChecked())
+        return ui::Yes;
+    return ui::msgBoxFrom(libreria, QStringLiteral("Confermi il salvataggio?"),
+                          ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
 }
 
 bool completaOperazione(FormTastiera& f) {

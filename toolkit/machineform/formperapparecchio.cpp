@@ -1,7 +1,5 @@
 #include "toolkit/machineform/formperapparecchio.h"
 
-#include "platform/com/dispatch.h"
-#include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/money.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/keypadform/passi.h"
+#include "toolkit/keypadform/ricerca.h"
 #include "toolkit/wizard/fasi.h"
 
 #include <QApplication>
@@ -53,21 +53,9 @@ QString raddoppia(QString testo) {
     return testo.replace(u'\'', QStringLiteral("''"));
 }
 
-// The display's value as the form tests it: the whole decimal number, 0 for a text that is none.
-double valore(const QString& testo) {
-    return tastierino::valoreDi(testo).value_or(0);
-}
-
+// The empty colour is the system's button face.
 void colora(QPushButton* b, const QColor& c) {
-    toolkit::coloraPulsante(b, c == coloreVuoto() ? QColor() : c);
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, c);
-    b->setPalette(p);
-}
-
-QString descrizione(const std::exception& e) {
-    const auto* errore = dynamic_cast<const Error*>(&e);
-    return errore ? errore->description() : QString::fromUtf8(e.what());
+    tastiera::colora(b, c, c == coloreVuoto());
 }
 
 } // namespace
@@ -118,7 +106,7 @@ tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerAppare
     for (const QString& zero : {QStringLiteral("0"), QStringLiteral("00")}) {
         o.tastiFinestra.insert(zero, [f, zero, vuoto = v.zeroSuVuoto] {
             const QString v = f->labValore()->text();
-            if (valore(v) > 0 || (v.contains(u',') && v != EntrataVuota))
+            if (tastierino::valoreDi(v).value_or(0) > 0 || (v.contains(u',') && v != EntrataVuota))
                 f->labValore()->setText(v + zero);
             else if (vuoto)
                 f->labValore()->setText(QStringLiteral("0"));
@@ -146,7 +134,7 @@ QString FormPerApparecchio::testoCambiata() {
 }
 
 void FormPerApparecchio::avvisa(const std::exception& e) const {
-    ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly);
+    ui::msgBoxFrom(variante_.libreria, tastiera::descrizione(e), ui::OkOnly);
 }
 
 QDate FormPerApparecchio::data() const {
@@ -156,24 +144,10 @@ QDate FormPerApparecchio::data() const {
 void FormPerApparecchio::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        {
-            const QSignalBlocker blocco(txtData());
-            const auto competenza = sys::parseDateText(a.Data());
-            txtData()->setDate(competenza ? competenza->date() : sys::Clock::today());
-        }
-        dataMostrata_ = data();
+        tastiera::apriData(txtData(), a);
         centraEMassimizza();
-
-        const app::RecordsetPtr locali = a.OpenRecordSet(QStringLiteral("select * from anagraficalocali"));
-        if (locali->isEOF()) {
-            ui::msgBoxFrom(
-                variante_.libreria,
-                QStringLiteral("Attenzione!! Bisogna aver impostato un locale prima di procedere.!"),
-                ui::OkOnly | ui::Critical);
-            locale_ = QStringLiteral("1");
-        } else {
-            locale_ = locali->value(QStringLiteral("Codlocale")).toString();
-        }
+        dataMostrata_ = data();
+        locale_ = tastiera::localeSala(a, variante_.libreria);
 
         tastierino()->anteprimaTasti(this);
         labOperazione()->clear();
@@ -192,22 +166,13 @@ void FormPerApparecchio::Load() {
         bool spento = false;
         AttivaTastiera(spento);
 
-        const auto impostazione = [&](const char* chiave) {
-            return a.LeggiSettaggio(variante_.sezione, QString::fromLatin1(chiave), QStringLiteral("1"))
-                       .toString()
-                       .trimmed() == u"1";
-        };
-        chkConferma()->setChecked(impostazione("Salvataggio"));
+        chkConferma()->setChecked(
+            tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
         if (chkAutomatico())
-            chkAutomatico()->setChecked(impostazione("Automatico"));
+            chkAutomatico()->setChecked(
+                tastiera::interruttore(a, variante_.sezione, QStringLiteral("Automatico")));
 
-        rsConti_ = a.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"));
-        if (rsConti_->isEOF()) {
-            ui::msgBoxFrom(variante_.libreria,
-                           QStringLiteral("Attenzione mancano le associazioni conti, effettuare una "
-                                          "sincronizzazione con la sede prima di procedere."),
-                           ui::OkOnly | ui::Critical, QStringLiteral("Attenzione!!"));
-        }
+        rsConti_ = tastiera::apriConti(a, variante_.libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
     }
@@ -383,7 +348,7 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
             return;
         if (aperta_) {
             const QString v = labValore()->text();
-            if ((variante_.salvaSuZero && v == u"0") || valore(v) != 0) {
+            if ((variante_.salvaSuZero && v == u"0") || tastiera::nonZero(v)) {
                 PremiTasto(QStringLiteral("salva"));
                 return;
             }
@@ -427,30 +392,12 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
 }
 
 void FormPerApparecchio::salva() {
-    if (chkConferma()->isChecked()) {
-        RispostaUtente_ =
-            ui::msgBoxFrom(variante_.libreria, QStringLiteral("Confermi il salvataggio?"),
-                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
-        if (RispostaUtente_ != ui::Yes)
-            return;
-    }
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, variante_.libreria);
+    if (RispostaUtente_ != ui::Yes)
+        return;
     if (aperta_) {
-        // A pending operation whose result the money type cannot hold, or an amount beyond it, is refused as
-        // the keypad's overflow: nothing is posted and the entry stays open.
-        if (!labOperazione()->text().isEmpty()) {
-            const auto r =
-                tastierino::calcolaTesti(labConto()->text().trimmed(), labValore()->text(),
-                                         labOperazione()->text(), tastierino::Arrotondamento::Centesimi);
-            if (r.overflow) {
-                ConteggiaValori();
-                return;
-            }
-        }
-        ConteggiaValori();
-        if (!importoDi(labValore()->text())) {
-            ui::msgBoxFrom(variante_.libreria, motore().opzioni().avvisoOverflow, ui::OkOnly);
+        if (!tastiera::completaOperazione(*this))
             return;
-        }
         const int indice = bottone()->text().toInt();
         if (indice < 0 || indice >= pulsanti())
             return;
@@ -474,7 +421,7 @@ void FormPerApparecchio::salva() {
         }
         aperta_ = false;
         ui::setCaption(labApparecchio(), Seleziona);
-        if (valore(importo) != 0) {
+        if (tastiera::nonZero(importo)) {
             ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
             colora(b, coloreRegistrato());
             figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
@@ -556,6 +503,7 @@ void FormPerApparecchio::dataCambiata() {
 }
 
 void FormPerApparecchio::cerca(bool stampa) {
+    QString risposta;
     try {
         app::ApplicazioneInterface& a = app();
         const QString query =
@@ -569,40 +517,18 @@ void FormPerApparecchio::cerca(bool stampa) {
                       variante_.causale + QStringLiteral("')) ORDER BY NoteIncassi.DataIncasso DESC")
                 : QStringLiteral("select * from noteteste where codcausale='") + variante_.causale +
                       QStringLiteral("' order by dataregistrazione desc");
-        std::unique_ptr<QObject> ricerca(com::createObject(QStringLiteral("TivUpRicerca.Ricerca")));
-        using com::setProperty;
-        setProperty(ricerca.get(), QStringLiteral("User"), a.User());
-        setProperty(ricerca.get(), QStringLiteral("Modulo"),
-                    stampa ? variante_.moduloStampa : variante_.moduloCerca);
-        setProperty(ricerca.get(), QStringLiteral("Caption"),
-                    stampa ? labTotali()->text() : variante_.captionCerca);
-        const app::RecordsetPtr righe = a.OpenRecordSet(query);
-        righe->setFilter(QString());
-        com::call(ricerca.get(), QStringLiteral("Recordset"), {QVariant::fromValue(righe)});
-        const app::RecordsetPtr operatori = a.OpenRecordSet(QStringLiteral("select * from operatori"));
-        com::call(ricerca.get(), QStringLiteral("RecordsetOperatori"), {QVariant::fromValue(operatori)});
-        const app::RecordsetPtr viste = a.OpenRecordSetPreferenze(QStringLiteral("select * from viste"));
-        com::call(ricerca.get(), QStringLiteral("RecordsetViste"), {QVariant::fromValue(viste)});
-        setProperty(ricerca.get(), QStringLiteral("CampoRicerca"),
-                    stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione"));
-        const QString percorso = a.Percorso();
-        setProperty(ricerca.get(), QStringLiteral("PercorsoPers"), percorso + QStringLiteral("pers\\"));
-        setProperty(ricerca.get(), QStringLiteral("Percorso"), percorso);
-        for (const char* interruttore : {"StatusBar", "Toolbar", "FilterBar", "WindowsState"})
-            setProperty(ricerca.get(), QString::fromLatin1(interruttore), 1);
-        com::call(ricerca.get(), QStringLiteral("Ricerca"));
-        if (stampa)
-            return;
-        const QString risposta = com::getProperty(ricerca.get(), QStringLiteral("Risposta")).toString();
-        if (const auto giorno = sys::parseDateText(risposta); giorno && !risposta.trimmed().isEmpty())
-            impostaData(giorno->date());
-    } catch (const Error& e) {
-        ui::msgBoxFrom(variante_.libreria,
-                       QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
-                       ui::OkOnly | ui::Critical);
+        risposta = tastiera::apriRicerca(
+            a, {stampa ? variante_.moduloStampa : variante_.moduloCerca,
+                stampa ? labTotali()->text() : variante_.captionCerca, query,
+                stampa ? QStringLiteral("dataincasso") : QStringLiteral("dataregistrazione")});
     } catch (const std::exception& e) {
-        ui::msgBoxFrom(variante_.libreria, descrizione(e), ui::OkOnly | ui::Critical);
+        tastiera::avvisaRicerca(variante_.libreria, e);
+        return;
     }
+    if (stampa)
+        return;
+    if (const auto giorno = sys::parseDateText(risposta); giorno && !risposta.trimmed().isEmpty())
+        impostaData(giorno->date());
 }
 
 void FormPerApparecchio::CmdTrova_Click() {

@@ -66,11 +66,8 @@ EsitoSalva PostaGiorno::SalvaRegistrazione(const Voce& voce) {
             completa = completa && !conti.last().isEmpty();
         }
         if (!completa) {
-            ui::msgBoxFrom(
-                regole_.libreria,
-                QStringLiteral("Attenzione mancano le associazioni conti, effettuare una sincronizzazione "
-                               "con la sede prima di procedere."),
-                ui::OkOnly | ui::Critical, QStringLiteral("Attenzione!!"));
+            ui::msgBoxFrom(regole_.libreria, testoAssociazioni(), ui::OkOnly | ui::Critical,
+                           QStringLiteral("Attenzione!!"));
             return EsitoSalva::Fallita;
         }
     }

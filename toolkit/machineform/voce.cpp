@@ -10,4 +10,10 @@ std::optional<Money> importoDi(const QString& testo) {
     return Money::parse(t);
 }
 
+QString testoAssociazioni() {
+    return QStringLiteral(
+        "Attenzione mancano le associazioni conti, effettuare una sincronizzazione con la sede "
+        "prima di procedere.");
+}
+
 } // namespace tiv::apparecchigiorno

@@ -28,4 +28,7 @@ enum class EsitoSalva {
 // The amount of a display text ("12,5", "0,", "-3"); nothing for a text beyond the money type.
 std::optional<Money> importoDi(const QString& testo);
 
+// The warning of an opening or a posting that finds no account association, or one that lacks an account.
+QString testoAssociazioni();
+
 } // namespace tiv::apparecchigiorno

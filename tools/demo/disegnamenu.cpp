@@ -133,6 +133,16 @@ void stampe(QPainter& p) {
         p.drawLine(QPointF(32, 24 + i * 13), QPointF(68, 24 + i * 13));
 }
 
+// A bank deposit: a note going up into the bank's front.
+void versamenti(QPainter& p) {
+    p.drawLine(QPointF(15, 40), QPointF(50, 15));
+    p.drawLine(QPointF(50, 15), QPointF(85, 40));
+    p.drawLine(QPointF(15, 40), QPointF(85, 40));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(28 + i * 22, 46), QPointF(28 + i * 22, 70));
+    p.drawRect(QRectF(30, 78, 40, 14));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -259,6 +269,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(20, 130, 150), QStringLiteral("Hopper"), hopper)},
         {QStringLiteral("xml/img/stampe.gif"),
          tessera(QColor(40, 110, 110), QStringLiteral("Stampe Cassa"), stampe)},
+        {QStringLiteral("xml/img/versamenti.gif"),
+         tessera(QColor(160, 40, 140), QStringLiteral("Versamenti"), versamenti)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

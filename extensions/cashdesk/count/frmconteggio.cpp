@@ -206,13 +206,9 @@ void FrmConteggio::canc() {
 }
 
 void FrmConteggio::salva() {
-    if (chkConferma()->isChecked()) {
-        RispostaUtente_ =
-            ui::msgBoxFrom(Libreria, QStringLiteral("Confermi il salvataggio?"),
-                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
-        if (RispostaUtente_ != ui::Yes)
-            return;
-    }
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
+    if (RispostaUtente_ != ui::Yes)
+        return;
     bool spento = false;
     if (!aperta_) {
         AttivaTastiera(spento);

@@ -108,9 +108,7 @@ void FormVersamento::Load() {
         AttivaTastiera(spento);
         chkConferma()->setChecked(
             tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
-        if (a.OpenRecordSet(QStringLiteral("select * from TabAssociazioneConti"))->isEOF())
-            ui::msgBoxFrom(libreria, testoAssociazioni(), ui::OkOnly | ui::Critical,
-                           QStringLiteral("Attenzione!!"));
+        tastiera::apriConti(a, libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
     }
@@ -187,13 +185,9 @@ void FormVersamento::torna(const QColor& colore) {
 
 void FormVersamento::salva() {
     const QString& libreria = variante_.registrazione.libreria;
-    if (chkConferma()->isChecked()) {
-        RispostaUtente_ =
-            ui::msgBoxFrom(libreria, QStringLiteral("Confermi il salvataggio?"),
-                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
-        if (RispostaUtente_ != ui::Yes)
-            return;
-    }
+    RispostaUtente_ = tastiera::domandaSalvataggio(*this, libreria);
+    if (RispostaUtente_ != ui::Yes)
+        return;
     if (!aperta_) {
         bool spento = false;
         AttivaTastiera(spento);

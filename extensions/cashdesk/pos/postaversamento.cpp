@@ -2,14 +2,9 @@
 
 #include "platform/ui/messages.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/machineform/voce.h"
 
 namespace tiv::versamenti {
-
-QString testoAssociazioni() {
-    return QStringLiteral(
-        "Attenzione mancano le associazioni conti, effettuare una sincronizzazione con la sede "
-        "prima di procedere.");
-}
 
 Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistrato) {
     if (v.tipo < 0 || v.tipo >= reg_.tipi.size())
@@ -24,7 +19,7 @@ Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistr
         return Esito::Fallita;
     const QString cassa = conti->conto(reg_.ruoloCassa);
     if (!conti->trovata || cassa.isEmpty()) {
-        ui::msgBoxFrom(reg_.libreria, testoAssociazioni(), ui::OkOnly | ui::Critical,
+        ui::msgBoxFrom(reg_.libreria, apparecchigiorno::testoAssociazioni(), ui::OkOnly | ui::Critical,
                        QStringLiteral("Attenzione!!"));
         return Esito::Fallita;
     }

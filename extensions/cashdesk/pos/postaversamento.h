@@ -48,9 +48,6 @@ enum class Esito {
     Fallita, // nothing written; the posting has shown why
 };
 
-// The association refusal: the hall cash account is missing.
-QString testoAssociazioni();
-
 class PostaVersamento {
 public:
     PostaVersamento(app::ApplicazioneInterface& app, Registrazione registrazione)

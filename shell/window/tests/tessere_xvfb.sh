@@ -18,6 +18,7 @@ tessere=(
     "250 836 ..:: POS   versamenti con carte di credito/debito ::.. pos"
     "1030 836 ..:: Gestione Refill ::.. refill"
     "1160 836 ..:: Gestione Hopper ::.. hopper"
+    "1030 580 ..:: Versamenti in banca ::.. versamenti"
 )
 for t in "${tessere[@]}"; do
     read -r x y resto <<<"$t"
