@@ -57,35 +57,11 @@ bool fillMachines(const QString& file) {
     return ok;
 }
 
-struct Setup {
-    tiv::bench::Installazione* installazione = nullptr;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    tiv::toolkit::ValoriEstensione valori;
-    QString companyFile;
-};
+using Setup = tiv::bench::AmbienteForm;
 
 Setup* setup() {
     static Setup* s = [] {
-        auto* made = new Setup;
-        tiv::tools::InstallationOptions options;
-        options.companies = {{QStringLiteral("base"),
-                              QStringLiteral("Sala"),
-                              {},
-                              {},
-                              {{QStringLiteral("Administrator"), QStringLiteral("x")}}}};
-        made->installazione = tiv::bench::installazione(options, [made](const QString& cartella) {
-            made->companyFile = cartella + QStringLiteral("/database/base.mdb");
-            return fillMachines(made->companyFile);
-        });
-        made->app = made->installazione->app;
-        if (made->app) {
-            made->app->setUser(QStringLiteral("Administrator"));
-            if (!made->app->ApriDitta(QStringLiteral("base")))
-                made->app = nullptr;
-        }
-        made->valori.libreria = QStringLiteral("TivBenchApparecchi");
-        made->valori.Applicazione = made->installazione->object.get();
-        return made;
+        return tiv::bench::ambienteForm(QStringLiteral("TivBenchApparecchi"), fillMachines);
     }();
     return s;
 }

@@ -92,25 +92,13 @@ FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, Orologio oggi, QWidget
     : QDialog(parent)
     , valori_(valori)
     , oggi_(std::move(oggi)) {
-    setObjectName(QStringLiteral("FrmArchivi"));
-    setWindowTitle(QStringLiteral("..:: Gestione Stampe Cassa ::.."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // &H00404000&: blue and green 64, red 0.
-    setStyleSheet(QStringLiteral("#FrmArchivi { background: #004040; }"));
-    QFont carattere(QStringLiteral("Sans Serif"));
-    carattere.setStyleHint(QFont::SansSerif);
-    carattere.setPointSizeF(13.5);
+    toolkit::impostaMenuFigure(this, QStringLiteral("..:: Gestione Stampe Cassa ::.."));
     for (const Pulsante& p : Pulsanti) {
         // The picture above the caption.
         auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(p.didascalia));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setObjectName(QString::fromLatin1(p.nome));
-        b->setGeometry(ui::pixels(p.posto.x(), p.posto.y(), p.posto.width(), p.posto.height()));
-        b->setFont(carattere);
-        b->setIcon(disegna(p.figura));
-        b->setIconSize(QSize(64, 64));
+        toolkit::impostaPulsanteFigura(b, QString::fromLatin1(p.nome), QString::fromUtf8(p.didascalia),
+                                       p.posto, disegna(p.figura));
         if (!p.codiceStampa) {
             connect(b, &QToolButton::clicked, this, &QWidget::close);
             continue;

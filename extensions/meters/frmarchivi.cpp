@@ -123,22 +123,11 @@ StatoLibreria& statoLibreria() {
 FrmArchivi::FrmArchivi(toolkit::ValoriEstensione& valori, QWidget* parent)
     : QDialog(parent)
     , valori_(valori) {
-    setObjectName(QStringLiteral("FrmArchivi"));
-    setWindowTitle(QStringLiteral("..:: Manutenzione Contatori ::.."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // &H00404000&: blue and green 64, red 0.
-    setStyleSheet(QStringLiteral("#FrmArchivi { background: #004040; }"));
-    QFont carattere(QStringLiteral("Sans Serif"));
-    carattere.setStyleHint(QFont::SansSerif);
-    carattere.setPointSizeF(13.5);
+    toolkit::impostaMenuFigure(this, QStringLiteral("..:: Manutenzione Contatori ::.."));
     for (const Pulsante& p : Pulsanti) {
-        auto* b = new QPushButton(QString::fromUtf8(p.didascalia), this);
-        b->setObjectName(QString::fromLatin1(p.nome));
-        b->setGeometry(ui::pixels(p.posto.x(), p.posto.y(), p.posto.width(), p.posto.height()));
-        b->setFont(carattere);
-        b->setIcon(disegna(p.figura));
-        b->setIconSize(QSize(64, 64));
+        auto* b = new QPushButton(this);
+        toolkit::impostaPulsanteFigura(b, QString::fromLatin1(p.nome), QString::fromUtf8(p.didascalia),
+                                       p.posto, disegna(p.figura));
         b->setAutoDefault(false);
     }
     const auto pulsante = [this](const char* nome) {

@@ -4,6 +4,11 @@
 #include "platform/com/dispatch.h"
 #include "platform/sys/error.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QRect>
 #include <QWidget>
 
 namespace tiv::toolkit {
@@ -13,6 +18,29 @@ namespace {
 int intervalloScelto = 0;
 
 } // namespace
+
+void impostaMenuFigure(QDialog* menu, const QString& titolo) {
+    menu->setObjectName(QStringLiteral("FrmArchivi"));
+    menu->setWindowTitle(titolo);
+    menu->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // &H00404000&: blue and green 64, red 0.
+    menu->setStyleSheet(QStringLiteral("#FrmArchivi { background: #004040; }"));
+}
+
+void impostaPulsanteFigura(QAbstractButton* pulsante, const QString& nome, const QString& didascalia,
+                           const QRect& postoTwips, const QIcon& figura) {
+    QFont carattere(QStringLiteral("Sans Serif"));
+    carattere.setStyleHint(QFont::SansSerif);
+    carattere.setPointSizeF(13.5);
+    pulsante->setText(didascalia);
+    pulsante->setObjectName(nome);
+    pulsante->setGeometry(
+        ui::pixels(postoTwips.x(), postoTwips.y(), postoTwips.width(), postoTwips.height()));
+    pulsante->setFont(carattere);
+    pulsante->setIcon(figura);
+    pulsante->setIconSize(QSize(64, 64));
+}
 
 void mostraFinestraUnica(QPointer<QWidget>& aperta, const std::function<QWidget*()>& crea, QWidget* menu) {
     if (!aperta) {

@@ -12,6 +12,11 @@
 #include <QTimer>
 #include <functional>
 
+class QAbstractButton;
+class QDialog;
+class QIcon;
+class QRect;
+class QString;
 class QWidget;
 
 namespace tiv::toolkit {
@@ -27,6 +32,15 @@ constexpr QPoint posizioneCentrata(QSize schermoTwips, QSize finestraTwips) {
 inline void Centra(QWidget* finestra) {
     ui::centre(finestra);
 }
+
+// The look of a library's menu of picture buttons: a fixed-border dialog named "FrmArchivi" with the caption
+// `titolo` on the dark teal ground &H00404000&.
+void impostaMenuFigure(QDialog* menu, const QString& titolo);
+
+// One picture button of such a menu: its name, caption, place in twips, the menu's 13.5-point sans-serif
+// font and its picture of 64 pixels.
+void impostaPulsanteFigura(QAbstractButton* pulsante, const QString& nome, const QString& didascalia,
+                           const QRect& postoTwips, const QIcon& figura);
 
 // Shows a window that exists once per library: the one kept in `aperta`, or, when none is open, a new one
 // from `crea` (nothing when it gives nullptr), made a window of `menu` so that it stays usable over a modal

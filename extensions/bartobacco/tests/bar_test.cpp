@@ -18,12 +18,6 @@
 namespace tiv::bartabacchi::test {
 namespace {
 
-const QDate Oggi(2024, 3, 14);
-
-Money m(const char* testo) {
-    return *Money::parse(QString::fromLatin1(testo));
-}
-
 TEST(ConteggioBar, TheDifferenceIsWorkedOutInMoneyAndRoundedToTheCent) {
     struct Caso {
         const char *corrispettivi, *cassa, *saldo;
@@ -278,10 +272,7 @@ TEST_F(Bar, AClosingConsumesTheOpenDepositsUpToItsDateAndItsDeletionOpensThemAga
     EXPECT_EQ(boxes.boxes().size(), 1) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('BA3','BA4')")),
               QStringLiteral("1"));
-    EXPECT_EQ(
-        valore(QStringLiteral("select count(*) from NoteRighe r where not exists (select 1 from NoteTeste t "
-                              "where t.id = r.IdTesta)")),
-        QStringLiteral("0"));
+    EXPECT_EQ(righeOrfane(), QStringLiteral("0"));
     EXPECT_EQ(
         righe(QStringLiteral("select Chiuso, idOnda from NoteTeste where CodCausale='BA2' order by id")),
         (QStringList{"0|0", "0|0", "0|0"}));
@@ -429,13 +420,7 @@ TEST_F(Bar, ADepositSavedElsewhereAfterNuovaRegistrazioneIsShownAndCountedBefore
     EXPECT_EQ(etichetta(f.get(), "LabDifferenza"), QStringLiteral("0"));
     // another workstation
     versamento(Oggi, QStringLiteral("40"));
-    boxes.answer(ui::Yes);
-    clic(f.get(), "CmdSalva");
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{
-                  QStringLiteral("Confermi il salvataggio della registrazione in data 14/03/2024?"),
-                  QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
-                                 "totali sono stati aggiornati. Verificare e salvare di nuovo.")}));
+    salvaSuTotaliCambiati(f.get());
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('BA3','BA4')")),
               QStringLiteral("0"));
     EXPECT_EQ(etichetta(f.get(), "LabVersamenti"), QStringLiteral("140"));

@@ -33,6 +33,21 @@ qint64 BarTest::versamento(QDate giorno, const QString& importo) {
                          QString::fromLatin1(Cassa), importo);
 }
 
+void BarTest::salvaSuTotaliCambiati(QWidget* f) {
+    boxes.answer(ui::Yes);
+    clic(f, "CmdSalva");
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{
+                  QStringLiteral("Confermi il salvataggio della registrazione in data 14/03/2024?"),
+                  QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
+                                 "totali sono stati aggiornati. Verificare e salvare di nuovo.")}));
+}
+
+QString BarTest::righeOrfane() {
+    return valore(QStringLiteral("select count(*) from NoteRighe r where not exists (select 1 from NoteTeste "
+                                 "t where t.id = r.IdTesta)"));
+}
+
 namespace {
 
 template <typename F> std::unique_ptr<F> mostra(toolkit::ValoriEstensione& valori) {

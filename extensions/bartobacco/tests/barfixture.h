@@ -4,8 +4,10 @@
 // balance laid as a balanced registration; the controls found by name; the rows written read back as text.
 
 #include "extensions/bartobacco/bartabacchi.h"
+#include "platform/sys/money.h"
 #include "toolkit/librocassa/tests/librofixture.h"
 
+#include <QDate>
 #include <QPushButton>
 
 #include <memory>
@@ -35,6 +37,14 @@ inline const QString ColonneRighe = QStringLiteral(
     "select r.Data, r.Descrizione, r.Dare, r.Avere, r.CodConto, r.CodLocale, r.iddata, r.IdOperatore, r.Riga "
     "from NoteRighe r inner join NoteTeste t on r.IdTesta = t.id where t.CodCausale='%1' order by r.id");
 
+// The fixture's working day.
+inline const QDate Oggi(2024, 3, 14);
+
+// An amount typed as the window shows it ("1300,5").
+inline Money m(const char* testo) {
+    return *Money::parse(QString::fromLatin1(testo));
+}
+
 inline QString ora() {
     return QStringLiteral("14/03/2024 10:15:30");
 }
@@ -62,6 +72,12 @@ protected:
     QWidget* lancia(const char* codice = "BAR", const char* finestra = "FrmBar");
     // The closing entry: "Nuova Registrazione", Corrispettivi and Cassa typed.
     void nuovaChiusura(QWidget* f, const QString& corrispettivi, const QString& cassa);
+
+    // "CmdSalva" confirmed when another workstation has written since the window opened: the confirmation,
+    // then the notice that the totals were brought up to date and must be checked before saving again.
+    void salvaSuTotaliCambiati(QWidget* f);
+    // The number of journal lines left without their header, as text.
+    QString righeOrfane();
 
     // The first column of the first row, as text (Null: empty).
     QString valore(const QString& query);

@@ -21,13 +21,8 @@
 namespace tiv::bartabacchi::test {
 namespace {
 
-const QDate Oggi(2024, 3, 14);
 constexpr char Merce[] = "06.01.02";
 constexpr char CassaT[] = "06.01.01";
-
-Money m(const char* testo) {
-    return *Money::parse(QString::fromLatin1(testo));
-}
 
 TEST(ConteggioTabacchi, EveryFigureIsMoneyRoundedHalfToEvenToTheCent) {
     struct Caso {
@@ -532,10 +527,7 @@ TEST_F(Tabacchi, AClosingConsumesTheOpenRowsUpToItsDateAndItsDeletionOpensThemAg
                                          "\r\rRegistrazione del 14/03/2024   importo di 1149,5€")});
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('TB3','TB4')")),
               QStringLiteral("1"));
-    EXPECT_EQ(
-        valore(QStringLiteral("select count(*) from NoteRighe r where not exists (select 1 from NoteTeste t "
-                              "where t.id = r.IdTesta)")),
-        QStringLiteral("0"));
+    EXPECT_EQ(righeOrfane(), QStringLiteral("0"));
     EXPECT_EQ(righe(QStringLiteral(
                   "select Chiuso, idOnda from NoteTeste where CodCausale in ('TB1','TB2') order by id")),
               (QStringList{"0|0", "0|0", "0|0"}));
@@ -663,13 +655,7 @@ TEST_F(Tabacchi, APurchaseSavedOnAnotherConnectionWhileTheClosingIsOpenIsCounted
         altra.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("altra"));
-    boxes.answer(ui::Yes);
-    clic(f.get(), "CmdSalva");
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{
-                  QStringLiteral("Confermi il salvataggio della registrazione in data 14/03/2024?"),
-                  QStringLiteral("Sono state registrate altre operazioni dopo l'apertura della finestra: i "
-                                 "totali sono stati aggiornati. Verificare e salvare di nuovo.")}));
+    salvaSuTotaliCambiati(f.get());
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale in ('TB3','TB4')")),
               QStringLiteral("0"));
     EXPECT_EQ(etichetta(f.get(), "LabAcquisti"), QStringLiteral("40"));

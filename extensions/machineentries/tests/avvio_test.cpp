@@ -70,10 +70,10 @@ void PrintTo(const Libreria& l, std::ostream* os) {
 
 using Form = FormLanciata;
 
-class AvvioTest : public GiornoTest, public ::testing::WithParamInterface<Libreria> {
+class AvvioTest : public LancioTest, public ::testing::WithParamInterface<Libreria> {
 protected:
     void SetUp() override {
-        GiornoTest::SetUp();
+        LancioTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         for (const char* nome : {"TivRefill", "TivHopper"})
@@ -84,32 +84,9 @@ protected:
         app().setData(Competenza.toString(QStringLiteral("dd/MM/yyyy")));
         app().SalvaSettaggio(QStringLiteral("Hopper"), QStringLiteral("Automatico"), QStringLiteral("0"));
     }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QApplication::processEvents();
-        GiornoTest::TearDown();
-    }
     static const Libreria& lib() { return GetParam(); }
     static QString t(const char* s) { return QString::fromUtf8(s); }
-    static Form aperta() { return formAperta(t(lib().form)); }
-    Form lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, t(lib().codice),
-                                     1, 1, QString());
-        return aperta();
-    }
-    void premi(const Form& f, const QStringList& tasti) {
-        for (const QString& k : tasti) {
-            QPushButton* b = f.tasto(k);
-            ASSERT_TRUE(b) << k.toStdString();
-            b->click();
-        }
-    }
-    QString registro() {
-        QFile f(inst().path() + QStringLiteral("registro-ricerca.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    Form lancia() { return LancioTest::lancia(t(lib().codice), t(lib().form)); }
 };
 
 TEST_P(AvvioTest, TheLauncherOpensTheFormOnTheCompetenceDateAndAnEntryIsPosted) {
@@ -142,17 +119,7 @@ TEST_P(AvvioTest, TheLauncherOpensTheFormOnTheCompetenceDateAndAnEntryIsPosted) 
     EXPECT_EQ(f.testo("LabTotali"),
               QStringLiteral("Totale %1 del 17/05/2024 -> €  12,5").arg(t(lib().codice)));
 
-    // Grabs, maximised on a wide screen and at the design size.
-    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
-    const QString nome = t(lib().form).toLower();
-    f->showNormal();
-    f->resize(1920, 1080);
-    QApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/%1-1920.png").arg(nome)));
-    f->resize(lib().disegno);
-    QApplication::processEvents();
-    EXPECT_EQ(f.cmdApparecchio(5)->property("twips").toRectF(), lib().pulsante5);
-    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/%1-design.png").arg(nome)));
+    grabs(f, t(lib().form).toLower(), lib().disegno, lib().pulsante5);
 }
 
 TEST_P(AvvioTest, TheContractHasItsMembersAndModaleOneShowsTheFormModal) {
@@ -168,18 +135,7 @@ TEST_P(AvvioTest, TheContractHasItsMembersAndModaleOneShowsTheFormModal) {
         std::unique_ptr<QObject> c(com::createObject(t(lib().libreria) + QStringLiteral(".Configura")));
         com::call(c.get(), QStringLiteral("Applicazione"), {QVariant::fromValue<QObject*>(object.get())});
         com::setProperty(c.get(), QStringLiteral("Modale"), QString::fromLatin1(modale));
-        bool modaleDurante = false;
-        QTimer::singleShot(0, [&] {
-            if (Form f = aperta()) {
-                modaleDurante = f->isModal();
-                f->close();
-            }
-        });
-        com::call(c.get(), QStringLiteral("Start"));
-        QApplication::processEvents();
-        EXPECT_EQ(modaleDurante, *modale == '1');
-        if (Form f = aperta())
-            f->close();
+        EXPECT_EQ(modaleAllAvvio(c.get(), t(lib().form)), *modale == '1');
     }
 }
 

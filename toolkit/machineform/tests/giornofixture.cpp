@@ -133,6 +133,33 @@ void GiornoTest::rifiuta(const QString& tabella) {
 #endif
 }
 
+QStringList GiornoTest::teste(const QString& colonna) {
+    return righe(
+        QStringLiteral("select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, IdOperatore, "
+                       "Chiuso, Import, iddata, %1 from NoteTeste order by id")
+            .arg(colonna));
+}
+
+void GiornoTest::nienteScritto(const QStringList& tabelle) {
+    for (const QString& t : tabelle)
+        EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("0"))
+            << t.toStdString();
+}
+
+void GiornoTest::avvisoAssociazioni(int volte) {
+    EXPECT_EQ(boxes.texts().last(), AvvisoAssociazioni);
+    EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("Attenzione!!"));
+    EXPECT_EQ(boxes.texts().count(AvvisoAssociazioni), volte);
+    nienteScritto({QStringLiteral("NoteTeste"), QStringLiteral("LogOperazioni")});
+}
+
+void TreMacchineTest::SetUp() {
+    GiornoTest::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    macchine(3);
+}
+
 QStringList primeRighe(const QList<QPushButton*>& pulsanti) {
     QStringList r;
     for (const QPushButton* b : pulsanti)

@@ -29,6 +29,15 @@ inline const QDateTime Adesso(QDate(2024, 5, 20), QTime(9, 30, 15));
 inline const QDate Oggi = Adesso.date();
 inline const QString Locale = QStringLiteral("L'1");
 
+// The question a form asks when the day's header is closed, and the warning about a missing account
+// association, as the forms show them.
+inline const QString AvvisoChiusa =
+    QStringLiteral("Attenzione! la registrazione risulta chiusa, una modifica dei dati compromettera la "
+                   "sincronizzazione con la sede centrale.\r\rConfermi l'abbandono della modifica?");
+inline const QString AvvisoAssociazioni =
+    QStringLiteral("Attenzione mancano le associazioni conti, effettuare una sincronizzazione con la sede "
+                   "prima di procedere.");
+
 class GiornoTest : public app::test::AppTest {
 protected:
     void SetUp() override;
@@ -55,11 +64,25 @@ protected:
     QStringList lineeDi(qint64 testa);
     QStringList log();
     qint64 ultimaTesta();
+    // Every header: id, code, dates, hall, company, operator, closed, Import, iddata and `colonna`.
+    QStringList teste(const QString& colonna);
+
+    // None of those tables has a row.
+    void nienteScritto(const QStringList& tabelle);
+    // The last box is the warning about a missing account association, shown `volte` times in all, and
+    // neither a header nor a log row was written.
+    void avvisoAssociazioni(int volte);
 
     // The keypad keys of those captions clicked ("Azzera" for the clearing key).
     static void tasti(FormPerApparecchio& f, const QStringList& nomi);
     // Machine i's button (on the shown page) touched, the keys typed and Salva answered Yes.
     void salva(FormPerApparecchio& f, int i, const QStringList& nomi);
+};
+
+// The same with machines 1 to 3.
+class TreMacchineTest : public GiornoTest {
+protected:
+    void SetUp() override;
 };
 
 // The numbers shown by the machine buttons of a page: the first line of each caption, "" for an empty one.

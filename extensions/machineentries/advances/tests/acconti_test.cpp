@@ -20,14 +20,8 @@ namespace {
 using namespace apparecchigiorno::test;
 using apparecchigiorno::coloreRegistrato;
 
-class AccontiTest : public GiornoTest {
+class AccontiTest : public TreMacchineTest {
 protected:
-    void SetUp() override {
-        GiornoTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        macchine(3);
-    }
     // A form loaded and shown, asking before each save (the setting's default).
     std::unique_ptr<FrmAccont> apri() {
         auto f = std::make_unique<FrmAccont>(valori(Libreria));
@@ -36,11 +30,7 @@ protected:
         f->show();
         return f;
     }
-    QStringList teste() {
-        return righe(
-            QStringLiteral("select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, IdOperatore, "
-                           "Chiuso, Import, iddata, Acconto from NoteTeste order by id"));
-    }
+    QStringList teste() { return GiornoTest::teste(QStringLiteral("Acconto")); }
     QStringList macchineDi(qint64 testa) { return GiornoTest::macchineDi(testa, QStringLiteral("Acconti")); }
     static QString linee(const char* totale, const QString& giorno = QStringLiteral("2024-05-20 00:00:00")) {
         return QStringLiteral("1|%2|Cassa acconto su incasso|%1|0|01.01.01|L'1|2024-05-20 00:00:00|Cassiere\n"
@@ -130,10 +120,7 @@ TEST_F(AccontiTest, AClosedDayKeepsItsHeaderAndTheSaveGoesIntoANewOpenOne) {
 
     boxes.answer(ui::No);
     auto f = apri();
-    EXPECT_EQ(boxes.box(0).text,
-              QStringLiteral("Attenzione! la registrazione risulta chiusa, una modifica dei dati "
-                             "compromettera la sincronizzazione con la sede centrale.\r\rConfermi "
-                             "l'abbandono della modifica?"));
+    EXPECT_EQ(boxes.box(0).text, AvvisoChiusa);
     EXPECT_EQ(boxes.box(0).title, QStringLiteral("Attenzione!"));
     EXPECT_EQ(boxes.box(0).icon, ui::Critical);
     EXPECT_EQ(boxes.box(0).defaultAnswer, ui::Yes);
@@ -185,15 +172,8 @@ TEST_F(AccontiTest, NoAccountAssociationNoSave) {
             run(QString::fromLatin1(riga));
         auto f = apri();
         ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"5"}));
-        const QString avviso =
-            QStringLiteral("Attenzione mancano le associazioni conti, effettuare una sincronizzazione "
-                           "con la sede prima di procedere.");
-        EXPECT_EQ(boxes.texts().last(), avviso);
-        EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("Attenzione!!"));
+        avvisoAssociazioni(*riga ? 1 : 2); // the opening warns about a missing row
         EXPECT_EQ(boxes.boxes().last().icon, ui::Critical);
-        EXPECT_EQ(boxes.texts().count(avviso), *riga ? 1 : 2); // the opening warns about a missing row
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("0"));
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from LogOperazioni")), QStringLiteral("0"));
         EXPECT_TRUE(f->RegistrazioneAperta());
     }
 }
@@ -205,10 +185,7 @@ TEST_F(AccontiTest, AFailingStepWritesNothingAndKeepsTheEntry) {
     ASSERT_EQ(boxes.boxes().size(), 2) << boxes.texts().join(u'|').toStdString();
     EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("scrittura rifiutata")))
         << boxes.texts().last().toStdString();
-    for (const char* t : {"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni"})
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))),
-                  QStringLiteral("0"))
-            << t;
+    nienteScritto({"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni"});
     EXPECT_TRUE(f->RegistrazioneAperta());
     EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
     EXPECT_EQ(f->labValore()->text(), QStringLiteral("5"));

@@ -35,10 +35,6 @@ const QDate Competenza(2024, 5, 17);
 
 using Form = FormLanciata;
 
-Form aperta() {
-    return formAperta(QStringLiteral("FrmAccont"));
-}
-
 QPushButton* perNome(const Form& f, const QString& codice) {
     for (int k = 0; k < 16; ++k)
         if (ui::caption(f.cmdApparecchio(k)).startsWith(codice + u'\r'))
@@ -46,10 +42,10 @@ QPushButton* perNome(const Form& f, const QString& codice) {
     return nullptr;
 }
 
-class AvvioTest : public GiornoTest {
+class AvvioTest : public LancioTest {
 protected:
     void SetUp() override {
-        GiornoTest::SetUp();
+        LancioTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         static const int registrata =
@@ -59,29 +55,7 @@ protected:
         app().setData(Competenza.toString(QStringLiteral("dd/MM/yyyy")));
         app().SalvaSettaggio(QStringLiteral("Acconti"), QStringLiteral("Automatico"), QStringLiteral("0"));
     }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QApplication::processEvents();
-        GiornoTest::TearDown();
-    }
-    Form lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("Acconti"), 1, 1, QString());
-        return aperta();
-    }
-    void premi(const Form& f, const QStringList& tasti) {
-        for (const QString& t : tasti) {
-            QPushButton* b = f.tasto(t);
-            ASSERT_TRUE(b) << t.toStdString();
-            b->click();
-        }
-    }
-    QString registro() {
-        QFile f(inst().path() + QStringLiteral("registro-ricerca.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    Form lancia() { return LancioTest::lancia(QStringLiteral("Acconti"), QStringLiteral("FrmAccont")); }
     void rispondi(const QString& risposta) {
         QFile f(inst().path() + QStringLiteral("risposta-ricerca.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -122,16 +96,7 @@ TEST_F(AvvioTest, TheLauncherOpensTheFormMaximisedOnTheCompetenceDateAndAnAdvanc
     f.ricarica();
     EXPECT_EQ(ui::caption(c2), QStringLiteral("C2\rGioco 2\r\r€  12,5"));
 
-    // Grabs, maximised on a wide screen and at the design size.
-    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
-    f->showNormal();
-    f->resize(1920, 1080);
-    QApplication::processEvents();
-    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmaccont-1920.png")));
-    f->resize(932, 711);
-    QApplication::processEvents();
-    EXPECT_EQ(f.cmdApparecchio(5)->property("twips").toRectF(), QRectF(2218.75, 2991.25, 2158.75, 1596.25));
-    EXPECT_TRUE(f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmaccont-design.png")));
+    grabs(f, QStringLiteral("frmaccont"), QSize(932, 711), QRectF(2218.75, 2991.25, 2158.75, 1596.25));
 }
 
 TEST_F(AvvioTest, ModaleOneShowsTheFormModal) {
@@ -143,18 +108,7 @@ TEST_F(AvvioTest, ModaleOneShowsTheFormModal) {
         com::setProperty(c.get(), QStringLiteral("Modale"), QString::fromLatin1(modale));
         com::call(c.get(), QStringLiteral("BackColor"), {255});
         com::call(c.get(), QStringLiteral("ForeColor"), {0});
-        bool modaleDurante = false;
-        QTimer::singleShot(0, [&] {
-            if (Form f = aperta()) {
-                modaleDurante = f->isModal();
-                f->close();
-            }
-        });
-        com::call(c.get(), QStringLiteral("Start"));
-        QApplication::processEvents();
-        EXPECT_EQ(modaleDurante, *modale == '1');
-        if (Form f = aperta())
-            f->close();
+        EXPECT_EQ(modaleAllAvvio(c.get(), QStringLiteral("FrmAccont")), *modale == '1');
     }
 }
 

@@ -24,14 +24,8 @@ using apparecchigiorno::coloreLibero;
 using apparecchigiorno::coloreRegistrato;
 using apparecchigiorno::coloreScelto;
 
-class HopperTest : public GiornoTest {
+class HopperTest : public TreMacchineTest {
 protected:
-    void SetUp() override {
-        GiornoTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        macchine(3);
-    }
     // A form loaded and shown, asking before each save; the consecutive mode as a test says.
     std::unique_ptr<FrmHopper> apri(bool automatico = false) {
         auto f = std::make_unique<FrmHopper>(valori(Libreria));
@@ -106,9 +100,7 @@ TEST_F(HopperTest, LevelsPostTheHeaderTheMachineRowAndTheLogAndDeleteTheLines) {
 TEST_F(HopperTest, WithoutAnAccountAssociationTheFormWarnsAndSaves) {
     run(QStringLiteral("delete from TabAssociazioneConti"));
     auto f = apri();
-    EXPECT_EQ(boxes.texts(),
-              QStringList{QStringLiteral("Attenzione mancano le associazioni conti, effettuare "
-                                         "una sincronizzazione con la sede prima di procedere.")});
+    EXPECT_EQ(boxes.texts(), QStringList{AvvisoAssociazioni});
     boxes.clear();
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"4"}));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Confermi il salvataggio?")});
@@ -199,10 +191,7 @@ TEST_F(HopperTest, AFailingMachineRowLeavesNothingBehind) {
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"5"}));
     EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("scrittura rifiutata")))
         << boxes.texts().last().toStdString();
-    for (const char* t : {"NoteTeste", "NoteIncassi", "LogOperazioni"})
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))),
-                  QStringLiteral("0"))
-            << t;
+    nienteScritto({"NoteTeste", "NoteIncassi", "LogOperazioni"});
     EXPECT_TRUE(f->RegistrazioneAperta());
 }
 

@@ -24,14 +24,8 @@ using namespace apparecchigiorno::test;
 using apparecchigiorno::coloreLibero;
 using apparecchigiorno::coloreRegistrato;
 
-class RefillTest : public GiornoTest {
+class RefillTest : public TreMacchineTest {
 protected:
-    void SetUp() override {
-        GiornoTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        macchine(3);
-    }
     // A form loaded and shown, asking before each save (the setting's default).
     std::unique_ptr<FrmRefill> apri() {
         auto f = std::make_unique<FrmRefill>(valori(Libreria));
@@ -39,11 +33,7 @@ protected:
         f->show();
         return f;
     }
-    QStringList teste() {
-        return righe(
-            QStringLiteral("select id, CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, IdOperatore, "
-                           "Chiuso, Import, iddata, RefillNoleggiatore from NoteTeste order by id"));
-    }
+    QStringList teste() { return GiornoTest::teste(QStringLiteral("RefillNoleggiatore")); }
     QStringList macchineDi(qint64 testa) {
         return GiornoTest::macchineDi(testa, QStringLiteral("RefillGestore"));
     }
@@ -199,10 +189,7 @@ TEST_F(RefillTest, AClosedDayKeepsItsHeaderAndTheSaveGoesIntoANewOpenOne) {
     boxes.clear();
     boxes.answer(ui::No);
     auto f = apri();
-    EXPECT_EQ(boxes.box(0).text,
-              QStringLiteral("Attenzione! la registrazione risulta chiusa, una modifica dei dati "
-                             "compromettera la sincronizzazione con la sede centrale.\r\rConfermi "
-                             "l'abbandono della modifica?"));
+    EXPECT_EQ(boxes.box(0).text, AvvisoChiusa);
     boxes.clear();
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"1", "0"}));
     EXPECT_EQ(teste().first(), primaTeste.first());
@@ -285,14 +272,7 @@ TEST_F(RefillTest, WithoutItsAccountsTheSaveWritesNothing) {
             run(QString::fromLatin1(riga));
         auto f = apri();
         ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"5"}));
-        const QString avviso =
-            QStringLiteral("Attenzione mancano le associazioni conti, effettuare una sincronizzazione "
-                           "con la sede prima di procedere.");
-        EXPECT_EQ(boxes.texts().last(), avviso);
-        EXPECT_EQ(boxes.boxes().last().title, QStringLiteral("Attenzione!!"));
-        EXPECT_EQ(boxes.texts().count(avviso), *riga ? 1 : 2);
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("0"));
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from LogOperazioni")), QStringLiteral("0"));
+        avvisoAssociazioni(*riga ? 1 : 2);
         EXPECT_TRUE(f->RegistrazioneAperta());
     }
 }
@@ -303,10 +283,7 @@ TEST_F(RefillTest, AFailingMachineRowLeavesNothingBehind) {
     ASSERT_NO_FATAL_FAILURE(salva(*f, 1, {"5"}));
     EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("scrittura rifiutata")))
         << boxes.texts().last().toStdString();
-    for (const char* t : {"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni"})
-        EXPECT_EQ(valore(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))),
-                  QStringLiteral("0"))
-            << t;
+    nienteScritto({"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni"});
     EXPECT_TRUE(f->RegistrazioneAperta());
     EXPECT_EQ(f->labValore()->text(), QStringLiteral("5"));
 }
