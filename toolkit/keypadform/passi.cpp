@@ -149,6 +149,19 @@ int domandaSalvataggio(FormTastiera& f, const QString& libreria) {
                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
 }
 
+int avviaSalvataggio(FormTastiera& f, const QString& libreria, int& risposta) {
+    risposta = domandaSalvataggio(f, libreria);
+    if (risposta != ui::Yes)
+        return -1;
+    if (!f.RegistrazioneAperta()) {
+        f.accendiTastiera(false);
+        return -1;
+    }
+    if (!completaOperazione(f))
+        return -1;
+    return f.pulsanteAperto();
+}
+
 bool completaOperazione(FormTastiera& f) {
     if (!f.labOperazione()->text().isEmpty() &&
         tastierino::calcolaTesti(f.labConto()->text().trimmed(), f.labValore()->text(),

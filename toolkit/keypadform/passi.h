@@ -84,6 +84,11 @@ Didascalia leggiDidascalia(const QString& didascalia);
 // first); Yes without a question.
 int domandaSalvataggio(FormTastiera& form, const QString& libreria);
 
+// A save's first steps: the question (domandaSalvataggio, its answer in `risposta`); with no entry open, the
+// keypad off; "=" completed (completaOperazione). The open entry's button, or -1 when the save goes no
+// further.
+int avviaSalvataggio(FormTastiera& form, const QString& libreria, int& risposta);
+
 // "=" before a save: a pending operation whose result the money type cannot hold is refused as the keypad's
 // overflow (the engine's box), and so is a display beyond that type afterwards; false then, the display
 // left as it was.

@@ -340,56 +340,49 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
 }
 
 void FormPerApparecchio::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, variante_.libreria);
-    if (RispostaUtente_ != ui::Yes)
+    const int indice = tastiera::avviaSalvataggio(*this, variante_.libreria, RispostaUtente_);
+    if (indice < 0)
         return;
-    if (aperta_) {
-        if (!tastiera::completaOperazione(*this))
-            return;
-        const int indice = pulsanteAperto();
-        if (indice < 0)
-            return;
-        QPushButton* b = cmdApparecchio(indice);
-        const QString importo = labValore()->text();
-        Voce voce{data(), importo, b->property(toolkit::ProprietaTag).toString().toLongLong(),
-                  figuraCaricata_, locale_};
-        const EsitoSalva esito = salvaRegistrazione(voce);
-        if (esito == EsitoSalva::Fallita)
-            return; // the entry stays open, the button as the page showed it
-        if (esito == EsitoSalva::Cambiata) {
-            aperta_ = false;
-            nessunaScelta();
-            RicaricaPagina();
-            RiepilogoGiornata();
-            ui::msgBoxFrom(variante_.libreria, testoCambiata(), ui::OkOnly | ui::Exclamation);
-            accendiTastiera(false);
-            return;
-        }
-        tornaInattivo(Seleziona);
-        if (tastiera::nonZero(importo)) {
-            ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
-            tastiera::coloraScelta(*this, indice, coloreRegistrato());
-            figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
-        } else {
-            ui::setCaption(b, ui::caption(testoBottone()));
-            tastiera::coloraScelta(*this, indice, coloreLibero());
-            figure_[std::size_t(indice)].reset();
-        }
+    QPushButton* b = cmdApparecchio(indice);
+    const QString importo = labValore()->text();
+    Voce voce{data(), importo, b->property(toolkit::ProprietaTag).toString().toLongLong(), figuraCaricata_,
+              locale_};
+    const EsitoSalva esito = salvaRegistrazione(voce);
+    if (esito == EsitoSalva::Fallita)
+        return; // the entry stays open, the button as the page showed it
+    if (esito == EsitoSalva::Cambiata) {
+        aperta_ = false;
+        nessunaScelta();
+        RicaricaPagina();
         RiepilogoGiornata();
-        if (chkAutomatico() && chkAutomatico()->isChecked()) {
-            int prossimo = indice + 1;
-            if (prossimo > PulsantiPagina - 1) {
-                prossimo = 0;
-                try {
-                    avanti();
-                } catch (const std::exception& e) {
-                    avvisa(e);
-                }
+        ui::msgBoxFrom(variante_.libreria, testoCambiata(), ui::OkOnly | ui::Exclamation);
+        accendiTastiera(false);
+        return;
+    }
+    tornaInattivo(Seleziona);
+    if (tastiera::nonZero(importo)) {
+        ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
+        tastiera::coloraScelta(*this, indice, coloreRegistrato());
+        figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
+    } else {
+        ui::setCaption(b, ui::caption(testoBottone()));
+        tastiera::coloraScelta(*this, indice, coloreLibero());
+        figure_[std::size_t(indice)].reset();
+    }
+    RiepilogoGiornata();
+    if (chkAutomatico() && chkAutomatico()->isChecked()) {
+        int prossimo = indice + 1;
+        if (prossimo > PulsantiPagina - 1) {
+            prossimo = 0;
+            try {
+                avanti();
+            } catch (const std::exception& e) {
+                avvisa(e);
             }
-            bottone()->setText(QString::number(prossimo));
-            CmdApparecchio_Click(prossimo);
-            return;
         }
+        bottone()->setText(QString::number(prossimo));
+        CmdApparecchio_Click(prossimo);
+        return;
     }
     accendiTastiera(false);
 }

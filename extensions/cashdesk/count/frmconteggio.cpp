@@ -167,19 +167,10 @@ void FrmConteggio::canc() {
 }
 
 void FrmConteggio::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
-    if (RispostaUtente_ != ui::Yes)
-        return;
-    if (!aperta_) {
-        accendiTastiera(false);
-        return;
-    }
-    if (!tastiera::completaOperazione(*this))
-        return;
-    const QString numero = labValore()->text();
-    const int indice = pulsanteAperto();
+    const int indice = tastiera::avviaSalvataggio(*this, Libreria, RispostaUtente_);
     if (indice < 0)
         return;
+    const QString numero = labValore()->text();
     if (indice != AltroDenaro && !intero(numero)) {
         ui::msgBoxFrom(Libreria, QStringLiteral("Il numero di pezzi deve essere un numero intero."),
                        ui::OkOnly | ui::Exclamation);

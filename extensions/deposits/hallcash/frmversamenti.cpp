@@ -165,35 +165,27 @@ void FrmVersamenti::annulla() {
 }
 
 void FrmVersamenti::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
-    if (RispostaUtente_ != ui::Yes)
+    const int indice = tastiera::avviaSalvataggio(*this, Libreria, RispostaUtente_);
+    if (indice < 0)
         return;
-    if (aperta_) {
-        if (!tastiera::completaOperazione(*this))
-            return;
-        const int indice = pulsanteAperto();
-        if (indice < 0)
-            return;
-        const QString importo = labValore()->text();
-        Esito esito = Esito::Fallita;
-        try {
-            esito = PostaVersamenti(app()).SalvaRegistrazione(
-                {data(), importo, indice, labId()->text().toLongLong(), locale_});
-        } catch (const std::exception& e) {
-            tastiera::avvisa(Libreria, e);
-        }
-        if (esito == Esito::Fallita)
-            return; // nothing written: the entry stays open as typed
-        if (esito == Esito::Scaduta) {
-            rilascia();
-        } else {
-            tastiera::coloraScelta(*this, indice,
-                                   tastiera::nonZero(importo) ? coloreRegistrato() : coloreLibero());
-        }
-        tornaInattivo(Seleziona);
-        AggiornaValoreCaveau();
-        RiepilogoGiornata();
+    const QString importo = labValore()->text();
+    Esito esito = Esito::Fallita;
+    try {
+        esito = PostaVersamenti(app()).SalvaRegistrazione(
+            {data(), importo, indice, labId()->text().toLongLong(), locale_});
+    } catch (const std::exception& e) {
+        tastiera::avvisa(Libreria, e);
     }
+    if (esito == Esito::Fallita)
+        return; // nothing written: the entry stays open as typed
+    if (esito == Esito::Scaduta)
+        rilascia();
+    else
+        tastiera::coloraScelta(*this, indice,
+                               tastiera::nonZero(importo) ? coloreRegistrato() : coloreLibero());
+    tornaInattivo(Seleziona);
+    AggiornaValoreCaveau();
+    RiepilogoGiornata();
     accendiTastiera(false);
 }
 
