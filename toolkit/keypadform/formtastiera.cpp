@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace tiv::tastiera {
 
@@ -77,10 +79,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* evento) override {
-        QFont f = carattere(PuntiTotali);
-        const qreal spazio = contentsRect().width();
-        while (f.pointSizeF() > PuntiMinimi && QFontMetricsF(f).horizontalAdvance(text()) > spazio)
-            f.setPointSizeF(f.pointSizeF() - 0.25);
+        const QFont f = carattereAdatto(carattere(PuntiTotali), text(), contentsRect().width());
         if (f.pointSizeF() != font().pointSizeF())
             setFont(f);
         QLabel::paintEvent(evento);
@@ -88,6 +87,53 @@ protected:
 };
 
 } // namespace
+
+QFont carattereAdatto(QFont f, const QString& testo, qreal spazio) {
+    while (f.pointSizeF() > PuntiMinimi && QFontMetricsF(f).size(0, testo).width() > spazio)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    return f;
+}
+
+namespace {
+
+// Paints a button or a check box in the fitted font; its own font stays as it is.
+template <class W> void dipingiAdattato(W* w, QStyleOptionButton o, QStyle::ControlElement elemento) {
+    QStylePainter p(w);
+    const QFont f = w->carattereDisegno();
+    p.setFont(f);
+    o.fontMetrics = QFontMetrics(f);
+    p.drawControl(elemento, o);
+}
+
+} // namespace
+
+QFont PulsanteScelta::carattereDisegno() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    qreal spazio = style()->subElementRect(QStyle::SE_PushButtonContents, &o, this).width();
+    if (!o.icon.isNull())
+        spazio -= o.iconSize.width() + 4;
+    return carattereAdatto(font(), text(), spazio);
+}
+
+void PulsanteScelta::paintEvent(QPaintEvent*) {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    dipingiAdattato(this, o, QStyle::CE_PushButton);
+}
+
+QFont CasellaAdattata::carattereDisegno() const {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    return carattereAdatto(font(), text(),
+                           style()->subElementRect(QStyle::SE_CheckBoxContents, &o, this).width());
+}
+
+void CasellaAdattata::paintEvent(QPaintEvent*) {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    dipingiAdattato(this, o, QStyle::CE_CheckBox);
+}
 
 FormTastiera::FormTastiera(Forma forma, tastierino::Opzioni opzioni, const QString& titolo, QWidget* parent)
     : QWidget(parent)
@@ -146,12 +192,12 @@ void FormTastiera::creaBanda(const QString& titolo) {
     sfondo(frmConto_, Qt::black);
     const bool automatico = disegno_.forma == Forma::Conteggio || disegno_.forma == Forma::Acconti ||
                             disegno_.forma == Forma::Hopper;
-    chkConferma_ = fisso(new QCheckBox(frmConto_), "ChkConferma",
+    chkConferma_ = fisso(new CasellaAdattata(frmConto_), "ChkConferma",
                          automatico ? Posto{0, 120, 2355, 315} : Posto{0, 120, 5115, 315});
     testo(chkConferma_, Qt::white);
     chkConferma_->setFont(carattere(8.25));
     if (automatico) {
-        chkAutomatico_ = fisso(new QCheckBox(frmConto_), "ChkAutomatico", {2340, 120, 2775, 315});
+        chkAutomatico_ = fisso(new CasellaAdattata(frmConto_), "ChkAutomatico", {2340, 120, 2775, 315});
         testo(chkAutomatico_, Qt::white);
         chkAutomatico_->setFont(carattere(8.25));
     }
@@ -177,7 +223,7 @@ void FormTastiera::creaScelte() {
     frmApparecchi_->setObjectName(QStringLiteral("FrmApparecchi"));
     frmApparecchi_->setFrameShape(QFrame::Box);
     for (int k = 0; k < disegno_.pulsanti(); ++k) {
-        auto* b = new QPushButton(frmApparecchi_);
+        auto* b = new PulsanteScelta(frmApparecchi_);
         b->setObjectName(QStringLiteral("CmdApparecchio(%1)").arg(k));
         b->setAutoDefault(false);
         pulsanti_ << b;
@@ -187,7 +233,7 @@ void FormTastiera::creaScelte() {
     const char* nomi[5] = {"CmdDietro", "Opt1", "Opt2", "Opt3", "CmdAvanti"};
     const char* didascalie[5] = {"", "Codice Interno", "Nome Apparecchio", "Codice AAMS", ""};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(didascalie[i]), frmApparecchi_);
+        auto* b = new PulsanteScelta(QString::fromLatin1(didascalie[i]), frmApparecchi_);
         b->setObjectName(QString::fromLatin1(nomi[i]));
         b->setAutoDefault(false);
         if (i >= 1 && i <= 3) {

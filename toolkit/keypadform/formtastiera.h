@@ -14,17 +14,17 @@
 #include "toolkit/keypad/tastierino.h"
 #include "toolkit/keypadform/pianta.h"
 
+#include <QCheckBox>
 #include <QList>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QCheckBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
-class QPushButton;
 
 namespace tiv::tastiera {
 
@@ -33,6 +33,38 @@ inline constexpr char ProprietaTwips[] = "twips";
 
 // The system's sans font at a size in points.
 QFont carattere(qreal punti, bool grassetto = false);
+
+// `f`, a quarter point smaller at a time (not below 6 pt), until every line of `testo` fits in `spazio`
+// pixels.
+QFont carattereAdatto(QFont f, const QString& testo, qreal spazio);
+
+// A button of the choice frame (CmdApparecchio(k) and the navigation row). Our sans is wider than the
+// design's font, so a caption that would be cut at the button's edges (a long machine name, the vault value
+// on a small screen) is painted in a font made smaller until it fits; the button's own font stays the one
+// the form gave it.
+class PulsanteScelta : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+    // The font the caption is painted in at the button's present size.
+    QFont carattereDisegno() const;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+};
+
+// The entry panel's check boxes, fitted as the choice buttons are.
+class CasellaAdattata : public QCheckBox {
+    Q_OBJECT
+
+public:
+    using QCheckBox::QCheckBox;
+    QFont carattereDisegno() const;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+};
 
 class FormTastiera : public QWidget {
     Q_OBJECT

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tiv::tastiera {
 namespace {
 
@@ -240,6 +242,62 @@ TEST(FormTastieraTotali, TheDayTotalShowsWholeAtTheDesignSizeAndMaximised) {
         f.labTotali()->setText(testo.left(6));
         f.grab();
         EXPECT_EQ(f.labTotali()->font().pointSizeF(), 13.5);
+    }
+}
+
+// Captions of the choice frame's buttons and of the entry panel's check boxes are painted whole at the
+// design size: the painting font steps down from the control's own font, which stays as the form set it.
+TEST(FormTastieraScelte, ALongCaptionIsPaintedWholeInASmallerFontAndTheControlKeepsItsOwn) {
+    const auto scelta = [](FormTastiera& f) -> QWidget* { return f.cmdApparecchio(1); };
+    const auto opt2 = [](FormTastiera& f) -> QWidget* {
+        return f.findChild<QPushButton*>(QStringLiteral("Opt2"));
+    };
+    const auto automatico = [](FormTastiera& f) -> QWidget* { return f.chkAutomatico(); };
+    const struct {
+        Forma forma;
+        std::function<QWidget*(FormTastiera&)> controllo;
+        const char* testo; // empty: the design caption
+        qreal punti;
+        bool ridotto;
+    } casi[] = {
+        {Forma::VersamentiCassa, scelta, "VALORE CAVEAU: € 1.000.000,00", 18, true},
+        {Forma::VersamentiCassa, scelta, "Contanti", 18, false},
+        {Forma::Hopper, scelta, "Slot Machine Fortuna Grande\n€ 1.250,00", 18, true},
+        {Forma::Hopper, opt2, "", 0, true},
+        {Forma::Hopper, automatico, "Inserimento Consecutivo Hopper", 0, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        FormTastiera f(c.forma, tastierino::Opzioni{}, QStringLiteral("Importo"));
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QWidget* w = c.controllo(f);
+        ASSERT_NE(w, nullptr);
+        if (c.punti > 0)
+            w->setFont(carattere(c.punti, true));
+        const QFont proprio = w->font();
+        QFont disegno;
+        QString testo;
+        QRect spazio;
+        if (auto* b = qobject_cast<PulsanteScelta*>(w)) {
+            if (*c.testo)
+                b->setText(QString::fromUtf8(c.testo));
+            testo = b->text();
+            disegno = b->carattereDisegno();
+            spazio = b->contentsRect();
+        } else {
+            auto* k = qobject_cast<CasellaAdattata*>(w);
+            ASSERT_NE(k, nullptr);
+            k->setText(QString::fromUtf8(c.testo));
+            testo = k->text();
+            disegno = k->carattereDisegno();
+            spazio = k->contentsRect();
+        }
+        EXPECT_LE(QFontMetricsF(disegno).size(0, testo).width(), spazio.width());
+        EXPECT_EQ(disegno.pointSizeF() < proprio.pointSizeF(), c.ridotto);
+        EXPECT_EQ(disegno.bold(), proprio.bold());
+        f.grab();
+        EXPECT_EQ(w->font(), proprio);
     }
 }
 
