@@ -42,6 +42,9 @@ FormVersamento::FormVersamento(Variante variante, toolkit::ValoriEstensione& val
         b->setProperty(toolkit::ProprietaTag,
                        tipo ? variante_.registrazione.tipi.at(k).tag : QStringLiteral("0"));
         b->setFont(tastiera::carattere(24, true));
+        // A hidden type keeps its cell of the grid, which stays empty.
+        if (tipo && variante_.registrazione.tipi.at(k).nascosto)
+            b->hide();
         connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
     }
     connect(txtData(), &QDateEdit::dateChanged, this, &FormVersamento::RiepilogoGiornata);
@@ -132,7 +135,7 @@ void FormVersamento::CmdApparecchio_Click(int indice) {
         if (b->property(toolkit::ProprietaTag).toString().toLongLong() <= 0)
             return;
         if (aperta_) {
-            if (tastiera::nonZero(labValore()->text())) {
+            if (variante_.sceltaSalva && tastiera::nonZero(labValore()->text())) {
                 // The amount on the display is saved on the open entry (a correction as its correction);
                 // the new type is not chosen.
                 PremiTasto(QStringLiteral("salva"));
@@ -144,6 +147,9 @@ void FormVersamento::CmdApparecchio_Click(int indice) {
             if (RispostaUtente_ != ui::Yes)
                 return;
             colora(bottone()->text().toInt(), coloreLibero());
+            // The open entry given up: its amount goes with it.
+            if (!variante_.sceltaSalva)
+                labValore()->setText(EntrataVuota);
         }
         labId()->setText(QStringLiteral("0"));
         aperta_ = true;
@@ -199,9 +205,15 @@ void FormVersamento::salva() {
     const auto somma = apparecchigiorno::importoDi(QString(testo).replace(u'.', u','));
     if (!somma)
         return;
+    PostaVersamento posta(app(), variante_.registrazione);
+    if (const auto saldo = saldoLimite(); saldo && *somma > *saldo) {
+        // Refused: the completed amount stays on the display and the entry stays open.
+        posta.rifiutaOltreSaldo(*saldo);
+        return;
+    }
     const int tipo = bottone()->text().toInt();
     Versamento v{labId()->text().toLongLong(), txtData()->date(), tipo, *somma, locale_};
-    const Esito esito = PostaVersamento(app(), variante_.registrazione).SalvaRegistrazione(v);
+    const Esito esito = posta.SalvaRegistrazione(v);
     if (esito == Esito::Fallita)
         return; // the entry stays open, as typed
     if (esito == Esito::Chiusa) {
@@ -239,14 +251,29 @@ void FormVersamento::RiepilogoGiornata() {
     }
 }
 
+std::optional<Money> FormVersamento::saldoLimite() {
+    if (!variante_.registrazione.limite)
+        return std::nullopt;
+    try {
+        return PostaVersamento(app(), variante_.registrazione)
+            .saldo(txtData()->date(), labId()->text().toLongLong());
+    } catch (const std::exception& e) {
+        avvisa(e);
+        return std::nullopt;
+    }
+}
+
 void FormVersamento::CmdTrova_Click() {
     const QString& libreria = variante_.registrazione.libreria;
     try {
         app::ApplicazioneInterface& a = app();
+        const QString condizione = variante_.condizioneCerca.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" and (") + variante_.condizioneCerca + u')';
         const QString risposta = tastiera::apriRicerca(
             a, {variante_.moduloCerca, variante_.captionCerca,
                 QStringLiteral("select * from noteteste where codcausale='") + variante_.causaleCerca +
-                    QStringLiteral("' order by dataregistrazione desc"),
+                    u'\'' + condizione + QStringLiteral(" order by dataregistrazione desc"),
                 QStringLiteral("id")});
         const qint64 id = risposta.trimmed().toLongLong();
         if (id <= 0)
