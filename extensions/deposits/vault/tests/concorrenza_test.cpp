@@ -29,8 +29,10 @@ TEST_F(CaveauConcorrenzaTest, TwoWorkstationsSpendingOneVaultAtOnceWriteOneDepos
             ASSERT_TRUE(proc->waitForReadyRead(60000)) << proc->readAllStandardError().toStdString();
         ASSERT_EQ(proc->readLine().trimmed(), QByteArray("pronto"));
     }
-    for (auto& proc : postazioni)
+    for (auto& proc : postazioni) {
         proc->write("\n");
+        ASSERT_TRUE(proc->waitForBytesWritten(5000));
+    }
     std::array<int, 2> codici{};
     QString rifiuti;
     for (std::size_t p = 0; p < postazioni.size(); ++p) {
