@@ -1,10 +1,12 @@
 #include "toolkit/keypadform/formtastiera.h"
 
+#include "platform/ui/caption.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -61,12 +63,38 @@ bool perApparecchio(Forma f) {
     return f == Forma::Acconti || f == Forma::Refill || f == Forma::Hopper;
 }
 
+// LabTotali's design font size, and the least it steps down to.
+constexpr qreal PuntiTotali = 13.5;
+constexpr qreal PuntiMinimi = 6;
+
+// LabTotali keeps its design place, but our sans is wider than the design's font: a day total that would
+// be cut where the label ends is drawn in a font a step smaller at a time until the whole text fits, and in
+// the design size again once it fits there. The forms set the text directly, so the font is fitted to it
+// before each paint.
+class EtichettaTotali : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override {
+        QFont f = carattere(PuntiTotali);
+        const qreal spazio = contentsRect().width();
+        while (f.pointSizeF() > PuntiMinimi && QFontMetricsF(f).horizontalAdvance(text()) > spazio)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f.pointSizeF() != font().pointSizeF())
+            setFont(f);
+        QLabel::paintEvent(evento);
+    }
+};
+
 } // namespace
 
 FormTastiera::FormTastiera(Forma forma, tastierino::Opzioni opzioni, const QString& titolo, QWidget* parent)
     : QWidget(parent)
     , disegno_(tiv::tastiera::disegno(forma))
     , posti_(postiIniziali(disegno_)) {
+    if (!opzioni.attivita)
+        opzioni.attivita = &aperta_;
     // The state labels first: the frames, made after them, lie over them.
     creaStato();
     creaBanda(titolo);
@@ -106,8 +134,8 @@ void FormTastiera::creaBanda(const QString& titolo) {
     labApparecchio_->setFont(carattere(18));
     labApparecchio_->setWordWrap(true);
     testo(labApparecchio_, colore(disegno_.coloreApparecchio));
-    labTotali_ = etichetta(picture1_, "LabTotali", {120, 2160, 7155, 435});
-    labTotali_->setFont(carattere(13.5));
+    labTotali_ = fisso(new EtichettaTotali(picture1_), "LabTotali", {120, 2160, 7155, 435});
+    labTotali_->setFont(carattere(PuntiTotali));
     testo(labTotali_, disegno_.forma == Forma::Conteggio ? QColor(64, 64, 64) : QColor(Qt::white));
     image1_ = new QLabel(picture1_);
     image1_->setObjectName(QStringLiteral("Image1"));
@@ -238,6 +266,69 @@ void FormTastiera::centraEMassimizza() {
     resize(pixel({0, 0, disegno_.clientWidth, disegno_.clientHeight}).size());
     ui::centre(this);
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+int FormTastiera::pulsanteAperto() const {
+    bool letto = false;
+    const int k = bottone_->text().toInt(&letto);
+    return letto && k >= 0 && k < pulsanti() ? k : -1;
+}
+
+void FormTastiera::collega(qreal punti, Gestori g) {
+    for (int k = 0; k < pulsanti(); ++k) {
+        QPushButton* b = pulsanti_.at(k);
+        b->setFont(carattere(punti, true));
+        connect(b, &QPushButton::clicked, this, [scelta = g.scelta, k] { scelta(k); });
+    }
+    connect(txtData_, &QDateEdit::dateChanged, this, [data = std::move(g.data)] { data(); });
+    connect(cmdTrova_, &QPushButton::clicked, this, std::move(g.trova));
+    connect(cmdStampa_, &QPushButton::clicked, this, std::move(g.stampa));
+    connect(cmdChiudi_, &QPushButton::clicked, this, std::move(g.chiudi));
+}
+
+void FormTastiera::accendiTastiera(bool acceso) {
+    tastierino_->AttivaTastiera(acceso);
+}
+
+void FormTastiera::apriRegistrazione() {
+    aperta_ = true;
+    labOperazione_->clear();
+    labConto_->setText(tastierino::EntrataVuota);
+    labConto_->hide();
+    accendiTastiera(true);
+}
+
+void FormTastiera::apriScelta(int indice, const QString& richiesta, const QString& nome,
+                              const std::optional<QString>& operando) {
+    apriRegistrazione();
+    ui::setCaption(labApparecchio_, richiesta);
+    bottone_->setText(QString::number(indice));
+    ui::setCaption(testoBottone_, nome);
+    if (operando) {
+        labConto_->setText(*operando);
+        labConto_->show();
+        labOperazione_->setText(QStringLiteral("+"));
+    }
+}
+
+void FormTastiera::nessunaScelta() {
+    bottone_->setText(QStringLiteral("0"));
+    labValore_->setText(tastierino::EntrataVuota);
+}
+
+void FormTastiera::annullaRegistrazione(const QString& seleziona, const std::function<void()>& rilascia) {
+    ui::setCaption(labApparecchio_, seleziona);
+    labValore_->setText(tastierino::EntrataVuota);
+    accendiTastiera(false);
+    aperta_ = false;
+    rilascia();
+    bottone_->setText(QStringLiteral("0"));
+}
+
+void FormTastiera::tornaInattivo(const QString& seleziona) {
+    aperta_ = false;
+    ui::setCaption(labApparecchio_, seleziona);
+    nessunaScelta();
 }
 
 void FormTastiera::resizeEvent(QResizeEvent* evento) {

@@ -17,6 +17,9 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QCheckBox;
 class QDateEdit;
 class QFrame;
@@ -35,7 +38,8 @@ class FormTastiera : public QWidget {
     Q_OBJECT
 
 public:
-    // `opzioni` are the form's own options of the keypad engine; `titolo` is LabTitolo's text.
+    // `opzioni` are the form's own options of the keypad engine; `titolo` is LabTitolo's text. The engine's
+    // activity flag is the form's open-entry flag, unless the options name another.
     FormTastiera(Forma forma, tastierino::Opzioni opzioni, const QString& titolo, QWidget* parent = nullptr);
     ~FormTastiera() override;
 
@@ -82,8 +86,51 @@ public:
     QLabel* tipoConteggio() const { return tipoConteggio_; } // coin count
     QLabel* idTesta() const { return idTesta_; }             // coin count
 
+    // An entry is open: the keypad acts only then.
+    bool RegistrazioneAperta() const { return aperta_; }
+    // The choice button named by Bottone, the open entry's; -1 when Bottone names none.
+    int pulsanteAperto() const;
+
+    // The handlers of the form's controls: a choice button's click (with its index), the date's change,
+    // Cerca, Stampa and Chiudi.
+    struct Gestori {
+        std::function<void(int)> scelta;
+        std::function<void()> data, trova, stampa, chiudi;
+    };
+    // The choice buttons in the bold sans at `punti`, and each control tied to its handler.
+    void collega(qreal punti, Gestori gestori);
+    template <class F>
+    void collega(F* form, qreal punti, void (F::*scelta)(int), void (F::*data)(), void (F::*trova)(),
+                 void (F::*stampa)(), void (F::*chiudi)()) {
+        collega(punti, {[form, scelta](int k) { (form->*scelta)(k); }, [form, data] { (form->*data)(); },
+                        [form, trova] { (form->*trova)(); }, [form, stampa] { (form->*stampa)(); },
+                        [form, chiudi] { (form->*chiudi)(); }});
+    }
+
+    // The keypad on or off.
+    void accendiTastiera(bool acceso);
+    // An entry opened: no pending operation, the accumulator emptied and hidden, the keypad on.
+    void apriRegistrazione();
+    // An entry opened on choice button `indice`: the prompt `richiesta` in LabApparecchio, the index in
+    // Bottone, `nome` in testoBottone and, with an `operando`, that figure in LabConto shown as the operand
+    // of
+    // "+". The form colours the button.
+    void apriScelta(int indice, const QString& richiesta, const QString& nome,
+                    const std::optional<QString>& operando = std::nullopt);
+    // No button chosen, nothing typed: Bottone "0", LabValore empty.
+    void nessunaScelta();
+    // The keypad's Annulla: the prompt `seleziona`, the display emptied, the keypad off, the entry closed,
+    // its button given back by `rilascia` (while Bottone still names it), then no button chosen.
+    void annullaRegistrazione(const QString& seleziona, const std::function<void()>& rilascia);
+    // Back to idle after a save: the entry closed, the prompt `seleziona`, no button chosen. The keypad is
+    // the caller's to turn off, after its own steps.
+    void tornaInattivo(const QString& seleziona);
+
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+
+    // RegistrazioneAperta.
+    bool aperta_ = false;
 
 private:
     void creaBanda(const QString& titolo);

@@ -4,16 +4,27 @@
 #include "platform/sys/error.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
+#include "toolkit/journal/giornale.h"
 #include "toolkit/machineform/voce.h"
 #include "toolkit/wizard/fasi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace tiv::tastiera {
+
+app::ApplicazioneInterface& applicazione(toolkit::ValoriEstensione& valori) {
+    app::ApplicazioneInterface* a = valori.app();
+    if (!a)
+        throw Error::standard(err::ObjectNotSet);
+    return *a;
+}
 
 void apriData(QDateEdit* data, app::ApplicazioneInterface& app) {
     const QSignalBlocker blocco(data);
@@ -39,12 +50,60 @@ app::RecordsetPtr apriConti(app::ApplicazioneInterface& app, const QString& libr
     return conti;
 }
 
+QString apertura(FormTastiera& f, app::ApplicazioneInterface& app, const QString& libreria) {
+    apriData(f.txtData(), app);
+    f.centraEMassimizza();
+    QString locale = localeSala(app, libreria);
+    f.tastierino()->anteprimaTasti(&f);
+    f.labOperazione()->clear();
+    return locale;
+}
+
+void concludiApertura(FormTastiera& f, app::ApplicazioneInterface& app, const QString& sezione) {
+    f.accendiTastiera(false);
+    f.chkConferma()->setChecked(interruttore(app, sezione, QStringLiteral("Salvataggio")));
+    if (f.chkAutomatico())
+        f.chkAutomatico()->setChecked(interruttore(app, sezione, QStringLiteral("Automatico")));
+}
+
+int chiudi(FormTastiera& f, toolkit::ValoriEstensione& valori, const QString& libreria,
+           const QString& sezione, const QString& domanda) {
+    try {
+        if (f.RegistrazioneAperta()) {
+            const int risposta = domandaAperta(libreria, domanda);
+            if (risposta == ui::Yes)
+                f.close();
+            return risposta;
+        }
+        app::ApplicazioneInterface& a = applicazione(valori);
+        salvaInterruttore(a, sezione, QStringLiteral("Salvataggio"), f.chkConferma()->isChecked());
+        if (f.chkAutomatico())
+            salvaInterruttore(a, sezione, QStringLiteral("Automatico"), f.chkAutomatico()->isChecked());
+        f.close();
+    } catch (const std::exception& e) {
+        avvisa(libreria, e);
+    }
+    return ui::Yes;
+}
+
+int domandaAperta(const QString& libreria, const QString& testo) {
+    return ui::msgBoxFrom(libreria, testo, ui::YesNo | ui::Exclamation | ui::DefaultButton2,
+                          QStringLiteral("Attenzione!!"));
+}
+
+app::RecordsetPtr apparecchiSala(app::ApplicazioneInterface& app) {
+    return app.OpenRecordSet(QStringLiteral(
+        "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
+}
+
 void mostraApparecchi(QLabel* labStato, app::ApplicazioneInterface& app) {
-    const qint64 n = app.OpenRecordSet(QStringLiteral("select * from apparecchi where attiva<>0 and "
-                                                      "tipologiaincasso=6 order by ordineincasso"))
-                         ->RecordCount();
-    ui::setCaption(labStato, QStringLiteral("Totale apparecchi  := ") + QString::number(n) + u'\r' +
-                                 QStringLiteral("Numero Pagine       := ") + QString::number(n / 16 + 1));
+    const qint64 n = apparecchiSala(app)->RecordCount();
+    mostraApparecchi(labStato, n, n / 16 + 1);
+}
+
+void mostraApparecchi(QLabel* labStato, qint64 apparecchi, qint64 pagine) {
+    ui::setCaption(labStato, QStringLiteral("Totale apparecchi  := ") + QString::number(apparecchi) + u'\r' +
+                                 QStringLiteral("Numero Pagine       := ") + QString::number(pagine));
 }
 
 bool interruttore(app::ApplicazioneInterface& app, const QString& sezione, const QString& chiave) {
@@ -63,11 +122,44 @@ void colora(QPushButton* b, const QColor& c, bool faccia) {
     b->setPalette(p);
 }
 
+void coloraScelta(FormTastiera& f, int indice, const QColor& c) {
+    if (indice < 0 || indice >= f.pulsanti())
+        return;
+    colora(f.cmdApparecchio(indice), c, c == QApplication::palette().color(QPalette::Button));
+}
+
+void rilascia(FormTastiera& f, const QColor& registrato, const QColor& libero) {
+    const int k = f.pulsanteAperto();
+    if (k < 0)
+        return;
+    coloraScelta(f, k, ui::caption(f.cmdApparecchio(k)).contains(u'€') ? registrato : libero);
+}
+
+Didascalia leggiDidascalia(const QString& didascalia) {
+    const qsizetype euro = didascalia.indexOf(u'€');
+    if (euro < 0)
+        return {didascalia, std::nullopt};
+    return {didascalia.left(std::max<qsizetype>(euro - 1, 0)), didascalia.mid(euro + 2).trimmed()};
+}
+
 int domandaSalvataggio(FormTastiera& f, const QString& libreria) {
     if (!f.chkConferma()->isChecked())
         return ui::Yes;
     return ui::msgBoxFrom(libreria, QStringLiteral("Confermi il salvataggio?"),
                           ui::YesNo | ui::Question | ui::DefaultButton1, QStringLiteral("Salvo?"));
+}
+
+int avviaSalvataggio(FormTastiera& f, const QString& libreria, int& risposta) {
+    risposta = domandaSalvataggio(f, libreria);
+    if (risposta != ui::Yes)
+        return -1;
+    if (!f.RegistrazioneAperta()) {
+        f.accendiTastiera(false);
+        return -1;
+    }
+    if (!completaOperazione(f))
+        return -1;
+    return f.pulsanteAperto();
 }
 
 bool completaOperazione(FormTastiera& f) {
@@ -92,6 +184,24 @@ bool nonZero(const QString& testo) {
 QString descrizione(const std::exception& e) {
     const auto* errore = dynamic_cast<const Error*>(&e);
     return errore ? errore->description() : QString::fromUtf8(e.what());
+}
+
+void avvisa(const QString& libreria, const std::exception& e) {
+    ui::msgBoxFrom(libreria, descrizione(e), ui::OkOnly);
+}
+
+void mostraTotale(FormTastiera& f, toolkit::ValoriEstensione& valori, const QString& query,
+                  const QString& somma, QDate giorno, const TestiTotale& testi, const QString& libreria) {
+    try {
+        const app::RecordsetPtr rs = applicazione(valori).OpenRecordSet(query);
+        if (rs->isEOF())
+            f.labTotali()->setText(testi.nessuno);
+        else
+            f.labTotali()->setText(testi.totaleDel + giorno.toString(QStringLiteral("dd/MM/yyyy")) +
+                                   testi.freccia + giornale::denaro(rs->value(somma)).toText());
+    } catch (const std::exception& e) {
+        avvisa(libreria, e);
+    }
 }
 
 } // namespace tiv::tastiera

@@ -53,11 +53,6 @@ QString raddoppia(QString testo) {
     return testo.replace(u'\'', QStringLiteral("''"));
 }
 
-// The empty colour is the system's button face.
-void colora(QPushButton* b, const QColor& c) {
-    tastiera::colora(b, c, c == coloreVuoto());
-}
-
 } // namespace
 
 FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensione& valori, QWidget* parent)
@@ -72,12 +67,11 @@ FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensi
     if (chkAutomatico())
         chkAutomatico()->setText(variante_.testoAutomatico);
 
-    for (int k = 0; k < pulsanti(); ++k) {
-        QPushButton* b = cmdApparecchio(k);
-        b->setFont(tastiera::carattere(12, true));
-        b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
-        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
-    }
+    for (int k = 0; k < pulsanti(); ++k)
+        cmdApparecchio(k)->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
+    collega(this, 12, &FormPerApparecchio::CmdApparecchio_Click, &FormPerApparecchio::dataCambiata,
+            &FormPerApparecchio::CmdTrova_Click, &FormPerApparecchio::CmdStampa_Click,
+            &FormPerApparecchio::CmdChiudi_Click);
     for (int i = 0; i < 5; ++i) {
         riga(i)->setFont(tastiera::carattere(8.25, true));
         toolkit::coloraPulsante(riga(i), tastierino::coloreVb(0x8000));
@@ -86,10 +80,6 @@ FormPerApparecchio::FormPerApparecchio(Variante variante, toolkit::ValoriEstensi
     connect(riga(4), &QPushButton::clicked, this, &FormPerApparecchio::CmdAvanti_Click);
     for (int i = 1; i <= 3; ++i)
         connect(riga(i), &QPushButton::clicked, this, [this] { RicaricaPagina(); });
-    connect(txtData(), &QDateEdit::dateChanged, this, &FormPerApparecchio::dataCambiata);
-    connect(cmdTrova(), &QPushButton::clicked, this, &FormPerApparecchio::CmdTrova_Click);
-    connect(cmdStampa(), &QPushButton::clicked, this, &FormPerApparecchio::CmdStampa_Click);
-    connect(cmdChiudi(), &QPushButton::clicked, this, &FormPerApparecchio::CmdChiudi_Click);
 }
 
 FormPerApparecchio::~FormPerApparecchio() = default;
@@ -97,7 +87,6 @@ FormPerApparecchio::~FormPerApparecchio() = default;
 tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerApparecchio* f) {
     tastierino::Opzioni o;
     o.libreria = v.libreria;
-    o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = QStringLiteral("OverFlow");
     // This form's own keys: "0" and "00" on a display that is not positive give "0" or nothing (by the
@@ -121,10 +110,7 @@ tastierino::Opzioni FormPerApparecchio::opzioni(const Variante& v, FormPerAppare
 }
 
 app::ApplicazioneInterface& FormPerApparecchio::app() const {
-    app::ApplicazioneInterface* a = valori_.app();
-    if (!a)
-        throw Error::standard(err::ObjectNotSet);
-    return *a;
+    return tastiera::applicazione(valori_);
 }
 
 QString FormPerApparecchio::testoCambiata() {
@@ -134,7 +120,7 @@ QString FormPerApparecchio::testoCambiata() {
 }
 
 void FormPerApparecchio::avvisa(const std::exception& e) const {
-    ui::msgBoxFrom(variante_.libreria, tastiera::descrizione(e), ui::OkOnly);
+    tastiera::avvisa(variante_.libreria, e);
 }
 
 QDate FormPerApparecchio::data() const {
@@ -144,34 +130,19 @@ QDate FormPerApparecchio::data() const {
 void FormPerApparecchio::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        tastiera::apriData(txtData(), a);
-        centraEMassimizza();
+        locale_ = tastiera::apertura(*this, a, variante_.libreria);
         dataMostrata_ = data();
-        locale_ = tastiera::localeSala(a, variante_.libreria);
 
-        tastierino()->anteprimaTasti(this);
-        labOperazione()->clear();
-
-        rsApparecchi_ = a.OpenRecordSet(QStringLiteral(
-            "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
+        rsApparecchi_ = tastiera::apparecchiSala(a);
         pagine_.emplace(rsApparecchi_, toolkit::Regole{toolkit::Indietro::TrentaduePassi});
         CaricaPagina();
 
+        // The pages this form's pager fills: none counts as one.
         const qint64 n = rsApparecchi_->RecordCount();
-        const qint64 pagine = n == 0 ? 1 : (n + PulsantiPagina - 1) / PulsantiPagina;
-        ui::setCaption(labStato(), QStringLiteral("Totale apparecchi  := ") + QString::number(n) + Cr +
-                                       QStringLiteral("Numero Pagine       := ") + QString::number(pagine));
+        tastiera::mostraApparecchi(labStato(), n, n == 0 ? 1 : (n + PulsantiPagina - 1) / PulsantiPagina);
 
         RiepilogoGiornata();
-        bool spento = false;
-        AttivaTastiera(spento);
-
-        chkConferma()->setChecked(
-            tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
-        if (chkAutomatico())
-            chkAutomatico()->setChecked(
-                tastiera::interruttore(a, variante_.sezione, QStringLiteral("Automatico")));
-
+        tastiera::concludiApertura(*this, a, variante_.sezione);
         rsConti_ = tastiera::apriConti(a, variante_.libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
@@ -215,17 +186,17 @@ void FormPerApparecchio::riempi(const toolkit::Pagina& pagina) {
         const toolkit::Pulsante& p = pagina.at(k);
         figure_[std::size_t(k)].reset();
         if (!p.riga) {
-            colora(b, coloreVuoto());
+            tastiera::coloraScelta(*this, k, coloreVuoto());
             ui::setCaption(b, QString());
             b->setProperty(toolkit::ProprietaTag, QStringLiteral("0"));
             continue;
         }
-        colora(b, coloreLibero());
+        tastiera::coloraScelta(*this, k, coloreLibero());
         QString didascalia = p.didascalia;
         b->setProperty(toolkit::ProprietaTag, p.tag);
         const auto somma = somme.constFind(p.tag.toLongLong());
         if (somma != somme.constEnd() && *somma != Money()) {
-            colora(b, coloreRegistrato());
+            tastiera::coloraScelta(*this, k, coloreRegistrato());
             didascalia += Cr + QStringLiteral("€  ") + somma->toText();
             figure_[std::size_t(k)] = *somma;
         }
@@ -304,9 +275,7 @@ void FormPerApparecchio::avanti() {
 bool FormPerApparecchio::domandaAperta(const QString& testo) {
     if (!aperta_)
         return true;
-    RispostaUtente_ =
-        ui::msgBoxFrom(variante_.libreria, testo, ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                       QStringLiteral("Attenzione!!"));
+    RispostaUtente_ = tastiera::domandaAperta(variante_.libreria, testo);
     if (RispostaUtente_ != ui::Yes)
         return false;
     aperta_ = false;
@@ -352,112 +321,76 @@ void FormPerApparecchio::CmdApparecchio_Click(int indice) {
                 PremiTasto(QStringLiteral("salva"));
                 return;
             }
-            RispostaUtente_ = ui::msgBoxFrom(variante_.libreria, variante_.domandaScelta,
-                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                                             QStringLiteral("Attenzione!!"));
+            RispostaUtente_ = tastiera::domandaAperta(variante_.libreria, variante_.domandaScelta);
             if (RispostaUtente_ != ui::Yes)
                 return;
-            const int prima = bottone()->text().toInt();
-            if (prima >= 0 && prima < pulsanti()) {
-                QPushButton* p = cmdApparecchio(prima);
-                colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
-            }
+            tastiera::rilascia(*this, coloreRegistrato(), coloreLibero());
         }
-        aperta_ = true;
-        labOperazione()->clear();
-        labConto()->setText(EntrataVuota);
-        labConto()->hide();
-        bool acceso = true;
-        AttivaTastiera(acceso);
         const QString didascalia = ui::caption(b);
-        ui::setCaption(labApparecchio(),
-                       variante_.richiesta + Cr + QStringLiteral("sull' apparecchio: ") + didascalia);
-        bottone()->setText(QString::number(indice));
-        const qsizetype euro = didascalia.indexOf(u'€');
-        figuraCaricata_ = Money();
-        if (euro >= 0) {
-            ui::setCaption(testoBottone(), didascalia.left(std::max<qsizetype>(euro - 1, 0)));
-            labConto()->setText(didascalia.mid(euro + 2).trimmed());
-            labConto()->show();
-            labOperazione()->setText(QStringLiteral("+"));
-            figuraCaricata_ = figure_[std::size_t(indice)].value_or(
-                Money::parse(didascalia.mid(euro + 2).trimmed()).value_or(Money()));
-        } else {
-            ui::setCaption(testoBottone(), didascalia);
-        }
-        colora(b, coloreScelto());
+        const tastiera::Didascalia d = tastiera::leggiDidascalia(didascalia);
+        apriScelta(indice, variante_.richiesta + Cr + QStringLiteral("sull' apparecchio: ") + didascalia,
+                   d.nome, d.figura);
+        figuraCaricata_ =
+            d.figura ? figure_[std::size_t(indice)].value_or(Money::parse(*d.figura).value_or(Money()))
+                     : Money();
+        tastiera::coloraScelta(*this, indice, coloreScelto());
     } catch (const std::exception&) {
         // A failing selection ends without a message.
     }
 }
 
 void FormPerApparecchio::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, variante_.libreria);
-    if (RispostaUtente_ != ui::Yes)
+    const int indice = tastiera::avviaSalvataggio(*this, variante_.libreria, RispostaUtente_);
+    if (indice < 0)
         return;
-    if (aperta_) {
-        if (!tastiera::completaOperazione(*this))
-            return;
-        const int indice = bottone()->text().toInt();
-        if (indice < 0 || indice >= pulsanti())
-            return;
-        QPushButton* b = cmdApparecchio(indice);
-        const QString importo = labValore()->text();
-        Voce voce{data(), importo, b->property(toolkit::ProprietaTag).toString().toLongLong(),
-                  figuraCaricata_, locale_};
-        const EsitoSalva esito = salvaRegistrazione(voce);
-        if (esito == EsitoSalva::Fallita)
-            return; // the entry stays open, the button as the page showed it
-        if (esito == EsitoSalva::Cambiata) {
-            aperta_ = false;
-            bottone()->setText(QStringLiteral("0"));
-            labValore()->setText(EntrataVuota);
-            RicaricaPagina();
-            RiepilogoGiornata();
-            ui::msgBoxFrom(variante_.libreria, testoCambiata(), ui::OkOnly | ui::Exclamation);
-            bool spento = false;
-            AttivaTastiera(spento);
-            return;
-        }
+    QPushButton* b = cmdApparecchio(indice);
+    const QString importo = labValore()->text();
+    Voce voce{data(), importo, b->property(toolkit::ProprietaTag).toString().toLongLong(), figuraCaricata_,
+              locale_};
+    const EsitoSalva esito = salvaRegistrazione(voce);
+    if (esito == EsitoSalva::Fallita)
+        return; // the entry stays open, the button as the page showed it
+    if (esito == EsitoSalva::Cambiata) {
         aperta_ = false;
-        ui::setCaption(labApparecchio(), Seleziona);
-        if (tastiera::nonZero(importo)) {
-            ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
-            colora(b, coloreRegistrato());
-            figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
-        } else {
-            ui::setCaption(b, ui::caption(testoBottone()));
-            colora(b, coloreLibero());
-            figure_[std::size_t(indice)].reset();
-        }
+        nessunaScelta();
+        RicaricaPagina();
         RiepilogoGiornata();
-        if (chkAutomatico() && chkAutomatico()->isChecked()) {
-            int prossimo = indice + 1;
-            if (prossimo > PulsantiPagina - 1) {
-                prossimo = 0;
-                bottone()->setText(QStringLiteral("0"));
-                try {
-                    avanti();
-                } catch (const std::exception& e) {
-                    avvisa(e);
-                }
-            }
-            bottone()->setText(QString::number(prossimo));
-            labValore()->setText(EntrataVuota);
-            CmdApparecchio_Click(prossimo);
-            return;
-        }
-        bottone()->setText(QStringLiteral("0"));
-        labValore()->setText(EntrataVuota);
+        ui::msgBoxFrom(variante_.libreria, testoCambiata(), ui::OkOnly | ui::Exclamation);
+        accendiTastiera(false);
+        return;
     }
-    bool spento = false;
-    AttivaTastiera(spento);
+    tornaInattivo(Seleziona);
+    if (tastiera::nonZero(importo)) {
+        ui::setCaption(b, ui::caption(testoBottone()) + Cr + QStringLiteral("€ ") + importo);
+        tastiera::coloraScelta(*this, indice, coloreRegistrato());
+        figure_[std::size_t(indice)] = Money::parse(importo).value_or(Money());
+    } else {
+        ui::setCaption(b, ui::caption(testoBottone()));
+        tastiera::coloraScelta(*this, indice, coloreLibero());
+        figure_[std::size_t(indice)].reset();
+    }
+    RiepilogoGiornata();
+    if (chkAutomatico() && chkAutomatico()->isChecked()) {
+        int prossimo = indice + 1;
+        if (prossimo > PulsantiPagina - 1) {
+            prossimo = 0;
+            try {
+                avanti();
+            } catch (const std::exception& e) {
+                avvisa(e);
+            }
+        }
+        bottone()->setText(QString::number(prossimo));
+        CmdApparecchio_Click(prossimo);
+        return;
+    }
+    accendiTastiera(false);
 }
 
 void FormPerApparecchio::RiepilogoGiornata() {
-    try {
-        const app::RecordsetPtr rs = app().OpenRecordSet(
-            QStringLiteral("SELECT Sum(NoteIncassi.") + variante_.colonna + QStringLiteral(") AS ") +
+    tastiera::mostraTotale(
+        *this, valori_,
+        QStringLiteral("SELECT Sum(NoteIncassi.") + variante_.colonna + QStringLiteral(") AS ") +
             variante_.sommaNome +
             QStringLiteral(" FROM NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id") +
             QStringLiteral(" where NoteTeste.CodCausale = '") + variante_.causale +
@@ -466,16 +399,9 @@ void FormPerApparecchio::RiepilogoGiornata() {
             // and the history is not summed day by day first.
             QStringLiteral(" And NoteIncassi.DataIncasso = ") + letterale(data(), QStringLiteral("/")) +
             QStringLiteral(" GROUP BY NoteIncassi.DataIncasso") +
-            QStringLiteral(" ORDER BY NoteIncassi.DataIncasso DESC;"));
-        if (rs->isEOF())
-            labTotali()->setText(variante_.nessuno);
-        else
-            labTotali()->setText(variante_.totaleDel + data().toString(QStringLiteral("dd/MM/yyyy")) +
-                                 variante_.freccia +
-                                 giornale::denaro(rs->value(variante_.sommaNome)).toText());
-    } catch (const std::exception& e) {
-        avvisa(e);
-    }
+            QStringLiteral(" ORDER BY NoteIncassi.DataIncasso DESC;"),
+        variante_.sommaNome, data(), {variante_.totaleDel, variante_.freccia, variante_.nessuno},
+        variante_.libreria);
 }
 
 void FormPerApparecchio::reazioneData() {
@@ -540,25 +466,8 @@ void FormPerApparecchio::CmdStampa_Click() {
 }
 
 void FormPerApparecchio::CmdChiudi_Click() {
-    try {
-        if (aperta_) {
-            RispostaUtente_ = ui::msgBoxFrom(variante_.libreria, variante_.domandaChiudi,
-                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                                             QStringLiteral("Attenzione!!"));
-            if (RispostaUtente_ == ui::Yes)
-                close();
-            return;
-        }
-        app::ApplicazioneInterface& a = app();
-        a.SalvaSettaggio(variante_.sezione, QStringLiteral("Salvataggio"),
-                         chkConferma()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        if (chkAutomatico())
-            a.SalvaSettaggio(variante_.sezione, QStringLiteral("Automatico"),
-                             chkAutomatico()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        close();
-    } catch (const std::exception& e) {
-        avvisa(e);
-    }
+    RispostaUtente_ =
+        tastiera::chiudi(*this, valori_, variante_.libreria, variante_.sezione, variante_.domandaChiudi);
 }
 
 } // namespace tiv::apparecchigiorno

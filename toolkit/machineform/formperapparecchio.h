@@ -76,7 +76,6 @@ public:
     void Load();
 
     const Variante& variante() const { return variante_; }
-    bool RegistrazioneAperta() const { return aperta_; }
     QString LocaleCorrente() const { return locale_; }
     app::RecordsetPtr RsConti() const { return rsConti_; }
     app::RecordsetPtr RsApparecchi() const { return rsApparecchi_; }
@@ -121,9 +120,6 @@ private:
     void cerca(bool stampa);
     QString didascaliaSalvata(int indice) const;
 
-    // RegistrazioneAperta: the keypad engine reads it as its activity flag, so the keyboard acts only while
-    // an entry is open.
-    bool aperta_ = false;
     Variante variante_;
     toolkit::ValoriEstensione& valori_;
     app::RecordsetPtr rsApparecchi_;

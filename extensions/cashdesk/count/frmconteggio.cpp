@@ -36,10 +36,6 @@ const QString Seleziona = QStringLiteral("Selezionare il tipo di moneta");
 const QString Overflow = QStringLiteral("OverFlow");
 const QString Sezione = QStringLiteral("Conteggio");
 
-void colora(QPushButton* b, const QColor& c) {
-    tastiera::colora(b, c, c == coloreVuoto());
-}
-
 } // namespace
 
 FrmConteggio::FrmConteggio(toolkit::ValoriEstensione& valori, QWidget* parent)
@@ -56,13 +52,9 @@ FrmConteggio::FrmConteggio(toolkit::ValoriEstensione& valori, QWidget* parent)
         b->setProperty(toolkit::ProprietaTag, tagli()[std::size_t(k)].tag);
         b->setIcon(figuraTaglio(k));
         b->setIconSize(QSize(96, 96));
-        b->setFont(tastiera::carattere(18, true));
-        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
     }
-    connect(txtData(), &QDateEdit::dateChanged, this, &FrmConteggio::RiepilogoConteggio);
-    connect(cmdTrova(), &QPushButton::clicked, this, &FrmConteggio::CmdTrova_Click);
-    connect(cmdStampa(), &QPushButton::clicked, this, &FrmConteggio::CmdStampa_Click);
-    connect(cmdChiudi(), &QPushButton::clicked, this, &FrmConteggio::CmdChiudi_Click);
+    collega(this, 18, &FrmConteggio::CmdApparecchio_Click, &FrmConteggio::RiepilogoConteggio,
+            &FrmConteggio::CmdTrova_Click, &FrmConteggio::CmdStampa_Click, &FrmConteggio::CmdChiudi_Click);
 }
 
 FrmConteggio::~FrmConteggio() = default;
@@ -70,7 +62,6 @@ FrmConteggio::~FrmConteggio() = default;
 tastierino::Opzioni FrmConteggio::opzioni(FrmConteggio* f) {
     tastierino::Opzioni o;
     o.libreria = Libreria;
-    o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = Overflow;
     o.tastiFinestra.insert(QStringLiteral(","), [f] { f->virgola(); });
@@ -80,14 +71,11 @@ tastierino::Opzioni FrmConteggio::opzioni(FrmConteggio* f) {
 }
 
 app::ApplicazioneInterface& FrmConteggio::app() const {
-    app::ApplicazioneInterface* a = valori_.app();
-    if (!a)
-        throw Error::standard(err::ObjectNotSet);
-    return *a;
+    return tastiera::applicazione(valori_);
 }
 
 void FrmConteggio::avvisa(const std::exception& e) const {
-    ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
+    tastiera::avvisa(Libreria, e);
 }
 
 std::array<QString, Tagli> FrmConteggio::didascalie() const {
@@ -100,19 +88,12 @@ std::array<QString, Tagli> FrmConteggio::didascalie() const {
 void FrmConteggio::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        tastiera::apriData(txtData(), a);
-        centraEMassimizza();
-        tastiera::localeSala(a, Libreria); // the count uses no hall code
-        tastierino()->anteprimaTasti(this);
-        labOperazione()->clear();
+        tastiera::apertura(*this, a, Libreria); // the count uses no hall code
         for (int k = 0; k < pulsanti(); ++k)
-            colora(cmdApparecchio(k), coloreVuoto());
+            tastiera::coloraScelta(*this, k, coloreVuoto());
         tastiera::mostraApparecchi(labStato(), a);
         RiepilogoConteggio();
-        bool spento = false;
-        AttivaTastiera(spento);
-        chkConferma()->setChecked(tastiera::interruttore(a, Sezione, QStringLiteral("Salvataggio")));
-        chkAutomatico()->setChecked(tastiera::interruttore(a, Sezione, QStringLiteral("Automatico")));
+        tastiera::concludiApertura(*this, a, Sezione);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
     }
@@ -134,23 +115,21 @@ void FrmConteggio::PremiTasto(const QString& tasto) {
 void FrmConteggio::ricolora(int indice) {
     if (indice < 0 || indice >= pulsanti())
         return;
-    QPushButton* b = cmdApparecchio(indice);
-    colora(b,
-           valoreDidascalia(indice, b->text()).value_or(Money()) > Money() ? coloreContato() : coloreVuoto());
+    const bool contato = valoreDidascalia(indice, cmdApparecchio(indice)->text()).value_or(Money()) > Money();
+    tastiera::coloraScelta(*this, indice, contato ? coloreContato() : coloreVuoto());
 }
 
 void FrmConteggio::CmdApparecchio_Click(int indice) {
     try {
         if (aperta_) {
-            RispostaUtente_ = ui::msgBoxFrom(
+            RispostaUtente_ = tastiera::domandaAperta(
                 Libreria,
                 QStringLiteral(
                     "Attenzione è gia aperta una registrazione non salvata su un altro tipo di moneta, "
-                    "annullo l'operazione per farla sul'tipo di moneta selezionata?"),
-                ui::YesNo | ui::Exclamation | ui::DefaultButton2, QStringLiteral("Attenzione!!"));
+                    "annullo l'operazione per farla sul'tipo di moneta selezionata?"));
             if (RispostaUtente_ != ui::Yes)
                 return;
-            ricolora(bottone()->text().toInt());
+            ricolora(pulsanteAperto());
             // The number typed for the denomination given up goes with it.
             labValore()->setText(EntrataVuota);
         }
@@ -163,25 +142,13 @@ void FrmConteggio::CmdApparecchio_Click(int indice) {
 void FrmConteggio::scegli(int indice) {
     QPushButton* b = cmdApparecchio(indice);
     const QString tag = b->property(toolkit::ProprietaTag).toString();
-    aperta_ = true;
-    labOperazione()->clear();
-    labConto()->setText(EntrataVuota);
-    labConto()->hide();
-    bool acceso = true;
-    AttivaTastiera(acceso);
-    ui::setCaption(labApparecchio(), QStringLiteral("Inserire il numero di monete contate") + Cr +
-                                         QStringLiteral("Tipologia Moneta: ") + tag);
-    bottone()->setText(QString::number(indice));
-    if (valoreDidascalia(indice, b->text()).value_or(Money()) > Money()) {
-        // The number typed next is added to the saved count.
-        testoBottone()->setText(tag);
-        labConto()->setText(b->text());
-        labConto()->show();
-        labOperazione()->setText(QStringLiteral("+"));
-    } else {
-        testoBottone()->setText(b->text());
-    }
-    colora(b, coloreScelto());
+    const QString richiesta = QStringLiteral("Inserire il numero di monete contate") + Cr +
+                              QStringLiteral("Tipologia Moneta: ") + tag;
+    if (valoreDidascalia(indice, b->text()).value_or(Money()) > Money())
+        apriScelta(indice, richiesta, tag, b->text()); // the number typed next is added to the saved count
+    else
+        apriScelta(indice, richiesta, b->text());
+    tastiera::coloraScelta(*this, indice, coloreScelto());
 }
 
 void FrmConteggio::virgola() {
@@ -196,30 +163,14 @@ void FrmConteggio::virgola() {
 }
 
 void FrmConteggio::canc() {
-    ui::setCaption(labApparecchio(), Seleziona);
-    labValore()->setText(EntrataVuota);
-    bool spento = false;
-    AttivaTastiera(spento);
-    aperta_ = false;
-    ricolora(bottone()->text().toInt());
-    bottone()->setText(QStringLiteral("0"));
+    annullaRegistrazione(Seleziona, [this] { ricolora(pulsanteAperto()); });
 }
 
 void FrmConteggio::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
-    if (RispostaUtente_ != ui::Yes)
-        return;
-    bool spento = false;
-    if (!aperta_) {
-        AttivaTastiera(spento);
-        return;
-    }
-    if (!tastiera::completaOperazione(*this))
+    const int indice = tastiera::avviaSalvataggio(*this, Libreria, RispostaUtente_);
+    if (indice < 0)
         return;
     const QString numero = labValore()->text();
-    const int indice = bottone()->text().toInt();
-    if (indice < 0 || indice >= pulsanti())
-        return;
     if (indice != AltroDenaro && !intero(numero)) {
         ui::msgBoxFrom(Libreria, QStringLiteral("Il numero di pezzi deve essere un numero intero."),
                        ui::OkOnly | ui::Exclamation);
@@ -233,11 +184,9 @@ void FrmConteggio::salva() {
         return;
     }
 
-    aperta_ = false;
-    ui::setCaption(labApparecchio(), Seleziona);
-    QPushButton* b = cmdApparecchio(indice);
-    b->setText(didascalia);
-    colora(b, didascalia.isEmpty() ? coloreVuoto() : coloreContato());
+    tornaInattivo(Seleziona);
+    cmdApparecchio(indice)->setText(didascalia);
+    tastiera::coloraScelta(*this, indice, didascalia.isEmpty() ? coloreVuoto() : coloreContato());
     try {
         RiepilogoConteggio();
     } catch (const std::exception& e) {
@@ -246,13 +195,10 @@ void FrmConteggio::salva() {
     if (chkAutomatico()->isChecked()) {
         const int prossimo = (indice + 1) % Tagli;
         bottone()->setText(QString::number(prossimo));
-        labValore()->setText(EntrataVuota);
         scegli(prossimo);
         return;
     }
-    bottone()->setText(QStringLiteral("0"));
-    labValore()->setText(EntrataVuota);
-    AttivaTastiera(spento);
+    accendiTastiera(false);
 }
 
 void FrmConteggio::RiepilogoConteggio() {
@@ -299,24 +245,9 @@ void FrmConteggio::CmdStampa_Click() {
 }
 
 void FrmConteggio::CmdChiudi_Click() {
-    try {
-        if (aperta_) {
-            RispostaUtente_ = ui::msgBoxFrom(
-                Libreria,
-                QStringLiteral(
-                    "Attenzione è aperto un conteggio non salvato, esco dal programma senza salvare?"),
-                ui::YesNo | ui::Exclamation | ui::DefaultButton2, QStringLiteral("Attenzione!!"));
-            if (RispostaUtente_ == ui::Yes)
-                close();
-            return;
-        }
-        app::ApplicazioneInterface& a = app();
-        tastiera::salvaInterruttore(a, Sezione, QStringLiteral("Salvataggio"), chkConferma()->isChecked());
-        tastiera::salvaInterruttore(a, Sezione, QStringLiteral("Automatico"), chkAutomatico()->isChecked());
-        close();
-    } catch (const std::exception& e) {
-        avvisa(e);
-    }
+    RispostaUtente_ = tastiera::chiudi(
+        *this, valori_, Libreria, Sezione,
+        QStringLiteral("Attenzione è aperto un conteggio non salvato, esco dal programma senza salvare?"));
 }
 
 } // namespace tiv::dettaglio

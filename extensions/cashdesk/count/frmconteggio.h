@@ -29,8 +29,6 @@ public:
     // The opening; a failing step ends it silently.
     void Load();
 
-    bool RegistrazioneAperta() const { return aperta_; }
-
     Q_INVOKABLE void ConteggiaValori();
     void AttivaTastiera(bool& Valore);
     void PremiTasto(const QString& tasto);
@@ -52,7 +50,6 @@ private:
     void salva();
     void avvisa(const std::exception& e) const;
 
-    bool aperta_ = false;
     toolkit::ValoriEstensione& valori_;
     int RispostaUtente_ = 0;
 };

@@ -37,6 +37,7 @@ namespace {
 
 const QChar Cr = u'\r';
 const QString Seleziona = QStringLiteral("Selezionare un tipo di versamento");
+const QString Sezione = QStringLiteral("VER");
 const QString Domanda =
     QStringLiteral("Attenzione è gia aperta una registrazione non salvata, annullo l'operazione?");
 
@@ -61,17 +62,12 @@ FrmVersamenti::FrmVersamenti(toolkit::ValoriEstensione& valori, QWidget* parent)
     chkConferma()->setChecked(true);
     testoBottone()->setText(QStringLiteral("a"));
     for (int k = 0; k < pulsanti(); ++k) {
-        QPushButton* b = cmdApparecchio(k);
-        b->setFont(tastiera::carattere(18, true));
-        ui::setCaption(b, QString::fromUtf8(Tipi[k].didascalia));
-        b->setProperty(toolkit::ProprietaTag, QString::number(k + 1));
-        tastiera::colora(b, Qt::white);
-        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
+        ui::setCaption(cmdApparecchio(k), QString::fromUtf8(Tipi[k].didascalia));
+        cmdApparecchio(k)->setProperty(toolkit::ProprietaTag, QString::number(k + 1));
+        tastiera::coloraScelta(*this, k, Qt::white);
     }
-    connect(txtData(), &QDateEdit::dateChanged, this, &FrmVersamenti::RiepilogoGiornata);
-    connect(cmdTrova(), &QPushButton::clicked, this, &FrmVersamenti::CmdTrova_Click);
-    connect(cmdStampa(), &QPushButton::clicked, this, &FrmVersamenti::CmdStampa_Click);
-    connect(cmdChiudi(), &QPushButton::clicked, this, &FrmVersamenti::CmdChiudi_Click);
+    collega(this, 18, &FrmVersamenti::CmdApparecchio_Click, &FrmVersamenti::RiepilogoGiornata,
+            &FrmVersamenti::CmdTrova_Click, &FrmVersamenti::CmdStampa_Click, &FrmVersamenti::CmdChiudi_Click);
 }
 
 FrmVersamenti::~FrmVersamenti() = default;
@@ -79,7 +75,6 @@ FrmVersamenti::~FrmVersamenti() = default;
 tastierino::Opzioni FrmVersamenti::opzioni(FrmVersamenti* f) {
     tastierino::Opzioni o;
     o.libreria = Libreria;
-    o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = QStringLiteral("OverFlow");
     o.canc = [f] { f->annulla(); };
@@ -88,10 +83,7 @@ tastierino::Opzioni FrmVersamenti::opzioni(FrmVersamenti* f) {
 }
 
 app::ApplicazioneInterface& FrmVersamenti::app() const {
-    app::ApplicazioneInterface* a = valori_.app();
-    if (!a)
-        throw Error::standard(err::ObjectNotSet);
-    return *a;
+    return tastiera::applicazione(valori_);
 }
 
 QDate FrmVersamenti::data() const {
@@ -101,21 +93,12 @@ QDate FrmVersamenti::data() const {
 void FrmVersamenti::Load() {
     try {
         app::ApplicazioneInterface& a = app();
-        tastiera::apriData(txtData(), a);
-        centraEMassimizza();
-        locale_ = tastiera::localeSala(a, Libreria);
-
-        tastierino()->anteprimaTasti(this);
-        labOperazione()->clear();
-        rsApparecchi_ = a.OpenRecordSet(QStringLiteral(
-            "select * from apparecchi where attiva<>0 and tipologiaincasso=6 order by ordineincasso"));
+        locale_ = tastiera::apertura(*this, a, Libreria);
+        rsApparecchi_ = tastiera::apparecchiSala(a);
         ColoraPulsanti();
         tastiera::mostraApparecchi(labStato(), a);
         RiepilogoGiornata();
-        bool spento = false;
-        AttivaTastiera(spento);
-        chkConferma()->setChecked(
-            tastiera::interruttore(a, QStringLiteral("VER"), QStringLiteral("Salvataggio")));
+        tastiera::concludiApertura(*this, a, Sezione);
         rsConti_ = tastiera::apriConti(a, Libreria);
         AggiornaValoreCaveau();
     } catch (const std::exception&) {
@@ -143,18 +126,13 @@ void FrmVersamenti::PremiTasto(const QString& tasto) {
 
 void FrmVersamenti::ColoraPulsanti() {
     for (int k = 0; k < pulsanti(); ++k)
-        tastiera::colora(cmdApparecchio(k), coloreLibero());
+        tastiera::coloraScelta(*this, k, coloreLibero());
 }
 
 // The button of the open entry given up: green again when its caption holds "€" (the vault button), idle
 // otherwise.
 void FrmVersamenti::rilascia() {
-    bool letto = false;
-    const int prima = bottone()->text().toInt(&letto);
-    if (!letto || prima < 0 || prima >= pulsanti())
-        return;
-    QPushButton* p = cmdApparecchio(prima);
-    tastiera::colora(p, ui::caption(p).contains(u'€') ? coloreRegistrato() : coloreLibero());
+    tastiera::rilascia(*this, coloreRegistrato(), coloreLibero());
 }
 
 void FrmVersamenti::CmdApparecchio_Click(int indice) {
@@ -163,113 +141,66 @@ void FrmVersamenti::CmdApparecchio_Click(int indice) {
         if (b->property(toolkit::ProprietaTag).toString().toLongLong() <= 0)
             return;
         if (aperta_) {
-            RispostaUtente_ =
-                ui::msgBoxFrom(Libreria, Domanda, ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                               QStringLiteral("Attenzione!!"));
+            RispostaUtente_ = tastiera::domandaAperta(Libreria, Domanda);
             if (RispostaUtente_ != ui::Yes)
                 return;
             rilascia();
         }
         labId()->setText(QStringLiteral("0"));
-        apriRegistrazione();
         const QString didascalia = ui::caption(b);
-        ui::setCaption(labApparecchio(), QStringLiteral("Inserire l'importo del versamento effettuato") + Cr +
-                                             QStringLiteral("Tipo di versamento :  ") + didascalia);
-        bottone()->setText(QString::number(indice));
-        const qsizetype euro = didascalia.indexOf(u'€');
-        if (euro >= 0) {
-            ui::setCaption(testoBottone(), didascalia.left(std::max<qsizetype>(euro - 1, 0)));
-            labConto()->show();
-            labOperazione()->setText(QStringLiteral("+"));
-        } else {
-            ui::setCaption(testoBottone(), didascalia);
-        }
-        tastiera::colora(b, coloreScelto());
+        const tastiera::Didascalia d = tastiera::leggiDidascalia(didascalia);
+        // The vault's balance is no operand: the accumulator shows empty with the "+".
+        apriScelta(indice,
+                   QStringLiteral("Inserire l'importo del versamento effettuato") + Cr +
+                       QStringLiteral("Tipo di versamento :  ") + didascalia,
+                   d.nome, d.figura ? std::optional(EntrataVuota) : std::nullopt);
+        tastiera::coloraScelta(*this, indice, coloreScelto());
     } catch (const std::exception&) {
         // A failing choice ends without a message.
     }
 }
 
-// An entry opened: no pending operation, the accumulator hidden, the keypad on.
-void FrmVersamenti::apriRegistrazione() {
-    aperta_ = true;
-    labOperazione()->clear();
-    labConto()->setText(EntrataVuota);
-    labConto()->hide();
-    bool acceso = true;
-    AttivaTastiera(acceso);
-}
-
 void FrmVersamenti::annulla() {
-    ui::setCaption(labApparecchio(), Seleziona);
-    labValore()->setText(EntrataVuota);
-    bool spento = false;
-    AttivaTastiera(spento);
-    aperta_ = false;
-    rilascia();
-    bottone()->setText(QStringLiteral("0"));
-}
-
-// Back to idle after a save or a refused correction.
-void FrmVersamenti::inattivo() {
-    aperta_ = false;
-    ui::setCaption(labApparecchio(), Seleziona);
-    bottone()->setText(QStringLiteral("0"));
-    labValore()->setText(EntrataVuota);
+    annullaRegistrazione(Seleziona, [this] { rilascia(); });
 }
 
 void FrmVersamenti::salva() {
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, Libreria);
-    if (RispostaUtente_ != ui::Yes)
+    const int indice = tastiera::avviaSalvataggio(*this, Libreria, RispostaUtente_);
+    if (indice < 0)
         return;
-    if (aperta_) {
-        if (!tastiera::completaOperazione(*this))
-            return;
-        const int indice = bottone()->text().toInt();
-        if (indice < 0 || indice >= pulsanti())
-            return;
-        const QString importo = labValore()->text();
-        Esito esito = Esito::Fallita;
-        try {
-            esito = PostaVersamenti(app()).SalvaRegistrazione(
-                {data(), importo, indice, labId()->text().toLongLong(), locale_});
-        } catch (const std::exception& e) {
-            ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
-        }
-        if (esito == Esito::Fallita)
-            return; // nothing written: the entry stays open as typed
-        if (esito == Esito::Scaduta) {
-            rilascia();
-        } else {
-            tastiera::colora(cmdApparecchio(indice),
-                             tastiera::nonZero(importo) ? coloreRegistrato() : coloreLibero());
-        }
-        inattivo();
-        AggiornaValoreCaveau();
-        RiepilogoGiornata();
+    const QString importo = labValore()->text();
+    Esito esito = Esito::Fallita;
+    try {
+        esito = PostaVersamenti(app()).SalvaRegistrazione(
+            {data(), importo, indice, labId()->text().toLongLong(), locale_});
+    } catch (const std::exception& e) {
+        tastiera::avvisa(Libreria, e);
     }
-    bool spento = false;
-    AttivaTastiera(spento);
+    if (esito == Esito::Fallita)
+        return; // nothing written: the entry stays open as typed
+    if (esito == Esito::Scaduta)
+        rilascia();
+    else
+        tastiera::coloraScelta(*this, indice,
+                               tastiera::nonZero(importo) ? coloreRegistrato() : coloreLibero());
+    tornaInattivo(Seleziona);
+    AggiornaValoreCaveau();
+    RiepilogoGiornata();
+    accendiTastiera(false);
 }
 
 void FrmVersamenti::RiepilogoGiornata() {
-    try {
-        const app::RecordsetPtr rs = app().OpenRecordSet(
-            QStringLiteral("SELECT Sum(Noteteste.pos) AS SommaPos") + QStringLiteral(" FROM NoteTeste ") +
-            QStringLiteral(" where NoteTeste.CodCausale = 'VER'  ") +
-            QStringLiteral(" GROUP BY Noteteste.Dataregistrazione") +
-            QStringLiteral(" having Noteteste.Dataregistrazione = #") +
-            data().toString(QStringLiteral("MM/dd/yyyy")) + u'#');
-        if (rs->isEOF())
-            labTotali()->setText(
-                QStringLiteral("Riepilogo Versamenti Odierni  -> Nessun Versamento caricato"));
-        else
-            labTotali()->setText(QStringLiteral("Totale Versamenti del ") +
-                                 data().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" -> €  ") +
-                                 giornale::denaro(rs->value(QStringLiteral("SommaPos"))).toText());
-    } catch (const std::exception& e) {
-        ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
-    }
+    tastiera::mostraTotale(*this, valori_,
+                           QStringLiteral("SELECT Sum(Noteteste.pos) AS SommaPos") +
+                               QStringLiteral(" FROM NoteTeste ") +
+                               QStringLiteral(" where NoteTeste.CodCausale = 'VER'  ") +
+                               QStringLiteral(" GROUP BY Noteteste.Dataregistrazione") +
+                               QStringLiteral(" having Noteteste.Dataregistrazione = #") +
+                               data().toString(QStringLiteral("MM/dd/yyyy")) + u'#',
+                           QStringLiteral("SommaPos"), data(),
+                           {QStringLiteral("Totale Versamenti del "), QStringLiteral(" -> €  "),
+                            QStringLiteral("Riepilogo Versamenti Odierni  -> Nessun Versamento caricato")},
+                           Libreria);
 }
 
 void FrmVersamenti::AggiornaValoreCaveau() {
@@ -358,7 +289,7 @@ void FrmVersamenti::carica(qint64 id) {
     apriRegistrazione();
     labValore()->setText(giornale::denaro(testa->value(QStringLiteral("Pos"))).toText());
     bottone()->setText(QString::number(indice));
-    tastiera::colora(cmdApparecchio(indice), coloreScelto());
+    tastiera::coloraScelta(*this, indice, coloreScelto());
 }
 
 void FrmVersamenti::CmdTrova_Click() {
@@ -370,21 +301,7 @@ void FrmVersamenti::CmdStampa_Click() {
 }
 
 void FrmVersamenti::CmdChiudi_Click() {
-    try {
-        if (aperta_) {
-            RispostaUtente_ =
-                ui::msgBoxFrom(Libreria, Domanda, ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                               QStringLiteral("Attenzione!!"));
-            if (RispostaUtente_ == ui::Yes)
-                close();
-            return;
-        }
-        app().SalvaSettaggio(QStringLiteral("VER"), QStringLiteral("Salvataggio"),
-                             chkConferma()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        close();
-    } catch (const std::exception& e) {
-        ui::msgBoxFrom(Libreria, tastiera::descrizione(e), ui::OkOnly);
-    }
+    RispostaUtente_ = tastiera::chiudi(*this, valori_, Libreria, Sezione, Domanda);
 }
 
 } // namespace tiv::versamenti

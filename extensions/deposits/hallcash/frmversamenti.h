@@ -32,7 +32,6 @@ public:
     // failing step ends it silently.
     void Load();
 
-    bool RegistrazioneAperta() const { return aperta_; }
     QString LocaleCorrente() const { return locale_; }
     app::RecordsetPtr RsConti() const { return rsConti_; }
     app::RecordsetPtr RsApparecchi() const { return rsApparecchi_; }
@@ -55,15 +54,12 @@ public:
 private:
     static tastierino::Opzioni opzioni(FrmVersamenti* form);
     app::ApplicazioneInterface& app() const;
-    void apriRegistrazione();
     void annulla();
     void salva();
     void rilascia();
-    void inattivo();
     void cerca(bool stampa);
     void carica(qint64 id);
 
-    bool aperta_ = false;
     toolkit::ValoriEstensione& valori_;
     app::RecordsetPtr rsApparecchi_;
     app::RecordsetPtr rsConti_;

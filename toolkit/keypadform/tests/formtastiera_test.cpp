@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -202,6 +203,44 @@ TEST_F(FormTastieraTest, GrabsAtTheDesignSizeAndMaximisedOnAWideScreen) {
     form->resize(1920, 1080);
     EXPECT_TRUE(form->grab().save(cartella + QStringLiteral("/formtastiera-1920.png")));
     EXPECT_EQ(twips(form->tastierino()).left(), 1920 * 15 - 5175);
+}
+
+// The day total is drawn whole in LabTotali at the design size and maximised, the label keeping its design
+// place: a text that fits stays in the design font, a longer one is drawn smaller until it fits.
+TEST(FormTastieraTotali, TheDayTotalShowsWholeAtTheDesignSizeAndMaximised) {
+    const struct {
+        Forma forma;
+        const char* testo;
+    } casi[] = {
+        {Forma::VersamentiCassa, "Riepilogo Versamenti Odierni  -> Nessun Versamento caricato"},
+        {Forma::VersamentiCassa, "Totale Versamenti del 16/05/2024 -> €  99.999.999.999.999,99"},
+        {Forma::Hopper, "Riepilogo Hopper Odierni  -> Livelli non inseriti"},
+    };
+    for (const auto& c : casi) {
+        const QString testo = QString::fromUtf8(c.testo);
+        SCOPED_TRACE(c.testo);
+        FormTastiera f(c.forma, tastierino::Opzioni{}, QStringLiteral("Importo"));
+        const QSize design = pixel({0, 0, f.disegno().clientWidth, f.disegno().clientHeight}).size();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        for (QSize s : {design, QSize(1920, 1080)}) {
+            SCOPED_TRACE(s.width());
+            f.resize(s);
+            f.labTotali()->setText(testo);
+            f.grab();
+            QLabel* l = f.labTotali();
+            EXPECT_EQ(l->geometry(), pixel({120, 2160, 7155, 435}));
+            EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(testo), l->contentsRect().width());
+            if (QFontMetricsF(carattere(13.5)).horizontalAdvance(testo) <= l->width())
+                EXPECT_EQ(l->font().pointSizeF(), 13.5);
+            else
+                EXPECT_LT(l->font().pointSizeF(), 13.5);
+        }
+        // A short text after a long one is in the design font again.
+        f.labTotali()->setText(testo.left(6));
+        f.grab();
+        EXPECT_EQ(f.labTotali()->font().pointSizeF(), 13.5);
+    }
 }
 
 } // namespace

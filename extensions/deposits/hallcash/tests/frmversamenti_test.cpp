@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -410,6 +411,25 @@ TEST_F(FrmVersamentiTest, TheFormMaximisedAtFullHd) {
     const QString cartella = QStringLiteral(TIV_BUILD_DIR "/grabs");
     QDir().mkpath(cartella);
     EXPECT_TRUE(foto.save(cartella + QStringLiteral("/frmversamenti-1920x1080.png")));
+}
+
+TEST_F(FrmVersamentiTest, TheDayTotalWithoutDepositsShowsWholeAtTheDesignSizeAndMaximised) {
+    auto f = apri();
+    const QString testo = QStringLiteral("Riepilogo Versamenti Odierni  -> Nessun Versamento caricato");
+    ASSERT_EQ(f->labTotali()->text(), testo);
+    f->setWindowState(Qt::WindowNoState);
+    const QString cartella = QStringLiteral(TIV_BUILD_DIR "/grabs");
+    QDir().mkpath(cartella);
+    for (QSize s : {QSize(838, 685), QSize(1920, 1080)}) {
+        SCOPED_TRACE(s.width());
+        f->resize(s);
+        const QImage foto = f->grab().toImage();
+        EXPECT_TRUE(foto.save(cartella + QStringLiteral("/frmversamenti-totale-%1.png").arg(s.width())));
+        const QLabel* l = f->labTotali();
+        EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(testo), l->contentsRect().width());
+        // The label ends where it was designed to, clear of the entry panel.
+        EXPECT_LT(l->geometry().right(), f->frmConto()->geometry().left());
+    }
 }
 
 } // namespace
