@@ -9,6 +9,7 @@
 #include "extensions/cashdesk/pos/postaversamento.h"
 #include "toolkit/extension/configura.h"
 #include "toolkit/keypadform/formtastiera.h"
+#include "toolkit/keypadform/passi.h"
 
 #include <QColor>
 
@@ -28,9 +29,7 @@ struct Variante {
     // when false, the question is asked whatever the display shows, and Yes gives the entry up with its
     // amount: a pending amount is never saved by choosing a type.
     bool sceltaSalva = true;
-    QString totaleDel; // "Totale Pos del "
-    QString freccia;   // " -> €  "
-    QString nessuno;   // the day total's text without headers
+    tastiera::TestiTotale totale; // the words of the day's total
     QString moduloCerca, captionCerca, causaleCerca, moduloStampa;
     QString condizioneCerca; // one more condition (Access notation) on the headers Cerca lists
     QString sezione;         // the settings section
@@ -49,7 +48,6 @@ public:
     void Load();
 
     const Variante& variante() const { return variante_; }
-    bool RegistrazioneAperta() const { return aperta_; }
     QString LocaleCorrente() const { return locale_; }
 
     Q_INVOKABLE void ConteggiaValori();
@@ -72,13 +70,10 @@ public:
 private:
     static tastierino::Opzioni opzioni(const Variante& v, FormVersamento* form);
     app::ApplicazioneInterface& app() const;
-    void colora(int indice, const QColor& colore);
     void canc();
     void salva();
     void torna(const QColor& colore);
-    void avvisa(const std::exception& e) const;
 
-    bool aperta_ = false;
     Variante variante_;
     toolkit::ValoriEstensione& valori_;
     QString locale_ = QStringLiteral("1");

@@ -15,9 +15,8 @@ versamenti::Variante varianteCaveau() {
     v.domandaScelta =
         QStringLiteral("Attenzione è gia aperta una registrazione non salvata, annullo l'operazione?");
     v.sceltaSalva = false;
-    v.totaleDel = QStringLiteral("Totale Versamenti del ");
-    v.freccia = QStringLiteral(" -> €  ");
-    v.nessuno = QStringLiteral("Riepilogo Versamenti Odierni  -> Nessun Versamento caricato");
+    v.totale = {QStringLiteral("Totale Versamenti del "), QStringLiteral(" -> €  "),
+                QStringLiteral("Riepilogo Versamenti Odierni  -> Nessun Versamento caricato")};
     v.moduloCerca = QStringLiteral("VER");
     v.captionCerca = QStringLiteral("Elenco Versamenti");
     v.causaleCerca = QStringLiteral("VER");
