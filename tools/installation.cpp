@@ -251,7 +251,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivRefill.dll", "TivRefill.Configura"},
                            {"TivHopper.dll", "TivHopper.Configura"},
                            {"TivStampeSala.dll", "TivStampeSala.Configura"},
-                           {"TivGiroconto.dll", "TivGiroconto.Configura"}},
+                           {"TivGiroconto.dll", "TivGiroconto.Configura"},
+                           {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"}},
                           error);
 }
 
@@ -388,19 +389,21 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         return false;
 
     // The menu commands of the extension libraries.
-    const std::pair<const char*, const char*> extensions[] = {{"CASSA", "TivConteggi.Configura"},
-                                                              {"MANUTENZIONE", "TivManutenzione.Configura"},
-                                                              {"ARCHIVI", "TivArchiviSala.Configura"},
-                                                              {"CAMBIAMONETE", "TivCambiamonete.Configura"},
-                                                              {"CONTATORI", "TivContatori.Configura"},
-                                                              {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
-                                                              {"Acconti", "TivAcconti.Configura"},
-                                                              {"Conteggio", "TivDettaglio.Configura"},
-                                                              {"POS", "TivPos.Configura"},
-                                                              {"Refill", "TivRefill.Configura"},
-                                                              {"Hopper", "TivHopper.Configura"},
-                                                              {"StampeSala", "TivStampeSala.Configura"},
-                                                              {"Versamenti", "TivGiroconto.Configura"}};
+    const std::pair<const char*, const char*> extensions[] = {
+        {"CASSA", "TivConteggi.Configura"},
+        {"MANUTENZIONE", "TivManutenzione.Configura"},
+        {"ARCHIVI", "TivArchiviSala.Configura"},
+        {"CAMBIAMONETE", "TivCambiamonete.Configura"},
+        {"CONTATORI", "TivContatori.Configura"},
+        {"GRATTAEVINCI", "TivGrattaEVinci.Configura"},
+        {"Acconti", "TivAcconti.Configura"},
+        {"Conteggio", "TivDettaglio.Configura"},
+        {"POS", "TivPos.Configura"},
+        {"Refill", "TivRefill.Configura"},
+        {"Hopper", "TivHopper.Configura"},
+        {"StampeSala", "TivStampeSala.Configura"},
+        {"Versamenti", "TivGiroconto.Configura"},
+        {"VersamentiCaveau", "TivGirocontoCaveau.Configura"}};
     for (const auto& [code, progId] : extensions)
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},

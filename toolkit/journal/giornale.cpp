@@ -365,8 +365,8 @@ bool Giornale::riapriChiusura(qint64 idChiusura) {
            esegui(sql::eliminaRigheCaveau(idChiusura)) && esegui(sql::eliminaTesteCaveau(idChiusura));
 }
 
-std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA) {
-    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA));
+std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
+    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa));
     if (!rs)
         return std::nullopt;
     try {

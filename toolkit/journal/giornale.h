@@ -212,8 +212,9 @@ public:
     // Reopens the ACC headers the closing closed, then deletes its CAV headers with their lines.
     bool riapriChiusura(qint64 idChiusura);
 
-    // Debits minus credits of the lines on the account whose header is dated on or before the day.
-    std::optional<Money> saldoConto(const QString& codConto, QDate finoA);
+    // Debits minus credits of the lines on the account whose header is dated on or before the day; the lines
+    // of header `esclusa` (when above 0) left out, for a correction that counts its own amount back.
+    std::optional<Money> saldoConto(const QString& codConto, QDate finoA, qint64 esclusa = 0);
     std::optional<Money> saldoCaveau(QDate finoA) { return saldoConto(ContoCaveau, finoA); }
 
     std::optional<AssociazioneConti> associazioneConti();

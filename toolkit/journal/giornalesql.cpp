@@ -59,12 +59,15 @@ QString eliminaRighe(qint64 idTesta) {
     return QStringLiteral("delete from NoteRighe where IdTesta = ") + QString::number(idTesta);
 }
 
-QString saldoConto(const QString& codConto, QDate finoA) {
+QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
     // The account's lines first, each header's date read by its key: a hall's accounts hold few lines
     // each among its many.
     return QStringLiteral("select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from "
                           "NoteRighe where NoteRighe.CodConto = ") +
-           testo(codConto) + QStringLiteral(" and ") +
+           testo(codConto) +
+           (esclusa > 0 ? QStringLiteral(" and NoteRighe.IdTesta <> ") + QString::number(esclusa)
+                        : QString()) +
+           QStringLiteral(" and ") +
            finoAl(QStringLiteral("(select NoteTeste.DataRegistrazione from NoteTeste where NoteTeste.id = "
                                  "NoteRighe.IdTesta)"),
                   finoA);

@@ -37,8 +37,8 @@ QString totaleTesta(qint64 idTesta, const QString& colonna);
 QString scriviTotale(qint64 idTesta, const QString& colonna, const QString& valoreSql);
 // Deletes the lines of a header.
 QString eliminaRighe(qint64 idTesta);
-// Debit and credit sums of an account up to a day.
-QString saldoConto(const QString& codConto, QDate finoA);
+// Debit and credit sums of an account up to a day; the lines of header `esclusa` (when above 0) left out.
+QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa = 0);
 
 // Closing and reopening by a cash day.
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA);

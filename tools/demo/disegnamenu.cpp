@@ -143,6 +143,17 @@ void versamenti(QPainter& p) {
     p.drawRect(QRectF(30, 78, 40, 14));
 }
 
+// A deposit from the vault: the vault's door with its wheel and a note going up out of it.
+void versamentiCaveau(QPainter& p) {
+    p.drawRoundedRect(QRectF(14, 36, 72, 56), 6, 6);
+    p.drawEllipse(QPointF(50, 64), 14, 14);
+    p.drawLine(QPointF(50, 50), QPointF(50, 78));
+    p.drawLine(QPointF(36, 64), QPointF(64, 64));
+    p.drawLine(QPointF(50, 28), QPointF(50, 4));
+    p.drawLine(QPointF(38, 16), QPointF(50, 4));
+    p.drawLine(QPointF(62, 16), QPointF(50, 4));
+}
+
 void archivi(QPainter& p) {
     for (int i = 0; i < 3; ++i)
         p.drawRect(QRectF(15, 12 + i * 27, 70, 22));
@@ -271,6 +282,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(40, 110, 110), QStringLiteral("Stampe Cassa"), stampe)},
         {QStringLiteral("xml/img/versamenti.gif"),
          tessera(QColor(160, 40, 140), QStringLiteral("Versamenti"), versamenti)},
+        {QStringLiteral("xml/img/versamenticaveau.gif"),
+         tessera(QColor(80, 60, 170), QStringLiteral("Caveau"), versamentiCaveau)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

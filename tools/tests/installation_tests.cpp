@@ -299,11 +299,11 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
             scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivAcconti.Configura'"))
                 .toString(),
             QStringLiteral("TivAcconti.dll"));
-        // The coin count, the card deposits, the refills, the hopper levels and the bank deposits.
+        // The coin count, the card deposits, the refills, the hopper levels and both bank deposits.
         for (const auto& [codice, libreria] :
              {std::pair{"Conteggio", "TivDettaglio"}, std::pair{"POS", "TivPos"},
               std::pair{"Refill", "TivRefill"}, std::pair{"Hopper", "TivHopper"},
-              std::pair{"Versamenti", "TivGiroconto"}}) {
+              std::pair{"Versamenti", "TivGiroconto"}, std::pair{"VersamentiCaveau", "TivGirocontoCaveau"}}) {
             EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                                 "codice='%1'")
                                      .arg(QLatin1String(codice)))

@@ -1,11 +1,9 @@
 #include "extensions/cashdesk/pos/formversamento.h"
 
-#include "platform/sys/error.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "toolkit/extension/moduloform.h"
 #include "toolkit/journal/giornale.h"
-#include "toolkit/keypadform/passi.h"
 #include "toolkit/keypadform/ricerca.h"
 #include "toolkit/machineform/voce.h"
 
@@ -41,13 +39,13 @@ FormVersamento::FormVersamento(Variante variante, toolkit::ValoriEstensione& val
         b->setText(tipo ? variante_.registrazione.tipi.at(k).caption : QString());
         b->setProperty(toolkit::ProprietaTag,
                        tipo ? variante_.registrazione.tipi.at(k).tag : QStringLiteral("0"));
-        b->setFont(tastiera::carattere(24, true));
-        connect(b, &QPushButton::clicked, this, [this, k] { CmdApparecchio_Click(k); });
+        // A hidden type keeps its cell of the grid, which stays empty.
+        if (tipo && variante_.registrazione.tipi.at(k).nascosto)
+            b->hide();
     }
-    connect(txtData(), &QDateEdit::dateChanged, this, &FormVersamento::RiepilogoGiornata);
-    connect(cmdTrova(), &QPushButton::clicked, this, &FormVersamento::CmdTrova_Click);
-    connect(cmdStampa(), &QPushButton::clicked, this, &FormVersamento::CmdStampa_Click);
-    connect(cmdChiudi(), &QPushButton::clicked, this, &FormVersamento::CmdChiudi_Click);
+    collega(this, 24, &FormVersamento::CmdApparecchio_Click, &FormVersamento::RiepilogoGiornata,
+            &FormVersamento::CmdTrova_Click, &FormVersamento::CmdStampa_Click,
+            &FormVersamento::CmdChiudi_Click);
 }
 
 FormVersamento::~FormVersamento() = default;
@@ -55,7 +53,6 @@ FormVersamento::~FormVersamento() = default;
 tastierino::Opzioni FormVersamento::opzioni(const Variante& v, FormVersamento* f) {
     tastierino::Opzioni o;
     o.libreria = v.registrazione.libreria;
-    o.attivita = &f->aperta_;
     o.invioUguale = true;
     o.avvisoOverflow = Overflow;
     o.canc = [f] { f->canc(); };
@@ -74,40 +71,19 @@ QColor FormVersamento::coloreSalvato() const {
 }
 
 app::ApplicazioneInterface& FormVersamento::app() const {
-    app::ApplicazioneInterface* a = valori_.app();
-    if (!a)
-        throw Error::standard(err::ObjectNotSet);
-    return *a;
-}
-
-void FormVersamento::avvisa(const std::exception& e) const {
-    ui::msgBoxFrom(variante_.registrazione.libreria, tastiera::descrizione(e), ui::OkOnly);
-}
-
-void FormVersamento::colora(int indice, const QColor& c) {
-    if (indice < 0 || indice >= pulsanti())
-        return;
-    tastiera::colora(cmdApparecchio(indice), c);
+    return tastiera::applicazione(valori_);
 }
 
 void FormVersamento::Load() {
     const QString& libreria = variante_.registrazione.libreria;
     try {
         app::ApplicazioneInterface& a = app();
-        tastiera::apriData(txtData(), a);
-        centraEMassimizza();
-        locale_ = tastiera::localeSala(a, libreria);
-        tastierino()->anteprimaTasti(this);
-        labOperazione()->clear();
+        locale_ = tastiera::apertura(*this, a, libreria);
         for (int k = 0; k < pulsanti(); ++k)
-            colora(k, coloreLibero());
-
+            tastiera::coloraScelta(*this, k, coloreLibero());
         tastiera::mostraApparecchi(labStato(), a);
         RiepilogoGiornata();
-        bool spento = false;
-        AttivaTastiera(spento);
-        chkConferma()->setChecked(
-            tastiera::interruttore(a, variante_.sezione, QStringLiteral("Salvataggio")));
+        tastiera::concludiApertura(*this, a, variante_.sezione);
         tastiera::apriConti(a, libreria);
     } catch (const std::exception&) {
         // A failing step ends the opening; the form shows what was done.
@@ -119,7 +95,7 @@ void FormVersamento::ConteggiaValori() {
 }
 
 void FormVersamento::AttivaTastiera(bool& Valore) {
-    tastierino()->AttivaTastiera(Valore);
+    accendiTastiera(Valore);
 }
 
 void FormVersamento::PremiTasto(const QString& tasto) {
@@ -132,76 +108,59 @@ void FormVersamento::CmdApparecchio_Click(int indice) {
         if (b->property(toolkit::ProprietaTag).toString().toLongLong() <= 0)
             return;
         if (aperta_) {
-            if (tastiera::nonZero(labValore()->text())) {
+            if (variante_.sceltaSalva && tastiera::nonZero(labValore()->text())) {
                 // The amount on the display is saved on the open entry (a correction as its correction);
                 // the new type is not chosen.
                 PremiTasto(QStringLiteral("salva"));
                 return;
             }
-            RispostaUtente_ = ui::msgBoxFrom(variante_.registrazione.libreria, variante_.domandaScelta,
-                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                                             QStringLiteral("Attenzione!!"));
+            RispostaUtente_ =
+                tastiera::domandaAperta(variante_.registrazione.libreria, variante_.domandaScelta);
             if (RispostaUtente_ != ui::Yes)
                 return;
-            colora(bottone()->text().toInt(), coloreLibero());
+            tastiera::coloraScelta(*this, pulsanteAperto(), coloreLibero());
+            // The open entry given up: its amount goes with it.
+            if (!variante_.sceltaSalva)
+                labValore()->setText(EntrataVuota);
         }
         labId()->setText(QStringLiteral("0"));
-        aperta_ = true;
-        labOperazione()->clear();
-        labConto()->setText(EntrataVuota);
-        labConto()->hide();
-        bool acceso = true;
-        AttivaTastiera(acceso);
-        ui::setCaption(labApparecchio(), variante_.richiesta + Cr + variante_.tipoDi + b->text());
-        bottone()->setText(QString::number(indice));
-        testoBottone()->setText(b->text());
-        colora(indice, coloreScelto());
+        apriScelta(indice, variante_.richiesta + Cr + variante_.tipoDi + b->text(), b->text());
+        tastiera::coloraScelta(*this, indice, coloreScelto());
     } catch (const std::exception& e) {
-        avvisa(e);
+        tastiera::avvisa(variante_.registrazione.libreria, e);
     }
 }
 
 void FormVersamento::canc() {
-    ui::setCaption(labApparecchio(), variante_.seleziona);
-    labValore()->setText(EntrataVuota);
-    bool spento = false;
-    AttivaTastiera(spento);
-    aperta_ = false;
-    colora(bottone()->text().toInt(), coloreLibero());
-    bottone()->setText(QStringLiteral("0"));
+    annullaRegistrazione(variante_.seleziona,
+                         [this] { tastiera::coloraScelta(*this, pulsanteAperto(), coloreLibero()); });
 }
 
 // Back to idle after a save: the button in `colore`, no type chosen, no correction loaded.
 void FormVersamento::torna(const QColor& colore) {
-    aperta_ = false;
-    ui::setCaption(labApparecchio(), variante_.selezionaDopo);
-    colora(bottone()->text().toInt(), colore);
-    bottone()->setText(QStringLiteral("0"));
+    tastiera::coloraScelta(*this, pulsanteAperto(), colore);
+    tornaInattivo(variante_.selezionaDopo);
     labId()->setText(QStringLiteral("0"));
-    labValore()->setText(EntrataVuota);
-    bool spento = false;
-    AttivaTastiera(spento);
+    accendiTastiera(false);
 }
 
 void FormVersamento::salva() {
     const QString& libreria = variante_.registrazione.libreria;
-    RispostaUtente_ = tastiera::domandaSalvataggio(*this, libreria);
-    if (RispostaUtente_ != ui::Yes)
-        return;
-    if (!aperta_) {
-        bool spento = false;
-        AttivaTastiera(spento);
-        return;
-    }
-    if (!tastiera::completaOperazione(*this))
+    const int tipo = tastiera::avviaSalvataggio(*this, libreria, RispostaUtente_);
+    if (tipo < 0)
         return;
     const QString testo = labValore()->text();
     const auto somma = apparecchigiorno::importoDi(QString(testo).replace(u'.', u','));
     if (!somma)
         return;
-    const int tipo = bottone()->text().toInt();
+    PostaVersamento posta(app(), variante_.registrazione);
+    if (const auto saldo = saldoLimite(); saldo && *somma > *saldo) {
+        // Refused: the completed amount stays on the display and the entry stays open.
+        posta.rifiutaOltreSaldo(*saldo);
+        return;
+    }
     Versamento v{labId()->text().toLongLong(), txtData()->date(), tipo, *somma, locale_};
-    const Esito esito = PostaVersamento(app(), variante_.registrazione).SalvaRegistrazione(v);
+    const Esito esito = posta.SalvaRegistrazione(v);
     if (esito == Esito::Fallita)
         return; // the entry stays open, as typed
     if (esito == Esito::Chiusa) {
@@ -218,24 +177,28 @@ void FormVersamento::salva() {
 }
 
 void FormVersamento::RiepilogoGiornata() {
-    try {
-        const QDate giorno = txtData()->date();
-        // The day's headers of the code, whatever their hall code or state; the date is a condition of
-        // the rows read, so that only that day's headers are summed.
-        const app::RecordsetPtr rs = app().OpenRecordSet(
-            QStringLiteral(
-                "SELECT Sum(Noteteste.pos) AS SommaPos FROM NoteTeste where NoteTeste.CodCausale = '") +
+    const QDate giorno = txtData()->date();
+    // The day's headers of the code, whatever their hall code or state; the date is a condition of the rows
+    // read, so that only that day's headers are summed.
+    tastiera::mostraTotale(
+        *this, valori_,
+        QStringLiteral(
+            "SELECT Sum(Noteteste.pos) AS SommaPos FROM NoteTeste where NoteTeste.CodCausale = '") +
             variante_.registrazione.causale + QStringLiteral("' and Noteteste.Dataregistrazione = #") +
             giorno.toString(QStringLiteral("MM/dd/yyyy")) +
-            QStringLiteral("# GROUP BY Noteteste.Dataregistrazione"));
-        if (rs->isEOF())
-            labTotali()->setText(variante_.nessuno);
-        else
-            labTotali()->setText(variante_.totaleDel + giorno.toString(QStringLiteral("dd/MM/yyyy")) +
-                                 variante_.freccia +
-                                 giornale::denaro(rs->value(QStringLiteral("SommaPos"))).toText());
+            QStringLiteral("# GROUP BY Noteteste.Dataregistrazione"),
+        QStringLiteral("SommaPos"), giorno, variante_.totale, variante_.registrazione.libreria);
+}
+
+std::optional<Money> FormVersamento::saldoLimite() {
+    if (!variante_.registrazione.limite)
+        return std::nullopt;
+    try {
+        return PostaVersamento(app(), variante_.registrazione)
+            .saldo(txtData()->date(), labId()->text().toLongLong());
     } catch (const std::exception& e) {
-        avvisa(e);
+        tastiera::avvisa(variante_.registrazione.libreria, e);
+        return std::nullopt;
     }
 }
 
@@ -243,10 +206,13 @@ void FormVersamento::CmdTrova_Click() {
     const QString& libreria = variante_.registrazione.libreria;
     try {
         app::ApplicazioneInterface& a = app();
+        const QString condizione = variante_.condizioneCerca.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" and (") + variante_.condizioneCerca + u')';
         const QString risposta = tastiera::apriRicerca(
             a, {variante_.moduloCerca, variante_.captionCerca,
                 QStringLiteral("select * from noteteste where codcausale='") + variante_.causaleCerca +
-                    QStringLiteral("' order by dataregistrazione desc"),
+                    u'\'' + condizione + QStringLiteral(" order by dataregistrazione desc"),
                 QStringLiteral("id")});
         const qint64 id = risposta.trimmed().toLongLong();
         if (id <= 0)
@@ -269,12 +235,7 @@ void FormVersamento::CmdTrova_Click() {
             txtData()->setDate(giornale::giornoDi(testa->value(QStringLiteral("dataregistrazione"))));
         }
         RiepilogoGiornata();
-        aperta_ = true;
-        labOperazione()->clear();
-        labConto()->setText(EntrataVuota);
-        labConto()->hide();
-        bool acceso = true;
-        AttivaTastiera(acceso);
+        apriRegistrazione();
         labValore()->setText(giornale::denaro(testa->value(QStringLiteral("pos"))).toText());
         const QString annotazioni = testa->value(QStringLiteral("annotazioni")).toString();
         int tipo = 0;
@@ -282,7 +243,7 @@ void FormVersamento::CmdTrova_Click() {
             if (annotazioni.compare(variante_.registrazione.tipi.at(k).testo, Qt::CaseInsensitive) == 0)
                 tipo = k;
         bottone()->setText(QString::number(tipo));
-        colora(tipo, coloreScelto());
+        tastiera::coloraScelta(*this, tipo, coloreScelto());
     } catch (const std::exception& e) {
         tastiera::avvisaRicerca(libreria, e);
     }
@@ -307,21 +268,8 @@ void FormVersamento::CmdStampa_Click() {
 }
 
 void FormVersamento::CmdChiudi_Click() {
-    try {
-        if (aperta_) {
-            RispostaUtente_ = ui::msgBoxFrom(variante_.registrazione.libreria, variante_.domandaScelta,
-                                             ui::YesNo | ui::Exclamation | ui::DefaultButton2,
-                                             QStringLiteral("Attenzione!!"));
-            if (RispostaUtente_ == ui::Yes)
-                close();
-            return;
-        }
-        tastiera::salvaInterruttore(app(), variante_.sezione, QStringLiteral("Salvataggio"),
-                                    chkConferma()->isChecked());
-        close();
-    } catch (const std::exception& e) {
-        avvisa(e);
-    }
+    RispostaUtente_ = tastiera::chiudi(*this, valori_, variante_.registrazione.libreria, variante_.sezione,
+                                       variante_.domandaScelta);
 }
 
 } // namespace tiv::versamenti

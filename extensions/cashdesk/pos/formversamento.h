@@ -2,12 +2,14 @@
 
 // The deposit form on the keypad forms' screen plan: four big type buttons, the keypad, the day's total and
 // the registration date. The operator chooses a type, types the amount and saves; Cerca loads a deposit of
-// the list for correction. The card-deposit form FrmPos1 is this form with the card variant; the texts, the
-// types, the colours, the settings section and the posting's accounts are the variant's.
+// the list for correction. The card-deposit form FrmPos1 and the vault deposit form are this form with their
+// variants; the texts, the types shown and hidden, the choice of a type while an entry is open, the headers
+// Cerca lists, the colours, the settings section and the posting's accounts and limit are the variant's.
 
 #include "extensions/cashdesk/pos/postaversamento.h"
 #include "toolkit/extension/configura.h"
 #include "toolkit/keypadform/formtastiera.h"
+#include "toolkit/keypadform/passi.h"
 
 #include <QColor>
 
@@ -22,12 +24,15 @@ struct Variante {
     QString tipoDi;        // before the chosen type's caption
     QString seleziona;     // LabApparecchio at the start and after "canc"
     QString selezionaDopo; // LabApparecchio after a save
-    QString domandaScelta; // a type touched with 0 on the display of an open entry; Chiudi's question too
-    QString totaleDel;     // "Totale Pos del "
-    QString freccia;       // " -> €  "
-    QString nessuno;       // the day total's text without headers
+    QString domandaScelta; // a type touched while an entry is open (see sceltaSalva); Chiudi's question too
+    // A type touched while an entry is open with an amount that is not 0 saves that amount on the open entry;
+    // when false, the question is asked whatever the display shows, and Yes gives the entry up with its
+    // amount: a pending amount is never saved by choosing a type.
+    bool sceltaSalva = true;
+    tastiera::TestiTotale totale; // the words of the day's total
     QString moduloCerca, captionCerca, causaleCerca, moduloStampa;
-    QString sezione; // the settings section
+    QString condizioneCerca; // one more condition (Access notation) on the headers Cerca lists
+    QString sezione;         // the settings section
     quint32 libero = 0x808000, scelto = 0xC0C0, salvato = 0xC000;
     Registrazione registrazione;
 };
@@ -43,7 +48,6 @@ public:
     void Load();
 
     const Variante& variante() const { return variante_; }
-    bool RegistrazioneAperta() const { return aperta_; }
     QString LocaleCorrente() const { return locale_; }
 
     Q_INVOKABLE void ConteggiaValori();
@@ -52,6 +56,9 @@ public:
 
     void CmdApparecchio_Click(int indice);
     void RiepilogoGiornata();
+    // What the posting's limit allows on the date shown, the header loaded for correction counted back;
+    // nullopt without a limit, without the limit's account, or when it cannot be read.
+    std::optional<Money> saldoLimite();
     void CmdTrova_Click();
     void CmdStampa_Click();
     void CmdChiudi_Click();
@@ -63,13 +70,10 @@ public:
 private:
     static tastierino::Opzioni opzioni(const Variante& v, FormVersamento* form);
     app::ApplicazioneInterface& app() const;
-    void colora(int indice, const QColor& colore);
     void canc();
     void salva();
     void torna(const QColor& colore);
-    void avvisa(const std::exception& e) const;
 
-    bool aperta_ = false;
     Variante variante_;
     toolkit::ValoriEstensione& valori_;
     QString locale_ = QStringLiteral("1");

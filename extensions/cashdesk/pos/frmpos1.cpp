@@ -15,9 +15,8 @@ versamenti::Variante variantePos() {
     v.domandaScelta =
         QStringLiteral("Attenzione è gia aperta una registrazione non salvata, annullo l'operazione "
                        "per farla sulla carta selezionata?");
-    v.totaleDel = QStringLiteral("Totale Pos del ");
-    v.freccia = QStringLiteral(" -> €  ");
-    v.nessuno = QStringLiteral("Riepilogo Pos Odierni  -> Nessun POS caricato");
+    v.totale = {QStringLiteral("Totale Pos del "), QStringLiteral(" -> €  "),
+                QStringLiteral("Riepilogo Pos Odierni  -> Nessun POS caricato")};
     v.moduloCerca = QStringLiteral("Pos");
     v.captionCerca = QStringLiteral("Elenco Pos");
     v.causaleCerca = QStringLiteral("Pos");

@@ -6,6 +6,20 @@
 
 namespace tiv::versamenti {
 
+std::optional<Money> PostaVersamento::saldo(QDate data, qint64 corretta) {
+    giornale::Giornale g(app_, reg_.libreria);
+    const auto conti = g.associazioneConti();
+    if (!conti || !conti->trovata || conti->conto(reg_.ruoloCassa).isEmpty())
+        return std::nullopt;
+    return g.saldoConto(conti->conto(reg_.ruoloCassa), data, corretta);
+}
+
+void PostaVersamento::rifiutaOltreSaldo(Money saldo) const {
+    if (reg_.limite)
+        ui::msgBoxFrom(reg_.libreria, reg_.limite->avviso.arg(saldo.toText()), ui::OkOnly | ui::Critical,
+                       reg_.limite->titolo);
+}
+
 Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistrato) {
     if (v.tipo < 0 || v.tipo >= reg_.tipi.size())
         return Esito::Fallita;
@@ -28,6 +42,16 @@ Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistr
     bool chiusa = false;
     qint64 id = v.id;
     const bool fatto = g.registra([&] {
+        if (reg_.limite) {
+            // What the account holds now, with every other workstation's committed deposits.
+            const auto saldo = g.saldoConto(cassa, v.data, id);
+            if (!saldo)
+                return false;
+            if (v.importo > *saldo) {
+                rifiutaOltreSaldo(*saldo);
+                return false;
+            }
+        }
         if (id > 0) {
             // A header the cash day has closed is never written again, nor one that is gone.
             const app::RecordsetPtr testa = app_.OpenRecordSet(

@@ -304,6 +304,9 @@ TEST_F(GiornaleTest, AccountBalanceCountsHeadersUpToTheDay) {
     EXPECT_EQ(g->saldoCaveau(Giorno2), euro("80.25"));
     EXPECT_EQ(g->saldoCaveau(Giorno4), euro("87.25"));
     EXPECT_EQ(g->saldoConto(QStringLiteral("01.01.01"), Giorno4), euro("-100.5"));
+    // A header left out: its own lines count back.
+    EXPECT_EQ(g->saldoConto(ContoCaveau, Giorno4, t2), euro("107.5"));
+    EXPECT_EQ(g->saldoConto(ContoCaveau, Giorno2, t3), euro("80.25"));
 }
 
 TEST_F(GiornaleTest, CashDaysFundAndAccountRow) {

@@ -1,6 +1,7 @@
-// The hall-cash deposit library started from the shell's launcher by the menu code "Versamenti" of the test
-// company's installation (SQLite, or the test MariaDB), through the built plugin: the day's four deposits
-// typed by key name and saved and a second Start opening another form.
+// The bank deposit libraries started from the shell's launcher by the menu codes "Versamenti" and
+// "VersamentiCaveau" of the test company's installation (SQLite, or the test MariaDB), through the built
+// plugins: the day's four hall-cash deposits typed by key name and saved, then the vault deposits of that day
+// checked against what the vault holds, and a second Start opening another form.
 
 #include "extensions/deposits/hallcash/postaversamenti.h"
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
@@ -45,9 +46,12 @@ protected:
         VersamentiTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        static const int registrata =
-            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivGiroconto.so"), false);
-        ASSERT_EQ(registrata, com::registration::Done);
+        for (const char* libreria : {"TivGiroconto", "TivGirocontoCaveau"})
+            ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/") + QLatin1String(libreria) +
+                                               QStringLiteral(".so"),
+                                           false),
+                      com::registration::Done)
+                << libreria;
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,10 +60,10 @@ protected:
         QApplication::processEvents();
         VersamentiTest::TearDown();
     }
-    QWidget* lancia() {
+    QWidget* lancia(const QString& codice = QStringLiteral("Versamenti")) {
         const QList<QWidget*> prima = aperte();
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("Versamenti"), 1, 1, QString());
+        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 1, 1,
+                                     QString());
         for (QWidget* w : aperte())
             if (!prima.contains(w))
                 return w;
@@ -77,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(AvvioVersamentiTest, TheLauncherOpensTheFormAndTheDaysDepositsMakeOneBalancedDayHeader) {
+TEST_F(AvvioVersamentiTest, BothFormsFromTheLauncherTheDaysDepositsAndTheVaultTheyLeave) {
     caveau(Oggi.addDays(-1), QStringLiteral("1000"));
     QWidget* f = lancia();
     ASSERT_TRUE(f) << boxes.texts().join(u'|').toStdString();
@@ -98,6 +102,35 @@ TEST_F(AvvioVersamentiTest, TheLauncherOpensTheFormAndTheDaysDepositsMakeOneBala
               QStringLiteral("Totale Versamenti del 20/05/2024 -> €  180"));
     EXPECT_EQ(ui::caption(pulsante(f, QStringLiteral("CmdApparecchio(3)"))),
               QStringLiteral("VALORE CAVEAU: € 950"));
+
+    // The vault form on that date: the vault holds the closing's 1000 less the hall-cash form's 50.
+    boxes.clear();
+    QWidget* v = lancia(QStringLiteral("VersamentiCaveau"));
+    ASSERT_TRUE(v) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(v->isMaximized());
+    EXPECT_FALSE(pulsante(v, QStringLiteral("CmdApparecchio(2)"))->isVisible());
+    ASSERT_NO_FATAL_FAILURE(deposito(v, Contanti, {"1", "0", "0", "0"}));
+    ASSERT_EQ(boxes.texts(), (QStringList{QStringLiteral("Confermi il salvataggio?"),
+                                          QStringLiteral("Attenzione!Valore del caveau di 950 €")}));
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("Caveau"));
+    EXPECT_EQ(boxes.box(1).icon, ui::Critical);
+    EXPECT_EQ(teste().size(), 1);
+    tasto(v, QStringLiteral("Annulla"))->click();
+    ASSERT_NO_FATAL_FAILURE(deposito(v, Contanti, {"9", "5", "0"}));
+    const qint64 idCaveau = ultimaTesta();
+    EXPECT_EQ(
+        teste(),
+        (QStringList{QStringLiteral("%1|Giroconto Versamento||L'1|Cassiere|0|0|180").arg(id),
+                     QStringLiteral("%1|Giroconto Versamento|Contanti|L'1|Cassiere|0|0|950").arg(idCaveau)}));
+    EXPECT_EQ(linee(idCaveau), (QStringList{QStringLiteral("Contanti|0|950|01.01.14"),
+                                            QStringLiteral("Versamento Contanti|950|0|01.01.20")}));
+    EXPECT_EQ(v->findChild<QLabel*>(QStringLiteral("LabTotali"))->text(),
+              QStringLiteral("Totale Versamenti del 20/05/2024 -> €  1130"));
+    boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(deposito(v, Moneta, {",", "0", "1"}));
+    EXPECT_EQ(boxes.texts().value(1), QStringLiteral("Attenzione!Valore del caveau di 0 €"));
+    EXPECT_EQ(teste().size(), 2);
+    v->close();
 
     // Every Start opens another form.
     QWidget* seconda = lancia();

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
@@ -35,15 +34,6 @@ protected:
         f->show();
         return f;
     }
-    static void tasti(FrmVersamenti& f, const QStringList& nomi) {
-        for (const QString& n : nomi) {
-            QPushButton* b = n == u"Annulla" ? f.tastierino()->tasto(QStringLiteral("CmdCanc"))
-                                             : f.tastierino()->tastoDi(n);
-            ASSERT_TRUE(b) << n.toStdString();
-            ASSERT_TRUE(b->isEnabled()) << n.toStdString();
-            b->click();
-        }
-    }
     // The type chosen, the keys typed and Salva answered Yes.
     void salva(FrmVersamenti& f, int tipo, const QStringList& nomi) {
         f.cmdApparecchio(tipo)->click();
@@ -53,18 +43,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(tasti(f, {"Salva"}));
     }
     static QColor colore(const QPushButton* b) { return b->palette().color(QPalette::Button); }
-    QString registro() {
-        QFile f(inst().path() + QStringLiteral("registro-ricerca.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    void rispondi(const QString& risposta) {
-        QFile f(inst().path() + QStringLiteral("risposta-ricerca.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(risposta.toUtf8());
-    }
-    static void standIn() {
-        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_RICERCA_PROVA), false), com::registration::Done);
-    }
 };
 
 TEST_F(FrmVersamentiTest, TheOpeningShowsTheDesignTextsTheStatusAndTheVaultValue) {

@@ -1,5 +1,13 @@
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
 
+#include "platform/com/objects.h"
+#include "toolkit/keypad/tastierino.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
 namespace tiv::versamenti::test {
 
 namespace {
@@ -63,6 +71,31 @@ QString VersamentiTest::bilancio(qint64 idTesta) {
 
 qint64 VersamentiTest::ultimaTesta() {
     return valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+}
+
+void VersamentiTest::tasti(tastiera::FormTastiera& f, const QStringList& nomi) {
+    for (const QString& n : nomi) {
+        QPushButton* b =
+            n == u"Annulla" ? f.tastierino()->tasto(QStringLiteral("CmdCanc")) : f.tastierino()->tastoDi(n);
+        ASSERT_TRUE(b) << n.toStdString();
+        ASSERT_TRUE(b->isEnabled()) << n.toStdString();
+        b->click();
+    }
+}
+
+void VersamentiTest::standIn() {
+    ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_RICERCA_PROVA), false), com::registration::Done);
+}
+
+QString VersamentiTest::registro() {
+    QFile f(inst().path() + QStringLiteral("registro-ricerca.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void VersamentiTest::rispondi(const QString& risposta) {
+    QFile f(inst().path() + QStringLiteral("risposta-ricerca.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(risposta.toUtf8());
 }
 
 } // namespace tiv::versamenti::test

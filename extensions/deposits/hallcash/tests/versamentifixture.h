@@ -3,6 +3,7 @@
 // The per-machine forms' test company with the bank and vault roles of the account association (Banca
 // "01.01.20", CassaCaveau "01.01.14"), and helpers to lay journal rows and read the VER headers back.
 
+#include "toolkit/keypadform/formtastiera.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
 namespace tiv::versamenti::test {
@@ -30,6 +31,14 @@ protected:
     // Dare and Avere of the header's lines, and its Pos, as "dare|avere|pos".
     QString bilancio(qint64 idTesta);
     qint64 ultimaTesta();
+
+    // The keypad keys of those captions clicked, each enabled ("Annulla" for the clearing key).
+    static void tasti(tastiera::FormTastiera& f, const QStringList& nomi);
+    // The recording stand-in of the search component registered; what it noted at its last search, and the
+    // answer it gives to the next.
+    static void standIn();
+    QString registro();
+    void rispondi(const QString& risposta);
 };
 
 } // namespace tiv::versamenti::test
