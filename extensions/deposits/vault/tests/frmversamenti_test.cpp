@@ -242,13 +242,23 @@ TEST_F(CaveauTest, TwoDepositsOf800FromAVaultOf1000RefuseTheSecondWhateverTheVau
         ASSERT_NO_FATAL_FAILURE(versa(*f, Moneta, {"8", "0", "0"}));
         ASSERT_NO_FATAL_FAILURE(rifiutato(*f, QStringLiteral("200"), QStringLiteral("800"), prima));
 
-        // The posting itself checks again under the registration lock.
-        boxes.clear();
+        // The posting itself checks again under the registration lock, and tells of the refusal only once
+        // the lock is given back.
+        struct DopoLaTransazione : ui::ScriptedMessages {
+            app::ConnectionPtr conn;
+            QList<bool> inTransazione;
+            int showMessage(const ui::MessageRequest& r) override {
+                inTransazione << conn->inTransaction();
+                return ScriptedMessages::showMessage(r);
+            }
+        } avvisi;
+        avvisi.conn = app().prConn();
         versamenti::PostaVersamento posta(app(), varianteCaveau().registrazione);
         EXPECT_EQ(posta.SalvaRegistrazione({0, Oggi, Moneta, Money::fromUnits(800 * Money::Scale),
                                             apparecchigiorno::test::Locale}),
                   versamenti::Esito::Fallita);
-        EXPECT_EQ(boxes.texts(), QStringList{avviso(QStringLiteral("200"))});
+        EXPECT_EQ(avvisi.texts(), QStringList{avviso(QStringLiteral("200"))});
+        EXPECT_EQ(avvisi.inTransazione, QList<bool>{false});
         EXPECT_EQ(depositi(), prima);
         EXPECT_EQ(posta.SalvaRegistrazione({0, Oggi, Moneta, Money::fromUnits(200 * Money::Scale),
                                             apparecchigiorno::test::Locale}),
