@@ -171,6 +171,9 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
 
     const giornale::Firma firma{sys::Clock::now(), app_.User()};
     Esito rifiuto = Esito::Fallita;
+    // Why the registration was refused, told once it has been rolled back: no box while the lock is held.
+    QString avviso;
+    int icona = ui::Information;
     const bool fatto = g.registra([&] {
         qint64 id = v.idTesta;
         if (id > 0) {
@@ -178,7 +181,7 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
             const app::RecordsetPtr testa = app_.OpenRecordSet(
                 QStringLiteral("select * from NoteTeste where id = ") + QString::number(id));
             if (testa->isEOF() || testa->value(QStringLiteral("Chiuso")).toLongLong() != 0) {
-                ui::msgBoxFrom(Libreria, testoChiusaOEliminata(), ui::OkOnly | ui::Information);
+                avviso = testoChiusaOEliminata();
                 rifiuto = Esito::Scaduta;
                 return false;
             }
@@ -186,7 +189,7 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
             if (!linee)
                 return false;
             if (linee->cassa && linee->caveau) {
-                ui::msgBoxFrom(Libreria, testoDueTipi(), ui::OkOnly | ui::Information);
+                avviso = testoDueTipi();
                 rifiuto = Esito::Scaduta;
                 return false;
             }
@@ -208,15 +211,18 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
         if (!g.aggiornaTesta(id, {{QStringLiteral("Pos"), QVariant::fromValue(totale)}}))
             return false;
         if (!bilanciata(app_, id)) {
-            ui::msgBoxFrom(
-                Libreria,
-                QStringLiteral("Il versamento del giorno non risulta bilanciato: nulla è stato salvato."),
-                ui::OkOnly | ui::Critical);
+            avviso =
+                QStringLiteral("Il versamento del giorno non risulta bilanciato: nulla è stato salvato.");
+            icona = ui::Critical;
             return false;
         }
         return true;
     });
-    return fatto ? Esito::Registrata : rifiuto;
+    if (fatto)
+        return Esito::Registrata;
+    if (!avviso.isEmpty())
+        ui::msgBoxFrom(Libreria, avviso, ui::OkOnly | icona);
+    return rifiuto;
 }
 
 } // namespace tiv::versamenti

@@ -2,6 +2,7 @@
 // header and its three lines updated in place, the other writer's headers, closed day headers, corrections,
 // and the refusals.
 
+#include "appobject/tests/avvisifuori.h"
 #include "extensions/deposits/hallcash/postaversamenti.h"
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
 #include "platform/sys/dates.h"
@@ -181,9 +182,14 @@ TEST_F(PostaVersamentiTest, ACorrectionOfAHeaderClosedDeletedOrHoldingBothTypesW
 
     run(QStringLiteral("update NoteTeste set Chiuso = 1, Import = 3 where id = %1").arg(id));
     QStringList prima = tutto();
-    EXPECT_EQ(posta(Oggi, "200", Contanti, id), Esito::Scaduta);
+    {
+        // The refusal is told once the registration has been rolled back, not under the lock.
+        tiv::test::AvvisiFuoriTransazione avvisi(app().prConn());
+        EXPECT_EQ(posta(Oggi, "200", Contanti, id), Esito::Scaduta);
+        EXPECT_EQ(avvisi.texts(), QStringList{testoChiusaOEliminata()});
+        EXPECT_EQ(avvisi.inTransazione, QList<bool>{false});
+    }
     EXPECT_EQ(tutto(), prima);
-    EXPECT_EQ(boxes.texts(), QStringList{testoChiusaOEliminata()});
 
     run(QStringLiteral("update NoteTeste set Chiuso = 0, Import = 0 where id = %1").arg(id));
     ASSERT_EQ(posta(Oggi, "50", Caveau), Esito::Registrata);

@@ -4,6 +4,7 @@
 // a type touched while an entry is open, Cerca through a recording stand-in and Stampa through the real
 // search window, the missing vault account, huge input, the layout of the empty lower row and a grab.
 
+#include "appobject/tests/avvisifuori.h"
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
 #include "extensions/deposits/vault/frmversamenti.h"
 #include "platform/com/objects.h"
@@ -244,15 +245,7 @@ TEST_F(CaveauTest, TwoDepositsOf800FromAVaultOf1000RefuseTheSecondWhateverTheVau
 
         // The posting itself checks again under the registration lock, and tells of the refusal only once
         // the lock is given back.
-        struct DopoLaTransazione : ui::ScriptedMessages {
-            app::ConnectionPtr conn;
-            QList<bool> inTransazione;
-            int showMessage(const ui::MessageRequest& r) override {
-                inTransazione << conn->inTransaction();
-                return ScriptedMessages::showMessage(r);
-            }
-        } avvisi;
-        avvisi.conn = app().prConn();
+        tiv::test::AvvisiFuoriTransazione avvisi(app().prConn());
         versamenti::PostaVersamento posta(app(), varianteCaveau().registrazione);
         EXPECT_EQ(posta.SalvaRegistrazione({0, Oggi, Moneta, Money::fromUnits(800 * Money::Scale),
                                             apparecchigiorno::test::Locale}),
