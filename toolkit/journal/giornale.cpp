@@ -6,6 +6,8 @@
 #include "platform/ui/messages.h"
 #include "toolkit/journal/giornalesql.h"
 
+#include <utility>
+
 namespace tiv::giornale {
 
 namespace {
@@ -118,7 +120,36 @@ bool Giornale::bloccaRegistrazioni() {
     }
 }
 
+AvvisiRinviati::AvvisiRinviati()
+    : dopo_(ui::messageBackend())
+    , installato_(ui::setMessageBackend(this)) {}
+
+AvvisiRinviati::~AvvisiRinviati() {
+    mostra();
+}
+
+int AvvisiRinviati::showMessage(const ui::MessageRequest& request) {
+    if (request.buttons != ui::OkOnly)
+        return dopo_.showMessage(request);
+    rinviati_ << request;
+    return request.defaultAnswer;
+}
+
+QString AvvisiRinviati::askInput(const ui::InputRequest& request) {
+    return dopo_.askInput(request);
+}
+
+void AvvisiRinviati::mostra() {
+    if (!attivo_)
+        return;
+    attivo_ = false;
+    ui::setMessageBackend(installato_);
+    for (const ui::MessageRequest& r : std::exchange(rinviati_, {}))
+        dopo_.showMessage(r);
+}
+
 bool Giornale::registra(const std::function<bool()>& scrittura) {
+    AvvisiRinviati avvisi;
     const app::ConnectionPtr conn = app_.prConn();
     try {
         conn->beginTransaction();

@@ -28,6 +28,7 @@
 
 #include "appobject/applicazione.h"
 #include "platform/sys/money.h"
+#include "platform/ui/messages.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,6 +45,29 @@
 namespace tiv::giornale {
 
 // Causal codes.
+// While it lives, the boxes that only inform (an Ok button alone) are held back and shown, in their order,
+// when `mostra()` is called or the object goes: a registration shows its errors once its transaction has been
+// committed or rolled back, so that no workstation waits on the registration lock while a box waits for the
+// cashier. Questions and prompts go through at once: their answer decides the registration.
+class AvvisiRinviati : public ui::MessageBackend {
+public:
+    AvvisiRinviati();
+    ~AvvisiRinviati() override;
+    AvvisiRinviati(const AvvisiRinviati&) = delete;
+    AvvisiRinviati& operator=(const AvvisiRinviati&) = delete;
+
+    int showMessage(const ui::MessageRequest& request) override;
+    QString askInput(const ui::InputRequest& request) override;
+    // Puts the previous backend back and shows what was held back.
+    void mostra();
+
+private:
+    ui::MessageBackend& dopo_;                 // where the boxes go: the backend in place before this one
+    ui::MessageBackend* installato_ = nullptr; // what setMessageBackend gave back, put back by mostra()
+    QList<ui::MessageRequest> rinviati_;
+    bool attivo_ = true;
+};
+
 namespace causale {
 inline const QString Acc = QStringLiteral("ACC");
 inline const QString Ref = QStringLiteral("REF");
@@ -169,7 +193,8 @@ public:
 
     // Runs a registration: begins the transaction on prConn(), takes the registration lock, runs
     // `scrittura` and commits when it gives true; otherwise, or when a step throws, rolls everything back
-    // (the failing step has shown its message). True once committed.
+    // (the failing step has shown its message). True once committed. Boxes that only inform, shown while
+    // the transaction is open, appear once it has ended (see AvvisiRinviati).
     bool registra(const std::function<bool()>& scrittura);
 
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.

@@ -100,6 +100,7 @@ QString ServizioLibro::letterale(QDate giorno) {
 
 ServizioLibro::Esito ServizioLibro::transazione(const std::function<bool()>& corpo,
                                                 const std::function<void(const Error&)>& errore) {
+    giornale::AvvisiRinviati avvisi;
     const app::ConnectionPtr cn = app_.prConn();
     std::optional<Error> fallito;
     bool fatto = false;
@@ -124,6 +125,7 @@ ServizioLibro::Esito ServizioLibro::transazione(const std::function<bool()>& cor
             // The connection is gone: nothing was committed.
         }
     }
+    avvisi.mostra();
     if (fallito) {
         errore(*fallito);
         return Esito::Fallito;

@@ -4,6 +4,7 @@
 #include "toolkit/journal/giornale.h"
 
 #include "appobject/tests/appfixture.h"
+#include "appobject/tests/avvisifuori.h"
 #include "appobject/translator/traducisql.h"
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
@@ -423,6 +424,33 @@ TEST_F(GiornaleTest, TheRegistrationLockIsTakenInsideTheTransactionOnly) {
     cn->rollback();
     EXPECT_EQ(contate(), QString());
     EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+// A registration's error boxes come once its transaction has ended, in their order, so that the lock is not
+// held while a box waits; a question is asked at once, as its answer decides the registration.
+TEST_F(GiornaleTest, ARegistrationsBoxesComeAfterItsTransactionAndQuestionsAtOnce) {
+    tiv::test::AvvisiFuoriTransazione avvisi(app().prConn());
+    avvisi.answer(ui::No);
+    EXPECT_FALSE(g->registra([&] {
+        // a failing statement, reported by the application object
+        if (!g->aggiornaTesta(123456, {{QStringLiteral("NonEsiste"), 1}})) {
+            ui::msgBoxFrom(QStringLiteral("TivConteggi"), QStringLiteral("Domanda?"), ui::YesNo);
+            ui::msgBoxFrom(QStringLiteral("TivConteggi"), QStringLiteral("Nulla salvato."));
+        }
+        return false;
+    }));
+    ASSERT_EQ(avvisi.texts().size(), 3);
+    EXPECT_EQ(avvisi.texts().at(0), QStringLiteral("Domanda?"));
+    EXPECT_EQ(avvisi.texts().at(2), QStringLiteral("Nulla salvato."));
+    EXPECT_EQ(avvisi.inTransazione, (QList<bool>{true, false, false}));
+    EXPECT_EQ(avvisi.box(0).answer, ui::No);
+
+    // A step that throws: its message too comes after the rollback; the boxes go back to the test's.
+    EXPECT_FALSE(g->registra([]() -> bool { throw Error::standard(err::ObjectNotSet); }));
+    EXPECT_EQ(avvisi.inTransazione.size(), 4);
+    EXPECT_FALSE(avvisi.inTransazione.last());
+    ui::msgBox(QStringLiteral("dopo"));
+    EXPECT_EQ(avvisi.texts().last(), QStringLiteral("dopo"));
 }
 
 TEST(GiornaleBlocco, TheLockRowIsUpdatedOnEveryEngineWithAnUpdateLockOnSqlServer) {
