@@ -40,7 +40,6 @@ Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistr
 
     const giornale::Firma firma; // now, the application's user
     bool chiusa = false;
-    std::optional<Money> oltre; // the balance that refused the amount
     qint64 id = v.id;
     const bool fatto = g.registra([&] {
         if (reg_.limite) {
@@ -49,7 +48,7 @@ Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistr
             if (!saldo)
                 return false;
             if (v.importo > *saldo) {
-                oltre = saldo;
+                rifiutaOltreSaldo(*saldo);
                 return false;
             }
         }
@@ -87,9 +86,6 @@ Esito PostaVersamento::SalvaRegistrazione(const Versamento& v, qint64* idRegistr
             *idRegistrato = id;
         return Esito::Registrata;
     }
-    // Told once the registration has been rolled back, so that no workstation waits on the lock meanwhile.
-    if (oltre)
-        rifiutaOltreSaldo(*oltre);
     return chiusa ? Esito::Chiusa : Esito::Fallita;
 }
 

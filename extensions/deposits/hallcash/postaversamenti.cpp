@@ -171,9 +171,6 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
 
     const giornale::Firma firma{sys::Clock::now(), app_.User()};
     Esito rifiuto = Esito::Fallita;
-    // Why the registration was refused, told once it has been rolled back: no box while the lock is held.
-    QString avviso;
-    int icona = ui::Information;
     const bool fatto = g.registra([&] {
         qint64 id = v.idTesta;
         if (id > 0) {
@@ -181,7 +178,7 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
             const app::RecordsetPtr testa = app_.OpenRecordSet(
                 QStringLiteral("select * from NoteTeste where id = ") + QString::number(id));
             if (testa->isEOF() || testa->value(QStringLiteral("Chiuso")).toLongLong() != 0) {
-                avviso = testoChiusaOEliminata();
+                ui::msgBoxFrom(Libreria, testoChiusaOEliminata(), ui::OkOnly | ui::Information);
                 rifiuto = Esito::Scaduta;
                 return false;
             }
@@ -189,7 +186,7 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
             if (!linee)
                 return false;
             if (linee->cassa && linee->caveau) {
-                avviso = testoDueTipi();
+                ui::msgBoxFrom(Libreria, testoDueTipi(), ui::OkOnly | ui::Information);
                 rifiuto = Esito::Scaduta;
                 return false;
             }
@@ -211,18 +208,15 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
         if (!g.aggiornaTesta(id, {{QStringLiteral("Pos"), QVariant::fromValue(totale)}}))
             return false;
         if (!bilanciata(app_, id)) {
-            avviso =
-                QStringLiteral("Il versamento del giorno non risulta bilanciato: nulla è stato salvato.");
-            icona = ui::Critical;
+            ui::msgBoxFrom(
+                Libreria,
+                QStringLiteral("Il versamento del giorno non risulta bilanciato: nulla è stato salvato."),
+                ui::OkOnly | ui::Critical);
             return false;
         }
         return true;
     });
-    if (fatto)
-        return Esito::Registrata;
-    if (!avviso.isEmpty())
-        ui::msgBoxFrom(Libreria, avviso, ui::OkOnly | icona);
-    return rifiuto;
+    return fatto ? Esito::Registrata : rifiuto;
 }
 
 } // namespace tiv::versamenti
