@@ -531,6 +531,8 @@ bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
 }
 
 // Two active change machines with a few movements of money put in and taken out, when the company has none.
+// The movements are history: each belongs to a closed CAM header of its day, so that no posting of the new
+// demo takes it as pending.
 bool fillDemoChangeMachines(QSqlDatabase& db, QString* error) {
     const int machines =
         count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi WHERE TipologiaIncasso = 2"), {}, error);
@@ -548,26 +550,38 @@ bool fillDemoChangeMachines(QSqlDatabase& db, QString* error) {
                    QString::fromLatin1(demoUser)},
                   error))
             return false;
-    // Machine, days before today, coins and notes put in, coins and notes taken out.
+    // Machine, days before today, coins and notes put in, coins and notes taken out, and what the machine
+    // gained (its header's total).
     const struct {
         int machine, daysAgo;
-        const char *coinsIn, *notesIn, *coinsOut, *notesOut;
-    } movements[] = {{2001, 6, "300", "200", "0", "0"},
-                     {2001, 3, "50", "0", "0", "120"},
-                     {2002, 5, "250", "0", "0", "0"},
-                     {2002, 1, "0", "0", "12.5", "0"}};
+        const char *coinsIn, *notesIn, *coinsOut, *notesOut, *net;
+    } movements[] = {{2001, 6, "300", "200", "0", "0", "500"},
+                     {2001, 3, "50", "0", "0", "120", "-70"},
+                     {2002, 5, "250", "0", "0", "0", "250"},
+                     {2002, 1, "0", "0", "12.5", "0", "-12.5"}};
     const QDate today = QDate::currentDate();
-    for (const auto& m : movements)
+    for (const auto& m : movements) {
+        const QString day = today.addDays(-m.daysAgo).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        if (!exec(db,
+                  QStringLiteral(
+                      "INSERT INTO NoteTeste (CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, "
+                      "Chiuso, Import, cambiamonete, iddata, IdOperatore) VALUES ('CAM', ?, '1', "
+                      "'Ludora', 1, 0, ?, ?, ?)"),
+                  {day, QString::fromLatin1(m.net), now(), QString::fromLatin1(demoUser)}, error))
+            return false;
+        const int header = count(db, QStringLiteral("SELECT MAX(id) FROM NoteTeste"), {}, error);
+        if (header < 0)
+            return false;
         if (!exec(db,
                   QStringLiteral("INSERT INTO NoteCambiamonete (DataOperazione, iddata, idoperatore, "
                                  "LinkCambiamonete, CaricoMonete, CaricoCarta, ScaricoMonete, ScaricoCarta, "
-                                 "IdTesta) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {today.addDays(-m.daysAgo).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), now(),
-                   QString::fromLatin1(demoUser), m.machine, QString::fromLatin1(m.coinsIn),
+                                 "IdTesta) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {day, now(), QString::fromLatin1(demoUser), m.machine, QString::fromLatin1(m.coinsIn),
                    QString::fromLatin1(m.notesIn), QString::fromLatin1(m.coinsOut),
-                   QString::fromLatin1(m.notesOut)},
+                   QString::fromLatin1(m.notesOut), header},
                   error))
             return false;
+    }
     return true;
 }
 
@@ -937,7 +951,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
         result.companyCodes << demo.code;
     }
     for (const CompanyOptions& company : options.companies) {
-        if (!makeCompany(f, company, false, nullptr, error))
+        if (!makeCompany(f, company, company.demoHall, nullptr, error))
             return std::nullopt;
         result.companyCodes << company.code;
     }

@@ -19,6 +19,7 @@ struct CompanyOptions {
     QString file;             // SQLite company: file name under database/; <code>.mdb when empty
     QString connectionString; // MySQL ODBC connection string: the company lives on that server instead
     QList<UserOptions> users;
+    bool demoHall = false; // filled with the demo's hall, as the demo company is (on any engine)
 };
 
 struct InstallationOptions {

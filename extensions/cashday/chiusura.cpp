@@ -4,6 +4,7 @@
 #include "extensions/cashday/prechiusura.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
+#include "platform/ui/messages.h"
 #include "toolkit/journal/giornale.h"
 #include "toolkit/journal/giornalesql.h"
 
@@ -26,11 +27,29 @@ QString testaCaveau(qint64 idGiorno) {
 }
 
 // Writes the vault entry: the closing's header (found or added), the log row with the amount as shown,
-// and the header's two lines with the amount rounded to the cent.
-bool registraCaveau(app::ApplicazioneInterface& app, giornale::Giornale& g, const RigaChiusura& r) {
+// and the header's two lines with the amount rounded to the cent. An entry that would leave the vault
+// below 0 is refused first (`scoperto`): the vault's account (CassaCaveau) is read as the vault deposits
+// read it, Dare − Avere of its lines dated up to the closing date, the closing's own header left out.
+bool registraCaveau(app::ApplicazioneInterface& app, giornale::Giornale& g, const RigaChiusura& r,
+                    bool& scoperto) {
     const app::RecordsetPtr rs = app.OpenRecordSet(testaCaveau(r.idGiorno));
     if (!rs)
         return false;
+    const Money importo = r.banconote.rounded(2);
+    const auto caveau =
+        g.saldoConto(r.contoCaveau, r.data, rs->isEOF() ? 0 : rs->value(QStringLiteral("id")).toLongLong());
+    if (!caveau)
+        return false;
+    // Notes into the vault never leave it short; notes taken out of it (fewer notes than the fund) may not
+    // take more than it holds.
+    if (importo < Money() && *caveau + importo < Money()) {
+        ui::msgBoxFrom(QString::fromLatin1(Libreria),
+                       QStringLiteral("Attenzione!Valore del caveau di ") + caveau->toText() +
+                           QStringLiteral(" €"),
+                       ui::OkOnly | ui::Critical, QStringLiteral("Caveau"));
+        scoperto = true;
+        return false;
+    }
     std::optional<qint64> idTesta;
     if (rs->isEOF()) {
         idTesta = g.aggiungiTesta({giornale::causale::Cav, r.data, r.idGiorno, {}, {}});
@@ -54,7 +73,6 @@ bool registraCaveau(app::ApplicazioneInterface& app, giornale::Giornale& g, cons
     voce.descrizione = QStringLiteral("Variazione Valore Caveau");
     if (!g.aggiungiLog(voce))
         return false;
-    const Money importo = r.banconote.rounded(2);
     const Money assoluto = importo < Money() ? -importo : importo;
     const bool versa = Money() < importo;
     const QList<giornale::Riga> righe = {
@@ -111,8 +129,13 @@ EsitoChiusura SalvaChiusura(app::ApplicazioneInterface& app, const RigaChiusura&
             esito = EsitoChiusura::Cambiata;
             return false;
         }
-        if (!r.banconote.isZero() && !registraCaveau(app, g, r))
+        bool scoperto = false;
+        if (!r.banconote.isZero() && !registraCaveau(app, g, r, scoperto)) {
+            // The refusal's box comes once the registration is rolled back.
+            if (scoperto)
+                esito = EsitoChiusura::Scoperto;
             return false;
+        }
         QList<qint64> ids;
         for (const Acconto& a : r.acconti)
             ids << a.id;

@@ -4,7 +4,8 @@
 // closing date; its save, in one registration under the registration lock, writes the vault entry of the
 // notes taken into the vault (a CAV header tied to the cash day by Import, its log row and its two lines),
 // closes exactly the advances counted and marks the day closed. It reads the day and the advances again
-// first, and writes nothing when they are no longer what the operator saw.
+// first, and writes nothing when they are no longer what the operator saw, or when the vault entry would take
+// out of the vault more than its account holds.
 
 #include "appobject/applicazione.h"
 #include "platform/sys/money.h"
@@ -45,6 +46,7 @@ enum class EsitoChiusura {
     Salvata,
     NonAperto, // the day is no longer open and pre-closed: nothing written, the window loads again
     Cambiata,  // the advances changed since they were read: nothing written
+    Scoperto,  // the notes taken out of the vault are more than it holds: refused, nothing written
     Fallita,   // a statement failed: rolled back, its error shown
 };
 

@@ -1,6 +1,7 @@
 #include "extensions/cashday/frmchiusura.h"
 
 #include "extensions/cashday/conteggi.h"
+#include "extensions/cashday/prechiusura.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
@@ -89,6 +90,7 @@ FrmChiusura::FrmChiusura(toolkit::ValoriEstensione& valori, Comando comando, QWi
     monetaPrechiusura_ = cifra("MonetaPrechiusura");
     monetaAcconti_ = cifra("MonetaAcconti");
     totMoneta_ = cifra("TotMoneta");
+    fondoCassa_ = cifra("FondoCassa");
     banconoteGiorno_ = cifra("BanconoteGiorno");
     posGiorno_ = cifra("PosGiorno");
     incassoTotale_ = cifra("IncassoTotale");
@@ -104,12 +106,15 @@ FrmChiusura::FrmChiusura(toolkit::ValoriEstensione& valori, Comando comando, QWi
     griglia->addWidget(linea, 3, 0, 1, 2);
     griglia->addWidget(didascalia("Totale Moneta :"), 4, 0);
     griglia->addWidget(totMoneta_, 4, 1);
-    griglia->addWidget(didascalia("Banconote da Versare in Caveau:"), 5, 0);
-    griglia->addWidget(banconoteGiorno_, 5, 1);
-    griglia->addWidget(didascalia("Pos del Giorno :"), 6, 0);
-    griglia->addWidget(posGiorno_, 6, 1);
-    griglia->addWidget(didascalia("Incasso Totale del giorno :"), 7, 0);
-    griglia->addWidget(incassoTotale_, 7, 1);
+    // The notes over the day's fund go into the vault.
+    griglia->addWidget(didascalia("Valore Fondo cassa:"), 5, 0);
+    griglia->addWidget(fondoCassa_, 5, 1);
+    griglia->addWidget(didascalia("Banconote da Versare in Caveau:"), 6, 0);
+    griglia->addWidget(banconoteGiorno_, 6, 1);
+    griglia->addWidget(didascalia("Pos del Giorno :"), 7, 0);
+    griglia->addWidget(posGiorno_, 7, 1);
+    griglia->addWidget(didascalia("Incasso Totale del giorno :"), 8, 0);
+    griglia->addWidget(incassoTotale_, 8, 1);
     colonna->addLayout(griglia);
 
     auto* caveau = new QGroupBox(QStringLiteral("Caveau"), dati);
@@ -260,7 +265,9 @@ void FrmChiusura::mostraGiorno(data::Recordset& giorno, const QList<Acconto>& ac
     acconti_ = acconti;
     monetaPrechiusura_->setText(v("ChiusuraMoneteContate").toText());
     monetaAcconti_->setText(totaleAcconti(acconti).toText());
-    banconoteGiorno_->setText((v("ChiusuraDenaroContato") - v("FondoCassa")).toText());
+    const Money fondo = fondoDelGiorno(app(), giorno);
+    fondoCassa_->setText(fondo.toText());
+    banconoteGiorno_->setText((v("ChiusuraDenaroContato") - fondo).toText());
     posGiorno_->setText(v("valorePos").toText());
     incassoTotale_->setText((v("valorePos") + importoDi(banconoteGiorno_->text())).toText());
     totMoneta_->setText((importoDi(monetaPrechiusura_->text()) + importoDi(monetaAcconti_->text())).toText());
@@ -279,7 +286,9 @@ void FrmChiusura::mostraUltima() {
             monetaAcconti_->setText(v("ValoreAcconti").toText());
             totMoneta_->setText(
                 (importoDi(monetaPrechiusura_->text()) + importoDi(monetaAcconti_->text())).toText());
-            banconoteGiorno_->setText((v("ChiusuraDenaroContato") - v("FondoCassa")).toText());
+            const Money fondo = fondoDelGiorno(app(), riga);
+            fondoCassa_->setText(fondo.toText());
+            banconoteGiorno_->setText((v("ChiusuraDenaroContato") - fondo).toText());
             posGiorno_->setText(v("valorePos").toText());
             incassoTotale_->setText((v("valorePos") + importoDi(banconoteGiorno_->text())).toText());
             // Disabled first, so that showing the closing's date does not load again.
@@ -349,6 +358,7 @@ void FrmChiusura::CmdSalva_Click() {
         AggiornaValoreCaveau();
         mostraCambiate();
         return;
+    case EsitoChiusura::Scoperto:
     case EsitoChiusura::Fallita:
         return;
     }

@@ -66,6 +66,7 @@ private:
     QLabel* monetaPrechiusura_ = nullptr;
     QLabel* monetaAcconti_ = nullptr;
     QLabel* totMoneta_ = nullptr;
+    QLabel* fondoCassa_ = nullptr;
     QLabel* banconoteGiorno_ = nullptr;
     QLabel* posGiorno_ = nullptr;
     QLabel* incassoTotale_ = nullptr;

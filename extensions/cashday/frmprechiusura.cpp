@@ -119,6 +119,7 @@ QWidget* FrmPreChiusura::paginaRiepilogo() {
     versamentoRefill_ = figura("VersamentoRefill", QStringLiteral("0"), pagina);
     versamentoBanca_ = figura("VersamentoBanca", QStringLiteral("0"), pagina);
     versamentoCambiamonete_ = figura("VersamentoCambiamonete", QStringLiteral("0"), pagina);
+    fondoCassa_ = figura("FondoCassa", QStringLiteral("0"), pagina);
     txtDataApertura_ = selettoreData("txtDataApertura", pagina);
     const auto testo = [pagina](const char* t) { return etichetta(QString::fromUtf8(t), pagina); };
     righe(griglia, {{testo("Riepilogo movimentazioni dal:"), dataApertura_},
@@ -126,6 +127,7 @@ QWidget* FrmPreChiusura::paginaRiepilogo() {
                     {testo("Importo Refill :"), versamentoRefill_},
                     {testo("Versamenti in banca :"), versamentoBanca_},
                     {testo("Refill Cambiamonete :"), versamentoCambiamonete_},
+                    {testo("Valore Fondo cassa:"), fondoCassa_},
                     {testo("Data prechiusura di cassa :"), txtDataApertura_}});
     colonna->addLayout(griglia);
     colonna->addStretch(1);
@@ -218,7 +220,6 @@ void FrmPreChiusura::carica() {
     const auto passo = passoCaricamento;
     giornale::Giornale g(app_, Lib);
     iniziaCaricamento(this, app_, txtDataApertura_, *fasi_, labAgente_);
-    passo([&] { fondo_ = g.fondoInVigore().value_or(Money()); });
     std::optional<giornale::GiornoCassa> aperto;
     passo([&] { aperto = g.giornoAperto(); });
     if (!aperto || aperto->id == 0) {
@@ -235,6 +236,9 @@ void FrmPreChiusura::carica() {
             throw Error(ErroreUsoNull, QStringLiteral("Uso non valido di Null"));
         aperturaMoneta_ = giornale::denaro(moneta);
     });
+    // The difference counts the fund the day was opened with.
+    passo([&] { fondo_ = fondoDelGiorno(app_, *aperto->riga); });
+    fondoCassa_->setText(fondo_.toText());
     if (aperto->preChiusura) {
         mostraPreChiusura(*aperto);
         return;

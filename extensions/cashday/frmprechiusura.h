@@ -97,6 +97,7 @@ private:
     QLabel* versamentoRefill_ = nullptr;
     QLabel* versamentoBanca_ = nullptr;
     QLabel* versamentoCambiamonete_ = nullptr;
+    QLabel* fondoCassa_ = nullptr;
     QDateEdit* txtDataApertura_ = nullptr;
     std::array<tastierino::Tastierino*, 2> tastierini_{};
     std::array<QLabel*, 2> labApparecchio_{};

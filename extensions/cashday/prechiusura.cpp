@@ -56,6 +56,20 @@ bool perId(app::ApplicazioneInterface& app, const QString& statement, const QLis
     return true;
 }
 
+Money fondoDelGiorno(app::ApplicazioneInterface& app, data::Recordset& giorno) {
+    for (const char* colonna : {"AperturaFondoCassa", "FondoCassa"}) {
+        const QVariant fondo = giorno.value(QString::fromLatin1(colonna));
+        if (!fondo.isNull())
+            return denaro(fondo);
+    }
+    const QDate data = giornale::giornoDi(giorno.value(QStringLiteral("Data")));
+    const app::RecordsetPtr rs = app.OpenRecordSet(
+        QStringLiteral("select FondoCassa from FondoCassa where ") +
+        giornale::sql::finoAl(QStringLiteral("DataVariazione"), data.isValid() ? data : sys::Clock::today()) +
+        QStringLiteral(" order by DataVariazione desc, id desc"));
+    return rs && !rs->isEOF() ? denaro(rs->value(QStringLiteral("FondoCassa"))) : Money();
+}
+
 void mostraMancaApertura() {
     ui::msgBoxFrom(QString::fromLatin1(Libreria),
                    QStringLiteral("Attenzione!! Deve essere fatta una nuova apertura in quanto tutte le "

@@ -7,6 +7,7 @@
 // day and the figures again first, and writes nothing when they are no longer the ones the operator saw.
 
 #include "appobject/applicazione.h"
+#include "platform/data/recordset.h"
 #include "platform/sys/money.h"
 
 #include <QDate>
@@ -61,6 +62,13 @@ struct EsitoSalvataggio {
     EsitoPreChiusura esito = EsitoPreChiusura::Fallita;
     FigurePreChiusura nuove; // the figures found, when they changed
 };
+
+// The day's fund, the one its opening stored: AperturaFondoCassa (the fund dialog's figure, or the fund in
+// force at the opening when the dialog was not used). A row without it falls back on the fund in force that
+// the opening stored beside it (FondoCassa), and a row without either on the FondoCassa record in force on
+// the day's date (0 without one). The pre-closing's difference and the closing's notes into the vault both
+// count it. A failing statement shows its message; the fund then counts 0.
+Money fondoDelGiorno(app::ApplicazioneInterface& app, data::Recordset& giorno);
 
 // The box of a load or a save that finds no open day, and of a day already pre-closed.
 void mostraMancaApertura();

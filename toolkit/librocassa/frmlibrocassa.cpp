@@ -324,6 +324,7 @@ void FrmLibroCassa::creaCassa() {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setEnabled(false);
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this] { digitato_ = true; });
         icona(indice, cima);
         return e;
     };
@@ -803,6 +804,7 @@ void FrmLibroCassa::NuovaRegistrazione(const QString& pulsante) {
         CmdSalva->setEnabled(true);
         CmdAnnulla->setEnabled(true);
         txtNotaCassa->setEnabled(true);
+        digitato_ = false;
         dopoNuovaRegistrazione(nr.nome);
         return;
     }
@@ -831,6 +833,7 @@ QDate FrmLibroCassa::dataCompetenza() {
 void FrmLibroCassa::CmdAnnulla_Click() {
     impostaDataCassa(competenza(app()));
     esciDaRegistrazione(true);
+    digitato_ = false;
     for (QLineEdit* c : campiImporto())
         c->setText(QStringLiteral("0"));
     if (!libro_.notaSempre)
@@ -841,8 +844,11 @@ void FrmLibroCassa::CmdAnnulla_Click() {
 }
 
 void FrmLibroCassa::CmdSalva_Click() {
-    if (txtPresenti && !libro_.chiusuraVuota && importoVuoto(txtCassa->text()) &&
-        importoVuoto(txtPagati->text()) && importoVuoto(txtPresenti->text())) {
+    // Nothing typed is no closing; a book that takes a closing of zeros takes them typed.
+    const QList<QLineEdit*> campi = campiImporto();
+    const bool zeri =
+        std::all_of(campi.begin(), campi.end(), [](const QLineEdit* c) { return importoVuoto(c->text()); });
+    if (zeri && (!libro_.chiusuraVuota || !digitato_)) {
         ui::msgBoxFrom(
             libreria(),
             QStringLiteral("Nessun dato inserito, non è possibile salvare una registrazione vuota."),
@@ -915,6 +921,7 @@ void FrmLibroCassa::TivCalc4_Salva() {
         campo = txtPresenti;
     if (campo) {
         campo->setText(testo);
+        digitato_ = true;
         // The focus goes to the next enabled control of the chain.
         for (qsizetype i = catena.indexOf(campo) + 1; i < catena.size(); ++i)
             if (catena.at(i)->isEnabled()) {
@@ -951,7 +958,9 @@ void FrmLibroCassa::campoLostFocus(QLineEdit* campo) {
     campo->setText(t.testo);
     if (!t.ok)
         ui::msgBoxFrom(libreria(), messaggioImporto(digitato), ui::Exclamation);
-    CalcolaDifferenza();
+    // An entry with nothing typed yet works nothing out: no figure is proposed from an empty field.
+    if (digitato_)
+        CalcolaDifferenza();
 }
 
 bool FrmLibroCassa::eventFilter(QObject* oggetto, QEvent* evento) {

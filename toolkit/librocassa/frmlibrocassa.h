@@ -137,6 +137,8 @@ private:
     std::map<QString, QWidget*> posati_;
     std::map<QString, QTreeWidget*> liste_;
     std::map<QString, int> colonneImpostate_;
+    // The operator typed into an amount field (or filled one from the calculator) since the entry began.
+    bool digitato_ = false;
 
 protected:
     // The list control of that name.

@@ -165,6 +165,7 @@ Libro libroBar() {
                 {QStringLiteral("txtCassa"), QStringLiteral("txtPagati")}}};
     l.etichettaPagati = QStringLiteral("Corrispettivi :");
     l.etichettaDifferenza = QStringLiteral("Differenze di cassa :");
+    l.chiusuraVuota = true;
     l.chiusure = {QStringLiteral("ListaCassa"),
                   QStringLiteral("BA3"),
                   {data(), campo("Corrispettivi", 1100, true, "TotUscite"),

@@ -108,7 +108,7 @@ struct Libro {
     bool venduti = false;          // LabVenduti, with Image2(5), under the amount fields
     bool notaSempre = false;       // the note enabled at open; Annulla keeps its text
     bool annullaDopoSalva = false; // a confirmed save leaves CmdAnnulla enabled
-    bool chiusuraVuota = false;    // a closing of zeros is saved like any other
+    bool chiusuraVuota = false;    // a closing of typed zeros is saved like any other
     bool guardiaCassa = true;      // a Null cash role leaves the balances as they are
 };
 

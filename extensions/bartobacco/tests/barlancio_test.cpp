@@ -196,6 +196,71 @@ TEST_F(BarLancio, APurchaseADepositAndATobaccoClosingFromTheLauncherArePostedCol
     f->close();
 }
 
+TEST_F(BarLancio, AClosingSavedWithNothingTypedIsRefusedAndMovesNoMoney) {
+    static const int gratta =
+        com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivGrattaEVinci.so"), false);
+    ASSERT_EQ(gratta, com::registration::Done);
+    // Each book's cash holds 1000 and its goods 5000.
+    saldoIniziale(QStringLiteral("1000"));
+    saldiTabacchi(QStringLiteral("1000"), QStringLiteral("5000"));
+    registrazione(QStringLiteral("INI"), Oggi.addDays(-10), {}, {}, QStringLiteral("07.01.01"),
+                  QStringLiteral("09.09.09"), QStringLiteral("1000"));
+    registrazione(QStringLiteral("INI"), Oggi.addDays(-10), {}, {}, QStringLiteral("07.01.02"),
+                  QStringLiteral("09.09.09"), QStringLiteral("5000"));
+    struct Caso {
+        const char *codice, *finestra, *nuova, *chiusura, *differenza;
+    };
+    const Caso casi[] = {
+        {"BAR", "FrmBar", "CmdNuovoConteggio", "BA3", "BA4"},
+        {"TABACCHI", "FrmTabacchi", "CmdNuovoConteggio", "TB3", "TB4"},
+        {"TABACCHI", "FrmTabacchi", "CmdNuovoConteggioCassa", "TB3", "TB4"},
+        {"GRATTAEVINCI", "FrmGrattaVinci", "CmdNuovoConteggio", "GV3", "GV4"},
+    };
+    const QString righeScritte = QStringLiteral("select count(*) from NoteRighe");
+    const QString prima = valore(righeScritte);
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::string(k.codice) + " " + k.nuova);
+        QWidget* f = lancia(k.codice, k.finestra);
+        ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
+        pulsante(f, "Cassa");
+        ASSERT_TRUE(c(f, QStringLiteral("FrmCassa"))->isVisible());
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        clic(f, k.nuova);
+        QWidget* primo = QApplication::focusWidget();
+        ASSERT_TRUE(primo && primo->inherits("QLineEdit"));
+        // The cashier clicks Salva at once: the first field loses the focus to the button.
+        boxes.clear();
+        boxes.answer(ui::No);
+        QTest::mouseClick(c<QPushButton>(f, QStringLiteral("CmdSalva")), Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral(
+                      "Nessun dato inserito, non è possibile salvare una registrazione vuota.")});
+        EXPECT_EQ(boxes.box(0).title, QStringLiteral("Attenzione!"));
+        // Nothing was proposed from the empty fields, and nothing written.
+        for (const char* campo : {"txtCassa", "txtPagati", "txtPresenti"}) {
+            if (QLineEdit* b = f->findChild<QLineEdit*>(QLatin1String(campo))) {
+                EXPECT_EQ(Money::parse(b->text()).value_or(m("1")), Money())
+                    << campo << " " << b->text().toStdString();
+            }
+        }
+        EXPECT_EQ(etichetta(f, "LabDifferenza"), QStringLiteral("0"));
+        EXPECT_TRUE(c(f, QStringLiteral("CmdSalva"))->isEnabled());
+        for (const char* causale : {k.chiusura, k.differenza})
+            EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale='%1'")
+                                 .arg(QLatin1String(causale))),
+                      QStringLiteral("0"))
+                << causale;
+        EXPECT_EQ(valore(righeScritte), prima);
+        f->close();
+        delete f;
+    }
+    EXPECT_EQ(saldo(Cassa), QStringLiteral("1000"));
+    EXPECT_EQ(saldo(librocassa::test::ContoCassaTabacchi), QStringLiteral("1000"));
+    EXPECT_EQ(saldo(librocassa::test::ContoMonopolio), QStringLiteral("5000"));
+    EXPECT_EQ(saldo("07.01.01"), QStringLiteral("1000"));
+}
+
 TEST_F(BarLancio, TwoWorkstationsPostingDepositsAtOnceLoseNothing) {
     constexpr int Ciascuna = 25;
     std::vector<std::unique_ptr<QProcess>> postazioni;

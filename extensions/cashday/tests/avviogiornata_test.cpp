@@ -1,7 +1,11 @@
 // One whole cash day from the shell: the start's opening check opens the opening, a withdrawal through the
 // maintenance menu and the other writers' entries, the pre-closing and the closing from the cash menu, then
-// the three undo paths back to the day before. The tables and the vault are checked after every step.
+// the three undo paths back to the day before. The tables and the vault are checked after every step. Then
+// the day's fund typed at the opening, counted by the pre-closing and the closing, and a closing refused
+// because it would take more notes out of the vault than it holds.
 
+#include "appobject/tests/avvisifuori.h"
+#include "extensions/cashday/frmfondocassa.h"
 #include "extensions/cashday/tests/aperturafixture.h"
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
@@ -10,6 +14,7 @@
 #include "shell/shell.h"
 #include "shell/window/frmmenuprincipale.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/journal/giornalesql.h"
 #include "toolkit/keypad/tastierino.h"
 
 #include <QApplication>
@@ -84,6 +89,19 @@ protected:
         lancia("CASSA", 1);
         return aperta("FrmArchivi", "CmdChiusura");
     }
+    // The opening shown, its coins 150 counted, dated today and saved.
+    void salvaApertura(FrmApertura* apertura) {
+        premi(apertura, QStringLiteral("CmdAvanti"));
+        for (const char* nome : {"Cmd1", "Cmd5", "Cmd0"})
+            premi(apertura, apertura->tastierino()->nomeDi(QString::fromLatin1(nome)));
+        apertura->findChild<QDateEdit*>(QStringLiteral("txtDataApertura"))->setDate(Oggi);
+        premi(apertura, QStringLiteral("CmdAvanti"));
+        boxes.clear();
+        boxes.answer({ui::Yes, ui::Ok});
+        premi(apertura, QStringLiteral("CmdAvanti"));
+        ASSERT_EQ(boxes.texts().last(), QStringLiteral("Salvataggio effettuato"));
+        QTRY_VERIFY(aperta("FrmApertura") == nullptr);
+    }
     // The journal: "code|Chiuso|Import" of every header by id, "=" after a header whose lines balance.
     QStringList giornale() {
         QStringList out;
@@ -129,16 +147,7 @@ TEST_F(GiornataCassa, OneWholeCashDayAndBackFromTheShell) {
     ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Vuoi effettuare l'apertura?")});
     QTRY_VERIFY(aperta("FrmApertura") != nullptr);
     auto* apertura = static_cast<FrmApertura*>(aperta("FrmApertura"));
-    premi(apertura, QStringLiteral("CmdAvanti"));
-    for (const char* nome : {"Cmd1", "Cmd5", "Cmd0"})
-        premi(apertura, apertura->tastierino()->nomeDi(QString::fromLatin1(nome)));
-    apertura->findChild<QDateEdit*>(QStringLiteral("txtDataApertura"))->setDate(Oggi);
-    premi(apertura, QStringLiteral("CmdAvanti"));
-    boxes.clear();
-    boxes.answer({ui::Yes, ui::Ok});
-    premi(apertura, QStringLiteral("CmdAvanti"));
-    ASSERT_EQ(boxes.texts().last(), QStringLiteral("Salvataggio effettuato"));
-    QTRY_VERIFY(aperta("FrmApertura") == nullptr);
+    ASSERT_NO_FATAL_FAILURE(salvaApertura(apertura));
     const qint64 oggi = valore(QStringLiteral("select max(id) as n from chiusure")).toLongLong();
     ASSERT_NE(oggi, ieri);
     const QStringList dopoApertura = giornale();
@@ -291,6 +300,149 @@ TEST_F(GiornataCassa, OneWholeCashDayAndBackFromTheShell) {
     EXPECT_EQ(giornale(), aperto);
     EXPECT_EQ(resto(), QStringLiteral("PC|2|%1|0|0").arg(log1));
     EXPECT_EQ(g.ultimoGiorno()->id, ieri);
+    menu->close();
+}
+
+TEST_F(GiornataCassa, TheFundTypedAtTheOpeningIsTheDaysFundInThePreClosingAndTheClosing) {
+    // No standard fund: the day's 500 is typed in the opening's fund dialog.
+    run(QStringLiteral("delete from FondoCassa"));
+    chiusa(Ieri, QStringLiteral("0"), QStringLiteral("0"), Ieri);
+    AperturaTest::caveau(Ieri, QStringLiteral("1000"));
+    QWidget* menu = menuCassa();
+    ASSERT_NE(menu, nullptr);
+    premi(menu, QStringLiteral("CmdApertura"));
+    auto* apertura = static_cast<FrmApertura*>(aperta("FrmApertura"));
+    ASSERT_NE(apertura, nullptr);
+    bool digitato = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = static_cast<FrmFondoCassa*>(aperta("FrmFondoCassa"));
+        ASSERT_NE(dialogo, nullptr);
+        for (const char* nome : {"Cmd5", "Cmd0", "Cmd0", "CmdSalva"})
+            premi(dialogo, dialogo->tastierino()->nomeDi(QString::fromLatin1(nome)));
+        digitato = true;
+    });
+    premi(apertura, QStringLiteral("CmdFondoCassa"));
+    ASSERT_TRUE(digitato);
+    EXPECT_EQ(apertura->findChild<QLabel*>(QStringLiteral("FondoCassa"))->text(), QStringLiteral("500"));
+    ASSERT_NO_FATAL_FAILURE(salvaApertura(apertura));
+    const qint64 oggi = valore(QStringLiteral("select max(id) as n from chiusure")).toLongLong();
+    EXPECT_EQ(
+        righe(QStringLiteral("select AperturaFondoCassa, FondoCassa from chiusure where id = %1").arg(oggi)),
+        QStringList{QStringLiteral("500|0")});
+
+    // the pre-closing: coins 150 as opened, notes 300: 200 short of the fund
+    premi(menu, QStringLiteral("CmdPreChiusura"));
+    QWidget* pre = aperta("FrmPreChiusura");
+    ASSERT_NE(pre, nullptr);
+    const auto testoDi = [](QWidget* w, const char* nome) {
+        const auto* l = w->findChild<QLabel*>(QString::fromLatin1(nome));
+        return l ? l->text() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(testoDi(pre, "FondoCassa"), QStringLiteral("500"));
+    pre->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/prechiusura_fondo.png"));
+    premi(pre, QStringLiteral("CmdAvanti"));
+    for (const char* k : {"Cmd1", "Cmd5", "Cmd0"})
+        premi(pre, QString::fromLatin1(k) + QStringLiteral("(0)"));
+    premi(pre, QStringLiteral("CmdAvanti"));
+    for (const char* k : {"Cmd3", "Cmd0", "Cmd0"})
+        premi(pre, QString::fromLatin1(k) + QStringLiteral("(1)"));
+    EXPECT_EQ(testoDi(pre, "LabDifferenza(1)"), QStringLiteral("-200"));
+    premi(pre, QStringLiteral("CmdAvanti"));
+    EXPECT_EQ(testoDi(pre, "Variazione"), QStringLiteral("-200"));
+    boxes.clear();
+    boxes.answer({ui::Yes, ui::Ok});
+    premi(pre, QStringLiteral("CmdAvanti"));
+    ASSERT_EQ(boxes.texts().last(), QStringLiteral("Salvataggio effettuato"));
+    QTRY_VERIFY(aperta("FrmPreChiusura") == nullptr);
+    EXPECT_EQ(
+        righe(QStringLiteral("select ChiusuraDenaroContato, ChiusuraVariazione from chiusure where id = %1")
+                  .arg(oggi)),
+        QStringList{QStringLiteral("300|-200")});
+
+    // the closing: the 200 the till lacks of its fund come out of the vault
+    boxes.clear();
+    boxes.answer(ui::No); // no advances to enter
+    premi(menu, QStringLiteral("CmdChiusura"));
+    QWidget* chiusura = aperta("FrmChiusura");
+    ASSERT_NE(chiusura, nullptr);
+    EXPECT_EQ(testoDi(chiusura, "FondoCassa"), QStringLiteral("500"));
+    EXPECT_EQ(testoDi(chiusura, "BanconoteGiorno"), QStringLiteral("-200"));
+    EXPECT_EQ(testoDi(chiusura, "IncassoTotale"), QStringLiteral("-200"));
+    EXPECT_EQ(testoDi(chiusura, "lblCaveau"), QStringLiteral("1000"));
+    chiusura->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/chiusura_fondo.png"));
+    boxes.clear();
+    boxes.answer({ui::Yes, ui::Ok});
+    premi(chiusura, QStringLiteral("CmdSalva"));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Confermi la chiusura?", "Salvataggio efettuato"}));
+    EXPECT_EQ(testoDi(chiusura, "lblCaveau"), QStringLiteral("800"));
+    EXPECT_EQ(
+        righe(QStringLiteral("select r.CodConto, r.Dare, r.Avere from NoteRighe r inner join NoteTeste t on "
+                             "r.IdTesta = t.id where t.CodCausale = 'CAV' and t.Import = %1 order by r.Riga")
+                  .arg(oggi)),
+        (QStringList{QStringLiteral("01.01.01|200|0"), QStringLiteral("01.01.14|0|200")}));
+    EXPECT_EQ(
+        righe(QStringLiteral("select AperturaCassaforte, Chiusura from chiusure where id = %1").arg(oggi)),
+        QStringList{QStringLiteral("-200|-1")});
+    chiusura->close();
+    menu->close();
+}
+
+TEST_F(GiornataCassa, AClosingTakingMoreNotesOutOfTheVaultThanItHoldsIsRefusedAndWritesNothing) {
+    chiusa(Ieri, QStringLiteral("0"), QStringLiteral("0"), Ieri);
+    // A pre-closed day of a fund of 500 whose till holds 480 in notes; the vault is empty.
+    const qint64 oggi = giorno(Oggi, true, false);
+    run(QStringLiteral(
+            "update chiusure set AperturaFondoCassa = 500, FondoCassa = 500, AperturaMoneta = 0, "
+            "ChiusuraMoneteContate = 100, ChiusuraDenaroContato = 480, valorePos = 0, DataChiusura = "
+            "%1 where id = %2")
+            .arg(giornale::sql::data(Oggi))
+            .arg(oggi));
+    const auto scritto = [&] {
+        return QString::number(conta(QStringLiteral("select count(*) as n from NoteTeste"))) + u'|' +
+               QString::number(conta(QStringLiteral("select count(*) as n from NoteRighe"))) + u'|' +
+               QString::number(conta(QStringLiteral("select count(*) as n from LogOperazioni"))) + u'|' +
+               giorni().join(u',');
+    };
+    const QString prima = scritto();
+    QWidget* menu = menuCassa();
+    ASSERT_NE(menu, nullptr);
+    boxes.clear();
+    boxes.answer(ui::No); // no advances to enter
+    premi(menu, QStringLiteral("CmdChiusura"));
+    QWidget* chiusura = aperta("FrmChiusura");
+    ASSERT_NE(chiusura, nullptr);
+    const auto figura = [&](const char* nome) {
+        return chiusura->findChild<QLabel*>(QString::fromLatin1(nome))->text();
+    };
+    EXPECT_EQ(figura("BanconoteGiorno"), QStringLiteral("-20"));
+    EXPECT_EQ(figura("lblCaveau"), QStringLiteral("0"));
+    {
+        tiv::test::AvvisiFuoriTransazione avvisi(app().prConn());
+        avvisi.answer({ui::Yes, ui::Ok});
+        premi(chiusura, QStringLiteral("CmdSalva"));
+        EXPECT_EQ(avvisi.texts(), (QStringList{"Confermi la chiusura?",
+                                               QStringLiteral("Attenzione!Valore del caveau di 0 €")}));
+        EXPECT_EQ(avvisi.box(1).title, QStringLiteral("Caveau"));
+        EXPECT_EQ(avvisi.box(1).icon, ui::Critical);
+        // the refusal is told once the registration lock is given back
+        EXPECT_EQ(avvisi.inTransazione, (QList<bool>{false, false}));
+    }
+    EXPECT_EQ(scritto(), prima);
+    EXPECT_TRUE(chiusura->isVisible());
+    EXPECT_TRUE(chiusura->findChild<QPushButton*>(QStringLiteral("CmdSalva"))->isEnabled());
+
+    // 20 put into the vault meanwhile: the same closing empties it exactly
+    AperturaTest::caveau(Ieri, QStringLiteral("20"));
+    boxes.clear();
+    boxes.answer({ui::Yes, ui::Ok});
+    premi(chiusura, QStringLiteral("CmdSalva"));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Confermi la chiusura?", "Salvataggio efettuato"}));
+    EXPECT_EQ(figura("lblCaveau"), QStringLiteral("0"));
+    EXPECT_EQ(caveau(), QStringLiteral("0"));
+    EXPECT_EQ(
+        righe(QStringLiteral("select Chiusura, AperturaCassaforte from chiusure where id = %1").arg(oggi)),
+        QStringList{QStringLiteral("-1|-20")});
+    chiusura->close();
     menu->close();
 }
 

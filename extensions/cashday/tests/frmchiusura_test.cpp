@@ -144,10 +144,11 @@ TEST_F(Chiusura, TheSavePostsTheNotesIntoTheVaultByTheirSign) {
         const char* riga2; // Dare|Avere on the vault
         const char* importo1;
         const char* caveau;
+        const char* caveauPrima = nullptr; // what the vault held before, put in by an entry of its own
     };
     const Caso casi[] = {
         {"800", "500", "0|300", "300|0", "300", "300"},
-        {"450", "500", "50|0", "0|50", "-50", "-50"},
+        {"450", "500", "50|0", "0|50", "-50", "50", "100"},
         {"500", "500", nullptr, nullptr, nullptr, "0"},
         {"300,125", "0", "0|300,12", "300,12|0", "300,125", "300,12"},
     };
@@ -155,6 +156,12 @@ TEST_F(Chiusura, TheSavePostsTheNotesIntoTheVaultByTheirSign) {
         SCOPED_TRACE(c.denaro);
         for (const char* t : {"chiusure", "NoteTeste", "NoteRighe", "LogOperazioni"})
             run(QStringLiteral("delete from ") + QString::fromLatin1(t));
+        if (c.caveauPrima)
+            run(QStringLiteral(
+                    "insert into NoteRighe (IdTesta, Riga, Data, Descrizione, Dare, Avere, CodConto) "
+                    "values (%1, 1, %2, 'Caveau', %3, 0, '01.01.14')")
+                    .arg(testa(QStringLiteral("INI"), Oggi.addDays(-1)))
+                    .arg(giornale::sql::data(Oggi.addDays(-1)), QLatin1String(c.caveauPrima)));
         boxes.clear();
         const qint64 id =
             preChiusa(Oggi, QStringLiteral("100"), QString::fromLatin1(c.denaro).replace(u',', u'.'),

@@ -4,6 +4,7 @@
 
 #include "extensions/changemachines/tests/lanciofixture.h"
 #include "extensions/changemachines/tests/nometasto.h"
+#include "platform/sys/dates.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/twips.h"
 
@@ -702,6 +703,95 @@ TEST_F(ProcedureTest, ABalanceChangedByAnotherWorkstationRebuildsTheSummaryAndTh
     EXPECT_EQ(valore(QStringLiteral("select Ammanchi from NoteIncassi")), QStringLiteral("-51"));
 }
 #endif
+
+// A new demo's hall, on SQLite or on the test MariaDB, and its change-machine menu from the launcher.
+class DemoTest : public app::test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        static const int registrata =
+            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivCambiamonete.so"), false);
+        ASSERT_EQ(registrata, com::registration::Done);
+        tools::CompanyOptions demo{QStringLiteral("base"),
+                                   QStringLiteral("Sala Demo"),
+                                   {},
+                                   {},
+                                   {{QStringLiteral("Administrator"), QStringLiteral("x")}},
+                                   true};
+#ifdef TIV_CAMBIAMONETE_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        const QString database = QStringLiteral("tiv_cambiamonete_demo");
+        QString error;
+        ASSERT_TRUE(server.recreateDatabase(database, &error)) << error.toStdString();
+        demo.connectionString = server.connectionString(database);
+#endif
+        ASSERT_NO_FATAL_FAILURE(lay({demo}));
+        connect();
+        app().setUser(QStringLiteral("Administrator"));
+        ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));
+        app().setData(sys::shortDate(QDate::currentDate()));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QApplication::processEvents();
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(DemoTest, TheFirstFundSetUpOnCm01CarriesCm01sOwnAmountsOnly) {
+    // The demo's history: both machines hold what their movements put in and took out.
+    const auto saldi = [&] {
+        QStringList out;
+        for (const char* macchina : {"2001", "2002"})
+            out << valore(
+                QStringLiteral("select sum(CaricoMonete) + sum(CaricoCarta) - sum(ScaricoMonete) - "
+                               "sum(ScaricoCarta) from NoteCambiamonete where LinkCambiamonete = %1")
+                    .arg(QLatin1String(macchina)));
+        return out;
+    };
+    ASSERT_EQ(saldi(), (QStringList{"430", "237,5"}));
+    const qint64 prima = valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
+    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                 QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
+    QWidget* menu = aperta("FrmArchivi");
+    ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
+    boxes.answer(ui::Yes);
+    modale(pulsante(menu, QStringLiteral("CmdApertura")), "FrmOperazione", [&](QWidget* w) {
+        clic(w, QStringLiteral("CmdApparecchio(0)"));
+        EXPECT_EQ(testo(w, "Bottone"), QStringLiteral("2001"));
+        tasti(w, 0, "1 0 0 cmdInsBanconote 2 0 CmdInsMonete");
+        clic(w, QStringLiteral("CmdAvanti1"));
+        clic(w, QStringLiteral("CmdAvanti1"));
+        EXPECT_EQ(testo(w, "lblTotale"), QStringLiteral("120"));
+        clic(w, QStringLiteral("CmdAvanti1"));
+        EXPECT_FALSE(w->isVisible());
+    });
+    ASSERT_EQ(boxes.texts(), (QStringList{"Confermi il salvataggio?", "Salvataggio effettuato"}));
+    const QString h = valore(QStringLiteral("select max(id) as n from NoteTeste"));
+    ASSERT_GT(h.toLongLong(), prima);
+    // The header, its machine row and its lines carry the 120 typed, and no movement of the history.
+    EXPECT_EQ(valore(QStringLiteral("select cambiamonete from NoteTeste where id = %1").arg(h)),
+              QStringLiteral("120"));
+    EXPECT_EQ(righe(QStringLiteral(
+                        "select LinkCambiamonete, CaricoMonete, CaricoCarta, ScaricoMonete, ScaricoCarta "
+                        "from NoteCambiamonete where IdTesta = %1")
+                        .arg(h)),
+              QStringList{QStringLiteral("2001|20|100|0|0")});
+    EXPECT_EQ(righe(QStringLiteral("select LinkScheda, MonetaAggiunta, BanconoteAggiunte, MonetaRitirata, "
+                                   "BanconoteRitirate from NoteIncassi where IdTesta = %1")
+                        .arg(h)),
+              QStringList{QStringLiteral("2001|20|100|0|0")});
+    EXPECT_EQ(
+        righe(QStringLiteral("select Dare, Avere from NoteRighe where IdTesta = %1 order by Riga").arg(h)),
+        (QStringList{QStringLiteral("0|120"), QStringLiteral("120|0")}));
+    // Nothing is left pending for the next posting or the pre-closing to count.
+    EXPECT_EQ(valore(QStringLiteral(
+                  "select count(*) as n from NoteCambiamonete where IdTesta = 0 and IdChiusura = 0")),
+              QStringLiteral("0"));
+    EXPECT_EQ(saldi(), (QStringList{"550", "237,5"}));
+}
 
 } // namespace
 } // namespace tiv::cambiamonete::test

@@ -64,6 +64,10 @@ dopo="$(sqlite3 "$DB" "select count(*) from NoteTeste where CodCausale = 'CAM'")
 riga="$(sqlite3 "$DB" "select CaricoCarta || '/' || CaricoMonete || '/' || LinkCambiamonete from \
     NoteCambiamonete where IdTesta = (select max(id) from NoteTeste) and CaricoCarta = 100")"
 [ "$riga" = "100/20/2001" ] || fail "the set-up's movement is not there: '$riga'"
+# The header carries the 120 typed and that movement alone: the demo's history is no pending movement.
+totale="$(sqlite3 "$DB" "select cast(round(cambiamonete * 100) as integer) || '/' || (select count(*) from \
+    NoteCambiamonete where IdTesta = NoteTeste.id) from NoteTeste where id = (select max(id) from NoteTeste)")"
+[ "$totale" = "12000/1" ] || fail "the set-up's header is not its own 120 (cents/movements): '$totale'"
 note="$(sqlite3 "$DB" "select Annotazioni from NoteTeste where id = (select max(id) from NoteTeste)")"
 [ "$note" = "fondo demo" ] || fail "the note is not the one typed: '$note'"
 

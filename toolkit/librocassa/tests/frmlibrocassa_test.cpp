@@ -360,6 +360,8 @@ TEST_F(FinestraTest, TheBarSaveAsksEvenForZerosAndYesReloadsTheClosingsAndBalanc
     testa(QStringLiteral("BA3"), QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
     testa(QStringLiteral("BA2"), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     riga(QString::fromLatin1(ContoCassaBar), QStringLiteral("2.5"), QStringLiteral("0"));
+    // zeros typed are a closing (nothing typed is none)
+    digita(w, campo(w, "txtPagati"), QStringLiteral("0"), campo(w, "txtCassa"));
     boxes.answer(ui::Yes);
     clic(w, "CmdSalva");
     EXPECT_EQ(boxes.texts(),
