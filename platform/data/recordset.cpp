@@ -14,8 +14,10 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 
 namespace tiv::data {
@@ -159,6 +161,70 @@ SelectShape analyseSelect(const QString& sql) {
     return shape;
 }
 
+// A column of the current row of an SQLite statement, as every row of an SQLite recordset is read.
+QVariant sqliteValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                          sqlite3_column_bytes(stmt, i));
+    default:
+        return {};
+    }
+}
+
+// The SQLite statement under a prepared query of the SQLite driver; nullptr on other drivers and once the
+// driver has finalised it (the connection closed).
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt* const*>(v.constData());
+    return nullptr;
+}
+
+// A value bound as the SQLite driver binds it (1-based `i`); SQLite's result code.
+int bindSqlite(sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString t = v.toString();
+        return sqlite3_bind_text16(stmt, i, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// One step of an SQLite statement after its values were bound (`rc` the binds' result): SQLITE_ROW or
+// SQLITE_DONE; else the database's error is raised, with the statement reset.
+int stepSqlite(sqlite3_stmt* stmt, int rc) {
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    sqlite3_reset(stmt);
+    throw Error(err::Database, message, ErrorSource);
+}
+
 struct TableColumn {
     QString declared;
     bool key = false;
@@ -253,6 +319,9 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     QString readOnlyReason; // empty when rows can be written
     std::vector<StoreColumn> columns;
     QHash<QString, int> byName;
+    // The names as the columns spell them, each to the column byName gives: a caller naming a field as the
+    // table spells it is answered without folding the name's case.
+    QHash<QString, int> bySpelling;
     int key = -1; // the counter (or other key) column, -1 when the result has none
     std::vector<StoreRow> rows;
     std::unique_ptr<QSqlQuery> pending;
@@ -264,9 +333,10 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     SqliteHandle reader;
     std::unique_ptr<QObject> fetchContext;
     std::vector<Recordset*> cursors;
-    // Inserts prepared once per set of written columns: a recordset that adds many rows (a bulk copy, a
-    // posting's lines) prepares its statement once.
-    QHash<QString, std::shared_ptr<QSqlQuery>> insertStatements;
+    // Inserts prepared once per set of written columns, and the read-back of a new row prepared once: a
+    // recordset that adds many rows (a bulk copy, a posting's lines) prepares its statements once.
+    std::map<std::vector<bool>, std::unique_ptr<QSqlQuery>> insertStatements;
+    std::unique_ptr<QSqlQuery> readBackStatement;
 
     void load(bool async);
     bool fetch(qint64 maxRows, qint64 maxMillis);
@@ -302,6 +372,8 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     }
     QString whereOf(const QVariantList& values, QVariantList& binds) const;
     void insert(QVariantList& values, const std::vector<bool>& changed);
+    QSqlQuery& insertStatement(const std::vector<bool>& written);
+    bool readBack(QVariantList& values);
     void update(const QVariantList& original, const QVariantList& values, const std::vector<bool>& changed);
     void remove(const QVariantList& original);
     std::vector<bool> changedColumns(const StoreRow& row) const {
@@ -318,7 +390,10 @@ void RecordsetStore::load(bool async) {
     rows.clear();
     columns.clear();
     byName.clear();
+    bySpelling.clear();
     key = -1;
+    insertStatements.clear();
+    readBackStatement.reset();
     shape = analyseSelect(sql);
 
     QHash<QString, TableColumn> tableColumns;
@@ -393,6 +468,9 @@ void RecordsetStore::load(bool async) {
         byName.insert(c.name.toLower(), i);
         columns.push_back(c);
     }
+    for (const StoreColumn& c : columns)
+        if (c.name == c.name.trimmed())
+            bySpelling.insert(c.name, byName.value(c.name.toLower()));
     if (key < 0) { // a table without a declared key: its counter is still called id
         const auto id = byName.constFind(QStringLiteral("id"));
         if (id != byName.constEnd() && columns[*id].base)
@@ -487,27 +565,8 @@ bool RecordsetStore::fetchSqlite(qint64 maxRows, qint64 maxMillis) {
         }
         QVariantList values;
         values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER:
-                values.append(QVariant(qlonglong(sqlite3_column_int64(stmt, i))));
-                break;
-            case SQLITE_FLOAT:
-                values.append(QVariant(sqlite3_column_double(stmt, i)));
-                break;
-            case SQLITE_TEXT:
-                values.append(
-                    QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                               sqlite3_column_bytes(stmt, i))));
-                break;
-            case SQLITE_BLOB:
-                values.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                  sqlite3_column_bytes(stmt, i))));
-                break;
-            default:
-                values.append(QVariant());
-            }
-        }
+        for (int i = 0; i < n; ++i)
+            values.append(sqliteValue(stmt, i));
         rows.push_back(StoreRow{std::move(values), {}, RowState::Unchanged});
         ++read;
         if (maxMillis >= 0 && (read & 255) == 0 && clock.elapsed() >= maxMillis)
@@ -597,17 +656,17 @@ QString RecordsetStore::whereOf(const QVariantList& values, QVariantList& binds)
     return conds.join(" AND ");
 }
 
-void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& changed) {
-    checkWritable();
+// The insert of the columns marked in `written`, prepared at its first use.
+QSqlQuery& RecordsetStore::insertStatement(const std::vector<bool>& written) {
+    std::unique_ptr<QSqlQuery>& prepared = insertStatements[written];
+    if (prepared)
+        return *prepared;
     QStringList names, marks;
-    QVariantList binds;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!columns[i].base || !changed[i])
-            continue;
-        names << quote(columns[i].name);
-        marks << QStringLiteral("?");
-        binds << values.at(int(i));
-    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (written[i]) {
+            names << quote(columns[i].name);
+            marks << QStringLiteral("?");
+        }
     const QString table = quote(shape.table);
     QString sqlText;
     if (names.isEmpty())
@@ -615,19 +674,41 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
                                             : "INSERT INTO " + table + " DEFAULT VALUES";
     else
         sqlText = "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-    std::shared_ptr<QSqlQuery>& prepared = insertStatements[sqlText];
-    if (!prepared) {
-        auto fresh = std::make_shared<QSqlQuery>(db);
-        if (!fresh->prepare(sqlText)) {
-            const QSqlError error = fresh->lastError();
-            insertStatements.remove(sqlText);
-            throw databaseError(error);
-        }
-        prepared = std::move(fresh);
+    auto fresh = std::make_unique<QSqlQuery>(db);
+    if (!fresh->prepare(sqlText)) {
+        const QSqlError error = fresh->lastError();
+        insertStatements.erase(written);
+        throw databaseError(error);
     }
-    QSqlQuery& q = *prepared;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
+    prepared = std::move(fresh);
+    return *prepared;
+}
+
+void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& changed) {
+    checkWritable();
+    std::vector<bool> written(columns.size());
+    int bound = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        written[i] = columns[i].base && changed[i];
+    QSqlQuery& q = insertStatement(written);
+    // On SQLite the statement is run on its handle, without the driver's bookkeeping of every execution.
+    if (sqlite3_stmt* st = sqliteStatement(q)) {
+        sqlite3_reset(st);
+        int rc = SQLITE_OK;
+        for (std::size_t i = 0; i < columns.size() && rc == SQLITE_OK; ++i)
+            if (written[i])
+                rc = bindSqlite(st, ++bound, values.at(int(i)));
+        stepSqlite(st, rc);
+        sqlite3_reset(st);
+        if (key >= 0 && !changed[std::size_t(key)])
+            values[key] = qlonglong(sqlite3_last_insert_rowid(sqlite3_db_handle(st)));
+        if (key >= 0 && !values.at(key).isNull())
+            readBack(values);
+        return;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (written[i])
+            q.bindValue(bound++, values.at(int(i)));
     if (!q.exec())
         throw databaseError(q.lastError());
     if (key >= 0 && !changed[std::size_t(key)]) {
@@ -641,25 +722,49 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
             values[key] = id.toLongLong();
     }
     q.finish();
-    // The database fills what the insert left out (defaults): the row is read back as an open would read
-    // it, so that a later optimistic write of the new row compares what is stored.
-    if (key >= 0 && !values.at(key).isNull()) {
+    if (key >= 0 && !values.at(key).isNull())
+        readBack(values);
+}
+
+// The database fills what the insert left out (defaults): the new row is read back as an open would read
+// it, so that a later optimistic write of the new row compares what is stored. False when the key finds no
+// row; a statement the database refuses raises its error.
+bool RecordsetStore::readBack(QVariantList& values) {
+    std::vector<int> at;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].base)
+            at.push_back(int(i));
+    if (!readBackStatement) {
         QStringList read;
-        std::vector<int> at;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].base) {
-                read << quote(columns[i].name);
-                at.push_back(int(i));
-            }
-        QSqlQuery back(db);
-        if (back.prepare("SELECT " + read.join(", ") + " FROM " + table + " WHERE " +
-                         quote(columns[std::size_t(key)].name) + " = ?")) {
-            back.bindValue(0, values.at(key));
-            if (back.exec() && back.next())
-                for (std::size_t k = 0; k < at.size(); ++k)
-                    values[at[k]] = back.value(int(k));
-        }
+        for (int i : at)
+            read << quote(columns[std::size_t(i)].name);
+        auto fresh = std::make_unique<QSqlQuery>(db);
+        fresh->setForwardOnly(true);
+        if (!fresh->prepare("SELECT " + read.join(", ") + " FROM " + quote(shape.table) + " WHERE " +
+                            quote(columns[std::size_t(key)].name) + " = ?"))
+            throw databaseError(fresh->lastError());
+        readBackStatement = std::move(fresh);
     }
+    QSqlQuery& back = *readBackStatement;
+    // On SQLite the statement is run on its handle, as the rows of an open are read.
+    if (sqlite3_stmt* st = sqliteStatement(back)) {
+        sqlite3_reset(st);
+        const bool found = stepSqlite(st, bindSqlite(st, 1, values.at(key))) == SQLITE_ROW;
+        if (found)
+            for (std::size_t k = 0; k < at.size(); ++k)
+                values[at[k]] = sqliteValue(st, int(k));
+        sqlite3_reset(st);
+        return found;
+    }
+    back.bindValue(0, values.at(key));
+    if (!back.exec())
+        throw databaseError(back.lastError());
+    const bool found = back.next();
+    if (found)
+        for (std::size_t k = 0; k < at.size(); ++k)
+            values[at[k]] = back.value(int(k));
+    back.finish();
+    return found;
 }
 
 void RecordsetStore::update(const QVariantList& original, const QVariantList& values,
@@ -806,6 +911,9 @@ RecordsetStore& Recordset::store() const {
 
 int Recordset::column(const QString& name) const {
     const auto& s = store();
+    const auto spelt = s.bySpelling.constFind(name);
+    if (spelt != s.bySpelling.constEnd())
+        return *spelt;
     const auto it = s.byName.constFind(name.trimmed().toLower());
     if (it == s.byName.constEnd())
         throw Error(err::ItemNotFound, Error::standardDescription(err::ItemNotFound) + " (" + name + ")",

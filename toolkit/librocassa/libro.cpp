@@ -308,9 +308,17 @@ const Lista* lista(const Libro& libro, const QString& nome) {
 }
 
 QString queryLista(const Lista& lista) {
+    // The columns the list shows and nothing more: a header has some ninety.
+    QStringList colonne{QStringLiteral("id"), QStringLiteral("DataRegistrazione"),
+                        QStringLiteral("sincronizzato")};
+    if (lista.chiusure)
+        colonne << QStringLiteral("AmmancoNoleggiatore");
+    for (const Colonna& c : lista.colonne)
+        if (c.contenuto == Contenuto::Campo && !colonne.contains(c.campo, Qt::CaseInsensitive))
+            colonne << c.campo;
     return QStringLiteral(
-               "select * from noteTeste where codCausale='%1' order by dataRegistrazione desc,id desc")
-        .arg(lista.causale);
+               "select %1 from noteTeste where codCausale='%2' order by dataRegistrazione desc,id desc")
+        .arg(colonne.join(u','), lista.causale);
 }
 
 QString testoData(const QVariant& valore) {
@@ -345,8 +353,8 @@ Money comeImporto(const QVariant& valore) {
 
 QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista) {
     QList<RigaLista> righe;
-    // Only the newest rows are shown: the rows after the first thousand are not read.
-    const app::RecordsetPtr rs = app.OpenRecordSetAsync(queryLista(lista));
+    // Only the newest rows are shown: the rows after them are not read.
+    const app::RecordsetPtr rs = app.OpenRecordSetAsync(queryLista(lista), MassimoRighe);
     if (!rs)
         throw Error::standard(err::ObjectNotSet);
     if (rs->RecordCount() == 0)

@@ -116,6 +116,9 @@ TEST_P(RecordsetTest, TypeCodesAndDefinedSizesComeFromTheDeclaredTypes) {
         EXPECT_EQ(rs->Fields(c.field).definedSize(), c.size);
     }
     EXPECT_EQ(rs->Fields("NOME").name(), "nome"); // names ignore case
+    auto alias = open("select id, nome as NomeBreve from prove");
+    for (const char* spelling : {"NomeBreve", "nomebreve", " NOMEBREVE "})
+        EXPECT_EQ(alias->Fields(spelling).index(), 1) << spelling;
     EXPECT_EQ(errorOf([&] { rs->Fields("sconosciuto"); }), err::ItemNotFound);
     EXPECT_EQ(errorOf([&] { rs->Fields(42); }), err::ItemNotFound);
 
@@ -240,6 +243,48 @@ TEST_P(RecordsetTest, ANewRowHoldsWhatTheDatabaseFilledInAndCanBeChangedAtOnce) 
     auto back = open("select * from predefiniti");
     ASSERT_EQ(back->RecordCount(), 1);
     EXPECT_EQ(back->Fields("nome").value().toString(), "Cambiato");
+}
+
+// Rows added through one recordset write each its own columns, whatever the rows before it wrote; an insert
+// the database refuses raises its error and leaves the new row pending.
+TEST_P(RecordsetTest, EachNewRowWritesItsOwnColumnsAndARefusedInsertStaysPending) {
+    auto rs = open("select * from prove where id=-1");
+    struct Row {
+        QVariant nome, quantita;
+    } const rows[] = {{"uno", QVariant()}, {QVariant(), 8}, {"tre", 9}, {"quattro", QVariant()}};
+    for (const Row& r : rows) {
+        rs->AddNew();
+        if (!r.nome.isNull())
+            rs->Fields("nome").setValue(r.nome);
+        if (!r.quantita.isNull())
+            rs->Fields("quantita").setValue(r.quantita);
+        rs->Update();
+        const qlonglong id = rs->Fields("id").value().toLongLong();
+        SCOPED_TRACE(id);
+        EXPECT_EQ(stored("nome", id).toString(), r.nome.toString());
+        EXPECT_EQ(stored("nome", id).isNull(), r.nome.isNull());
+        EXPECT_EQ(stored("quantita", id).isNull(), r.quantita.isNull());
+        EXPECT_EQ(stored("quantita", id).toInt(), r.quantita.toInt());
+        EXPECT_EQ(rs->Fields("quantita").value(),
+                  r.quantita.isNull() ? QVariant() : QVariant(qlonglong(r.quantita.toInt())));
+    }
+
+    rs->AddNew();
+    rs->Fields("id").setValue(2); // taken
+    rs->Fields("nome").setValue("doppio");
+    try {
+        rs->Update();
+        ADD_FAILURE() << "a second row with id 2 was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::Database);
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+    EXPECT_TRUE(rs->editing());
+    EXPECT_EQ(stored("nome", 2).toString(), "beta");
+    rs->Fields("id").setValue(1000);
+    rs->Update();
+    EXPECT_EQ(stored("nome", 1000).toString(), "doppio");
+    EXPECT_EQ(rs->RecordCount(), 5);
 }
 
 TEST_P(RecordsetTest, AddOnlyOpensWithoutReadingTheTable) {

@@ -4,6 +4,7 @@
 #include "platform/sys/error.h"
 
 #include <QPropertyAnimation>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -146,6 +147,43 @@ TEST(RecordsetSqlite, DatesAreStoredAsIsoTextAndCloseEndsTheRecordset) {
     }
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("rs-iso");
+}
+
+// A recordset keeps its insert prepared between rows; closing its connection still closes the file, and a
+// row added after the connection was opened again is refused with an error, never written through the
+// statement the close ended.
+TEST(RecordsetSqlite, RowsAddedAfterTheConnectionClosedAreRefused) {
+    QTemporaryDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rs-reopen");
+    {
+        db.setDatabaseName(dir.filePath("reopen.mdb"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, nome VARCHAR(20))");
+        auto rs = Recordset::open(db, Dialect::Access, "select * from t", "select * from t", "c");
+        rs->AddNew();
+        rs->Fields("nome").setValue("prima");
+        rs->Update();
+        db.close();
+        EXPECT_FALSE(db.lastError().isValid()) << db.lastError().text().toStdString();
+        ASSERT_TRUE(db.open());
+        rs->AddNew();
+        rs->Fields("nome").setValue("dopo");
+        try {
+            rs->Update();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), err::Database);
+        }
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT nome FROM t ORDER BY id"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        EXPECT_EQ(names, QStringList{"prima"});
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("rs-reopen");
 }
 
 } // namespace tiv::data::test
