@@ -38,13 +38,14 @@ function(tiv_add_plugin name)
     tiv_warnings(${name})
 endfunction()
 
-# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [GUARDED] [LOCK resource])
-# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture.
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GUARDED] [LOCK resource])
+# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture,
+# MARIADB_DEFAULTS to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h).
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
 # LOCK makes its cases take turns with every other test holding that resource (a MARIADB program holds
 # "mariadb").
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -59,6 +60,9 @@ function(tiv_add_gtest name)
         # One server for the run: its tests share database names, so they take turns. The prefix keeps them
         # apart from the SQLite twins that many of them have under the same case names.
         list(APPEND props FIXTURES_REQUIRED mariadb RESOURCE_LOCK mariadb)
+        set(prefix "MariaDB:")
+    elseif(T_MARIADB_DEFAULTS)
+        list(APPEND props FIXTURES_REQUIRED mariadb_defaults RESOURCE_LOCK mariadb_defaults)
         set(prefix "MariaDB:")
     elseif(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})

@@ -1,5 +1,7 @@
 #include "tools/installation.h"
 
+#include "platform/data/connection.h"
+#include "platform/data/connectionstring.h"
 #include "platform/sys/password.h"
 #include "schema/impostazioni.h"
 #include "schema/schema.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -349,6 +352,10 @@ std::optional<MySqlTarget> parseMySql(const QString& cs) {
         }
         pos += part.size() + 1;
     }
+    // A value in braces may hold ";": the system's reader gives the values as the programs will read them.
+    const data::ConnectionString read(cs);
+    t.user = read.user();
+    t.password = read.password();
     if (t.database.isEmpty() || t.host.isEmpty())
         return std::nullopt;
     t.connessione = cs.left(databaseStart);
@@ -648,22 +655,34 @@ bool fillDemoCashBooks(QSqlDatabase& db, QString* error) {
     return true;
 }
 
+// The hall's venue "1", when the company has none: its sign, its short name and the further columns given.
+bool fillVenue(QSqlDatabase& db, const QString& insegna, const QString& soprannome,
+               const QList<std::pair<const char*, QString>>& more, QString* error) {
+    const int venues = count(db, QStringLiteral("SELECT COUNT(*) FROM AnagraficaLocali"), {}, error);
+    if (venues != 0)
+        return venues > 0;
+    QStringList columns{QStringLiteral("codlocale"),  QStringLiteral("tipolocale"), QStringLiteral("insegna"),
+                        QStringLiteral("soprannome"), QStringLiteral("attiva"),     QStringLiteral("iddata"),
+                        QStringLiteral("idoperatore")};
+    QVariantList values{
+        QStringLiteral("1"),          QStringLiteral("Sala giochi"), insegna, soprannome, 1, now(),
+        QString::fromLatin1(demoUser)};
+    for (const auto& [column, value] : more) {
+        columns << QString::fromLatin1(column);
+        values << value;
+    }
+    return insertOnce(db, QStringLiteral("AnagraficaLocali"), columns, values, error);
+}
+
 // The demo hall: one venue, a machine category and ten machines collected one by one in the hall.
 bool fillDemo(QSqlDatabase& db, QString* error) {
-    const int venues = count(db, QStringLiteral("SELECT COUNT(*) FROM AnagraficaLocali"), {}, error);
-    if (venues < 0)
-        return false;
-    if (venues == 0 &&
-        !exec(db,
-              QStringLiteral(
-                  "INSERT INTO AnagraficaLocali (codlocale, tipolocale, insegna, soprannome, indirizzo, "
-                  "numcivico, cap, citta, provincia, attiva, iddata, idoperatore) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-              {QStringLiteral("1"), QStringLiteral("Sala giochi"), QStringLiteral("Sala Demo"),
-               QStringLiteral("Demo"), QStringLiteral("Via Roma"), QStringLiteral("1"),
-               QStringLiteral("00100"), QStringLiteral("Roma"), QStringLiteral("RM"), now(),
-               QString::fromLatin1(demoUser)},
-              error))
+    if (!fillVenue(db, QStringLiteral("Sala Demo"), QStringLiteral("Demo"),
+                   {{"indirizzo", QStringLiteral("Via Roma")},
+                    {"numcivico", QStringLiteral("1")},
+                    {"cap", QStringLiteral("00100")},
+                    {"citta", QStringLiteral("Roma")},
+                    {"provincia", QStringLiteral("RM")}},
+                   error))
         return false;
     // The machine categories: the demo machines are AWP, the others fill the machine form's list.
     const std::pair<const char*, int> categorie[] = {
@@ -715,6 +734,11 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
     return fillDemoChangeMachines(db, error);
 }
 
+// The rows a hall's company starts with: its venue and the account association row.
+bool fillFirstRows(QSqlDatabase& db, const CompanyOptions& company, QString* error) {
+    return fillVenue(db, company.name, company.name, {}, error) && fillDemoAccounts(db, error);
+}
+
 // Creates the company tables and writes the company's users; *addedUsers gets the codes of new users.
 bool fillCompany(QSqlDatabase& db, const CompanyOptions& company, bool demo, QStringList* addedUsers,
                  QString* error) {
@@ -727,6 +751,8 @@ bool fillCompany(QSqlDatabase& db, const CompanyOptions& company, bool demo, QSt
         if (added && addedUsers)
             *addedUsers << u.code;
     }
+    if (company.firstRows && !fillFirstRows(db, company, error))
+        return false;
     return !demo || fillDemo(db, error);
 }
 
@@ -769,6 +795,16 @@ bool makeCompany(const QString& folder, const CompanyOptions& company, bool demo
         const bool made = withMySql(
             *target, false,
             [&](QSqlDatabase& db) {
+                // Nothing is written on a server whose table names tell the cases apart.
+                QSqlQuery names(db);
+                if (!names.exec(QStringLiteral("SELECT @@lower_case_table_names")) || !names.next()) {
+                    fail(error, names.lastError().text());
+                    return false;
+                }
+                if (const QString value = names.value(0).toString(); value == QLatin1String("0")) {
+                    fail(error, data::lowerCaseTableNamesRefusal(value));
+                    return false;
+                }
                 return exec(db,
                             QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4 COLLATE "
                                            "utf8mb4_general_ci")
@@ -834,6 +870,53 @@ bool demoExists(const QString& folder) {
 
 } // namespace
 
+std::optional<QString> mariaDbConnectionString(const QString& description, const QString& password,
+                                               QString* error) {
+    QString host, port = QStringLiteral("3306"), user, database;
+    for (const QString& part : description.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        QString* target = key == QLatin1String("host")       ? &host
+                          : key == QLatin1String("port")     ? &port
+                          : key == QLatin1String("user")     ? &user
+                          : key == QLatin1String("database") ? &database
+                                                             : nullptr;
+        if (!target || value.isEmpty()) {
+            // Only the key: a value may be a secret typed in the wrong place.
+            fail(error, QStringLiteral("voce non valida nella descrizione del server: %1").arg(key));
+            return std::nullopt;
+        }
+        *target = value;
+    }
+    if (host.isEmpty() || user.isEmpty() || database.isEmpty()) {
+        fail(error, QStringLiteral("la descrizione del server vuole host, user e database"));
+        return std::nullopt;
+    }
+    bool portOk = false;
+    const int portNumber = port.toInt(&portOk);
+    if (!portOk || portNumber <= 0 || portNumber > 65535) {
+        fail(error, QStringLiteral("porta non valida: %1").arg(port));
+        return std::nullopt;
+    }
+    // The database name stands bare in the company's row, between the two halves of the string.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_$]+$"));
+    static const QRegularExpression plainHost(QStringLiteral("^[A-Za-z0-9_.:-]+$"));
+    if (!plainName.match(database).hasMatch()) {
+        fail(error, QStringLiteral("nome del database non valido (lettere, cifre, _ e $): %1").arg(database));
+        return std::nullopt;
+    }
+    if (!plainHost.match(host).hasMatch()) {
+        fail(error, QStringLiteral("nome del server non valido: %1").arg(host));
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "Driver={MySQL ODBC 3.51 Driver};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;Option=3;")
+        .arg(host)
+        .arg(portNumber)
+        .arg(database, data::odbcValue(user), data::odbcValue(password));
+}
+
 QString generatePassword() {
     // No 0/O, 1/I/L: the password is read off a terminal and typed.
     static const QString alphabet = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZ23456789");
@@ -871,14 +954,15 @@ bool setHallFundPassword(const QString& folder, const QString& password, QString
         menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
 }
 
-bool addCompany(const QString& folder, const CompanyOptions& company, QString* error) {
+bool addCompany(const QString& folder, const CompanyOptions& company, QString* error,
+                QStringList* addedUsers) {
     const QString path = folderPath(folder);
     if (!QFileInfo::exists(path + QLatin1String(mainDatabase))) {
         fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
                         .arg(folder, QLatin1String(mainDatabase)));
         return false;
     }
-    return makeCompany(path, company, false, nullptr, error);
+    return makeCompany(path, company, false, addedUsers, error);
 }
 
 std::optional<InstallationResult> makeInstallation(const InstallationOptions& options, QString* error) {

@@ -20,6 +20,7 @@ struct CompanyOptions {
     QString connectionString; // MySQL ODBC connection string: the company lives on that server instead
     QList<UserOptions> users;
     bool demoHall = false; // filled with the demo's hall, as the demo company is (on any engine)
+    bool firstRows = false; // its venue and its account association row, as the demo's company gets them
 };
 
 struct InstallationOptions {
@@ -53,7 +54,16 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
 
 // Adds one company to the installation in `folder` (its main database must exist): creates its tables, on
 // SQLite under database/ or on the MySQL server of its connection string, and writes its Aziende row.
-bool addCompany(const QString& folder, const CompanyOptions& company, QString* error = nullptr);
+// *addedUsers gets the codes of the users it added (a user already there keeps its password).
+bool addCompany(const QString& folder, const CompanyOptions& company, QString* error = nullptr,
+                QStringList* addedUsers = nullptr);
+
+// The MySQL ODBC connection string of a company on a MariaDB server, from the server's description
+// "host=…;port=…;user=…;database=…" (port may be left out) and the password given apart. A description that
+// lacks a key, holds an unknown one or a value that would change the string gives nothing, with the reason
+// in *error.
+std::optional<QString> mariaDbConnectionString(const QString& description, const QString& password,
+                                               QString* error = nullptr);
 
 // A random password of letters and digits, as the demo's administrator gets it.
 QString generatePassword();

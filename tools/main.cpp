@@ -1,7 +1,9 @@
 // tivinstall: lays an installation folder, or the demo installation, or sets an installation's hall-fund
-// password (read from the standard input, so that it shows in no process list).
+// password, or adds a company on a MariaDB server (passwords read from the standard input, so that they
+// show in no process list).
 //   tivinstall [--demo] [--build DIR] FOLDER
 //   tivinstall --password-fondo FOLDER < password
+//   tivinstall --ditta NAME --mariadb "host=...;port=...;user=...;database=..." FOLDER < password
 #include "tools/installation.h"
 
 #include <QCommandLineParser>
@@ -24,9 +26,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption passwordFondo(
         QStringLiteral("password-fondo"),
         QStringLiteral("Imposta la password del fondo sala, letta dallo standard input."));
+    const QCommandLineOption ditta(QStringLiteral("ditta"),
+                                   QStringLiteral("Aggiunge l'azienda con questo nome (con --mariadb)."),
+                                   QStringLiteral("nome"));
+    const QCommandLineOption mariadb(
+        QStringLiteral("mariadb"),
+        QStringLiteral(
+            "Server MariaDB dell'azienda: \"host=...;port=...;user=...;database=...\"; la password "
+            "si legge dallo standard input."),
+        QStringLiteral("server"));
     parser.addOption(demo);
     parser.addOption(build);
     parser.addOption(passwordFondo);
+    parser.addOption(ditta);
+    parser.addOption(mariadb);
     parser.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("Cartella di installazione."));
     parser.process(app);
 
@@ -46,6 +59,35 @@ int main(int argc, char** argv) {
             return 1;
         }
         out << "Password del fondo sala impostata." << Qt::endl;
+        return 0;
+    }
+
+    if (parser.isSet(ditta) || parser.isSet(mariadb)) {
+        if (!parser.isSet(ditta) || !parser.isSet(mariadb) || parser.value(ditta).trimmed().isEmpty()) {
+            err << "--ditta e --mariadb vanno date insieme." << Qt::endl;
+            return 2;
+        }
+        QString error;
+        const auto connection =
+            tiv::tools::mariaDbConnectionString(parser.value(mariadb), QTextStream(stdin).readLine(), &error);
+        tiv::tools::CompanyOptions company;
+        company.code = company.name = parser.value(ditta).trimmed();
+        company.firstRows = true;
+        const QString password = tiv::tools::generatePassword();
+        company.users << tiv::tools::UserOptions{QString::fromLatin1(tiv::tools::demoUser), password};
+        if (connection)
+            company.connectionString = *connection;
+        QStringList added;
+        if (!connection || !tiv::tools::addCompany(args.first(), company, &error, &added)) {
+            err << "Azienda non creata: " << error << Qt::endl;
+            return 1;
+        }
+        out << "Azienda " << company.code << " pronta sul server MariaDB." << Qt::endl;
+        if (added.contains(QString::fromLatin1(tiv::tools::demoUser)))
+            out << "Utente: " << tiv::tools::demoUser << " Password: " << password << Qt::endl;
+        else
+            out << "L'utente " << tiv::tools::demoUser << " c'era già: la sua password non cambia."
+                << Qt::endl;
         return 0;
     }
 

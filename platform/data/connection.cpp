@@ -82,6 +82,13 @@ int setUpSqlite(sqlite3* handle) {
 
 } // namespace
 
+QString lowerCaseTableNamesRefusal(const QString& value) {
+    return QStringLiteral("il server MariaDB distingue maiuscole e minuscole nei nomi delle tabelle "
+                          "(lower_case_table_names=%1); Tivorex richiede lower_case_table_names=1 nella "
+                          "configurazione del server.")
+        .arg(value);
+}
+
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant v = db.isValid() ? db.driver()->handle() : QVariant();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
@@ -229,6 +236,13 @@ void Connection::openMySql() {
     db_.setPassword(cs_.password());
     if (!db_.open())
         failOpen(driverText(db_.lastError()));
+    // The system names a table in any case ("Operatori", "operatori"): a server that tells the cases apart in
+    // table names would fail at the first statement written otherwise.
+    QSqlQuery names(db_);
+    if (!names.exec(QStringLiteral("SELECT @@lower_case_table_names")) || !names.next())
+        failOpen(driverText(names.lastError()));
+    if (const QString value = names.value(0).toString(); value == QLatin1String("0"))
+        failOpen(lowerCaseTableNamesRefusal(value));
     // utf8mb4 for every text, and doubled apostrophes as the whole escaping, as on the other engines: a
     // backslash in a value is just a backslash.
     QSqlQuery q(db_);

@@ -29,6 +29,7 @@ enum class MissingFile {
 // never block a writer, and a writer waits for another one instead of failing at once. A transaction on
 // SQLite takes the write lock at its start (BEGIN IMMEDIATE).
 //
+// A MariaDB server with lower_case_table_names=0 is refused at the open, with a message naming the option.
 // A MariaDB session that the server has ended (a restart, wait_timeout, KILL) is opened again once, without
 // a word, at the next use while no transaction is open. Inside a transaction the failing statement fails
 // and the transaction is lost with the session; its rollback succeeds, and the next use opens again.
@@ -91,6 +92,10 @@ private:
     bool inTransaction_ = false;
     bool ended_ = false; // the server ended the MariaDB session: the next use outside a transaction reopens
 };
+
+// Why a MariaDB server whose lower_case_table_names has this value (one that tells the cases of table names
+// apart) is refused, for the connection and the installation maker alike.
+QString lowerCaseTableNamesRefusal(const QString& value);
 
 // The SQLite handle under a Qt connection of the QSQLITE driver; null on the other drivers.
 sqlite3* sqliteHandle(const QSqlDatabase& db);

@@ -97,15 +97,14 @@ std::optional<Dialect> dialectBySubstring(const QString& text) {
     return d;
 }
 
-// Braces an ODBC value when it holds characters that would end or confuse it.
+} // namespace
+
 QString odbcValue(const QString& v) {
     if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'=') ||
         (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace())))
         return u'{' + QString(v).replace(u'}', QStringLiteral("}}")) + u'}';
     return v;
 }
-
-} // namespace
 
 ConnectionString::ConnectionString(const QString& text)
     : text_(text)

@@ -64,4 +64,8 @@ private:
 // The ODBC string for Qt's ODBC driver that reaches the SQL Server of `cs` through FreeTDS.
 QString sqlServerOdbcString(const ConnectionString& cs);
 
+// The value as it stands in a connection string: in braces when it holds characters that would end or
+// confuse it.
+QString odbcValue(const QString& value);
+
 } // namespace tiv::data

@@ -8,10 +8,10 @@
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "shell/program/frmregistra.h"
 #include "shell/shell.h"
 #include "tests/support/mariadbserver.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -117,8 +117,8 @@ TEST_F(LancioRicercaTest, TheLauncherSearchesTheMachinesThroughTheRegisteredComp
         QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, riga3.center());
     });
     operatore->start(0);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("RICERCA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("RICERCA"), 1, 0, {});
     delete operatore.data();
 
     EXPECT_EQ(visti, (QStringList{QStringLiteral("Ricerca apparecchi"), QStringLiteral("Totale record 40"),
@@ -183,8 +183,8 @@ TEST_F(LancioRicercaTest, TheInstallationsBaseLayoutOpensAndTheMenuListsTheOpera
         f->close();
     });
     operatore->start(0);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("RICERCA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("RICERCA"), 1, 0, {});
     delete operatore.data();
     EXPECT_EQ(visti, (QStringList{"Gioco", "Cassa,Base:Apparecchi", "Nome del gioco", "Gioco"}));
     EXPECT_EQ(boxes.texts(), QStringList());
@@ -223,8 +223,8 @@ TEST_F(LancioRicercaTest, WithoutABaseLayoutTheConfiguratorOpensFirstAndItsSaveI
         d->close();
     });
     operatore->start(0);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("RICERCA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("RICERCA"), 1, 0, {});
     delete operatore.data();
     EXPECT_EQ(ordine, (QStringList{"FrmConfigura", "no search window yet", "FrmRicerca"}));
 
@@ -242,8 +242,8 @@ TEST_F(LancioRicercaTest, WithoutABaseLayoutTheConfiguratorOpensFirstAndItsSaveI
         f->close();
     });
     operatore->start(0);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("RICERCA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("RICERCA"), 1, 0, {});
     delete operatore.data();
     EXPECT_EQ(didascalia, QStringLiteral("Salvata"));
     EXPECT_EQ(boxes.texts(), QStringList());
@@ -287,8 +287,8 @@ TEST_F(LancioRicercaTest, TheCopyKeyPutsTheBlockOnTheClipboardByFieldWithTheCapt
         f->close();
     });
     operatore->start(0);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("RICERCA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("RICERCA"), 1, 0, {});
     delete operatore.data();
     const QString coda =
         QStringLiteral(" celle è stata copiata nella clipboard nel formato compatibile xls (TAB "

@@ -7,9 +7,9 @@
 #include "platform/sys/runtime.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
-#include "shell/launcher/lancio.h"
 #include "shell/program/frmsplash.h"
 #include "shell/shell.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -87,11 +87,11 @@ void ScaricaFinestra(const QString& nome) {
 }
 
 void EseguiComando(const QString& comando, const QVariant& codice, int flag, const QString& parametri) {
-    lancio::Opzioni opzioni;
+    toolkit::lancio::Opzioni opzioni;
     opzioni.dopoCodice6 = [] { MostraFrmChiudi(); };
     const Dichiarazioni& s = stato();
-    lancio::eseguiComando({s.applicazione, s.PercorsoInstallazione, s.AziendaCorrente}, comando, codice, flag,
-                          parametri, opzioni);
+    toolkit::lancio::eseguiComando({s.applicazione, s.PercorsoInstallazione, s.AziendaCorrente}, comando,
+                                   codice, flag, parametri, opzioni);
 }
 
 Parola parolaComando(const QString& rigaComando) {

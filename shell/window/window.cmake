@@ -24,7 +24,7 @@ tiv_add_gtest(tivshellwindow_tests
     SOURCES
         ${TIVSHELL_WINDOW_SOURCES}
         ${TIVSHELL_WINDOW_DIR}/tests/shellstub.cpp ${TIVSHELL_WINDOW_DIR}/tests/shellstub.h
-        ${TIVSHELL_WINDOW_DIR}/tests/finestrafixture.h ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
+        ${TIVSHELL_WINDOW_DIR}/tests/finestrafixture.h
         ${TIVSHELL_WINDOW_DIR}/tests/menustatico_test.cpp
         ${TIVSHELL_WINDOW_DIR}/tests/frmmenuprincipale_test.cpp
         ${TIVSHELL_WINDOW_DIR}/tests/verificaapertura_test.cpp
@@ -37,7 +37,7 @@ add_dependencies(tivshellwindow_tests tivdemoassets)
 # The main window among the shell's real forms (closing form, competence-date dialog), under the shell's
 # guarded application object.
 tiv_add_gtest(tivshellchiusura_tests GUARDED
-    SOURCES ${TIVSHELL_WINDOW_DIR}/tests/chiusura_test.cpp ${TIVSHELL_WINDOW_DIR}/tests/bordofisso.h
+    SOURCES ${TIVSHELL_WINDOW_DIR}/tests/chiusura_test.cpp
     LIBS tivshell tivshelltestsupport)
 
 # The real shell under an X server with a window manager: maximised after the login, and a frame close ends

@@ -1,7 +1,9 @@
 # Sourced by the tests that drive the real shell on the demo installation under an X server with a window
 # manager. demo_shell lays the demo of the build folder $1, starts Xvfb of screen size $2 (e.g. 1280x1024),
 # openbox and the shell, logs the administrator in and answers No to the opening question; it leaves the main
-# window's id in MAIN and the shell's process in SHELL_PID. Everything started ends with the script.
+# window's id in MAIN and the shell's process in SHELL_PID. start_shell does the same on the installation
+# folder $1 with the password $3, for the user and company the login preselects. Everything started ends with
+# the script.
 
 for tool in Xvfb openbox xdotool wmctrl xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
@@ -50,11 +52,15 @@ maximised() {
 }
 
 demo_shell() {
-    local build="$1" screen="$2" password login box i
+    local build="$1" screen="$2" password
     "$build/bin/tivinstall" --demo "$WORK/demo" --build "$build" >"$WORK/demo.log" 2>&1 || fail "demo not laid"
     password="$(sed -n 's/.*Password: *\([^ ]*\).*/\1/p' "$WORK/demo.log" | head -1)"
     [ -n "$password" ] || fail "no password in the demo's output"
+    start_shell "$WORK/demo" "$screen" "$password"
+}
 
+start_shell() {
+    local folder="$1" screen="$2" password="$3" login box i
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
@@ -64,7 +70,7 @@ demo_shell() {
     PIDS+=($!)
     sleep 1
 
-    (cd "$WORK/demo" && exec ./Ludora) >"$WORK/ludora.log" 2>&1 &
+    (cd "$folder" && exec ./Ludora) >"$WORK/ludora.log" 2>&1 &
     SHELL_PID=$!
     PIDS+=("$SHELL_PID")
 

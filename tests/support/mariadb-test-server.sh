@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
 # Starts or stops the private MariaDB server of a test run:
-#   mariadb-test-server.sh start|stop DIR
+#   mariadb-test-server.sh start|stop DIR [--server-defaults] [--lower-case-table-names=N]
 # The server keeps its data, socket and log under DIR, listens on a free loopback port (written to DIR/port)
-# and has a user "tivtest" with a password made for this run (written to DIR/password).
+# and has a user "tivtest" with a password made for this run (written to DIR/password). It runs as the
+# system wants a server set up (utf8mb4, lower_case_table_names=1, NO_BACKSLASH_ESCAPES); with
+# --server-defaults it keeps MariaDB's own defaults instead (no sql_mode, character set or table-name option)
+# but for a --lower-case-table-names given, as a server a hall already runs may be.
 set -euo pipefail
 
 action="${1:?start or stop}"
 dir="${2:?folder}"
+serveroptions=(--lower-case-table-names=1 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci
+    --sql-mode="NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION")
+tablenames=()
+for option in "${@:3}"; do
+    case "$option" in
+    --server-defaults) serveroptions=() ;;
+    --lower-case-table-names=[0-9]) tablenames=("$option") ;;
+    *)
+        echo "unknown option $option" >&2
+        exit 2
+        ;;
+    esac
+done
+serveroptions+=("${tablenames[@]}")
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 sock="$dir/mysqld.sock"
@@ -42,7 +59,7 @@ stop)
     ;;
 start) ;;
 *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop DIR [--server-defaults] [--lower-case-table-names=N]" >&2
     exit 2
     ;;
 esac
@@ -65,9 +82,7 @@ port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); 
 password="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 
 setsid "$server" --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
-    --port="$port" --bind-address=127.0.0.1 --log-error="$dir/error.log" \
-    --lower-case-table-names=1 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    --sql-mode="NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION" \
+    --port="$port" --bind-address=127.0.0.1 --log-error="$dir/error.log" "${serveroptions[@]}" \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
     --max-connections=500 "${userargs[@]}" </dev/null >/dev/null 2>&1 &
 

@@ -1,12 +1,12 @@
 #include "toolkit/extension/lanciatore.h"
 
 #include "platform/sys/error.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 namespace tiv::toolkit {
 
 void EseguiComando(const ValoriEstensione& estensione, const QString& comando, const QVariant& codice) {
-    shell::lancio::Contesto contesto;
+    toolkit::lancio::Contesto contesto;
     contesto.applicazione = estensione.Applicazione.data();
     if (app::ApplicazioneInterface* app = estensione.app()) {
         try {
@@ -16,9 +16,9 @@ void EseguiComando(const ValoriEstensione& estensione, const QString& comando, c
             // The launch reports what it cannot do without them.
         }
     }
-    shell::lancio::Opzioni opzioni;
+    toolkit::lancio::Opzioni opzioni;
     opzioni.libreria = estensione.libreria;
-    shell::lancio::eseguiComando(contesto, comando, codice, 0, QString(), opzioni);
+    toolkit::lancio::eseguiComando(contesto, comando, codice, 0, QString(), opzioni);
 }
 
 } // namespace tiv::toolkit

@@ -15,7 +15,6 @@
 #include <QStyle>
 
 #include <cmath>
-#include <limits>
 
 namespace tiv::toolkit::recordform {
 
@@ -54,8 +53,8 @@ constexpr Posizione Posizioni[barra::Posizioni] = {
     throw Error::standard(94);
 }
 
-// The value as a 32-bit integer, as the platform's CLng converts it.
-int intero32(const QVariant& valore) {
+// A code as a 64-bit integer, rounded as the platform's integer conversions round (ids are 64-bit).
+qint64 codice64(const QVariant& valore) {
     if (sys::isNull(valore))
         usoDiNull();
     std::optional<double> numero;
@@ -70,9 +69,10 @@ int intero32(const QVariant& valore) {
     if (!numero || !std::isfinite(*numero))
         throw Error::standard(13);
     const double arrotondato = sys::roundHalfEven(*numero, 0);
-    if (arrotondato < std::numeric_limits<qint32>::min() || arrotondato > std::numeric_limits<qint32>::max())
+    // 2^63 is the first double beyond the range; every smaller one converts exactly.
+    if (arrotondato < -9223372036854775808.0 || arrotondato >= 9223372036854775808.0)
         throw Error::standard(6);
-    return static_cast<int>(arrotondato);
+    return static_cast<qint64>(arrotondato);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void CaricaCombo(data::Recordset& recordset, const QString& campoTesto, QComboBo
         if (sys::isNull(testo))
             usoDiNull();
         combo->addItem(sys::nullVuoto(testo));
-        combo->setItemData(combo->count() - 1, intero32(recordset.Fields(campoChiave).value()));
+        combo->setItemData(combo->count() - 1, codice64(recordset.Fields(campoChiave).value()));
         recordset.MoveNext();
     }
 }

@@ -43,9 +43,9 @@ void riempiBarraBase(ui::ToolBar& barra, VarianteBarra variante = VarianteBarra:
 ui::ToolBar* creaBarraBase(QWidget* form, VarianteBarra variante = VarianteBarra::Modello);
 
 // When the recordset holds rows: moves to the first, empties the combo box and adds, for every row, the text
-// column's value as an entry whose item data is the key column's value as a 32-bit integer (rounded half to
+// column's value as an entry whose item data is the key column's value as a 64-bit integer (rounded half to
 // even), leaving the recordset after its last row. Without rows the combo box keeps its entries. A Null
-// raises error 94, a key that does not read error 13 and a key beyond 32 bits error 6, with the entries
+// raises error 94, a key that does not read error 13 and a key beyond 64 bits error 6, with the entries
 // added so far.
 void CaricaCombo(data::Recordset& recordset, const QString& campoTesto, QComboBox* combo,
                  const QString& campoChiave);

@@ -610,3 +610,39 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
 }
+
+TEST(Installation, TheMariaDbDescriptionGivesTheConnectionStringOrIsRefused) {
+    struct Caso {
+        const char* descrizione;
+        const char* password;
+        const char* attesa; // nullptr: refused
+    };
+    const Caso casi[] = {
+        {"host=db.sala;port=3307;user=cassa;database=sala_1", "Segreta",
+         "Driver={MySQL ODBC 3.51 Driver};Server=db.sala;Port=3307;Database=sala_1;Uid=cassa;Pwd=Segreta;"
+         "Option=3;"},
+        {" Host = 10.0.0.5 ; user=cassa;DATABASE=sala;", "a;Database=altra",
+         "Driver={MySQL ODBC 3.51 Driver};Server=10.0.0.5;Port=3306;Database=sala;Uid=cassa;"
+         "Pwd={a;Database=altra};Option=3;"},
+        {"host=db;user=cassa", "Segreta9", nullptr},
+        {"host=db;user=cassa;database=sala;pwd=Segreta9", "Segreta9", nullptr},
+        {"host=db;port=porta;user=cassa;database=sala", "Segreta9", nullptr},
+        {"host=db;port=70000;user=cassa;database=sala", "Segreta9", nullptr},
+        {"host=db;user=cassa;database=sala`x", "Segreta9", nullptr},
+        {"host=db{x};user=cassa;database=sala", "Segreta9", nullptr},
+        {"host=db;user=;database=sala", "Segreta9", nullptr},
+    };
+    for (const Caso& c : casi) {
+        QString error;
+        const auto cs =
+            mariaDbConnectionString(QString::fromUtf8(c.descrizione), QString::fromUtf8(c.password), &error);
+        if (!c.attesa) {
+            EXPECT_FALSE(cs) << c.descrizione;
+            EXPECT_FALSE(error.isEmpty()) << c.descrizione;
+            EXPECT_FALSE(error.contains(QString::fromUtf8(c.password))) << c.descrizione;
+        } else {
+            ASSERT_TRUE(cs) << c.descrizione << ": " << error.toStdString();
+            EXPECT_EQ(cs->toStdString(), c.attesa);
+        }
+    }
+}

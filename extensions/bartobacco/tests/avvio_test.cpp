@@ -6,7 +6,7 @@
 #include "extensions/bartobacco/tests/barfixture.h"
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 #include "toolkit/librocassa/tests/librofixture.h"
 
 #include <QApplication>
@@ -42,8 +42,8 @@ protected:
         ASSERT_EQ(registrata, com::registration::Done);
     }
     void lancia(const char* codice) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QString::fromLatin1(codice), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QString::fromLatin1(codice), 1, 1, QString());
     }
     void codiceStampa(const char* codice, const char* valore) {
         app::test::sql(inst(), QStringLiteral("parametri/menu.mdb"),

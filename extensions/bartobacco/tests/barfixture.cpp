@@ -1,7 +1,7 @@
 #include "extensions/bartobacco/tests/barfixture.h"
 
 #include "platform/sys/runtime.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 #include "toolkit/librocassa/libro.h"
 
 #include <QApplication>
@@ -79,8 +79,8 @@ void BarTest::saldiTabacchi(const QString& cassa, const QString& merce) {
 }
 
 QWidget* BarTest::lancia(const char* codice, const char* finestra) {
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QString::fromLatin1(codice), 1, 1, QString());
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QString::fromLatin1(codice), 1, 1, QString());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(finestra) && w->isVisible())
             return w;

@@ -5,7 +5,7 @@
 #include "extensions/bartobacco/tests/barfixture.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -10,12 +10,12 @@
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
 #include "platform/ui/messages.h"
-#include "shell/launcher/lancio.h"
 #include "shell/shell.h"
 #include "shell/window/frmmenuprincipale.h"
 #include "toolkit/journal/giornale.h"
 #include "toolkit/journal/giornalesql.h"
 #include "toolkit/keypad/tastierino.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -79,8 +79,8 @@ protected:
         AperturaTest::TearDown();
     }
     void lancia(const char* comando, int codice) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QString::fromLatin1(comando), codice, codice, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QString::fromLatin1(comando), codice, codice, QString());
     }
     // The cash menu started as its menu entry starts it.
     QWidget* menuCassa() {

@@ -5,7 +5,7 @@
 #include "extensions/cashday/tests/prechiusurafixture.h"
 #include "platform/com/objects.h"
 #include "platform/ui/messages.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,8 +32,8 @@ protected:
         contratto->setProperty("Modale", QString());
     }
     void lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("CASSA"), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("CASSA"), 1, 1, QString());
     }
     std::unique_ptr<QObject> contratto;
 };

@@ -6,7 +6,7 @@
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
 #include "platform/ui/caption.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -51,8 +51,8 @@ protected:
     // The library's values, as its windows see them.
     QString valore(const char* nome) { return contratto->property(nome).toString(); }
     void lancia(const QString& parametri) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("CASSA"), 1, 1, parametri);
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("CASSA"), 1, 1, parametri);
     }
     std::unique_ptr<QObject> contratto;
 };

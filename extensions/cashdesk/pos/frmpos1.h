@@ -3,7 +3,7 @@
 // The card-deposit form FrmPos1 "..:: POS   versamenti con carte di credito/debito ::..": debit card, credit
 // card, prepaid card and bank cheque payments posted as POS headers with their two journal lines.
 
-#include "extensions/cashdesk/pos/formversamento.h"
+#include "toolkit/versamento/formversamento.h"
 
 namespace tiv::pos {
 

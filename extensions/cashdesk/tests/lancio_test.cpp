@@ -4,9 +4,9 @@
 
 #include "extensions/cashdesk/pos/frmpos1.h"
 #include "platform/com/objects.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/apparecchi/tests/operatorericerca.h"
 #include "toolkit/keypad/tastierino.h"
+#include "toolkit/launcher/lancio.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
 #include <QApplication>
@@ -39,8 +39,8 @@ protected:
     }
     // The window the launcher showed (a class of the plugin's own: it is reached by its controls' names).
     QWidget* lancia(const char* comando, const char* nome) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QString::fromLatin1(comando), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QString::fromLatin1(comando), 1, 1, QString());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(nome) && w->isVisible())
                 return w;

@@ -8,8 +8,8 @@
 #include "platform/com/objects.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/caption.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/extension/moduloform.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -60,8 +60,8 @@ protected:
         run(QStringLiteral("update NoteCambiamonete set IdChiusura = %1").arg(ieri));
     }
     void cassa() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("CASSA"), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("CASSA"), 1, 1, QString());
     }
     // A change-machine wizard from its menu: the machine, the keys, the summary and "Salvataggio".
     void salva(const char* tasto, const char* finestraProcedura, const char* macchina, int pad,

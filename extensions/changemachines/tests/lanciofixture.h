@@ -6,7 +6,7 @@
 #include "extensions/changemachines/tests/registrazionefixture.h"
 #include "platform/com/objects.h"
 #include "platform/sys/dates.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -64,8 +64,8 @@ protected:
         RegistrazioneTest::TearDown();
     }
     QWidget* lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
         return aperta("FrmArchivi");
     }
     // Change machines 11, 12 and 13 of the fixture, then 14 to 30 (20 in all), an active machine of

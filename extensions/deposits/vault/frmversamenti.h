@@ -6,7 +6,7 @@
 // and "Moneta" shown, "Cassa Bar" and "Gratta e Vinci" hidden (still known to the posting and to Cerca), and
 // no deposit above the vault's value.
 
-#include "extensions/cashdesk/pos/formversamento.h"
+#include "toolkit/versamento/formversamento.h"
 
 namespace tiv::caveau {
 

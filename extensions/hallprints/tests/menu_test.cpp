@@ -7,7 +7,7 @@
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
 #include "platform/report/tests/reportfixture.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -172,8 +172,8 @@ TEST_F(MenuTest, TheLauncherOpensTheMenuAndTheAdvancesPrintReachesEveryOutput) {
     ASSERT_EQ(registrata, com::registration::Done);
     const QDate oggi = QDate::currentDate();
     giorni(oggi);
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("StampeSala"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("StampeSala"), 1, 0, {});
     QWidget* menu = aperta("FrmArchivi");
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("..:: Gestione Stampe Cassa ::.."));

@@ -8,8 +8,8 @@
 #include "extensions/maintenance/tests/ritirofixture.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/extension/configura.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,8 +60,8 @@ protected:
             return aperti;
         };
         const QList<QWidget*> prima = menus();
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("MANUTENZIONE"), codice, 0, {});
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("MANUTENZIONE"), codice, 0, {});
         for (QWidget* w : menus())
             if (!prima.contains(w))
                 return w;

@@ -4,7 +4,7 @@
 
 #include "extensions/maintenance/tests/ritirofixture.h"
 
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -70,8 +70,8 @@ TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
         QTimer::singleShot(0, guida);
         clic(menu, QStringLiteral("CmdAltro"));
     });
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("MANUTENZIONE"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("MANUTENZIONE"), 0, 0, {});
     ASSERT_NE(finestra("FrmArchivi"), nullptr) << "the launcher opens the menu";
     QTRY_VERIFY_WITH_TIMEOUT(guidato, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(finestra("FrmRitiro") == nullptr, 10000);

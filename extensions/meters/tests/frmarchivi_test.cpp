@@ -6,7 +6,7 @@
 #include "platform/com/objects.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/twips.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,8 +90,8 @@ protected:
     }
     QWidget* lancia() {
         const QList<QWidget*> prima = menu();
-        shell::lancio::eseguiComando({object.get(), percorso_, QStringLiteral("01")},
-                                     QStringLiteral("CONTATORI"), 0, 0, {});
+        toolkit::lancio::eseguiComando({object.get(), percorso_, QStringLiteral("01")},
+                                       QStringLiteral("CONTATORI"), 0, 0, {});
         for (QWidget* w : menu())
             if (!prima.contains(w))
                 return w;

@@ -15,10 +15,10 @@
 #include "platform/sys/settings.h"
 #include "platform/ui/sidebar.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/apparecchi/tests/operatorericerca.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/extension/moduloform.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -509,8 +509,8 @@ protected:
 };
 
 TEST_F(FrmContatoriDalMenu, TheMenuOpensTheFormAndItsCommandsWork) {
-    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
-                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                   QStringLiteral("CONTATORI"), 0, 0, {});
     QWidget* menu = visibile("FrmArchivi");
     ASSERT_NE(menu, nullptr);
     auto* manutenzione = menu->findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -599,8 +599,8 @@ TEST_F(FrmContatoriDalMenu, TheBatchEntryLeavesTheRecordFormEditing) {
     ASSERT_TRUE(app().Execute(QStringLiteral(
         "insert into Apparecchi (idscheda, Idapparecchio, NomeScheda, CodiceInterno, CodiceAAMS, "
         "TipologiaIncasso, OrdineIncasso, attiva) values (10, 100, 'Uno', 'C1', 'GA0001', 6, 1, 1)")));
-    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
-                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                   QStringLiteral("CONTATORI"), 0, 0, {});
     QWidget* menu = visibile("FrmArchivi");
     ASSERT_NE(menu, nullptr);
     menu->findChild<QPushButton*>(QStringLiteral("Command1"))->click();

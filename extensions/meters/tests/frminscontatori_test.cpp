@@ -13,8 +13,8 @@
 #include "platform/ui/grid/datacontrol.h"
 #include "platform/ui/grid/datagrid.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "tests/support/mariadbserver.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -590,8 +590,8 @@ TEST(BloccaColonne, AMissingNameIsToldOnceAndTheOthersAreLocked) {
 TEST_F(InsContatoriTest, FromTheLauncherTheEntryIsModalOverTheMenuAndSaves) {
     ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivContatori.so"), false),
               com::registration::Done);
-    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
-                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                   QStringLiteral("CONTATORI"), 0, 0, {});
     QWidget* menu = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FrmArchivi") && w->isVisible())

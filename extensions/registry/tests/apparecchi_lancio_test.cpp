@@ -36,8 +36,8 @@ protected:
 };
 
 TEST_F(ApparecchiLancioTest, TheMenusMachineButtonOpensTheRealFormThatAddsChangesDeletesAndFinds) {
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("ARCHIVI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("ARCHIVI"), 0, 0, {});
     QWidget* menu = finestra("FrmArchivi");
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     QTest::mouseClick(c<QPushButton>(menu, "Command2"), Qt::LeftButton);

@@ -8,7 +8,7 @@
 #include "extensions/registry/tests/archiviprova.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,8 +50,8 @@ protected:
     }
     // The menu from the launcher's "ARCHIVI", then its button; the registry window it opened.
     QWidget* apriDalMenu(const char* pulsante, const char* nomeForm) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("ARCHIVI"), 0, 0, {});
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("ARCHIVI"), 0, 0, {});
         QWidget* menu = finestra("FrmArchivi");
         if (!menu)
             return nullptr;

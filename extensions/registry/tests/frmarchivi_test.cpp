@@ -7,7 +7,7 @@
 #include "platform/com/objects.h"
 #include "platform/sys/error.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -212,8 +212,8 @@ protected:
 
 TEST_F(ArchiviLancioTest, TheMenuCodeOpensANewMenuOnEveryStart) {
     for (int volta = 1; volta <= 2; ++volta) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("ARCHIVI"), 0, 0, {});
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("ARCHIVI"), 0, 0, {});
         ASSERT_EQ(menu().size(), volta) << boxes.texts().join(u'|').toStdString();
     }
     EXPECT_EQ(menu().front()->windowTitle(), QStringLiteral("..:: Gestione Archivi ::.."));

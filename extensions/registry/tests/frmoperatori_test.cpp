@@ -14,10 +14,10 @@
 #include "platform/sys/password.h"
 #include "platform/sys/runtime.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
 #include "shell/program/frmlogin.h"
 #include "shell/shell.h"
 #include "toolkit/extension/moduloform.h"
+#include "toolkit/launcher/lancio.h"
 #include "tools/installation.h"
 
 #include <QApplication>
@@ -184,8 +184,8 @@ bool accede(app::ApplicazioneInterface& a, QObject* oggetto, const QString& perc
 }
 
 TEST_F(FrmOperatoriTest, FromTheLauncherAnAdministratorAddsAUserThatTheRealLoginThenAccepts) {
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("ARCHIVI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("ARCHIVI"), 0, 0, {});
     QWidget* menu = finestra("FrmArchivi");
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);

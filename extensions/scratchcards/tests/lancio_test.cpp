@@ -5,7 +5,7 @@
 #include "extensions/scratchcards/tests/gvfixture.h"
 #include "platform/com/objects.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -28,8 +28,8 @@ protected:
         ASSERT_EQ(registrata, com::registration::Done);
     }
     QWidget* lancia() {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QStringLiteral("GRATTAEVINCI"), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("GRATTAEVINCI"), 1, 1, QString());
         QWidget* trovata = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmGrattaVinci") && w->isVisible()) {

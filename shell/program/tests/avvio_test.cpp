@@ -5,9 +5,9 @@
 #include "platform/com/registry.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
 #include "shell/program/tests/sfondi.h"
 #include "shell/shell.h"
+#include "toolkit/launcher/tests/shellprova.h"
 #include "tools/demo/disegnamenu.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include <optional>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 namespace {
 
 const QString Applicazione = QString::fromLatin1(app::ProgId);

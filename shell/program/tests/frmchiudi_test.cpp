@@ -2,8 +2,8 @@
 
 #include "platform/sys/process.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
 #include "shell/shell.h"
+#include "toolkit/launcher/tests/shellprova.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 namespace {
 
 FrmChiudi* aperto() {

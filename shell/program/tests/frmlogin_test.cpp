@@ -5,10 +5,10 @@
 #include "platform/sys/process.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
 #include "shell/program/frmdatacompetenza.h"
 #include "shell/program/tests/sfondi.h"
 #include "shell/shell.h"
+#include "toolkit/launcher/tests/shellprova.h"
 #include "tools/demo/disegnamenu.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include <QTimer>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 namespace {
 
 const QString azienda = QStringLiteral("database/base.mdb");

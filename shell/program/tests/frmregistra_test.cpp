@@ -3,8 +3,8 @@
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
 #include "shell/shell.h"
+#include "toolkit/launcher/tests/shellprova.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <QProgressBar>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 namespace {
 
 const QString menu = QStringLiteral("parametri/menu.mdb");

@@ -3,7 +3,7 @@
 // What the tests of the start-up forms' looks share: the demo's background picture laid into a test
 // installation, and a count of the pixels of one colour in a grab.
 
-#include "shell/launcher/tests/shellprova.h"
+#include "toolkit/launcher/tests/shellprova.h"
 #include "tools/demo/disegnamenu.h"
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <QRect>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 
 // Writes the demo's picture whose path ends in `nome` into the installation, where the form reads it; the
 // picture, or a null one when the demo draws none of that name or it cannot be written.

@@ -3,13 +3,13 @@
 // and the window lives on; the competence-date dialog it opens has a fixed border.
 #include "platform/sys/error.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
 #include "shell/program/frmchiudi.h"
 #include "shell/program/frmdatacompetenza.h"
 #include "shell/ribbon/lumribbon.h"
 #include "shell/shell.h"
 #include "shell/window/frmmenuprincipale.h"
-#include "shell/window/tests/bordofisso.h"
+#include "tests/support/bordofisso.h"
+#include "toolkit/launcher/tests/shellprova.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 namespace tiv::shell::test {
+using namespace tiv::toolkit::lancio::test;
 namespace {
 
 FrmChiudi* chiusuraAperta() {
@@ -113,7 +114,7 @@ TEST_F(ChiusuraFinestra, DataDiCompetenzaABordoFisso) {
     FrmDataCompetenza dialogo;
     dialogo.show();
     QApplication::processEvents();
-    verificaBordoFisso(dialogo);
+    tiv::test::verificaBordoFisso(dialogo);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
 #include "shell/window/frmmenuprincipale.h"
-#include "shell/window/tests/bordofisso.h"
 #include "shell/window/tests/finestrafixture.h"
+#include "tests/support/bordofisso.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -106,7 +106,7 @@ TEST_F(TipoMenu, RispostaNoEAnnullaNonSalvano) {
 TEST_F(TipoMenu, BordoFisso) {
     FrmTipoMenu f;
     f.show();
-    verificaBordoFisso(f);
+    tiv::test::verificaBordoFisso(f);
     EXPECT_EQ(f.size(), QSize(441, 257));
 }
 

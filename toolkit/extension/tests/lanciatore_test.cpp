@@ -4,7 +4,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
 #include "platform/com/registry.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -118,8 +118,9 @@ TEST_F(LanciatoreTest, AFailingStartIsReportedInTheLaunchersWords) {
 }
 
 TEST_F(LanciatoreTest, TheShellsLauncherStartsTheSameContract) {
-    shell::lancio::Contesto contesto{object.get(), inst().path(), QStringLiteral("base")};
-    shell::lancio::eseguiComando(contesto, QStringLiteral("ProvaAcconti"), 0, 1, QStringLiteral("Apertura"));
+    toolkit::lancio::Contesto contesto{object.get(), inst().path(), QStringLiteral("base")};
+    toolkit::lancio::eseguiComando(contesto, QStringLiteral("ProvaAcconti"), 0, 1,
+                                   QStringLiteral("Apertura"));
     EXPECT_EQ(registro(), QStringList({"CodiceStampa=ACC", "CodiceEsportazione=Anticipi", "Codice=0",
                                        "Parametri=Apertura", "Applicazione", "Start",
                                        "Finestra ACC|Anticipi|0|Apertura con applicazione"}));

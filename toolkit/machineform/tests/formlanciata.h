@@ -6,7 +6,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/ui/caption.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
 #include <QApplication>
@@ -123,8 +123,8 @@ protected:
     }
     // The menu code run through the launcher; the form of that name it shows.
     FormLanciata lancia(const QString& codice, const QString& form) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 1, 1,
-                                     QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 1, 1,
+                                       QString());
         return formAperta(form);
     }
     // The keypad keys of those captions clicked.

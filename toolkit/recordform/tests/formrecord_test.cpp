@@ -2,6 +2,7 @@
 // with a column of every kind the binding tells apart, on a laid SQLite installation.
 
 #include "toolkit/recordform/formrecord.h"
+#include "toolkit/recordform/modulorecord.h"
 
 #include "appobject/tests/appfixture.h"
 #include "platform/data/recordset.h"
@@ -167,6 +168,24 @@ TEST_F(LegameForm, TheSaveWritesEachPrefixByTheColumnsType) {
     EXPECT_EQ(r->value(QStringLiteral("Tipo")).toInt(), 0) << "no code chosen";
     EXPECT_EQ(r->value(QStringLiteral("Spunta")).toInt(), 2) << "the grey state";
     EXPECT_EQ(f->c<QCheckBox>("chkSpunta")->checkState(), Qt::Checked);
+}
+
+TEST_F(LegameForm, ACodeBeyond32BitsChosenInAFilledComboIsSaved) {
+    ASSERT_TRUE(app().Execute(QStringLiteral("create table Tipi (codice bigint, Descrizione varchar(50))")));
+    ASSERT_TRUE(
+        app().Execute(QStringLiteral("insert into Tipi (codice, Descrizione) values (4, 'Piccolo')")));
+    ASSERT_TRUE(app().Execute(
+        QStringLiteral("insert into Tipi (codice, Descrizione) values (5000000000, 'Grande')")));
+    auto f = apri();
+    auto* tipo = f->c<QComboBox>("cmiTipo");
+    CaricaCombo(*app().OpenRecordSet(QStringLiteral("select codice, Descrizione from Tipi order by codice")),
+                QStringLiteral("Descrizione"), tipo, QStringLiteral("codice"));
+    ASSERT_EQ(tipo->count(), 2);
+    f->NuovoRecord();
+    tipo->setCurrentIndex(1);
+    f->SalvaRecord();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(ultima()->value(QStringLiteral("Tipo")).toLongLong(), 5000000000LL);
 }
 
 TEST_F(LegameForm, AValueTheColumnRefusesWritesNothingAndKeepsTheEdit) {

@@ -271,7 +271,7 @@ TEST(CaricaCombo, ABadRowStopsTheFillingWithTheEntriesAddedSoFar) {
     } casi[] = {
         {"null text", QVariant(), 2, 94},
         {"null key", QStringLiteral("Due"), QVariant(), 94},
-        {"key beyond 32 bits", QStringLiteral("Due"), 3000000000.0, 6},
+        {"key beyond 64 bits", QStringLiteral("Due"), 9223372036854775808.0, 6},
     };
     for (const auto& c : casi) {
         QComboBox combo;

@@ -7,7 +7,7 @@
 #include "platform/report/tests/reportfixture.h"
 #include "platform/ui/messages.h"
 #include "schema/schema.h"
-#include "shell/window/tests/bordofisso.h"
+#include "tests/support/bordofisso.h"
 #include "toolkit/extension/configura.h"
 #include "toolkit/extension/finestre.h"
 #include "toolkit/stampa/frmstampaaperturechiusure.h"
@@ -101,7 +101,7 @@ protected:
 TEST_F(CatalogoTest, TheDialogIsFixedCentredAndHoldsItsControls) {
     FrmStampaApertureChiusure* f = apri();
     f->show();
-    shell::test::verificaBordoFisso(*f);
+    tiv::test::verificaBordoFisso(*f);
     EXPECT_EQ(f->size(), QSize(FrmStampa::Larghezza / TwipsPerPixel, FrmStampa::Altezza / TwipsPerPixel));
     const QRect schermo = f->screen()->geometry();
     EXPECT_LE(std::abs(f->frameGeometry().center().x() - schermo.center().x()), 2);

@@ -4,8 +4,8 @@
 #include "platform/com/registry.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/settings.h"
-#include "shell/launcher/lancio.h"
 #include "tests/support/mariadbserver.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -77,8 +77,8 @@ void StampaTest::giornoCassa(QDate giorno, const QString& operatore, const QStri
 }
 
 QDialog* StampaTest::apriDaLanciatore() {
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("STAMPA"), 1, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("STAMPA"), 1, 0, {});
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FrmStampaApertureChiusure") && w->isVisible())
             return qobject_cast<QDialog*>(w);

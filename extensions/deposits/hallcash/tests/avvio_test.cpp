@@ -8,7 +8,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
 #include "platform/ui/caption.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,8 +62,8 @@ protected:
     }
     QWidget* lancia(const QString& codice = QStringLiteral("Versamenti")) {
         const QList<QWidget*> prima = aperte();
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 1, 1,
-                                     QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 1, 1,
+                                       QString());
         for (QWidget* w : aperte())
             if (!prima.contains(w))
                 return w;

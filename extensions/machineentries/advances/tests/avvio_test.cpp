@@ -5,8 +5,8 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
-#include "shell/launcher/lancio.h"
 #include "toolkit/apparecchi/tests/operatorericerca.h"
+#include "toolkit/launcher/lancio.h"
 #include "toolkit/machineform/formperapparecchio.h"
 #include "toolkit/machineform/tests/formlanciata.h"
 #include "toolkit/machineform/tests/giornofixture.h"

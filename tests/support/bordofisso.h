@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tiv::shell::test {
+namespace tiv::test {
 
 inline void verificaBordoFisso(QWidget& dialogo) {
     const Qt::WindowFlags flags = dialogo.windowFlags();
@@ -21,4 +21,4 @@ inline void verificaBordoFisso(QWidget& dialogo) {
     EXPECT_EQ(dialogo.size(), prima);
 }
 
-} // namespace tiv::shell::test
+} // namespace tiv::test

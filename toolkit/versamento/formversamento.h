@@ -6,10 +6,10 @@
 // variants; the texts, the types shown and hidden, the choice of a type while an entry is open, the headers
 // Cerca lists, the colours, the settings section and the posting's accounts and limit are the variant's.
 
-#include "extensions/cashdesk/pos/postaversamento.h"
 #include "toolkit/extension/configura.h"
 #include "toolkit/keypadform/formtastiera.h"
 #include "toolkit/keypadform/passi.h"
+#include "toolkit/versamento/postaversamento.h"
 
 #include <QColor>
 

@@ -1,17 +1,17 @@
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include "appobject/applicazione.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/scriptedmessages.h"
-#include "shell/launcher/tests/shellprova.h"
+#include "toolkit/launcher/tests/shellprova.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-namespace tiv::shell::test {
+namespace tiv::toolkit::lancio::test {
 namespace {
 
 using lancio::Contesto;
@@ -320,4 +320,4 @@ TEST_F(LancioTest, OtherActionCodesDoNothing) {
 }
 
 } // namespace
-} // namespace tiv::shell::test
+} // namespace tiv::toolkit::lancio::test

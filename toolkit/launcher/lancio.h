@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <functional>
 
-namespace tiv::shell::lancio {
+namespace tiv::toolkit::lancio {
 
 // A command as written in the menu: the code alone, or the code, the favourite flag and the personal flag.
 struct Comando {
@@ -54,4 +54,4 @@ void eseguiComando(const Contesto& contesto, const QString& comando, const QVari
 inline constexpr char SezioneAssistenza[] = "Assistenza";
 inline constexpr char ChiaveTelefono[] = "Telefono";
 
-} // namespace tiv::shell::lancio
+} // namespace tiv::toolkit::lancio

@@ -1,4 +1,4 @@
-#include "shell/launcher/tests/shellprova.h"
+#include "toolkit/launcher/tests/shellprova.h"
 
 #include "appobject/applicazione.h"
 #include "platform/com/objects.h"
@@ -16,7 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace tiv::shell::test {
+namespace tiv::toolkit::lancio::test {
 
 namespace {
 
@@ -138,4 +138,4 @@ QStringList InstallazioneProva::argomenti(const QString& nome, int timeoutMs) co
     return lines.mid(0, count);
 }
 
-} // namespace tiv::shell::test
+} // namespace tiv::toolkit::lancio::test

@@ -1,4 +1,4 @@
-#include "extensions/cashdesk/pos/postaversamento.h"
+#include "toolkit/versamento/postaversamento.h"
 
 #include "platform/ui/messages.h"
 #include "toolkit/journal/giornale.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the shell's tests share: an installation laid by the installation maker in a folder whose name holds
-// blanks, plain SQL on its files, the built test library and the stand-in program that records its arguments.
+// What the launcher's and the shell's tests share: an installation laid by the installation maker in a folder
+// whose name holds blanks, plain SQL on its files, the built test library and the stand-in program that
+// records its arguments.
 
 #include "tests/support/tempinstallation.h"
 
@@ -18,7 +19,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace tiv::shell::test {
+namespace tiv::toolkit::lancio::test {
 
 // The built test extension library TivShellProva.so (ProgIDs TivShellProva.Configura and .Guasto, Ver
 // "1.000.005").
@@ -64,4 +65,4 @@ private:
     bool valida_ = false;
 };
 
-} // namespace tiv::shell::test
+} // namespace tiv::toolkit::lancio::test

@@ -1,4 +1,4 @@
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include "appobject/applicazione.h"
 #include "platform/com/dispatch.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace tiv::shell::lancio {
+namespace tiv::toolkit::lancio {
 
 namespace {
 
@@ -193,4 +193,4 @@ void eseguiComando(const Contesto& contesto, const QString& comando, const QVari
     }
 }
 
-} // namespace tiv::shell::lancio
+} // namespace tiv::toolkit::lancio

@@ -1,4 +1,4 @@
-#include "extensions/cashdesk/pos/formversamento.h"
+#include "toolkit/versamento/formversamento.h"
 
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
