@@ -7,6 +7,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/twips.h"
 #include "shell/launcher/lancio.h"
+#include "tests/support/installationcache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,7 +61,7 @@ protected:
                                                    {},
                                                    {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
         QString error;
-        ASSERT_TRUE(tools::makeInstallation(options, &error)) << error.toStdString();
+        ASSERT_TRUE(tiv::test::layInstallation(options, &error)) << error.toStdString();
         app().setPercorso(options.folder + u'/');
         app().Connetti();
         app().setUser(QStringLiteral("Administrator"));
