@@ -94,8 +94,11 @@ void MariaDbServer::dropOwnDatabases() {
         return;
     QString error;
     const bool dropped = withAdminConnection(*server, &error, [&](QSqlQuery& q, QString&) {
-        // "_" matches any character in LIKE: the suffix is compared exactly below.
-        if (!q.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME "
+        // A session the program left in a transaction would hold the drop back: it gives up after a while
+        // and leaves the database to the server's next start. "_" matches any character in LIKE: the
+        // suffix is compared exactly below.
+        if (!q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 10")) ||
+            !q.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME "
                                    "LIKE '%%1'")
                         .arg(ownSuffix())))
             return false;
