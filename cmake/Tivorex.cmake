@@ -39,11 +39,11 @@ function(tiv_add_plugin name)
 endfunction()
 
 # tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GUARDED] [LOCK resource])
-# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture,
-# MARIADB_DEFAULTS to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h).
+# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture; each
+# case works in databases of its own on it (see tests/support/mariadbserver.h), so they run side by side.
+# MARIADB_DEFAULTS ties them to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h).
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
-# LOCK makes its cases take turns with every other test holding that resource (a MARIADB program holds
-# "mariadb").
+# LOCK makes its cases take turns with every other test holding that resource.
 function(tiv_add_gtest name)
     cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -57,14 +57,15 @@ function(tiv_add_gtest name)
     set(props TIMEOUT 300)
     set(prefix "")
     if(T_MARIADB)
-        # One server for the run: its tests share database names, so they take turns. The prefix keeps them
-        # apart from the SQLite twins that many of them have under the same case names.
-        list(APPEND props FIXTURES_REQUIRED mariadb RESOURCE_LOCK mariadb)
+        # One server for the run. The prefix keeps its tests apart from the SQLite twins that many of them
+        # have under the same case names.
+        list(APPEND props FIXTURES_REQUIRED mariadb)
         set(prefix "MariaDB:")
     elseif(T_MARIADB_DEFAULTS)
         list(APPEND props FIXTURES_REQUIRED mariadb_defaults RESOURCE_LOCK mariadb_defaults)
         set(prefix "MariaDB:")
-    elseif(T_LOCK)
+    endif()
+    if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}"

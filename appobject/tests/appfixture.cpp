@@ -4,6 +4,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/money.h"
+#include "tests/support/installationcache.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -124,7 +125,7 @@ void AppTest::lay(QList<tiv::tools::CompanyOptions> companies) {
     options.folder = inst_->path();
     options.companies = companies;
     QString error;
-    ASSERT_TRUE(tiv::tools::makeInstallation(options, &error)) << error.toStdString();
+    ASSERT_TRUE(tiv::test::layInstallation(options, &error)) << error.toStdString();
 }
 
 void AppTest::connect() {

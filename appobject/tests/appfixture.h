@@ -44,14 +44,16 @@ struct TitoloDellaShell {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    // Lays the installation; `companies` replaces the default one.
+    // Lays the installation, copied from the one laid first with the same companies (see
+    // tests/support/installationcache.h); `companies` replaces the default one.
     void lay(QList<tiv::tools::CompanyOptions> companies = {});
     // Connetti with Percorso set to the installation.
     void connect();
     // Percorso, Connetti, User "Administrator", ApriDitta("base"), with no message expected.
     void login();
-    // The same on a company of the test MariaDB: the database made anew, the installation's one company
-    // (code `company`) on it, opened as a MySQL company. Call through ASSERT_NO_FATAL_FAILURE.
+    // The same on a company of the test MariaDB: the database made anew (under this process's own name for
+    // `database`, see MariaDbServer::databaseName), the installation's one company (code `company`) on it,
+    // opened as a MySQL company. Call through ASSERT_NO_FATAL_FAILURE.
     void loginMariaDb(const tiv::test::MariaDbServer& server, const QString& database,
                       const QString& company = QStringLiteral("base"));
 

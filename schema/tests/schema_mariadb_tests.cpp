@@ -33,7 +33,7 @@ public:
         db_.setPort(server.port);
         db_.setUserName(server.user);
         db_.setPassword(server.password);
-        db_.setDatabaseName(name);
+        db_.setDatabaseName(tiv::test::MariaDbServer::databaseName(name));
         if (!db_.open())
             error_ = db_.lastError().text();
     }

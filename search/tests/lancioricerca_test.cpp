@@ -10,6 +10,7 @@
 #include "platform/ui/toolbar.h"
 #include "shell/program/frmregistra.h"
 #include "shell/shell.h"
+#include "tests/support/installationcache.h"
 #include "tests/support/mariadbserver.h"
 #include "toolkit/launcher/lancio.h"
 
@@ -51,7 +52,7 @@ protected:
         opzioni.buildDir = QStringLiteral(TIV_BUILD_DIR);
         opzioni.companies = {ditta};
         QString errore2;
-        ASSERT_TRUE(tools::makeInstallation(opzioni, &errore2)) << errore2.toStdString();
+        ASSERT_TRUE(tiv::test::layInstallation(opzioni, &errore2)) << errore2.toStdString();
         connect();
         app().setUser(QStringLiteral("Administrator"));
         ASSERT_TRUE(app().ApriDitta(QStringLiteral("base")));

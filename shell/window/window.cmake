@@ -47,6 +47,6 @@ add_test(NAME ShellChiusuraDallaCornice
 set_tests_properties(ShellChiusuraDallaCornice PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
 
 # The real shell on a 1280 x 1024 screen: the tiles at the ends of the menu page's rows are on the screen and each
-# opens its window. Run alone: it drives the screen.
+# opens its window. It drives an X server of its own.
 add_test(NAME ShellTessereDelMenu COMMAND bash ${TIVSHELL_WINDOW_DIR}/tests/tessere_xvfb.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(ShellTessereDelMenu PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
+set_tests_properties(ShellTessereDelMenu PROPERTIES TIMEOUT 240)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts or stops the private MariaDB server of a test run:
 #   mariadb-test-server.sh start|stop DIR [--server-defaults] [--lower-case-table-names=N]
-# The server keeps its data, socket and log under DIR, listens on a free loopback port (written to DIR/port)
-# and has a user "tivtest" with a password made for this run (written to DIR/password). It runs as the
-# system wants a server set up (utf8mb4, lower_case_table_names=1, NO_BACKSLASH_ESCAPES); with
-# --server-defaults it keeps MariaDB's own defaults instead (no sql_mode, character set or table-name option)
-# but for a --lower-case-table-names given, as a server a hall already runs may be.
+# The server keeps its socket and log under DIR, listens on a free loopback port (written to DIR/port) and
+# has a user "tivtest" with a password made for this run (written to DIR/password). Its data live in memory
+# (/dev/shm) when there is room for them there, otherwise under DIR: a throwaway server need not outlive a
+# crash, and the disk's flushes on every DDL statement and commit are most of what a test waits for. The
+# installations the tests lay on it (DIR/installations) go with it. It runs as the system wants a server set up
+# (utf8mb4, lower_case_table_names=1, NO_BACKSLASH_ESCAPES); with --server-defaults it keeps MariaDB's own
+# defaults instead (no sql_mode, character set or table-name option) but for a --lower-case-table-names given, as
+# a server a hall already runs may be.
 set -euo pipefail
 
 action="${1:?start or stop}"
@@ -49,7 +52,9 @@ stop_server() {
         for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     fi
-    rm -f "$dir/port" "$dir/password" "$pidfile" "$sock"
+    if [ -f "$dir/datadir" ]; then rm -rf "$(cat "$dir/datadir")"; fi
+    rm -rf "$dir/data" "$dir/installations"
+    rm -f "$dir/port" "$dir/password" "$dir/datadir" "$pidfile" "$sock"
 }
 
 case "$action" in
@@ -71,8 +76,14 @@ installdb="$(find_prog mariadb-install-db mysql_install_db)" || { echo "mariadb-
 userargs=()
 if [ "$(id -u)" -eq 0 ]; then userargs=(--user=root); fi
 
-rm -rf "$dir/data"
-"$installdb" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=socket \
+# In memory when /dev/shm has 2 GB free, in a folder named after DIR so that two build folders never meet.
+datadir="$dir/data"
+if [ -d /dev/shm ] && [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -ge 2097152 ] 2>/dev/null; then
+    datadir="/dev/shm/tivtest-mariadb-$(id -u)-$(printf '%s' "$dir" | sha256sum | head -c 16)"
+fi
+rm -rf "$datadir"
+echo "$datadir" >"$dir/datadir"
+"$installdb" --no-defaults --datadir="$datadir" --auth-root-authentication-method=socket \
     --skip-test-db "${userargs[@]}" >"$dir/install.log" 2>&1 || {
     cat "$dir/install.log" >&2
     exit 1
@@ -81,9 +92,9 @@ rm -rf "$dir/data"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')"
 password="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 
-setsid "$server" --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
+setsid "$server" --no-defaults --datadir="$datadir" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address=127.0.0.1 --log-error="$dir/error.log" "${serveroptions[@]}" \
-    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
+    --innodb-buffer-pool-size=128M --innodb-log-file-size=32M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
     --max-connections=500 "${userargs[@]}" </dev/null >/dev/null 2>&1 &
 
 for _ in $(seq 1 300); do

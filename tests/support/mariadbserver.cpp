@@ -1,5 +1,6 @@
 #include "tests/support/mariadbserver.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -17,7 +18,20 @@ QString readLine(const QString& path) {
         return {};
     return QString::fromUtf8(f.readLine()).trimmed();
 }
+// Set once the process has named a database of the server: only then has it anything to drop at the end.
+bool namedOne = false;
+
+QString ownSuffix() {
+    return QStringLiteral("_p%1").arg(QCoreApplication::applicationPid());
+}
+
 } // namespace
+
+QString MariaDbServer::databaseName(const QString& name) {
+    namedOne = true;
+    const QString suffix = ownSuffix();
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+}
 
 std::optional<MariaDbServer> MariaDbServer::find() {
     const QString dir = QStringLiteral(TIV_BUILD_DIR "/mariadb/");
@@ -65,10 +79,40 @@ template <typename Work> bool withAdminConnection(const MariaDbServer& server, Q
 } // namespace
 
 bool MariaDbServer::recreateDatabase(const QString& name, QString* error) const {
+    const QString own = databaseName(name);
     return withAdminConnection(*this, error, [&](QSqlQuery& q, QString&) {
-        return q.exec("DROP DATABASE IF EXISTS `" + name + "`") &&
-               q.exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
+        return q.exec("DROP DATABASE IF EXISTS `" + own + "`") &&
+               q.exec("CREATE DATABASE `" + own + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci");
     });
+}
+
+void MariaDbServer::dropOwnDatabases() {
+    if (!namedOne)
+        return;
+    const auto server = find();
+    if (!server)
+        return;
+    QString error;
+    const bool dropped = withAdminConnection(*server, &error, [&](QSqlQuery& q, QString&) {
+        // A session the program left in a transaction would hold the drop back: it gives up after a while
+        // and leaves the database to the server's next start. "_" matches any character in LIKE: the
+        // suffix is compared exactly below.
+        if (!q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 10")) ||
+            !q.exec(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME "
+                                   "LIKE '%%1'")
+                        .arg(ownSuffix())))
+            return false;
+        QStringList names;
+        while (q.next())
+            if (q.value(0).toString().endsWith(ownSuffix(), Qt::CaseInsensitive))
+                names << q.value(0).toString();
+        for (const QString& name : names)
+            if (!q.exec("DROP DATABASE IF EXISTS `" + name + "`"))
+                return false;
+        return true;
+    });
+    if (!dropped)
+        qWarning("the test databases of this process were not dropped: %s", qPrintable(error));
 }
 
 bool MariaDbServer::endSession(qint64 id, QString* error) const {
@@ -98,7 +142,7 @@ QString MariaDbServer::connectionString(const QString& database) const {
                "Driver={MySQL ODBC 3.51 Driver};Server=%1;Port=%2;Database=%3;Uid=%4;Pwd=%5;Option=3;")
         .arg(host)
         .arg(port)
-        .arg(database, user, password);
+        .arg(databaseName(database), user, password);
 }
 
 } // namespace tiv::test

@@ -16,12 +16,21 @@ struct MariaDbServer {
     // The running server, or nothing when the test run has none.
     static std::optional<MariaDbServer> find();
 
-    // Drops and creates an empty database; returns false with the server's text in *error.
+    // Every database a test names lives under a name of this process's own ("tiv_cassa" becomes
+    // "tiv_cassa_p<pid>"), so that test programs running side by side never share one; the name a
+    // connection must use. A name that is already this process's own stays as it is.
+    static QString databaseName(const QString& name);
+    // Drops every database of this process's own names; the test programs' entry points call it at the end.
+    static void dropOwnDatabases();
+
+    // Drops and creates the empty database `name` (under this process's name for it); returns false with
+    // the server's text in *error.
     bool recreateDatabase(const QString& name, QString* error = nullptr) const;
     // Ends the session `id` (KILL), as the server does on a restart or at wait_timeout, and waits until the
     // server has let it go; returns false with the server's text in *error.
     bool endSession(qint64 id, QString* error = nullptr) const;
-    // A MySQL ODBC connection string as the system stores it in Aziende, for this server and database.
+    // A MySQL ODBC connection string as the system stores it in Aziende, for this server and the database
+    // `database` (under this process's name for it).
     QString connectionString(const QString& database) const;
 };
 

@@ -1,6 +1,8 @@
 // GoogleTest entry point for the test programs that need the programs' own application object: the one
-// whose guard at the event boundary shows what an event handler throws and goes on.
+// whose guard at the event boundary shows what an event handler throws and goes on. The test databases the
+// program made on the test MariaDB are dropped at the end.
 #include "platform/ui/guard.h"
+#include "tests/support/mariadbserver.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
     const auto home = tiv::test::prepareTestEnvironment();
     tiv::ui::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    tiv::test::MariaDbServer::dropOwnDatabases();
+    return result;
 }

@@ -40,7 +40,7 @@ TEST(InstallationMariaDb, CompanyOnTheServerGetsItsTablesUsersAndAMySqlAziendeRo
         QSqlQuery q(QStringLiteral("select * from Aziende where codiceazienda='remota'"), main);
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(QStringLiteral("addpath")).toInt(), 0);
-        EXPECT_EQ(q.value(QStringLiteral("Database")).toString(), database);
+        EXPECT_EQ(q.value(QStringLiteral("Database")).toString(), server.databaseName(database));
         EXPECT_EQ(q.value(QStringLiteral("connessione")).toString() +
                       q.value(QStringLiteral("Database")).toString() +
                       q.value(QStringLiteral("connessione2")).toString(),
@@ -56,7 +56,7 @@ TEST(InstallationMariaDb, CompanyOnTheServerGetsItsTablesUsersAndAMySqlAziendeRo
         db.setPort(server.port);
         db.setUserName(server.user);
         db.setPassword(server.password);
-        db.setDatabaseName(database);
+        db.setDatabaseName(server.databaseName(database));
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         QStringList present;
         for (const QString& t : db.tables())

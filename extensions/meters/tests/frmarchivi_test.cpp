@@ -6,6 +6,7 @@
 #include "platform/com/objects.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/twips.h"
+#include "tests/support/installationcache.h"
 #include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ protected:
                                                    {},
                                                    {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
         QString error;
-        ASSERT_TRUE(tools::makeInstallation(options, &error)) << error.toStdString();
+        ASSERT_TRUE(tiv::test::layInstallation(options, &error)) << error.toStdString();
         app().setPercorso(options.folder + u'/');
         app().Connetti();
         app().setUser(QStringLiteral("Administrator"));

@@ -133,7 +133,7 @@ TEST(MariaDbConnection, AWrongPasswordIsReportedWithoutIt) {
         conn.open();
         FAIL() << "opened with a wrong password";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("tiv_connection")))
+        EXPECT_TRUE(e.description().contains(server.databaseName(QStringLiteral("tiv_connection"))))
             << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(QStringLiteral("Sbagliat0Pwd")));
     }

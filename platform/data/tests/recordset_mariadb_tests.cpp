@@ -31,7 +31,7 @@ private:
         d.setPort(server.port);
         d.setUserName(server.user);
         d.setPassword(server.password);
-        d.setDatabaseName("tiv_recordset");
+        d.setDatabaseName(tiv::test::MariaDbServer::databaseName("tiv_recordset"));
         if (!d.open())
             ADD_FAILURE() << "cannot connect to the test MariaDB";
         return d;

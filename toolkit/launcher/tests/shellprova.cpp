@@ -3,6 +3,7 @@
 #include "appobject/applicazione.h"
 #include "platform/com/objects.h"
 #include "schema/schema.h"
+#include "tests/support/installationcache.h"
 #include "tools/installation.h"
 
 #include <QDeadlineTimer>
@@ -70,7 +71,7 @@ InstallazioneProva::InstallazioneProva(bool conProgrammi) {
         {},
         {{QString::fromLatin1(Utente), QString::fromLatin1(PasswordUtente)}}};
     QString error;
-    valida_ = temp_.isValid() && tools::makeInstallation(options, &error).has_value();
+    valida_ = temp_.isValid() && tiv::test::layInstallation(options, &error).has_value();
     if (!valida_)
         ADD_FAILURE() << "installation: " << error.toStdString();
 }
