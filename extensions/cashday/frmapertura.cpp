@@ -300,10 +300,14 @@ void FrmApertura::aggiornaVideo() {
 }
 
 void FrmApertura::avanti() {
-    if (fasi_->salvataggio())
+    if (fasi_->salvataggio()) {
         salva();
-    else
-        fasi_->avanti();
+        return;
+    }
+    // The counted coins leave their page only as an amount.
+    if (Fase() == 2 && !entrataValida(tastierino_->valore()))
+        return;
+    fasi_->avanti();
 }
 
 void FrmApertura::salva() {
@@ -320,7 +324,10 @@ void FrmApertura::salva() {
         riga.giustificato = mancanza ? importoDi(txtVariazioneGiustificata_->text()) : Money();
         riga.cassaforte = importoDi(cassaForte_->text());
         riga.fondoApertura = importoDi(labFondoCassa_->text());
-        riga.moneta = contate();
+        const auto moneta = entrataValida(tastierino_->valore());
+        if (!moneta)
+            return;
+        riga.moneta = *moneta;
         riga.fondoStandard = fondoStandard_;
         riga.variazione = importoDi(variazione_->text());
         riga.eccedenza = eccedenza ? importoDi(txtEccedenza_->text()) : Money();

@@ -357,10 +357,15 @@ void FrmPreChiusura::aggiornaVideo() {
 }
 
 void FrmPreChiusura::avanti() {
-    if (fasi_->salvataggio())
+    if (fasi_->salvataggio()) {
         salva();
-    else
-        fasi_->avanti();
+        return;
+    }
+    // The counts leave their pages only as amounts: the coins on page 1, the notes on page 2.
+    const int pagina = fasi_->Fase() - 1;
+    if ((pagina == 1 || pagina == 2) && !entrataValida(tastierini_.at(pagina - 1)->valore()))
+        return;
+    fasi_->avanti();
 }
 
 void FrmPreChiusura::salva() {
@@ -371,8 +376,14 @@ void FrmPreChiusura::salva() {
         riga.giustificato =
             txtVariazioneGiustificata_->isHidden() ? Money() : importoDi(txtVariazioneGiustificata_->text());
         riga.eccedenza = txtEccedenza_->isHidden() ? Money() : importoDi(txtEccedenza_->text());
-        riga.moneta = contati(0);
-        riga.denaro = contati(1);
+        const auto moneta = entrataValida(tastierini_.at(0)->valore());
+        if (!moneta)
+            return;
+        const auto denaro = entrataValida(tastierini_.at(1)->valore());
+        if (!denaro)
+            return;
+        riga.moneta = *moneta;
+        riga.denaro = *denaro;
         riga.variazione = importoDi(variazione_->text());
     } catch (const std::exception& e) {
         mostraDescrizione(e);
