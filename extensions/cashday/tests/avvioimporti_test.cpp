@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +168,8 @@ QWidget* primaPagina(QWidget* menu, const char* pulsante, const char* finestra) 
         clic(w, QString::fromLatin1(tasto));
         EXPECT_EQ(pagina(w), 1) << tasto;
     }
+    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
+    w->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/%1-nove.png").arg(QLatin1String(finestra)));
     return w;
 }
 
