@@ -96,6 +96,13 @@ std::optional<Money> entrataValida(const QString& testo) {
     return std::nullopt;
 }
 
+std::optional<Money> casellaValida(QLineEdit* casella) {
+    const auto importo = entrataValida(casella->text());
+    if (!importo)
+        casella->setFocus();
+    return importo;
+}
+
 bool tastoFinestraPasso(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
         evento->accept();

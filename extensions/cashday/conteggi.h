@@ -57,11 +57,13 @@ void iniziaCaricamento(QWidget* finestra, app::ApplicazioneInterface& app, QDate
 // why it does not read and gives 0).
 Money importoDi(const QString& testo);
 
-// The text of the box that refuses a keypad entry the money type cannot hold.
+// The text of the box that refuses an entry the money type cannot hold.
 inline const QString ImportoNonValido = QStringLiteral("Importo non valido.");
 // A keypad entry as the amount it is; nothing, after the box "Importo non valido." (the library's title),
 // when it reads as no amount: beyond the money type, or a lone "-".
 std::optional<Money> entrataValida(const QString& testo);
+// The same for an amount box of a save: refused, the focus goes to the box.
+std::optional<Money> casellaValida(QLineEdit* casella);
 
 // Writes a difference into its figure as plain text, green when it is 0 and red otherwise (the colours are
 // style-sheet colours).

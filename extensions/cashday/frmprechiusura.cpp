@@ -371,17 +371,24 @@ void FrmPreChiusura::avanti() {
 void FrmPreChiusura::salva() {
     toolkit::NormalizzaImporti(this);
     RigaPreChiusura riga;
+    // What was typed is stored only as the amount it reads as: anything else is refused before anything is
+    // asked or written. A justification box that the difference hides stores 0.
+    const auto moneta = entrataValida(tastierini_.at(0)->valore());
+    if (!moneta)
+        return;
+    const auto denaro = entrataValida(tastierini_.at(1)->valore());
+    if (!denaro)
+        return;
+    const auto giustificato =
+        txtVariazioneGiustificata_->isHidden() ? Money() : casellaValida(txtVariazioneGiustificata_);
+    if (!giustificato)
+        return;
+    const auto eccedenza = txtEccedenza_->isHidden() ? Money() : casellaValida(txtEccedenza_);
+    if (!eccedenza)
+        return;
     try {
-        // A justification box that the difference hides stores 0.
-        riga.giustificato =
-            txtVariazioneGiustificata_->isHidden() ? Money() : importoDi(txtVariazioneGiustificata_->text());
-        riga.eccedenza = txtEccedenza_->isHidden() ? Money() : importoDi(txtEccedenza_->text());
-        const auto moneta = entrataValida(tastierini_.at(0)->valore());
-        if (!moneta)
-            return;
-        const auto denaro = entrataValida(tastierini_.at(1)->valore());
-        if (!denaro)
-            return;
+        riga.giustificato = *giustificato;
+        riga.eccedenza = *eccedenza;
         riga.moneta = *moneta;
         riga.denaro = *denaro;
         riga.variazione = importoDi(variazione_->text());
