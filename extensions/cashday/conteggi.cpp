@@ -89,6 +89,20 @@ Money importoDi(const QString& testo) {
     return Money::fromDouble(toolkit::ValoreNumerico(testo, QString::fromLatin1(Libreria)));
 }
 
+std::optional<Money> entrataValida(const QString& testo) {
+    if (const auto importo = Money::parse(testo))
+        return importo;
+    ui::msgBoxFrom(QString::fromLatin1(Libreria), ImportoNonValido, ui::OkOnly | ui::Exclamation);
+    return std::nullopt;
+}
+
+std::optional<Money> casellaValida(QLineEdit* casella) {
+    const auto importo = entrataValida(casella->text());
+    if (!importo)
+        casella->setFocus();
+    return importo;
+}
+
 bool tastoFinestraPasso(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
         evento->accept();

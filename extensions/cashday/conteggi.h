@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QDateEdit;
@@ -55,6 +56,14 @@ void iniziaCaricamento(QWidget* finestra, app::ApplicazioneInterface& app, QDate
 // An amount typed or shown: exact when it reads as one, otherwise as ValoreNumerico reads it (which shows
 // why it does not read and gives 0).
 Money importoDi(const QString& testo);
+
+// The text of the box that refuses an entry the money type cannot hold.
+inline const QString ImportoNonValido = QStringLiteral("Importo non valido.");
+// A keypad entry as the amount it is; nothing, after the box "Importo non valido." (the library's title),
+// when it reads as no amount: beyond the money type, or a lone "-".
+std::optional<Money> entrataValida(const QString& testo);
+// The same for an amount box of a save: refused, the focus goes to the box.
+std::optional<Money> casellaValida(QLineEdit* casella);
 
 // Writes a difference into its figure as plain text, green when it is 0 and red otherwise (the colours are
 // style-sheet colours).

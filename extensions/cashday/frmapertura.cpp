@@ -300,10 +300,14 @@ void FrmApertura::aggiornaVideo() {
 }
 
 void FrmApertura::avanti() {
-    if (fasi_->salvataggio())
+    if (fasi_->salvataggio()) {
         salva();
-    else
-        fasi_->avanti();
+        return;
+    }
+    // The counted coins leave their page only as an amount.
+    if (Fase() == 2 && !entrataValida(tastierino_->valore()))
+        return;
+    fasi_->avanti();
 }
 
 void FrmApertura::salva() {
@@ -314,16 +318,27 @@ void FrmApertura::salva() {
     const bool nota = !txtNoteVariazione_->isHidden();
     const QDate data = txtDataApertura_->date();
     RigaApertura riga;
+    // What was typed is stored only as the amount it reads as: anything else is refused before anything is
+    // asked or written.
+    const auto moneta = entrataValida(tastierino_->valore());
+    if (!moneta)
+        return;
+    const auto giustificato = mancanza ? casellaValida(txtVariazioneGiustificata_) : Money();
+    if (!giustificato)
+        return;
+    const auto eccedenzaGiustificata = eccedenza ? casellaValida(txtEccedenza_) : Money();
+    if (!eccedenzaGiustificata)
+        return;
     try {
         // An amount beyond what the money type holds is refused before anything is asked or written.
         riga.data = data;
-        riga.giustificato = mancanza ? importoDi(txtVariazioneGiustificata_->text()) : Money();
+        riga.giustificato = *giustificato;
         riga.cassaforte = importoDi(cassaForte_->text());
         riga.fondoApertura = importoDi(labFondoCassa_->text());
-        riga.moneta = contate();
+        riga.moneta = *moneta;
         riga.fondoStandard = fondoStandard_;
         riga.variazione = importoDi(variazione_->text());
-        riga.eccedenza = eccedenza ? importoDi(txtEccedenza_->text()) : Money();
+        riga.eccedenza = *eccedenzaGiustificata;
     } catch (const std::exception& e) {
         mostraDescrizione(e);
         return;

@@ -47,6 +47,11 @@ FrmFondoCassa::FrmFondoCassa(QLabel* fondoCassa, QWidget* parent)
     tastierino::Motore& motore = tastierino_->motore();
     motore.setAggiorna([this] { AggiornaDifferenza(); });
     motore.setPassoSuccessivo([this] {
+        // Only an amount is handed over; a refused entry stays on the keypad, which stays active.
+        if (!entrataValida(tastierino_->valore())) {
+            tastierino_->motore().setTastieraAttiva(true);
+            return;
+        }
         if (fondoCassa_)
             fondoCassa_->setText(tastierino_->valore());
         accept();

@@ -361,22 +361,40 @@ void FrmPreChiusura::aggiornaVideo() {
 }
 
 void FrmPreChiusura::avanti() {
-    if (fasi_->salvataggio())
+    if (fasi_->salvataggio()) {
         salva();
-    else
-        fasi_->avanti();
+        return;
+    }
+    // The counts leave their pages only as amounts: the coins on page 1, the notes on page 2.
+    const int pagina = fasi_->Fase() - 1;
+    if ((pagina == 1 || pagina == 2) && !entrataValida(tastierini_.at(pagina - 1)->valore()))
+        return;
+    fasi_->avanti();
 }
 
 void FrmPreChiusura::salva() {
     toolkit::NormalizzaImporti(this);
     RigaPreChiusura riga;
+    // What was typed is stored only as the amount it reads as: anything else is refused before anything is
+    // asked or written. A justification box that the difference hides stores 0.
+    const auto moneta = entrataValida(tastierini_.at(0)->valore());
+    if (!moneta)
+        return;
+    const auto denaro = entrataValida(tastierini_.at(1)->valore());
+    if (!denaro)
+        return;
+    const auto giustificato =
+        txtVariazioneGiustificata_->isHidden() ? Money() : casellaValida(txtVariazioneGiustificata_);
+    if (!giustificato)
+        return;
+    const auto eccedenza = txtEccedenza_->isHidden() ? Money() : casellaValida(txtEccedenza_);
+    if (!eccedenza)
+        return;
     try {
-        // A justification box that the difference hides stores 0.
-        riga.giustificato =
-            txtVariazioneGiustificata_->isHidden() ? Money() : importoDi(txtVariazioneGiustificata_->text());
-        riga.eccedenza = txtEccedenza_->isHidden() ? Money() : importoDi(txtEccedenza_->text());
-        riga.moneta = contati(0);
-        riga.denaro = contati(1);
+        riga.giustificato = *giustificato;
+        riga.eccedenza = *eccedenza;
+        riga.moneta = *moneta;
+        riga.denaro = *denaro;
         riga.variazione = importoDi(variazione_->text());
     } catch (const std::exception& e) {
         mostraDescrizione(e);

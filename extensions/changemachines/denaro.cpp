@@ -5,15 +5,24 @@
 #include "platform/sys/process.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "toolkit/keypadform/formtastiera.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 namespace tiv::cambiamonete {
 
 namespace {
+
+// The width a line edit's text may take: its contents less its frame and the text's margins.
+qreal larghezzaTesto(const QLineEdit* t) {
+    const int cornice = t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, t);
+    const QMargins margini = t->textMargins();
+    return t->contentsRect().width() - 2 * cornice - margini.left() - margini.right() - 4;
+}
 
 // The names and texts of a keypad's page.
 struct NomiPagina {
@@ -161,9 +170,14 @@ tastierino::Tastierino* PagineDenaro::creaPagina(int indice, QWidget* pagina) {
         auto* t = new QLineEdit(QStringLiteral("0,00"), pagina);
         t->setObjectName(QString::fromLatin1(nome));
         t->setGeometry(ui::pixels(tasto.x(), tasto.y() + 1200, 2895, 555));
-        t->setFont(tastierino::fontVb(18, false));
+        const QFont disegno = tastierino::fontVb(18, false);
+        t->setFont(disegno);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setEnabled(false);
+        // An amount too wide for the field is drawn smaller, never cut at its left.
+        QObject::connect(t, &QLineEdit::textChanged, t, [t, disegno](const QString& testo) {
+            t->setFont(tastiera::carattereAdatto(disegno, testo, larghezzaTesto(t)));
+        });
         return t;
     };
     pg.banconote = tasto(nomi.banconote, posti.banconote, true);
@@ -176,9 +190,10 @@ tastierino::Tastierino* PagineDenaro::creaPagina(int indice, QWidget* pagina) {
     auto* didascalia = new QLabel(QString::fromLatin1(nomi.didascaliaTotale), pagina);
     didascalia->setFont(tastierino::fontVb(13.5, true));
     didascalia->setGeometry(ui::pixels(posti.banconote.x(), sotto, 2895, 495));
-    pg.totale = new QLabel(QStringLiteral("0"), pagina);
+    // A total too wide for its place is drawn smaller, never cut.
+    pg.totale = new tastiera::EtichettaAdattata(tastierino::fontVb(13.5, true), pagina);
+    pg.totale->setText(QStringLiteral("0"));
     pg.totale->setObjectName(QString::fromLatin1(nomi.totale));
-    pg.totale->setFont(tastierino::fontVb(13.5, true));
     pg.totale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pg.totale->setGeometry(ui::pixels(posti.monete.x(), sotto, 2895, 495));
     return pg.pad;

@@ -6,6 +6,8 @@
 #include "toolkit/journal/giornale.h"
 #include "toolkit/journal/giornalesql.h"
 
+#include <limits>
+
 namespace tiv::cambiamonete {
 
 namespace sql {
@@ -92,6 +94,36 @@ bool Movimenti::CollegaMovimenti(qint64 idTesta) {
     return app_.Execute(sql::collega(idTesta));
 }
 
+SommaEsatta sommaEsatta(std::initializer_list<std::pair<int, Money>> termini) {
+    __int128 totale = 0;
+    for (const auto& [segno, importo] : termini)
+        totale +=
+            segno < 0 ? -static_cast<__int128>(importo.units()) : static_cast<__int128>(importo.units());
+    SommaEsatta s;
+    if (totale >= std::numeric_limits<qint64>::min() && totale <= std::numeric_limits<qint64>::max()) {
+        s.importo = Money::fromUnits(static_cast<qint64>(totale));
+        s.testo = s.importo->toText();
+        return s;
+    }
+    const bool negativo = totale < 0;
+    unsigned __int128 valore = negativo ? -static_cast<unsigned __int128>(totale) : totale;
+    unsigned __int128 interi = valore / Money::Scale;
+    int decimali = int(valore % Money::Scale);
+    QString cifre;
+    do {
+        cifre.prepend(QChar(u'0' + int(interi % 10)));
+        interi /= 10;
+    } while (interi != 0);
+    if (decimali != 0) {
+        QString frazione = QStringLiteral("%1").arg(decimali, 4, 10, QLatin1Char('0'));
+        while (frazione.endsWith(u'0'))
+            frazione.chop(1);
+        cifre += u',' + frazione;
+    }
+    s.testo = negativo ? u'-' + cifre : cifre;
+    return s;
+}
+
 std::optional<Money> Movimenti::SaldoCambiamonete(qint64 macchina, QDate data) {
     const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data));
     if (!aperto(rs))
@@ -100,8 +132,14 @@ std::optional<Money> Movimenti::SaldoCambiamonete(qint64 macchina, QDate data) {
         if (rs->isEOF())
             return Money();
         const auto somma = [&](const char* nome) { return giornale::denaro(rs->value(QLatin1String(nome))); };
-        return somma("SommaDiCaricoMonete") + somma("SommaDiCaricoCarta") - somma("SommaDiScaricoMonete") -
-               somma("SommaDiScaricoCarta");
+        // Loads and unloads that the money type holds as a balance are never refused on the way.
+        const SommaEsatta saldo = sommaEsatta({{1, somma("SommaDiCaricoMonete")},
+                                               {1, somma("SommaDiCaricoCarta")},
+                                               {-1, somma("SommaDiScaricoMonete")},
+                                               {-1, somma("SommaDiScaricoCarta")}});
+        if (!saldo.importo)
+            throw Error::standard(err::Overflow, QStringLiteral("Money"));
+        return *saldo.importo;
     } catch (const std::exception& e) {
         mostraErrore(e);
         return std::nullopt;

@@ -15,7 +15,9 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace tiv::cambiamonete {
 
@@ -26,6 +28,15 @@ inline const QString Libreria = QStringLiteral("TivCambiamonete");
 bool aperto(const app::RecordsetPtr& rs);
 // A failure the application object did not report: its description, titled with the library's name.
 void mostraErrore(const std::exception& e);
+
+// A signed sum of amounts computed exactly, whatever the terms on the way: the amount, when the money type
+// holds it, and its plain text (decimal comma, no trailing zeros) in any case.
+struct SommaEsatta {
+    std::optional<Money> importo;
+    QString testo;
+};
+// Each term with its sign: +1 or -1.
+SommaEsatta sommaEsatta(std::initializer_list<std::pair<int, Money>> termini);
 
 // What a wizard's summary shows of one operation on one machine.
 struct Movimento {

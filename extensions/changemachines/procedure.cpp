@@ -12,6 +12,7 @@
 #include "toolkit/extension/finestre.h"
 #include "toolkit/journal/giornale.h"
 #include "toolkit/keypad/tastierino.h"
+#include "toolkit/keypadform/formtastiera.h"
 #include "toolkit/wizard/fasi.h"
 
 #include <QDateEdit>
@@ -123,19 +124,22 @@ void sfondo(QWidget* w, const QColor& colore) {
     w->setAutoFillBackground(true);
 }
 
+// A label; a figure is `adattata`: an amount too wide for it is drawn smaller, never cut.
 QLabel* etichetta(const QString& testo, QWidget* parent, QRect twips, qreal punti = 12, bool grassetto = true,
-                  const char* nome = nullptr) {
-    auto* l = new QLabel(testo, parent);
+                  const char* nome = nullptr, bool adattata = false) {
+    const QFont carattere = tastierino::fontVb(punti, grassetto);
+    QLabel* l = adattata ? new tastiera::EtichettaAdattata(carattere, parent) : new QLabel(parent);
+    l->setText(testo);
     if (nome)
         l->setObjectName(QString::fromLatin1(nome));
-    l->setFont(tastierino::fontVb(punti, grassetto));
+    l->setFont(carattere);
     l->setGeometry(ui::pixels(twips.x(), twips.y(), twips.width(), twips.height()));
     return l;
 }
 
 // A figure beside its caption: right-aligned, named.
 QLabel* figura(const char* nome, QWidget* parent, QRect twips) {
-    QLabel* l = etichetta(QStringLiteral("0"), parent, twips, 12, true, nome);
+    QLabel* l = etichetta(QStringLiteral("0"), parent, twips, 12, true, nome, true);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
@@ -281,7 +285,7 @@ void FrmProcedura::creaDenaro(int indice, QWidget* area) {
     etichetta(scarico() ? QStringLiteral("Saldo:") : QStringLiteral("Saldo Attuale:"), area,
               QRect(pt.sinistraDenaro, pt.sottoDenaro, 2895, 495), 13.5, true);
     QLabel* saldo = etichetta(QString(), area, QRect(pt.sinistraDenaro + 3180, pt.sottoDenaro, 2895, 495),
-                              13.5, true, indice == 0 ? "lblSaldo(0)" : "lblSaldo(1)");
+                              13.5, true, indice == 0 ? "lblSaldo(0)" : "lblSaldo(1)", true);
     saldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSaldo[indice] = saldo;
 }
@@ -459,16 +463,14 @@ void FrmProcedura::aggiorna(bool tastiera) {
         etichettaSaldo->clear();
         return;
     }
-    const std::optional<Money> s = saldoLetto_->saldo;
-    try {
-        Money dopo = *s - campo(this, "txtRitBanconote") - campo(this, "txtRitMonete");
-        if (!scarico())
-            dopo = dopo + campo(this, "txtInsBanconote") + campo(this, "txtInsMonete");
-        etichettaSaldo->setText(dopo.toText());
-    } catch (const std::exception& e) {
-        etichettaSaldo->clear();
-        mostraErrore(e);
-    }
+    // The balance after the operation is shown whole even beyond the money type: only the save refuses it.
+    const Money zero;
+    etichettaSaldo->setText(sommaEsatta({{1, saldoLetto_->saldo},
+                                         {-1, campo(this, "txtRitBanconote")},
+                                         {-1, campo(this, "txtRitMonete")},
+                                         {1, scarico() ? zero : campo(this, "txtInsBanconote")},
+                                         {1, scarico() ? zero : campo(this, "txtInsMonete")}})
+                                .testo);
 }
 
 bool FrmProcedura::MostraRiepilogo() {
@@ -476,17 +478,18 @@ bool FrmProcedura::MostraRiepilogo() {
         const Money mp = campo(this, "txtRitMonete"), bp = campo(this, "txtRitBanconote");
         label(this, "lblMPrel")->setText(mp.toText());
         label(this, "lblBPrel")->setText(bp.toText());
-        label(this, "lblTotPrelevato")->setText((mp + bp).toText());
+        label(this, "lblTotPrelevato")->setText(sommaEsatta({{1, mp}, {1, bp}}).testo);
         lblAmmanchi->hide();
         lblAmmanchiDesc->hide();
         if (!scarico()) {
             const Money mi = campo(this, "txtInsMonete"), bi = campo(this, "txtInsBanconote");
             label(this, "lblMIns")->setText(mi.toText());
             label(this, "lblBIns")->setText(bi.toText());
-            label(this, "lblTotInserito")->setText((mi + bi).toText());
-            label(this, "lblTotale")->setText(((mi + bi) - (mp + bp)).toText());
-            label(this, "lblMTot")->setText((mi - mp).toText());
-            label(this, "lblBTot")->setText((bi - bp).toText());
+            // Totals are shown whole even beyond the money type: only the save refuses them.
+            label(this, "lblTotInserito")->setText(sommaEsatta({{1, mi}, {1, bi}}).testo);
+            label(this, "lblTotale")->setText(sommaEsatta({{1, mi}, {1, bi}, {-1, mp}, {-1, bp}}).testo);
+            label(this, "lblMTot")->setText(sommaEsatta({{1, mi}, {-1, mp}}).testo);
+            label(this, "lblBTot")->setText(sommaEsatta({{1, bi}, {-1, bp}}).testo);
             // The notes belong to the postings only.
             FrameChiusura->setVisible(modoE(modo::Apertura) || modoE(modo::Chiusura));
             return true;

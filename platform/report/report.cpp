@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace tiv::report {
 
@@ -176,6 +177,17 @@ public:
         }
     }
 
+    // The column heading of a detail field in the table exports: the first row's value of its caption
+    // field, when it has one that is not empty, otherwise its caption.
+    QString heading(const Item& i) const {
+        if (!i.captionQuery.isEmpty()) {
+            const QString t = formatValue(firstRowValue(i.captionQuery, i.captionColumn), Format::Text);
+            if (!t.isEmpty())
+                return t;
+        }
+        return i.caption;
+    }
+
     // What a text item shows (special values are filled in when the page is painted).
     QString text(const Item& i, int level) const {
         if (i.type == ItemType::Text)
@@ -320,23 +332,34 @@ public:
         : w_(w)
         , table_(table) {
         for (const Item& i : t.detail.items)
-            if (!i.caption.isEmpty())
+            if (!i.caption.isEmpty() || !i.captionQuery.isEmpty())
                 columns_.push_back(&i);
         std::stable_sort(columns_.begin(), columns_.end(),
                          [](const Item* a, const Item* b) { return a->rect.x() < b->rect.x(); });
         for (const Item* c : columns_)
-            table_.captions << c->caption;
+            table_.captions << w_.heading(*c);
     }
 
     void band(const Band& b, BandKind kind, int level) {
         switch (kind) {
-        case BandKind::ReportHeader:
+        case BandKind::ReportHeader: {
+            // The texts of one line of the header make one row, as the print reads them ("Dal ", the
+            // start date, " al ", the end date).
+            QString riga;
+            std::optional<double> y;
             for (const Item* i : readingOrder(b)) {
-                const QString text = w_.text(*i, level);
-                if (!text.isEmpty())
-                    table_.headerTexts << text;
+                if (y && i->rect.y() != *y) {
+                    if (!riga.isEmpty())
+                        table_.headerTexts << riga;
+                    riga.clear();
+                }
+                y = i->rect.y();
+                riga += w_.text(*i, level);
             }
+            if (!riga.isEmpty())
+                table_.headerTexts << riga;
             break;
+        }
         case BandKind::Detail: {
             std::vector<TableCell> row;
             for (const Item* c : columns_)

@@ -63,6 +63,14 @@ struct Reader {
             it.column = it.field;
         }
         it.caption = o.value(QLatin1String("caption")).toString();
+        const QString captionField = o.value(QLatin1String("captionField")).toString();
+        if (!captionField.isEmpty()) {
+            const qsizetype punto = captionField.indexOf(QLatin1Char('.'));
+            if (punto <= 0 || punto == captionField.size() - 1)
+                refuse(path, QStringLiteral("una didascalia \"%1\" senza query e colonna").arg(captionField));
+            it.captionQuery = captionField.left(punto);
+            it.captionColumn = captionField.mid(punto + 1);
+        }
         it.format = pick<Format>(o, "format",
                                  {{"text", Format::Text},
                                   {"date", Format::Date},

@@ -23,7 +23,9 @@
 //     "text"    "text": "Totale"
 //     "field"   "field": "Importo" (a column of the detail query) or "Parametri.Descr1" (a column of the
 //               first row of another query); "format" (below); "caption": "Importo" gives a detail field
-//               its column heading in the table exports
+//               its column heading in the table exports; "captionField": "Giorni.g1" takes that heading
+//               from a column of the first row of another query (the caption when it is empty), so that
+//               a heading the print reads from the data is the same in the exports
 //     "sum"     "field": the column summed; "over": "group" (the band's group, the innermost one outside
 //               group bands) or "report"; "format" as for a field. Sums are exact: amounts and whole
 //               numbers add in the four-decimal money form. Aggregates belong in footers: in a footer they
@@ -61,6 +63,9 @@ struct Item {
     QString query;   // the other query a field reads its first row from; empty for the detail query
     QString column;  // the column name without the query
     QString caption; // column heading of a detail field in the table exports
+    // The query and column whose first row gives that heading ("captionField"); empty for none.
+    QString captionQuery;
+    QString captionColumn;
     Format format = Format::Text;
     Special special = Special::None;
     Scope scope = Scope::Group;

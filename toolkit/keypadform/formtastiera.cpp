@@ -69,24 +69,20 @@ bool perApparecchio(Forma f) {
 constexpr qreal PuntiTotali = 13.5;
 constexpr qreal PuntiMinimi = 6;
 
-// LabTotali keeps its design place, but our sans is wider than the design's font: a day total that would
-// be cut where the label ends is drawn in a font a step smaller at a time until the whole text fits, and in
-// the design size again once it fits there. The forms set the text directly, so the font is fitted to it
-// before each paint.
-class EtichettaTotali : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* evento) override {
-        const QFont f = carattereAdatto(carattere(PuntiTotali), text(), contentsRect().width());
-        if (f.pointSizeF() != font().pointSizeF())
-            setFont(f);
-        QLabel::paintEvent(evento);
-    }
-};
-
 } // namespace
+
+EtichettaAdattata::EtichettaAdattata(const QFont& disegno, QWidget* parent)
+    : QLabel(parent)
+    , disegno_(disegno) {
+    setFont(disegno_);
+}
+
+void EtichettaAdattata::paintEvent(QPaintEvent* evento) {
+    const QFont f = carattereAdatto(disegno_, text(), contentsRect().width());
+    if (f != font())
+        setFont(f);
+    QLabel::paintEvent(evento);
+}
 
 QFont carattereAdatto(QFont f, const QString& testo, qreal spazio) {
     while (f.pointSizeF() > PuntiMinimi && QFontMetricsF(f).size(0, testo).width() > spazio)
@@ -180,7 +176,9 @@ void FormTastiera::creaBanda(const QString& titolo) {
     labApparecchio_->setFont(carattere(18));
     labApparecchio_->setWordWrap(true);
     testo(labApparecchio_, colore(disegno_.coloreApparecchio));
-    labTotali_ = fisso(new EtichettaTotali(picture1_), "LabTotali", {120, 2160, 7155, 435});
+    // LabTotali keeps its design place, but our sans is wider than the design's font: a day total is fitted.
+    labTotali_ =
+        fisso(new EtichettaAdattata(carattere(PuntiTotali), picture1_), "LabTotali", {120, 2160, 7155, 435});
     labTotali_->setFont(carattere(PuntiTotali));
     testo(labTotali_, disegno_.forma == Forma::Conteggio ? QColor(64, 64, 64) : QColor(Qt::white));
     image1_ = new QLabel(picture1_);

@@ -15,6 +15,7 @@
 #include "toolkit/keypadform/pianta.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QWidget>
@@ -37,6 +38,23 @@ QFont carattere(qreal punti, bool grassetto = false);
 // `f`, a quarter point smaller at a time (not below 6 pt), until every line of `testo` fits in `spazio`
 // pixels.
 QFont carattereAdatto(QFont f, const QString& testo, qreal spazio);
+
+// A label whose text, when it would be cut where the label ends, is drawn in its design font made smaller
+// until the whole text fits (carattereAdatto), and in the design font again once it fits there. The text is
+// fitted before each paint, so a window may set it directly.
+class EtichettaAdattata : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit EtichettaAdattata(const QFont& disegno, QWidget* parent = nullptr);
+    const QFont& carattereDisegno() const { return disegno_; }
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+private:
+    QFont disegno_;
+};
 
 // A button of the choice frame (CmdApparecchio(k) and the navigation row). Our sans is wider than the
 // design's font, so a caption that would be cut at the button's edges (a long machine name, the vault value

@@ -581,18 +581,18 @@ TEST_F(Apertura, HugeAmountsAndTextsThatAreNoAmountGoThroughTheWindow) {
     tasti({"Del", "Del", "Del"});
     clic("CmdAvanti");
     EXPECT_EQ(testo("CasseMoneta"), QStringLiteral("922337204185"));
-    // a justified amount that does not read: its message, then it counts as 0
+    // a justified amount that does not read is refused before the question, and nothing is written
     for (const char* testoBox : {"99999999999999999999", "3€"}) {
         SCOPED_TRACE(testoBox);
         boxes.clear();
         casella("txtEccedenza")->setText(QString::fromUtf8(testoBox));
         ASSERT_EQ(pulsante("CmdAvanti")->text(), QStringLiteral("Salvataggio"));
         ASSERT_FALSE(casella("txtEccedenza")->isHidden());
-        salva({ui::Ok, ui::Yes, ui::Ok});
-        ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join(u'|').toStdString();
-        EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Confermi il salvataggio?"));
-        EXPECT_EQ(valore(QStringLiteral("select AperturaEccedenzaGiustificata from chiusure")),
-                  QStringLiteral("0"));
+        salva({ui::Ok});
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Importo non valido.")});
+        EXPECT_EQ(conta(QStringLiteral("select count(*) as n from chiusure")), 0);
+        EXPECT_TRUE(finestra->isVisible());
+        EXPECT_EQ(tab()->currentIndex(), 2);
         run(QStringLiteral("delete from chiusure"));
         apri();
         contaMoneta(QStringLiteral("1000"));

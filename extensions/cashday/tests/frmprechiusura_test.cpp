@@ -638,14 +638,14 @@ TEST_F(PreChiusura, HugeAmountsAndTextsThatAreNoAmountGoThroughTheWindow) {
     digita(1, QStringLiteral(",5"));
     clic(QStringLiteral("CmdAvanti"));
     EXPECT_EQ(testo(QStringLiteral("DenaroContato")), QStringLiteral("922337203685477,5"));
-    // an excess that does not read: its message, then 0
+    // an excess that does not read is refused before the question, and nothing is written
     boxes.clear();
     casella("txtEccedenza")->setText(QStringLiteral("99999999999999999999"));
-    salva({ui::Ok, ui::Yes, ui::Ok});
-    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Confermi il salvataggio?"));
-    EXPECT_EQ(valore(QStringLiteral("select ChiusuraEccedenzaGiustificata from chiusure")),
-              QStringLiteral("0"));
+    salva({ui::Ok});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Importo non valido.")});
+    EXPECT_EQ(valore(QStringLiteral("select PreChiusura from chiusure")), QStringLiteral("0"));
+    EXPECT_TRUE(finestra->isVisible());
+    EXPECT_EQ(tab()->currentIndex(), 3);
 }
 
 TEST_F(PreChiusura, TheAmountBoxesSelectAndFormatTheirText) {

@@ -7,12 +7,15 @@
 #include "platform/sys/dates.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/twips.h"
+#include "toolkit/journal/giornalesql.h"
 
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -331,6 +334,70 @@ TEST_F(ProcedureTest, TheFundWizardsPhasesBalancesAndSummary) {
         EXPECT_EQ(testo(w, "lblSaldo(0)"), QStringLiteral("1155,5"));
     });
     EXPECT_EQ(conta(QStringLiteral("NoteTeste")), 0);
+}
+
+// A balance near the top of the money type, whose loads alone the type cannot hold: every refresh shows it
+// with no box, an operation that takes it beyond the type shows its whole figure, every figure label shows
+// its whole text, and only the save refuses it, once, with nothing written.
+TEST_F(ProcedureTest, ABalanceNearTheTopOfTheMoneyTypeIsShownOnEveryRefreshAndOnlyTheSaveRefusesIt) {
+    run(QStringLiteral("insert into NoteCambiamonete (DataOperazione, iddata, idoperatore, LinkCambiamonete, "
+                       "CaricoMonete, ScaricoMonete, CaricoCarta, ScaricoCarta, IdTesta) values (%1, %1, "
+                       "'Altro', 11, 922337203685000, 1000, 1000, 0, %2)")
+            .arg(giornale::sql::data(QDate(2024, 3, 1)))
+            .arg(TestaStoria));
+    const QStringList prima{QString::number(conta(QStringLiteral("NoteTeste"))),
+                            QString::number(conta(QStringLiteral("NoteCambiamonete"))),
+                            QString::number(conta(QStringLiteral("NoteIncassi")))};
+    // A figure label shows its whole text: drawn in a font in which it fits.
+    const auto intero = [](QWidget* w, const char* nome) {
+        auto* l = w->findChild<QLabel*>(QString::fromLatin1(nome));
+        ASSERT_NE(l, nullptr) << nome;
+        l->grab();
+        EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()), l->contentsRect().width())
+            << nome << " \"" << l->text().toStdString() << "\" is cut";
+    };
+    boxes.answer(ui::Yes);
+    procedura("CmdApertura", [&](QWidget* w) {
+        clic(w, QStringLiteral("CmdApparecchio(0)"));
+        EXPECT_EQ(testo(w, "lblSaldo(0)"), QStringLiteral("922337203685000"));
+        tasti(w, 0, "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 cmdInsBanconote 5 CmdInsMonete");
+        EXPECT_EQ(testo(w, "txtInsBanconote"), QStringLiteral("100000000000000"));
+        EXPECT_EQ(testo(w, "lblBanMon"), QStringLiteral("100000000000005"));
+        EXPECT_EQ(testo(w, "lblSaldo(0)"), QStringLiteral("1022337203685005"));
+        intero(w, "lblSaldo(0)");
+        intero(w, "lblBanMon");
+        // the notes field as well: its text within its frame and the margins the field keeps
+        auto* banconote = w->findChild<QLineEdit*>(QStringLiteral("txtInsBanconote"));
+        const int cornice = banconote->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, banconote);
+        EXPECT_LE(QFontMetricsF(banconote->font()).horizontalAdvance(banconote->text()),
+                  banconote->contentsRect().width() - 2 * cornice - 4)
+            << "the notes field is cut";
+        w->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/cambiamonete-operazione-saldo-grande.png"));
+        clic(w, QStringLiteral("CmdAvanti1"));
+        EXPECT_EQ(testo(w, "lblSaldo(1)"), QStringLiteral("1022337203685005"));
+        intero(w, "lblSaldo(1)");
+        clic(w, QStringLiteral("CmdIndietro"));
+        clic(w, QStringLiteral("CmdAvanti1"));
+        clic(w, QStringLiteral("CmdAvanti1"));
+        EXPECT_EQ(tab(w)->currentIndex(), 3);
+        EXPECT_EQ(riepilogo(w), (QStringList{"5", "100000000000000", "100000000000005", "0", "0", "0",
+                                             "100000000000005", "5", "100000000000000"}));
+        for (const char* n : {"lblMIns", "lblBIns", "lblTotInserito", "lblMPrel", "lblBPrel",
+                              "lblTotPrelevato", "lblTotale", "lblMTot", "lblBTot"})
+            intero(w, n);
+        w->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/cambiamonete-operazione-riepilogo-grande.png"));
+        EXPECT_EQ(boxes.texts(), QStringList()) << "no refresh shows a box";
+        clic(w, QStringLiteral("CmdAvanti1"));
+        EXPECT_TRUE(w->isVisible()) << "the refused save keeps the window";
+        EXPECT_EQ(pulsante(w, QStringLiteral("CmdAvanti1"))->text(), QStringLiteral("Salvataggio"));
+    });
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.texts().at(0), QStringLiteral("Confermi il salvataggio?"));
+    EXPECT_NE(boxes.texts().at(1), QStringLiteral("Salvataggio effettuato"));
+    EXPECT_EQ((QStringList{QString::number(conta(QStringLiteral("NoteTeste"))),
+                           QString::number(conta(QStringLiteral("NoteCambiamonete"))),
+                           QString::number(conta(QStringLiteral("NoteIncassi")))}),
+              prima);
 }
 
 TEST_F(ProcedureTest, EachFundModeHasItsCaptionColoursAndNotesAndSavesZeros) {

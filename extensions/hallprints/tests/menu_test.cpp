@@ -68,6 +68,17 @@ protected:
         testa("POS", fine.addDays(-3), true, "L1", "10", "Pos Bancomat");
         testa("VER", fine.addDays(-1), false, "L1", "500", "Versamento");
     }
+    // The library started by the shell's launcher through the built plugin on the days up to `oggi`: its
+    // menu.
+    QWidget* menuDalLanciatore(QDate oggi) {
+        static const int registrata =
+            com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivStampeSala.so"), false);
+        EXPECT_EQ(registrata, com::registration::Done);
+        giorni(oggi);
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QStringLiteral("StampeSala"), 1, 0, {});
+        return aperta("FrmArchivi");
+    }
     QString pdf(const QString& codice) {
         const QStringList f =
             file(QStringLiteral("export/pdf")).filter(QRegularExpression(u'^' + codice + "[0-9]+\\.pdf$"));
@@ -167,14 +178,8 @@ TEST_F(MenuTest, TheFiveReportsPrintTheirRows) {
 
 // The library through the shell's launcher and the built plugin, on today's date.
 TEST_F(MenuTest, TheLauncherOpensTheMenuAndTheAdvancesPrintReachesEveryOutput) {
-    static const int registrata =
-        com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivStampeSala.so"), false);
-    ASSERT_EQ(registrata, com::registration::Done);
     const QDate oggi = QDate::currentDate();
-    giorni(oggi);
-    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                   QStringLiteral("StampeSala"), 1, 0, {});
-    QWidget* menu = aperta("FrmArchivi");
+    QWidget* menu = menuDalLanciatore(oggi);
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(menu->windowTitle(), QStringLiteral("..:: Gestione Stampe Cassa ::.."));
     premi(menu, "CmdAcconti");
@@ -229,6 +234,66 @@ TEST_F(MenuTest, TheLauncherOpensTheMenuAndTheAdvancesPrintReachesEveryOutput) {
     while (dialogo && dialogo->isVisible() && attesa.elapsed() < 4000)
         QTest::qWait(50);
     EXPECT_TRUE(!dialogo || !dialogo->isVisible());
+}
+
+// The seven-day prints through the launcher, exported to Excel and to Word: each day column carries the
+// day the print heads it with, the end date first, and the period stands on one row as the print reads it.
+TEST_F(MenuTest, TheSevenDayExportsHeadTheirColumnsWithThePrintsDaysAndThePeriodOnOneRow) {
+    const QDate oggi = QDate::currentDate();
+    QWidget* menu = menuDalLanciatore(oggi);
+    ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
+    QStringList giorniStampa;
+    for (int n = 0; n < 7; ++n)
+        giorniStampa << oggi.addDays(-n).toString(QStringLiteral("dd/MM"));
+    const QString intestazione =
+        QStringLiteral("Apparecchio|") + giorniStampa.join(u'|') + QStringLiteral("|Totale");
+    const QString periodo = QStringLiteral("Dal ") + oggi.addDays(-6).toString(QStringLiteral("dd/MM/yyyy")) +
+                            QStringLiteral(" al ") + oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    for (const auto& [pulsante, codice] :
+         {std::pair{"CmdRefill", "StampaRefill"}, std::pair{"CmdAcconti", "StampaAcconti"},
+          std::pair{"CmdHopper", "StampaHopper"}}) {
+        SCOPED_TRACE(codice);
+        premi(menu, pulsante);
+        QDialog* f = aperta<QDialog>("FrmStampaUltimi7Giorni");
+        ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
+        premi(f, "CmdPdf");
+        const QString testo = report::test::pdfText(pdf(QString::fromLatin1(codice)));
+        for (const QString& g : giorniStampa)
+            EXPECT_TRUE(testo.contains(g)) << g.toStdString() << "\n" << testo.toStdString();
+        premi(f, "CmdExportExcel");
+        premi(f, "CmdXls");
+        EXPECT_EQ(boxes.texts(), QStringList());
+        const QStringList xlsx =
+            file(QStringLiteral("export/Xls"))
+                .filter(QRegularExpression(u'^' + QString::fromLatin1(codice) + "[0-9]+\\.xlsx$"));
+        const QStringList odt =
+            file(QStringLiteral("export/Doc"))
+                .filter(QRegularExpression(u'^' + QString::fromLatin1(codice) + "[0-9]+\\.odt$"));
+        ASSERT_EQ(xlsx.size(), 1) << file(QStringLiteral("export/Xls")).join(u' ').toStdString();
+        ASSERT_EQ(odt.size(), 1) << file(QStringLiteral("export/Doc")).join(u' ').toStdString();
+        const QStringList righe =
+            report::test::runProgram(
+                QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "for r in ws.iter_rows():\n"
+                                "    print('|'.join(str(c.value) for c in r if c.value is not None))"),
+                 path(QStringLiteral("export/Xls/")) + xlsx[0]})
+                .split(u'\n');
+        EXPECT_EQ(righe.mid(0, 3), (QStringList{QStringLiteral("Sala Ludora Centro"), periodo, intestazione}))
+            << righe.join(u'\n').toStdString();
+        const QString contenuto = QString::fromUtf8(
+            report::test::zipEntry(path(QStringLiteral("export/Doc/")) + odt[0], "content.xml"));
+        EXPECT_TRUE(contenuto.contains(periodo)) << contenuto.toStdString();
+        qsizetype dopo = 0;
+        for (const QString& g : giorniStampa) {
+            const qsizetype dove = contenuto.indexOf(g, dopo);
+            EXPECT_GT(dove, dopo) << g.toStdString() << " in the order of the print";
+            dopo = std::max(dopo, dove);
+        }
+        EXPECT_FALSE(contenuto.contains(QLatin1String("Giorno 1")));
+        f->close();
+    }
 }
 
 } // namespace
