@@ -7,7 +7,7 @@
 #include "platform/com/registry.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/toolbar.h"
-#include "shell/launcher/lancio.h"
+#include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,8 +138,8 @@ public:
     }
     ui::ScriptedMessages& messaggi() { return boxes; }
     QWidget* lancia(const char* codice, const char* finestra) {
-        shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                     QString::fromLatin1(codice), 1, 1, QString());
+        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                       QString::fromLatin1(codice), 1, 1, QString());
         return visibile(QString::fromLatin1(finestra));
     }
     // What a save may write.
