@@ -6,6 +6,7 @@
 #include "search/adattaquery.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace tiv::ricerca {
 namespace {
@@ -58,7 +59,15 @@ QString confronto(const QString& campo, int tipo, const QString& testo, int tipo
             return campo + op + (falso ? u'0' : u'1');
         }
         QString v = testo;
-        return campo + op + v.replace(u',', u'.');
+        v.replace(u',', u'.');
+        // Only a number goes into the filter as it is: any other text would be read as filter syntax.
+        static const QRegularExpression numero(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+        if (!numero.match(v).hasMatch()) {
+            throw ValoreRifiutato(data::ErrBadArguments,
+                                  QStringLiteral("Filtro non valido \"%1\": \"%2\" non è un numero")
+                                      .arg(campo + op + testo, testo.trimmed()));
+        }
+        return campo + op + v;
     }
     case Genere::Data: {
         const std::optional<QDateTime> d = sys::parseDateText(testo);
@@ -141,6 +150,8 @@ QString CostruisciFiltro(const QList<CellaFiltro>& colonne, const TipoCampo& tip
             aggiungi(risultato, condizione(c, c.testo, tipo(c.campo), tipoRicerca, false), u" AND ");
         }
         return risultato;
+    } catch (const ValoreRifiutato&) {
+        throw;
     } catch (const std::exception& e) {
         mostraErrore(e);
     }
@@ -154,6 +165,8 @@ QString CondizioneMultipla(const CellaFiltro& colonna, const QString& valore, co
             return {};
         }
         return condizione(colonna, valore, tipo(colonna.campo), tipoRicerca, tipoRicerca == Diverso);
+    } catch (const ValoreRifiutato&) {
+        throw;
     } catch (const std::exception& e) {
         mostraErrore(e);
     }
@@ -176,6 +189,8 @@ QString CostruisciFiltroMultiplo(const QList<CellaFiltro>& colonne, const TipoCa
             aggiungi(risultato, colonna, u" AND ");
         }
         return risultato;
+    } catch (const ValoreRifiutato&) {
+        throw;
     } catch (const std::exception& e) {
         mostraErrore(e);
     }

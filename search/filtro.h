@@ -3,6 +3,8 @@
 // The filter expression of the search window's filter bar, built from the texts of the filter cells, and the
 // SQL condition of a filter the recordset has accepted. No widgets: the window hands in its columns.
 
+#include "platform/sys/error.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,6 +15,14 @@ namespace tiv::ricerca {
 struct CellaFiltro {
     QString testo;
     QString campo;
+};
+
+// A typed value that is no value of its field (a text that is not a number in a number field): the filter
+// the recordset would refuse. The builders show no box for it and pass it on to the caller, which handles
+// it as the recordset's refusal.
+class ValoreRifiutato : public Error {
+public:
+    using Error::Error;
 };
 
 // The type code of a field of the data recordset; throws tiv::Error when the recordset has no such field.
@@ -27,16 +37,18 @@ inline constexpr int Diverso = 3;
 int TipoRicerca(bool contiene, bool uguale, bool diverso);
 
 // The single-value rules: every cell's text is one value; the columns' conditions joined by " AND ". ""
-// when no cell has a text. A failure shows the window's error box and gives "".
+// when no cell has a text. A failure shows the window's error box and gives ""; a value refused for its
+// field raises ValoreRifiutato.
 QString CostruisciFiltro(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca);
 
 // The multiple-value rules: every cell's text split at `separatore`; a column's conditions joined by " OR "
-// (" AND " for Diverso), the columns by " AND ", with no parentheses.
+// (" AND " for Diverso), the columns by " AND ", with no parentheses. A value refused for its field raises
+// ValoreRifiutato.
 QString CostruisciFiltroMultiplo(const QList<CellaFiltro>& colonne, const TipoCampo& tipo, int tipoRicerca,
                                  const QString& separatore);
 
 // The condition of one value of one column under the multiple-value rules, "" when the value gives none. A
-// failure shows the window's error box and gives "".
+// failure shows the window's error box and gives ""; a value refused for its field raises ValoreRifiutato.
 QString CondizioneMultipla(const CellaFiltro& colonna, const QString& valore, const TipoCampo& tipo,
                            int tipoRicerca);
 

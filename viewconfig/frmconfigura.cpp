@@ -594,12 +594,16 @@ void FrmConfigura::salvaVista() {
 }
 
 // The row of the view, added or overwritten, the operator's other rows of the search cleared of "preferito"
-// when the box is ticked. A failure puts back the flags already cleared and drops the pending row.
+// when the box is ticked, on the views read again. A failure puts back the flags already cleared and drops
+// the pending row.
 void FrmConfigura::scriviVista(const QString& nome) {
     data::Recordset& rs = *c_.viste;
     const QString preferito = QStringLiteral("preferito");
     QVariantList cleared;
     try {
+        // The views as they are now: another workstation may have saved or changed one since they were read,
+        // and a row changed there would refuse the write (and every retry) with the row-changed error.
+        rs.Requery();
         if (ChkPredefinito->isChecked()) {
             filtraViste();
             if (rs.RecordCount() > 0)

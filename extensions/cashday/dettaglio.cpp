@@ -73,11 +73,27 @@ std::optional<ListeDettaglio> Dettaglio::carica() {
     return liste;
 }
 
-bool Dettaglio::esegui(const QList<VoceDettaglio>& voci, const Azione& azione) {
-    if (!azione.permesso()) {
+namespace {
+
+bool abilitato(bool diritto) {
+    if (!diritto)
         ui::msgBoxFrom(libreria(), NonAbilitato, ui::OkOnly | ui::Exclamation);
+    return diritto;
+}
+
+} // namespace
+
+bool Dettaglio::abilitatoCancellazione() {
+    return abilitato(app_.UserCancellazione());
+}
+
+bool Dettaglio::abilitatoModifica() {
+    return abilitato(app_.UserModifica());
+}
+
+bool Dettaglio::esegui(const QList<VoceDettaglio>& voci, const Azione& azione) {
+    if (!abilitato(azione.permesso()))
         return false;
-    }
     giornale::Giornale g(app_, libreria());
     int saltate = 0;
     const bool fatto = g.registra([&] {

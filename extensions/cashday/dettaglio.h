@@ -52,6 +52,11 @@ public:
     // The open headers of each kind, latest registration date first; nullopt after a failed read (shown).
     std::optional<ListeDettaglio> carica();
 
+    // Whether the user has the right to delete, or to move, registrations; "Utente non abilitato
+    // all'operazione." when not. The windows ask it before their question; each write asks it again.
+    bool abilitatoCancellazione();
+    bool abilitatoModifica();
+
     // Deletes the headers with their lines and machine rows, in the order given. True once committed.
     bool elimina(const QList<VoceDettaglio>& voci);
     // Moves the headers, their lines and their machine rows to the day. True once committed.

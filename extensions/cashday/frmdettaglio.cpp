@@ -122,6 +122,8 @@ QList<VoceDettaglio> FrmDettaglio::spuntate() const {
 }
 
 void FrmDettaglio::elimina() {
+    if (!dettaglio_.abilitatoCancellazione())
+        return;
     if (ui::msgBoxFrom(QString::fromLatin1(Libreria),
                        QStringLiteral("Confermi la cancellazione delle registrazioni selezionate?"),
                        ui::YesNo | ui::Question | ui::DefaultButton2, QStringLiteral("Elimina")) == ui::Yes)
@@ -130,6 +132,8 @@ void FrmDettaglio::elimina() {
 }
 
 void FrmDettaglio::cambiaData() {
+    if (!dettaglio_.abilitatoModifica())
+        return;
     if (ui::msgBoxFrom(QString::fromLatin1(Libreria),
                        QStringLiteral("Confermi la modifica della data delle registrazioni selezionate?"),
                        ui::YesNo | ui::Question, QStringLiteral("Conferma")) == ui::Yes)

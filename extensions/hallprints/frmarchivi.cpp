@@ -7,7 +7,11 @@
 #include "toolkit/extension/finestre.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tiv::stampesala {
 
@@ -118,13 +122,36 @@ FrmArchivi::~FrmArchivi() {
     delete ultimi7Giorni_.data();
 }
 
-template <typename D> void FrmArchivi::apri(QPointer<D>& dialogo, const QString& codiceStampa) {
+namespace {
+
+// The two print dialogs open centred on the screen: the second goes down and to the right of the first by a
+// title bar's height, kept on the screen, so that the first stays in view.
+void scosta(QWidget* nuovo, const QWidget* altro) {
+    if (!altro || !altro->isVisible())
+        return;
+    const int passo = nuovo->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, nuovo) + 8;
+    QPoint dove = altro->pos() + QPoint(passo, passo);
+    if (const QScreen* schermo = altro->screen()) {
+        const QRect area = schermo->availableGeometry();
+        dove.setX(std::clamp(dove.x(), area.left(),
+                             std::max(area.left(), area.right() - nuovo->frameGeometry().width())));
+        dove.setY(std::clamp(dove.y(), area.top(),
+                             std::max(area.top(), area.bottom() - nuovo->frameGeometry().height())));
+    }
+    nuovo->move(dove);
+}
+
+} // namespace
+
+template <typename D>
+void FrmArchivi::apri(QPointer<D>& dialogo, const QString& codiceStampa, QWidget* altro) {
     try {
         valori_.CodiceStampa = codiceStampa;
         delete dialogo.data();
         dialogo = toolkit::FrmStampa::apri<D>(valori_, oggi_);
         dialogo->setAttribute(Qt::WA_DeleteOnClose);
         dialogo->show();
+        scosta(dialogo, altro);
     } catch (const Error& e) {
         mostraErrore(e.number(), e.description());
     } catch (const std::exception& e) {
@@ -133,11 +160,11 @@ template <typename D> void FrmArchivi::apri(QPointer<D>& dialogo, const QString&
 }
 
 void FrmArchivi::ApriStampaUltimi7Giorni(const QString& codiceStampa) {
-    apri(ultimi7Giorni_, codiceStampa);
+    apri(ultimi7Giorni_, codiceStampa, posVer_.data());
 }
 
 void FrmArchivi::ApriStampaPosVer(const QString& codiceStampa) {
-    apri(posVer_, codiceStampa);
+    apri(posVer_, codiceStampa, ultimi7Giorni_.data());
 }
 
 } // namespace tiv::stampesala

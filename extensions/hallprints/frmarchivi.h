@@ -26,7 +26,8 @@ public:
     FrmStampaPosVer* stampaPosVer() const { return posVer_; }
 
 private:
-    template <typename D> void apri(QPointer<D>& dialogo, const QString& codiceStampa);
+    // Opens the dialog of the print code anew; `altro`, the other print dialog, when open, stays in view.
+    template <typename D> void apri(QPointer<D>& dialogo, const QString& codiceStampa, QWidget* altro);
 
     toolkit::ValoriEstensione& valori_;
     Orologio oggi_;

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tiv::sys {
 
@@ -146,8 +148,23 @@ bool makeFolder(const QString& folder) {
     return QFileInfo(f).isDir();
 }
 
+namespace {
+
+// A rename would replace a file the user may not write as long as the folder is writable: an existing
+// target must be writable by the process's effective ids.
+void checkWritable(const QString& target) {
+    const QByteArray path = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    if (::faccessat(AT_FDCWD, path.constData(), F_OK, AT_EACCESS) != 0)
+        return; // nothing there yet
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        throw Error::fileAccess(target, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
 ReplacingFile::ReplacingFile(const QString& target)
     : target_(target) {
+    checkWritable(target);
     const QFileInfo info(target);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                         QStringLiteral(".XXXXXX"));
@@ -163,6 +180,7 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::commit() {
+    checkWritable(target_);
     QFile::setPermissions(temp_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(temp_).constData(),
                     QFile::encodeName(QFileInfo(target_).absoluteFilePath()).constData()) != 0)

@@ -38,9 +38,10 @@ bool makeFolder(const QString& folder);
 // Copies `from` to `to`, replacing `to` when it exists (through a temporary file beside it).
 bool copyReplacing(const QString& from, const QString& to);
 // A file written whole: a writer fills the temporary file beside the target by its path, and commit() puts it
-// in the target's place (readable by all, writable by the owner). Until then, and after any failure, the
-// target stays as it was, and the temporary file goes with the object. Failures are tiv::Error 75 naming the
-// target.
+// in the target's place (readable by all, writable by the owner). An existing target the user may not write
+// is refused, as a write in place would be, even where the folder would let it be replaced. Until then, and
+// after any failure, the target stays as it was, and the temporary file goes with the object. Failures are
+// tiv::Error 75 naming the target.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const QString& target);

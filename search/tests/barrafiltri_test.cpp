@@ -9,6 +9,7 @@
 #include "search/valori.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,6 +213,61 @@ TEST_F(BarraFiltriTest, ARefusedFilterEmptiesTheCellsOrKeepsThePreviousOne) {
         EXPECT_TRUE(boxes.texts().isEmpty());
         EXPECT_EQ(rs->Filter(), QStringLiteral("Nome LIKE '*ab*'"));
         EXPECT_EQ(ids(), (QList<int>{1, 3, 5}));
+    }));
+}
+
+// A text pasted into the filter cell of the number column: a number filters, anything else is the refused
+// filter, whatever filter syntax it holds.
+TEST_F(BarraFiltriTest, ANumberColumnTakesANumberOrRefusesTheText) {
+    anag();
+    prepara();
+    // The rows named "ab", "abx" and "cdab" (ids 1, 3, 5) hold the amounts 1, 3 and 5.
+    const struct {
+        const char* testo;
+        const char* filtro; // null: refused, every cell emptied and all rows shown
+        QList<int> ids;
+    } casi[] = {
+        {"5", "Importo=5", {5}},
+        {" 3 ", "Importo= 3 ", {3}},
+        {"1,0", "Importo=1.0", {1}},
+        {"4,5", "Importo=4.5", {}},
+        {"-1", "Importo=-1", {}},
+        {",5", "Importo=.5", {}},
+        {"12,5 or id>0", nullptr, {}},
+        {"1 OR Importo>0", nullptr, {}},
+        {"3 and Nome='abx'", nullptr, {}},
+        {"1e3", nullptr, {}},
+        {"abc", nullptr, {}},
+        {"1,2,3", nullptr, {}},
+    };
+    ASSERT_TRUE(cerca([&](FrmRicerca& f) {
+        for (const auto& c : casi) {
+            SCOPED_TRACE(c.testo);
+            f.Griglia->setFilterText(Importo, QString());
+            f.Griglia->setFilterText(Nome, QStringLiteral("ab"));
+            f.ApplicaFiltro(false);
+            boxes.clear();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.testo));
+            QLineEdit* e = cella(f, Importo);
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            if (c.filtro) {
+                EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+                EXPECT_EQ(rs->Filter(),
+                          QStringLiteral("Nome LIKE '*ab*' AND ") + QString::fromUtf8(c.filtro));
+                EXPECT_EQ(ids(), c.ids);
+                continue;
+            }
+            ASSERT_EQ(boxes.boxes().size(), 1);
+            EXPECT_EQ(boxes.box(0).icon, 0);
+            EXPECT_EQ(boxes.box(0).title, QString::fromLatin1(Libreria));
+            EXPECT_TRUE(boxes.box(0).text.contains(QStringLiteral(":\rFiltro non valido")))
+                << boxes.box(0).text.toStdString();
+            EXPECT_EQ(f.Griglia->filterText(Nome), QString());
+            EXPECT_EQ(f.Griglia->filterText(Importo), QString());
+            EXPECT_EQ(rs->Filter(), QString());
+            EXPECT_EQ(ids().size(), 5);
+        }
     }));
 }
 

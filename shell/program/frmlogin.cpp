@@ -168,9 +168,13 @@ void FrmLogin::Form_Load() {
     txtUserName->setCurrentIndex(txtUserName->findText(
         sys::UserSettings::get(Registro, Sezione, QStringLiteral("User"), QStringLiteral("Administrator")),
         Qt::MatchFixedString));
-    CmbAzienda->setCurrentIndex(CmbAzienda->findText(
-        sys::UserSettings::get(Registro, Sezione, QStringLiteral("Azienda"), QStringLiteral("base")),
-        Qt::MatchFixedString));
+    // A company remembered from another installation, or no longer listed, is not chosen: the list keeps
+    // its first company.
+    if (const int ricordata = CmbAzienda->findText(
+            sys::UserSettings::get(Registro, Sezione, QStringLiteral("Azienda"), QStringLiteral("base")),
+            Qt::MatchFixedString);
+        ricordata >= 0)
+        CmbAzienda->setCurrentIndex(ricordata);
     txtPassword->setFocus();
 }
 

@@ -166,6 +166,12 @@ FrmMenuPrincipale::FrmMenuPrincipale(QWidget* parent)
     connect(Orologio, &OrologioAnalogico::Click, this, &FrmMenuPrincipale::orologioClick);
     connect(swfWelcome, &FilmatoMenu::FSCommand, this, &FrmMenuPrincipale::filmatoComando);
     connect(Timer1, &QTimer::timeout, this, &FrmMenuPrincipale::timerScaduto);
+    // The competence date is moved by extensions while their windows stay open (the cash opening): the
+    // status line follows it.
+    auto* competenza = new QTimer(this);
+    competenza->setInterval(500);
+    connect(competenza, &QTimer::timeout, this, &FrmMenuPrincipale::ImpostaStato);
+    competenza->start();
 
     // Loading, in order.
     setWindowTitle(QStringLiteral("..:: Ludora ::..  Ver ") + versione());

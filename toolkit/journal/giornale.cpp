@@ -369,8 +369,11 @@ bool Giornale::aggiungiLog(const VoceLog& voce) {
         rs->setValue(QStringLiteral("orario"), QDateTime(QDate(1899, 12, 30), ora));
         rs->setValue(QStringLiteral("importo1"), QVariant::fromValue(voce.importo1));
         rs->setValue(QStringLiteral("Descrizione"), voce.descrizione);
-        rs->setValue(QStringLiteral("operazione"), voce.operazione);
-        rs->setValue(QStringLiteral("notevarie"), voce.notevarie);
+        // A row without an operation or a note (the vault and hall-fund rows, an entry that replaced
+        // nothing) holds empty texts, not Null.
+        const auto testo = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
+        rs->setValue(QStringLiteral("operazione"), testo(voce.operazione));
+        rs->setValue(QStringLiteral("notevarie"), testo(voce.notevarie));
         rs->Update();
         return true;
     } catch (const std::exception& e) {

@@ -149,7 +149,8 @@ struct Riga {
     Money avere;
 };
 
-// One row of the operations log. An invalid `orario` stands for the time of the signature's moment.
+// One row of the operations log. An invalid `orario` stands for the time of the signature's moment; an
+// operation or note not given is written as an empty text.
 struct VoceLog {
     QString operazione;
     Money importo1;

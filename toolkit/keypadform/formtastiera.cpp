@@ -277,7 +277,8 @@ void FormTastiera::creaTastiera(tastierino::Opzioni opzioni) {
     labStato_ = etichetta(tastierino_, "LabStato", {120, 6540, 4935, 795});
     labStato_->setFont(carattere(8.25));
     lab1_ = etichetta(tastierino_, "Lab1", {120, 7140, 1455, 375}, QStringLiteral("Data Registrazione"));
-    lab1_->setFont(carattere(8.25));
+    // Our sans is wider than the design's font: the caption takes a smaller size rather than lose its end.
+    lab1_->setFont(carattereAdatto(carattere(8.25), lab1_->text(), lab1_->contentsRect().width()));
     txtData_ = fisso(new QDateEdit(tastierino_), "txtData", {120, 7380, 1455, 375});
     txtData_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     txtData_->setCalendarPopup(true);

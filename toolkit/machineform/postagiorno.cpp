@@ -51,8 +51,10 @@ EsitoSalva PostaGiorno::SalvaRegistrazione(const Voce& voce) {
     giornale::Giornale g(app_, regole_.libreria);
     g.usaCodLocale(voce.codLocale);
     const auto importo = importoDi(voce.importo);
-    if (!importo)
+    if (!importo) {
+        ui::msgBoxFrom(regole_.libreria, testoImportoRifiutato(voce.importo), ui::OkOnly);
         return EsitoSalva::Fallita;
+    }
 
     // No line without its account.
     QStringList conti;

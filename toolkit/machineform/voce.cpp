@@ -1,5 +1,9 @@
 #include "toolkit/machineform/voce.h"
 
+#include "platform/sys/error.h"
+
+#include <QRegularExpression>
+
 namespace tiv::apparecchigiorno {
 
 std::optional<Money> importoDi(const QString& testo) {
@@ -8,6 +12,12 @@ std::optional<Money> importoDi(const QString& testo) {
     if (t.endsWith(u','))
         t += u'0';
     return Money::parse(t);
+}
+
+QString testoImportoRifiutato(const QString& testo) {
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+[,.]?\\d*|[,.]\\d+)$"));
+    return Error::standardDescription(numero.match(testo.trimmed()).hasMatch() ? err::Overflow
+                                                                               : err::TypeMismatch);
 }
 
 QString testoAssociazioni() {

@@ -28,6 +28,10 @@ enum class EsitoSalva {
 // The amount of a display text ("12,5", "0,", "-3"); nothing for a text beyond the money type.
 std::optional<Money> importoDi(const QString& testo);
 
+// What a posting tells when importoDi gives nothing for the text: the description of the overflow for a
+// number beyond the money type, of the type mismatch for any other text.
+QString testoImportoRifiutato(const QString& testo);
+
 // The warning of an opening or a posting that finds no account association, or one that lacks an account.
 QString testoAssociazioni();
 

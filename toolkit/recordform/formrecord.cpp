@@ -756,8 +756,14 @@ bool FormRecord::eventFilter(QObject* oggetto, QEvent* evento) {
     if (!tastoDelForm(k->key(), valori_.InModifica))
         return false;
     k->accept();
-    if (evento->type() == QEvent::KeyRelease && !k->isAutoRepeat())
+    if (k->isAutoRepeat())
+        return true;
+    if (evento->type() == QEvent::KeyPress) {
+        premuto_ = k->key();
+    } else if (premuto_ == k->key()) {
+        premuto_ = 0;
         tasto(k->key(), k->modifiers());
+    }
     return true;
 }
 

@@ -190,6 +190,9 @@ private:
     QWidget* pagina_ = nullptr;
     QLabel* stato_ = nullptr;
     qint64 tastiera_ = 0;
+    // The form's key whose press this form saw, until its release: a release whose press went to another
+    // window (a search window closed by that press) is not the form's.
+    int premuto_ = 0;
 };
 
 } // namespace tiv::toolkit::recordform

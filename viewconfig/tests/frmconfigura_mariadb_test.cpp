@@ -7,6 +7,7 @@
 #include "viewconfig/frmconfigura.h"
 #include "viewconfig/tests/viste_fixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -96,6 +97,55 @@ TEST(DialogOnMariaDb, SavesListsAndDeletesViewsWithQuotedNames) {
         EXPECT_EQ(w.boxes.texts().last(), "Cancellazione effettuata");
     }));
     EXPECT_EQ(test::visteRows(connection), other + QStringList{"OP1|InsContatori|Cassa|0"});
+}
+
+// Two workstations, each with its own connection and the configurator open on the same views: W1 saved as
+// preferred on the second, then W2 as preferred on the first, which reads the views again and saves.
+TEST(DialogOnMariaDb, AViewIsSavedAfterAnotherWorkstationChangedTheViews) {
+    TIV_REQUIRE_MARIADB(server);
+    QString error;
+    ASSERT_TRUE(server.recreateDatabase("tiv_viewconfig_due", &error)) << error.toStdString();
+    data::Connection prima(server.connectionString("tiv_viewconfig_due"));
+    prima.open();
+    data::Connection seconda(server.connectionString("tiv_viewconfig_due"));
+    seconda.open();
+    ui::test::GridWindow w;
+    ui::test::GridWindow::fill(prima, true);
+    for (const QString& sql :
+         schema::ddl(*schema::findTable(schema::DatabaseKind::Preferences, "viste"), prima.dialect()))
+        prima.execute(sql);
+    prima.execute("INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) VALUES "
+                  "('OP1', 'InsContatori', 'Prima', -1), ('OP1', 'InsContatori', 'Cassa', 0)");
+    QTemporaryDir dir;
+    const QString inst = dir.filePath("inst") + "/";
+    QDir().mkpath(inst + "pers");
+    const auto contesto = [&](data::Connection& c) {
+        return Contesto{Build::Configuratore,
+                        "InsContatori",
+                        "OP1",
+                        inst,
+                        inst + "pers\\",
+                        w.open(c, "select * from viste")};
+    };
+    const auto rows = w.open(prima, "select * from righe order by id");
+    const auto salva = [&](FrmConfigura& d, const QString& nome) {
+        d.txtNome->setText(nome);
+        d.ChkPredefinito->setChecked(true);
+        w.boxes.answer(ui::Yes);
+        d.CmdSalva->click();
+    };
+    EXPECT_TRUE(test::throughOpener(contesto(prima), rows, [&](FrmConfigura& d) {
+        // The other workstation's save, on its own connection: its row preferred, the others not.
+        seconda.execute("UPDATE viste SET preferito = 0 WHERE codiceoperatore = 'OP1'");
+        seconda.execute("INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) VALUES "
+                        "('OP1', 'InsContatori', 'W1', -1)");
+        const qsizetype da = w.boxes.texts().size();
+        salva(d, "W2");
+        EXPECT_EQ(w.boxes.texts().mid(da),
+                  (QStringList{"Salvo la vista corrente?", "Salvataggio Completato"}));
+    }));
+    EXPECT_EQ(test::visteRows(prima), (QStringList{"OP1|InsContatori|Prima|0", "OP1|InsContatori|Cassa|0",
+                                                   "OP1|InsContatori|W1|0", "OP1|InsContatori|W2|1"}));
 }
 
 } // namespace

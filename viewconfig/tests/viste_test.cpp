@@ -109,6 +109,14 @@ protected:
         w.boxes.answer(ui::Yes);
         d.CmdSalva->click();
     }
+    // OP1's rows of the search that are preferred.
+    QStringList preferredRows() const {
+        QStringList out;
+        for (const QString& r : visteRows(*pref))
+            if (r.startsWith("OP1|InsContatori|") && r.endsWith("|1"))
+                out << r;
+        return out;
+    }
     // The texts of the boxes shown since `from`.
     QStringList shownSince(qsizetype from) const { return w.boxes.texts().mid(from); }
 
@@ -198,10 +206,7 @@ TEST_F(ViewsTest, APreferredSaveLeavesOnePreferredRowAndAPlainOneLeavesTheOthers
         const QStringList before = visteRows(*pref);
         run(b, [&](FrmConfigura& d) {
             save(d, "V2", true);
-            QStringList preferred;
-            for (const QString& r : visteRows(*pref))
-                if (r.startsWith("OP1|InsContatori|") && r.endsWith("|1"))
-                    preferred << r;
+            const QStringList preferred = preferredRows();
             EXPECT_EQ(preferred, QStringList{"OP1|InsContatori|V2|1"});
             // Other operators' and other searches' rows are never touched.
             EXPECT_TRUE(visteRows(*pref).contains("OP1|Altra|Altrove|1"));
@@ -212,6 +217,34 @@ TEST_F(ViewsTest, APreferredSaveLeavesOnePreferredRowAndAPlainOneLeavesTheOthers
             EXPECT_EQ(visteRows(*pref), afterV2 + QStringList{"OP1|InsContatori|V3|0"});
         });
         EXPECT_EQ(visteRows(*pref).size(), before.size() + 2);
+    }
+}
+
+// Two workstations with the configurator open on the same views, each connected on its own: W1 saved as
+// preferred on the second, then W2 as preferred on the first, which still holds the views as it read them.
+// The first reads them again and saves: W2 is the one preferred view.
+TEST_F(ViewsTest, AViewIsSavedAfterAnotherWorkstationChangedTheViews) {
+    data::Connection seconda(pref->connectionString());
+    seconda.open();
+    for (Build b : {C, T}) {
+        SCOPED_TRACE(buildName(b).toStdString());
+        pref->execute("UPDATE viste SET preferito = -1 WHERE NomeVista = 'Prima'");
+        pref->execute("DELETE FROM viste WHERE NomeVista IN ('W1', 'W2')");
+        run(b, [&](FrmConfigura& d) {
+            // The other workstation's save, on its own connection: its row preferred, the others not.
+            seconda.execute("UPDATE viste SET preferito = 0 WHERE codiceoperatore = 'OP1' AND codicericerca "
+                            "= 'InsContatori'");
+            seconda.execute("INSERT INTO viste (codiceoperatore, codicericerca, NomeVista, preferito) "
+                            "VALUES ('OP1', 'InsContatori', 'W1', -1)");
+            ASSERT_TRUE(visteRows(*pref).contains("OP1|InsContatori|W1|1"));
+            const qsizetype from = w.boxes.texts().size();
+            save(d, "W2", true);
+            EXPECT_EQ(shownSince(from), (QStringList{"Salvo la vista corrente?", "Salvataggio Completato"}));
+            const QStringList preferred = preferredRows();
+            EXPECT_EQ(preferred, QStringList{"OP1|InsContatori|W2|1"});
+            EXPECT_TRUE(visteRows(*pref).contains("OP1|InsContatori|W1|0"));
+            EXPECT_TRUE(texts(d.Lista).contains("W1"));
+        });
     }
 }
 

@@ -269,8 +269,9 @@ TEST_F(DettaglioTest, AUserWithoutTheRightIsRefusedWithNothingWritten) {
         boxes.answer({ui::Yes, ui::Ok});
         clic(w.get(), c.pulsante);
         if (c.rifiutato) {
-            ASSERT_EQ(boxes.texts().size(), 2);
-            EXPECT_EQ(boxes.box(1).text, QStringLiteral("Utente non abilitato all'operazione."));
+            // The right is checked before the question, which is not asked.
+            ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Utente non abilitato all'operazione.")});
+            EXPECT_EQ(boxes.box(0).icon, ui::Exclamation);
             EXPECT_EQ(contenuto(t), "2024-03-01|1|0");
             EXPECT_EQ(log(), QStringList());
         } else {

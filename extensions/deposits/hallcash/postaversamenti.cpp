@@ -153,8 +153,14 @@ Esito PostaVersamenti::SalvaRegistrazione(const Versamento& v) {
     giornale::Giornale g(app_, Libreria);
     g.usaCodLocale(v.codLocale);
     const auto importo = apparecchigiorno::importoDi(v.importo);
-    if (!importo || v.tipo < Contanti || v.tipo > Caveau)
+    if (!importo) {
+        ui::msgBoxFrom(Libreria, apparecchigiorno::testoImportoRifiutato(v.importo), ui::OkOnly);
         return Esito::Fallita;
+    }
+    if (v.tipo < Contanti || v.tipo > Caveau) {
+        ui::msgBoxFrom(Libreria, Error::standardDescription(err::InvalidCall), ui::OkOnly);
+        return Esito::Fallita;
+    }
 
     // No line without its account.
     const auto associazione = g.associazioneConti();

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -118,6 +119,10 @@ TEST_F(MenuTest, EachDialogKeepsItsOwnPrintAndTheMenuTakesOnlyTheSevenDayDialogW
     EXPECT_EQ(valori().CodiceStampa, QStringLiteral("StampaPOS"));
     EXPECT_TRUE(acconti && acconti->isVisible());
     salva(pos, QStringLiteral("posver"));
+    // Not on top of the seven-day dialog: below and to the right of it, on the screen.
+    EXPECT_GT(pos->pos().x(), acconti->pos().x());
+    EXPECT_GT(pos->pos().y(), acconti->pos().y());
+    EXPECT_TRUE(pos->screen()->availableGeometry().contains(pos->frameGeometry().topLeft()));
 
     premi(acconti, "CmdPdf");
     EXPECT_EQ(boxes.texts(), QStringList());

@@ -116,6 +116,10 @@ TEST_F(FondoSalaTest, AFirstSaveAddsTheHeaderTheTwoLinesAndTheLogRow) {
         QStringList{GiornoSql + "|L7|CAI|Ludora|Cassiere|0|0|2024-03-14 10:15:30"});
     EXPECT_EQ(righeCai(), lineeDi(testa, "100"));
     EXPECT_EQ(log(), QStringList{"100|Variazione Valore Caveau||Cassiere"});
+    // The hall-fund row leaves the operation and the note empty: empty texts, not Null.
+    EXPECT_EQ(
+        valore(QStringLiteral("select count(*) from LogOperazioni where operazione = '' and notevarie = ''")),
+        QStringLiteral("1"));
     EXPECT_EQ(valore(QStringLiteral("select orario from LogOperazioni")),
               QStringLiteral("1899-12-30 10:15:30"));
     EXPECT_EQ(entrata(), QStringLiteral("0"));

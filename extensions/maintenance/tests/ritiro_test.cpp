@@ -114,6 +114,9 @@ TEST_F(RitiroApparecchioTest, TheLaunchedWizardPostsTheWithdrawalInOneGo) {
         QStringList({oggi + "|Cassiere|1899-12-30 10:15:30|125,5|M2 - Slot 2 - Mobile 2 - AAMS2|Ritiro|",
                      oggi + "|Cassiere|1899-12-30 10:15:30|40|M2 - Slot 2 - Mobile 2 - AAMS2|Inserimento "
                             "Hopper|"}));
+    // Rows that replaced nothing carry an empty note, not Null.
+    EXPECT_EQ(righe(QStringLiteral("select operazione from LogOperazioni where notevarie = '' order by id")),
+              QStringList({"Ritiro", "Inserimento Hopper"}));
     EXPECT_EQ(righe(QStringLiteral("select CodCausale, TipoContatore, DataContatore, oraLettura, CodiceAAMS, "
                                    "CnTotIn, CnTotOut, CodOperatore, idOperatore, iddata from Contatori")),
               QStringList({"Ritiro|Manuale|" + giorno +

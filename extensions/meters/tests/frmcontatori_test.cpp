@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
@@ -37,6 +38,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -591,6 +594,68 @@ TEST_F(FrmContatoriDalMenu, TheMenuOpensTheFormAndItsCommandsWork) {
     EXPECT_TRUE(barra->isButtonEnabled(barra->position(QStringLiteral("Salva"))));
     QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
     f->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmcontatori.png"));
+}
+
+// One Esc closes the search window that the look-up box opened for two matching venues; its release then
+// reaches the record form, which did not see the press and leaves the new reading alone. A whole Esc on the
+// form still asks.
+TEST_F(FrmContatoriDalMenu, TheEscThatClosesTheSearchWindowDoesNotReachTheForm) {
+    for (const char* riga : {"'L02', 'Roma Centro'", "'L03', 'Roma Nord'"})
+        ASSERT_TRUE(app().Execute(
+            QStringLiteral("insert into AnagraficaLocali (codlocale, insegna, citta, sospeso) values (%1, "
+                           "'Roma', 0)")
+                .arg(QLatin1String(riga))));
+    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    QWidget* menu = visibile("FrmArchivi");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QWidget* f = visibile("FrmContatori");
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    f->setFocus();
+    tasto(f, Qt::Key_Insert);
+    compila(f);
+    QWidget* locale = f->findChild<QWidget*>(QStringLiteral("txeCodLocale"));
+    auto* risultato = locale->findChild<QLineEdit*>(QStringLiteral("TxtRisultato"));
+    ASSERT_NE(risultato, nullptr);
+    risultato->setFocus();
+    risultato->setText(QStringLiteral("Roma"));
+    boxes.clear();
+    bool chiusa = false;
+    std::function<void(int)> esc = [&](int giri) {
+        QTimer::singleShot(10, [&, giri] {
+            QWidget* ricerca = visibile("FrmRicerca");
+            // The view configurator that the search opens first for a search without views goes unchanged.
+            if (auto* vista = qobject_cast<QDialog*>(visibile("FrmConfigura")))
+                vista->reject();
+            if (!ricerca) {
+                if (giri > 0)
+                    esc(giri - 1);
+                return;
+            }
+            ricerca->grab().save(QStringLiteral(TIV_BUILD_DIR "/grabs/frmcontatori-roma.png"));
+            QTest::keyPress(ricerca, Qt::Key_Escape);
+            chiusa = !ricerca->isVisible();
+            QTest::keyRelease(risultato, Qt::Key_Escape);
+        });
+    };
+    QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/grabs"));
+    esc(500);
+    QTest::keyClick(risultato, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_TRUE(chiusa) << "the search window opened and closed on the press";
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("Confermi l'annullamento delle modifiche?")))
+        << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(c(f, "txtCodiceAAMS")->text(), QStringLiteral("GA0004"));
+    auto* barra = f->findChild<ui::ToolBar*>(QStringLiteral("BarraBase"));
+    EXPECT_TRUE(barra->isButtonEnabled(barra->position(QStringLiteral("Salva"))));
+
+    boxes.clear();
+    boxes.answer(ui::No);
+    tasto(f, Qt::Key_Escape);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Confermi l'annullamento delle modifiche?")});
+    EXPECT_EQ(c(f, "txtCodiceAAMS")->text(), QStringLiteral("GA0004"));
 }
 
 // The batch entry keeps an edit flag of its own: a list saved there leaves the record form editing, with its

@@ -1,6 +1,7 @@
 #include "platform/excel/tests/xlsxread.h"
 #include "platform/excel/workbook.h"
 #include "platform/sys/error.h"
+#include "tests/support/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,44 @@ TEST(ExcelWorkbook, TheTargetChangesOnlyWhenAWholeWorkbookIsSaved) {
     }
     EXPECT_EQ(at(readCells(path), "A1").value, QStringLiteral("nuovo"));
     EXPECT_EQ(filesOf(dir), QStringList{QStringLiteral("export.xlsx")});
+}
+
+// In a folder anyone may write to, a file of another user that the user may only read: the save is refused
+// with the file error, as a write in place would be, and the old file stays.
+TEST(ExcelWorkbook, AFileTheUserMayNotWriteIsRefusedAndKept) {
+    if (!tiv::test::canActAsNobody())
+        GTEST_SKIP() << "acting as another user needs root";
+    tiv::test::SharedFolder shared;
+    const QString path = shared.readOnlyFile(QStringLiteral("ro.xlsx"), "vecchio");
+    const int error = tiv::test::asNobody([&] {
+        try {
+            Workbook book(path);
+            book.addSheet(QStringLiteral("Foglio")).writeText(0, 0, QStringLiteral("nuovo"));
+            book.save();
+        } catch (const Error& e) {
+            return e.description().startsWith(QStringLiteral("Errore di accesso al percorso/file: ") + path)
+                       ? e.number()
+                       : 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(error, ErrFileAccess);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("vecchio"));
+    EXPECT_EQ(QDir(shared.path(QString())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("ro.xlsx")});
+
+    // The same file the user may write is replaced.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther | QFile::WriteOther);
+    EXPECT_EQ(tiv::test::asNobody([&] {
+                  Workbook book(path);
+                  book.addSheet(QStringLiteral("Foglio")).writeText(0, 0, QStringLiteral("nuovo"));
+                  book.save();
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(at(readCells(path), "A1").value, QStringLiteral("nuovo"));
 }
 
 TEST(ExcelWorkbook, AHugeTextIsCutToWhatACellHolds) {

@@ -1,7 +1,9 @@
 #include "platform/report/report.h"
 #include "platform/report/tests/reportfixture.h"
 #include "platform/sys/error.h"
+#include "tests/support/otheruser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -212,6 +214,42 @@ TEST(ReportExport, EachOutputReplacesAnOldFileAndFailsCleanlyWhereItCannotWrite)
             EXPECT_TRUE(e.description().contains(nowhere));
         }
         EXPECT_FALSE(QFile::exists(nowhere));
+    }
+}
+
+// In a folder anyone may write to, a file of another user that the user may only read: each output is
+// refused with the file error and the old file stays.
+TEST(ReportExport, AFileTheUserMayNotWriteIsRefusedAndKept) {
+    if (!tiv::test::canActAsNobody())
+        GTEST_SKIP() << "acting as another user needs root";
+    WorkFolder folder;
+    auto r = tableReport(folder);
+    // Laid out before, as the preview does: the other user reaches no file of the test's but the target.
+    r->document();
+    r->table();
+    tiv::test::SharedFolder shared;
+    using Export = void (Report::*)(const QString&);
+    for (auto [output, name] : {std::pair<Export, const char*>{&Report::exportPdf, "ro.pdf"},
+                                {&Report::exportXlsx, "ro.xlsx"},
+                                {&Report::exportOdt, "ro.odt"}}) {
+        const QString path = shared.readOnlyFile(QString::fromLatin1(name), "vecchio");
+        const int error = tiv::test::asNobody([&] {
+            try {
+                ((*r).*output)(path);
+            } catch (const Error& e) {
+                return e.description().startsWith(QStringLiteral("Errore di accesso al percorso/file: ") +
+                                                  path)
+                           ? e.number()
+                           : 1;
+            }
+            return 0;
+        });
+        EXPECT_EQ(error, ErrFileAccess) << name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("vecchio")) << name;
+        EXPECT_EQ(QDir(shared.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 1) << name;
+        QFile::remove(path);
     }
 }
 

@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace tiv::ui {
 
 namespace {
@@ -97,6 +99,18 @@ bool flag(const QJsonObject& o, const char* key, bool fallback) {
 int number(const QJsonObject& o, const char* key, int fallback, int low = 0, int high = 1 << 30) {
     const int v = o.value(QLatin1String(key)).toInt(fallback);
     return v >= low && v <= high ? v : fallback;
+}
+
+// A colour: a whole number that the grid's 32-bit colour values hold (a BGR value or a system colour, in
+// either spelling of the top bit); what is not one gives the fallback.
+qint64 color(const QJsonObject& o, const char* key, qint64 fallback) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isDouble())
+        return fallback;
+    const double d = v.toDouble();
+    if (!(d >= -2147483648.0 && d <= 4294967295.0) || d != std::floor(d))
+        return fallback;
+    return qint64(d);
 }
 
 // Limits that keep a hand-edited or damaged layout from making the grid unusable.
@@ -186,8 +200,8 @@ void DataGrid::applyLayout(const QJsonObject& layout) {
     setAllowRowSizing(flag(split, "AllowRowSizing", allowRowSizing_));
     setAllowSizing(flag(split, "AllowSizing", allowSizing_));
     setAlternatingRowStyle(flag(split, "AlternatingRowStyle", alternating_));
-    setEvenRowBackColor(qint64(split.value(QStringLiteral("EvenRowBackColor")).toDouble(double(evenColor_))));
-    setOddRowBackColor(qint64(split.value(QStringLiteral("OddRowBackColor")).toDouble(double(oddColor_))));
+    setEvenRowBackColor(color(split, "EvenRowBackColor", evenColor_));
+    setOddRowBackColor(color(split, "OddRowBackColor", oddColor_));
     setRowHeight(number(split, "RowHeight", 0, 0, MaxRowHeight));
 
     // The grouping: only columns the grid now has.

@@ -210,6 +210,36 @@ TEST_F(FrmLoginTest, AStoredChoiceThatNoLongerExistsLeavesItsListUnselected) {
     EXPECT_EQ(controllo<QComboBox>("CmbAzienda")->currentText(), QStringLiteral("base"));
 }
 
+// The company last chosen in another installation is not one of this installation's: the list keeps its
+// first company, and the login goes into it.
+TEST_F(FrmLoginTest, ARememberedCompanyThisInstallationDoesNotListIsNotChosen) {
+    ASSERT_TRUE(
+        inst.sql(QStringLiteral("parametri/Tivorex.mdb"),
+                 QStringLiteral("insert into Aziende (codiceazienda, RagioneSociale, connessione, addpath, "
+                                "Database, connessione2) select 'zeta', 'Zeta', connessione, addpath, "
+                                "Database, connessione2 from Aziende where codiceazienda='base'")));
+    for (const char* ricordata : {"altrove", "", "Zeta"}) {
+        SCOPED_TRACE(ricordata);
+        sys::UserSettings::save(QStringLiteral("TivSala"), QStringLiteral("Login"), QStringLiteral("Azienda"),
+                                QString::fromLatin1(ricordata));
+        delete login;
+        apri();
+        auto* aziende = controllo<QComboBox>("CmbAzienda");
+        const bool elencata = QByteArray(ricordata) == "Zeta";
+        EXPECT_EQ(aziende->currentText(), elencata ? QStringLiteral("zeta") : aziende->itemText(0));
+        EXPECT_FALSE(aziende->currentText().isEmpty());
+    }
+    sys::UserSettings::save(QStringLiteral("TivSala"), QStringLiteral("Login"), QStringLiteral("Azienda"),
+                            QStringLiteral("altrove"));
+    delete login;
+    apri();
+    const QString scelta = controllo<QComboBox>("CmbAzienda")->currentText();
+    accedi(QString::fromLatin1(PasswordUtente));
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(stato().AziendaCorrente, scelta);
+    EXPECT_FALSE(login && login->isVisible());
+}
+
 TEST_F(FrmLoginTest, CancelEndsTheProgram) {
     apri();
     QTest::mouseClick(controllo<QPushButton>("cmdCancel"), Qt::LeftButton);

@@ -273,6 +273,23 @@ TEST_F(Finestra, IconaPuntataEClic) {
     EXPECT_EQ(stato(*w), "Utente : Administrator      Data Competenza : 20/01/2024");
 }
 
+// An extension whose window stays open moves the competence date (the cash opening): the status line
+// follows, with no command of the shell in between.
+TEST_F(Finestra, LaRigaDiStatoSegueLaDataDiCompetenza) {
+    auto w = apri();
+    ASSERT_EQ(stato(*w), "Utente : Administrator      Data Competenza : 15/01/2024");
+    for (const char* data : {"28/12/2026", "01/01/2027"}) {
+        app().setData(QString::fromLatin1(data));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return stato(*w) ==
+                       "Utente : Administrator      Data Competenza : " + QString::fromLatin1(data);
+            },
+            3000))
+            << stato(*w).toStdString();
+    }
+}
+
 TEST_F(Finestra, IconaUscitaChiude) {
     QDir().mkpath(inst().file("img"));
     inst().write("xml/menu.xml", "<icon image=\"img/via.png\" Comando=\"uscita\" tooltip=\"Esci\"/>");

@@ -130,6 +130,11 @@ TEST_F(FormTastieraTest, TheFixedControlsKeepTheirDesignPlacesAtAnySize) {
     EXPECT_EQ(form->cmdStampa()->text(), QStringLiteral("Stampa"));
     EXPECT_EQ(form->cmdChiudi()->text(), QStringLiteral("Chiudi"));
     EXPECT_EQ(form->lab1()->text(), QStringLiteral("Data Registrazione"));
+    // The whole caption fits its label, at the design's size or a little smaller.
+    EXPECT_LE(QFontMetricsF(form->lab1()->font()).horizontalAdvance(form->lab1()->text()),
+              form->lab1()->contentsRect().width());
+    EXPECT_GE(form->lab1()->font().pointSizeF(), 6);
+    EXPECT_LE(form->lab1()->font().pointSizeF(), 8.25);
     EXPECT_EQ(form->labTitolo()->text(), QStringLiteral("Valore Acconto"));
     EXPECT_EQ(form->labApparecchio()->palette().color(QPalette::WindowText), QColor(255, 128, 0));
     EXPECT_EQ(form->labValore()->font().pointSizeF(), 24);

@@ -6,6 +6,7 @@
 #include "extensions/deposits/hallcash/postaversamenti.h"
 #include "extensions/deposits/hallcash/tests/versamentifixture.h"
 #include "platform/sys/dates.h"
+#include "platform/sys/error.h"
 #include "toolkit/machineform/voce.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,32 @@ TEST_F(PostaVersamentiTest, NoSaveWithoutTheAccountsItPostsTo) {
         EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("0"));
         EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteRighe")), QStringLiteral("0"));
         EXPECT_EQ(boxes.texts(), QStringList{apparecchigiorno::testoAssociazioni()});
+    }
+}
+
+TEST_F(PostaVersamentiTest, AnAmountItCannotTakeIsRefusedWithItsMessage) {
+    const struct {
+        const char* importo;
+        int tipo;
+        int errore;
+    } casi[] = {
+        {"abc", Contanti, err::TypeMismatch},
+        {"", Moneta, err::TypeMismatch},
+        {"12,5,0", Contanti, err::TypeMismatch},
+        {"9999999999999999", Contanti, err::Overflow},
+        {"-9999999999999999,99", Caveau, err::Overflow},
+        {"10", Caveau + 1, err::InvalidCall},
+        {"10", Contanti - 1, err::InvalidCall},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.importo);
+        boxes.clear();
+        EXPECT_EQ(posta(Oggi, c.importo, c.tipo), Esito::Fallita);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.box(0).text, Error::standardDescription(c.errore));
+        EXPECT_EQ(boxes.box(0).title, Libreria);
+        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("0"));
+        EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteRighe")), QStringLiteral("0"));
     }
 }
 

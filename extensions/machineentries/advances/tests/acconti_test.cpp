@@ -5,6 +5,8 @@
 #include "extensions/machineentries/advances/postaacconti.h"
 #include "toolkit/machineform/tests/giornofixture.h"
 
+#include "platform/sys/error.h"
+
 #include "platform/ui/caption.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -189,6 +191,25 @@ TEST_F(AccontiTest, AFailingStepWritesNothingAndKeepsTheEntry) {
     EXPECT_TRUE(f->RegistrazioneAperta());
     EXPECT_EQ(ui::caption(f->cmdApparecchio(0)), QStringLiteral("C1\rGioco 1\r"));
     EXPECT_EQ(f->labValore()->text(), QStringLiteral("5"));
+}
+
+TEST_F(AccontiTest, ThePostingRefusesAnAmountItCannotTakeWithItsMessage) {
+    const std::pair<const char*, int> casi[] = {
+        {"abc", err::TypeMismatch},           {"", err::TypeMismatch},
+        {"1,2,3", err::TypeMismatch},         {"9999999999999999", err::Overflow},
+        {"-1000000000000000", err::Overflow},
+    };
+    for (const auto& [importo, errore] : casi) {
+        SCOPED_TRACE(importo);
+        boxes.clear();
+        EXPECT_EQ(PostaAcconti(app()).SalvaRegistrazione(
+                      {Oggi, QString::fromLatin1(importo), scheda(1), {}, Locale}),
+                  apparecchigiorno::EsitoSalva::Fallita);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.box(0).text, Error::standardDescription(errore));
+        EXPECT_EQ(boxes.box(0).title, Libreria);
+        nienteScritto({"NoteTeste", "NoteIncassi", "NoteRighe", "LogOperazioni"});
+    }
 }
 
 TEST_F(AccontiTest, AStaleOperandIsRefusedAndThePageShowsTheNewFigure) {

@@ -257,6 +257,37 @@ TEST_F(LayoutFileTest, OddValuesInALayoutAreReadWithinBounds) {
     EXPECT_FALSE(other->window.grab().isNull());
 }
 
+TEST_F(LayoutFileTest, NumbersBeyondAFieldsRangeGiveItsDefaultAndOthersAreKept) {
+    const struct {
+        const char* written;
+        qint64 even; // what the grid holds after the load; the default is 0xFFFFFF
+    } cases[] = {
+        {"1e300", 0xFFFFFF},        {"-1e300", 0xFFFFFF},         {"4294967296", 0xFFFFFF},
+        {"-2147483649", 0xFFFFFF},  {"12.5", 0xFFFFFF},           {"255", 255},
+        {"2147483653", 2147483653}, {"-2147483643", -2147483643}, {"0", 0},
+    };
+    for (const auto& c : cases) {
+        const QByteArray layout =
+            QByteArray(R"({"format": "tivorex-grid-layouts", "version": 1, "layouts": {"V": {
+            "columns": [{"DataField": "nome", "Width": 1e300}], "MultiSelect": 1e300, "DataView": -1e300,
+            "font": {"size": 1e300},
+            "split": {"RowHeight": 1e300, "EvenRowBackColor": )") +
+            c.written + R"(, "OddRowBackColor": -1e300}}}})";
+        writeBytes(file("numeri.grx"), layout);
+        auto other = fresh();
+        DataGrid& h = *other->grid;
+        const double size = h.fontSize();
+        load(h, file("numeri.grx"), "V");
+        EXPECT_EQ(h.evenRowBackColor(), c.even) << c.written;
+        EXPECT_EQ(h.oddRowBackColor(), 0xE0E0E0) << c.written;
+        EXPECT_EQ(h.column(0)->width(), 1500) << c.written;
+        EXPECT_EQ(h.multiSelect(), DataGrid::MultiSelectNone) << c.written;
+        EXPECT_EQ(h.dataView(), DataGrid::DataViewNormal) << c.written;
+        EXPECT_EQ(h.fontSize(), size) << c.written;
+        EXPECT_EQ(h.cellText(0, 0), "Riga01") << c.written;
+    }
+}
+
 TEST_F(LayoutFileTest, AFolderThatIsAFileGivesTheWriteError) {
     writeBytes(file("bloccato"), "not a folder");
     QString description;
