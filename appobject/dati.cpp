@@ -7,6 +7,8 @@
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
 
+#include <optional>
+
 namespace tiv::app {
 
 namespace {
@@ -30,8 +32,12 @@ data::Connection& openConnection(ConnectionPtr& slot) {
     return cn;
 }
 
-QString translated(const QString& query) {
-    return traduci::TraduciSql(query, g().strDbAccessNolo);
+// The statement tokenised once: the translator, the "Delete *" fix and the connection go on with it.
+data::SqlText statementText(const QString& query, bool translate) {
+    data::SqlText text(query);
+    if (translate)
+        traduci::TraduciSql(text, g().strDbAccessNolo);
+    return text;
 }
 
 struct Query {
@@ -43,11 +49,16 @@ struct Query {
 
 RecordsetPtr openQuery(const Query& q, const QString& query) {
     try {
-        const QString text = q.translate ? translated(query) : query;
+        std::optional<data::SqlText> text;
+        if (q.translate)
+            text = statementText(query, true);
         data::Connection& cn = openConnection(g().*q.connection);
         data::RecordsetOptions options;
         options.lock = q.lock;
-        return data::Recordset::open(cn.database(), cn.dialect(), cn.prepare(text), text,
+        if (!text)
+            return data::Recordset::open(cn.database(), cn.dialect(), cn.prepare(query), query,
+                                         cn.connectionString(), options);
+        return data::Recordset::open(cn.database(), cn.dialect(), cn.prepare(*text), text->toString(),
                                      cn.connectionString(), options);
     } catch (const std::exception& e) {
         const QString nome = QString::fromLatin1(q.nome);
@@ -55,12 +66,6 @@ RecordsetPtr openQuery(const Query& q, const QString& query) {
                      nome == QLatin1String("OpenRecordsetMenu") ? MenuAdvice : QString());
         return data::Recordset::failed();
     }
-}
-
-// "Delete *" becomes "Delete " wherever it stands outside quoted values, names and comments, the letter
-// case ignored.
-QString withoutDeleteStar(const QString& text) {
-    return traduci::senzaDeleteAsterisco(text);
 }
 
 struct Statement {
@@ -72,10 +77,16 @@ struct Statement {
 
 bool runStatement(const Statement& s, const QString& query) {
     try {
-        QString text = s.translate ? translated(query) : query;
+        if (!s.translate && !s.deleteFix) {
+            openConnection(g().*s.connection).execute(query);
+            return true;
+        }
+        data::SqlText text = statementText(query, s.translate);
+        // "Delete *" becomes "Delete " wherever it stands outside quoted values, names and comments, the
+        // letter case ignored.
         if (s.deleteFix)
-            text = withoutDeleteStar(text);
-        openConnection(g().*s.connection).execute(text);
+            traduci::senzaDeleteAsterisco(text);
+        openConnection(g().*s.connection).execute(std::move(text));
         return true;
     } catch (const std::exception& e) {
         mostraErrore(Prefix + QString::fromLatin1(s.nome) + u' ', e);
@@ -121,17 +132,19 @@ RecordsetPtr Applicazione::OpenRecordSetPersonalizzazioni(const QString& query) 
 
 RecordsetPtr Applicazione::OpenRecordSetAsync(const QString& query, short nFast) {
     try {
-        QString text = translated(query);
+        data::SqlText text = statementText(query, true);
         // The hint goes to the engine the translator wrote the text for.
-        if (nFast > 0 && traduci::dialettoDa(g().strDbAccessNolo) == data::Dialect::SqlServer)
-            text += QStringLiteral(" OPTION (FAST ") + QString::number(nFast) + u')';
+        const bool hint = nFast > 0 && traduci::dialettoDa(g().strDbAccessNolo) == data::Dialect::SqlServer;
         data::Connection& cn = openConnection(g().cnDitta);
         data::RecordsetOptions options;
         // A fast-first hint is the number of rows the caller shows at once: only those are read before
         // returning, the rest arrive on the event loop as without it.
         options.fetchFirst = nFast > 0 ? nFast : 1024;
+        const QString prepared = hint ? cn.prepare(text.toString() + QStringLiteral(" OPTION (FAST ") +
+                                                   QString::number(nFast) + u')')
+                                      : cn.prepare(std::move(text));
         // Opened on the connection, without a command: the recordset shows no command text.
-        return data::Recordset::openAsync(cn.database(), cn.dialect(), cn.prepare(text), QString(),
+        return data::Recordset::openAsync(cn.database(), cn.dialect(), prepared, QString(),
                                           cn.connectionString(), options);
     } catch (const std::exception& e) {
         mostraErrore(Prefix + QStringLiteral("OpenRecordset "), e);

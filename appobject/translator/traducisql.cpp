@@ -4,7 +4,6 @@
 
 #include "platform/sys/error.h"
 
-#include <QStringList>
 #include <QTime>
 #include <algorithm>
 #include <vector>
@@ -15,62 +14,22 @@ namespace {
 
 constexpr Qt::CaseSensitivity Ci = Qt::CaseInsensitive;
 
-// ---------------------------------------------------------------------------------------------------------
-// Sealed text. The steps below work on the text with every quoted value, bracketed name and comment put
-// aside: a placeholder stands in its place, U+E000, its number, U+E001. A placeholder holds nothing that any
-// step looks for ("#", ";", "(", ",", letters, blanks), so the steps move it as a whole and never rewrite it.
-// The rewritten date literals are put aside the same way. The unit 'd' of datediff is the one quoted value
-// the steps read, and it stays in the text. Private-use characters that the text holds of its own are put
-// aside too, so that every placeholder mark in the working text is ours (the tokenizer makes each of them a
-// punctuation token of its own).
-
-constexpr QChar Apri(0xE000);
-constexpr QChar Chiudi(0xE001);
-
-struct Mascherato {
-    QString testo;
-    QStringList valori;
-
-    void mettiDaParte(const QString& valore) {
-        testo += Apri;
-        testo += QString::number(valori.size());
-        testo += Chiudi;
-        valori.append(valore);
-    }
-};
-
-bool privato(const QString& s) {
-    return s.contains(Apri) || s.contains(Chiudi);
-}
-
-QString ripristina(const QString& w, const QStringList& valori) {
-    if (valori.isEmpty()) {
-        return w;
-    }
-    QString out;
-    out.reserve(w.size() + valori.size() * 8);
-    qsizetype i = 0;
-    for (;;) {
-        const qsizetype a = w.indexOf(Apri, i);
-        if (a < 0) {
-            out += QStringView(w).mid(i);
-            return out;
-        }
-        const qsizetype b = w.indexOf(Chiudi, a);
-        out += QStringView(w).mid(i, a - i);
-        out += valori.at(QStringView(w).mid(a + 1, b - a - 1).toInt());
-        i = b + 1;
-    }
-}
+using data::SqlText;
+using K = data::SqlTokenKind;
 
 // ---------------------------------------------------------------------------------------------------------
-// Searches. The words the steps look for are plain ASCII, so letters are compared with ASCII case folding.
+// The steps work on the statement's one token list. Quoted values, bracketed names and comments are never
+// rewritten nor looked into; the unit 'd' of datediff is the one quoted value the steps read. The steps
+// read the text as it stands after the steps before them, as if each searched the whole text: a word
+// ending in "iif" followed by "(" holds "iif(", a ";" followed by ")" is ";)", and so on. A date literal
+// rewritten for SQL Server or MySQL stands between two blanks, and nothing inside it is looked at.
 
-char16_t minuscola(char16_t c) {
+// The words the steps look for are plain ASCII, so letters are compared with ASCII case folding.
+[[gnu::always_inline]] inline char16_t minuscola(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
-bool ecco(QStringView w, qsizetype i, QStringView cosa) {
+[[gnu::always_inline]] inline bool ecco(QStringView w, qsizetype i, QStringView cosa) {
     if (i < 0 || w.size() - i < cosa.size()) {
         return false;
     }
@@ -80,6 +39,12 @@ bool ecco(QStringView w, qsizetype i, QStringView cosa) {
         }
     }
     return true;
+}
+
+// Whether w ends with coda (its last letter first: most words end otherwise).
+[[gnu::always_inline]] inline bool finisceCon(QStringView w, QStringView coda) {
+    return w.size() >= coda.size() && minuscola(w.back().unicode()) == coda.back() &&
+           ecco(w, w.size() - coda.size(), coda);
 }
 
 // The index of the first occurrence at or after da, -1 when there is none.
@@ -93,22 +58,85 @@ qsizetype trova(QStringView w, QStringView cosa, qsizetype da = 0) {
     return -1;
 }
 
-// Every occurrence, left to right; the replacing text is not searched again.
-void sostituisciTutti(QString& w, QStringView cosa, QStringView con) {
-    qsizetype i = trova(w, cosa);
-    if (i < 0) {
-        return;
+// A token that the steps may read and rewrite: not a quoted value, a name, a comment or a date.
+inline bool aperto(const SqlText& t, std::size_t k) {
+    return !t.isSealed(k) && !t.is(k, K::Date);
+}
+
+// Token k's text with its last characters (coda.size() of them) replaced by `con`.
+void sostituisciCoda(SqlText& t, std::size_t k, qsizetype coda, const QString& con) {
+    const QStringView x = t.text(k);
+    if (x.size() == coda) {
+        t.replace(k, con);
+    } else {
+        t.replace(k, x.first(x.size() - coda).toString() + con);
     }
-    QString out;
-    out.reserve(w.size() + 16);
-    qsizetype copiato = 0;
-    for (; i >= 0; i = trova(w, cosa, copiato)) {
-        out += QStringView(w).mid(copiato, i - copiato);
-        out += con;
-        copiato = i + cosa.size();
+}
+
+// "iif(" at token k: a word ending in iif, then "(".
+[[gnu::always_inline]] inline bool iifA(const SqlText& t, std::size_t k) {
+    if (!t.is(k, K::Word) || t.text(k).size() < 3 || minuscola(t.text(k).back().unicode()) != u'f' ||
+        !finisceCon(t.text(k), u"iif")) {
+        return false;
     }
-    out += QStringView(w).mid(copiato);
-    w = std::move(out);
+    const std::size_t n = t.next(k);
+    return n < t.size() && t.isPunct(n, u"(");
+}
+
+// " iif(" anywhere: "iif(" whose word is iif alone, right after a blank.
+bool iifDopoSpazio(const SqlText& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t.text(k).size() == 3 && iifA(t, k)) {
+            const std::size_t p = t.previous(k);
+            if (p != SqlText::npos && t.text(p).back() == u' ') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tidy: the blanks at both ends go, then one final ";".
+
+void riordina(SqlText& t) {
+    std::size_t inizio = 0;
+    for (; inizio < t.size(); ++inizio) {
+        const QStringView x = t.text(inizio);
+        qsizetype n = 0;
+        while (n < x.size() && x[n] == u' ') {
+            ++n;
+        }
+        if (n < x.size()) {
+            t.keep(inizio, n, x.size() - n);
+            break;
+        }
+    }
+    if (inizio == t.size()) {
+        throw Error::standard(err::InvalidCall);
+    }
+    std::size_t fine = t.size(); // one past the last token kept
+    for (; fine > inizio; --fine) {
+        const QStringView x = t.text(fine - 1);
+        qsizetype n = x.size();
+        while (n > 0 && x[n - 1] == u' ') {
+            --n;
+        }
+        if (n > 0) {
+            t.keep(fine - 1, 0, n);
+            break;
+        }
+    }
+    const QStringView x = t.text(fine - 1);
+    if (x.back() == u';') {
+        if (x.size() == 1) {
+            --fine;
+        } else {
+            t.keep(fine - 1, 0, x.size() - 1);
+        }
+    }
+    t.erase(fine, t.size());
+    t.erase(0, inizio);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -117,83 +145,98 @@ void sostituisciTutti(QString& w, QStringView cosa, QStringView con) {
 // when the literal has one, midnight otherwise.
 
 void dueCifre(QString& out, int v) {
-    if (v < 10) {
-        out += u'0';
-    }
-    out += QString::number(v);
+    out += QChar(u'0' + v / 10);
+    out += QChar(u'0' + v % 10);
 }
 
 QString dataRiscritta(const data::DateLiteral& d, Dialect dialetto) {
-    QString giorno;
-    if (d.yearFirst) {
-        dueCifre(giorno, d.date.day());
+    QString out;
+    out.reserve(64);
+    out +=
+        dialetto == Dialect::SqlServer ? QStringView(u" CONVERT(DATETIME,'") : QStringView(u" DATE_FORMAT('");
+    const int anno = d.date.year();
+    dueCifre(out, anno / 100);
+    dueCifre(out, anno % 100);
+    out += u'-';
+    dueCifre(out, d.date.month());
+    out += u'-';
+    if (d.yearFirst || d.date.day() >= 10) {
+        dueCifre(out, d.date.day());
     } else {
-        giorno = QString::number(d.date.day());
+        out += QChar(u'0' + d.date.day());
     }
-    QString quando = QStringLiteral("%1-").arg(d.date.year(), 4, 10, QLatin1Char('0'));
-    dueCifre(quando, d.date.month());
-    quando += u'-' + giorno + u' ';
+    out += u' ';
     const QTime ora = d.time.value_or(QTime(0, 0));
-    dueCifre(quando, ora.hour());
-    quando += u':';
-    dueCifre(quando, ora.minute());
-    quando += u':';
-    dueCifre(quando, ora.second());
-    if (dialetto == Dialect::SqlServer) {
-        return QStringLiteral("CONVERT(DATETIME,'") + quando + QStringLiteral("', 102)");
-    }
-    return QStringLiteral("DATE_FORMAT('") + quando + QStringLiteral("','%Y-%m-%d %T')");
+    dueCifre(out, ora.hour());
+    out += u':';
+    dueCifre(out, ora.minute());
+    out += u':';
+    dueCifre(out, ora.second());
+    out += dialetto == Dialect::SqlServer ? QStringView(u"', 102) ") : QStringView(u"','%Y-%m-%d %T') ");
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Day differences.
 
-constexpr QStringView DatediffD = u"datediff('d',";
+// datediff('d', at token k: a word ending in datediff, "(", the unit 'd' and ",".
+[[gnu::always_inline]] inline bool datediffD(const SqlText& t, std::size_t k) {
+    return t.is(k, K::Word) && t.text(k).size() >= 8 && k + 3 < t.size() && t.isPunct(k + 1, u"(") &&
+           finisceCon(t.text(k), u"datediff") && t.is(k + 2, K::Text) && ecco(t.text(k + 2), 0, u"'d'") &&
+           t.text(k + 2).size() == 3 && t.isPunct(k + 3, u",");
+}
+
+void datediffSqlServer(SqlText& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (datediffD(t, k)) {
+            sostituisciCoda(t, k, 8, QStringLiteral("datediff"));
+            t.replace(k + 2, QStringLiteral("day"), K::Word);
+        }
+    }
+}
 
 // MySQL counts datediff(a,b) as a minus b, Access counts datediff('d',a,b) as b minus a: the unit goes and
 // the two arguments change places. An argument list that is not two arguments closed by ")" only loses
 // the unit.
-void datediffMySql(QString& w) {
-    qsizetype da = 0;
-    for (;;) {
-        const qsizetype inizio = trova(w, DatediffD, da);
-        if (inizio < 0) {
-            return;
+void datediffMySql(SqlText& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!datediffD(t, k)) {
+            continue;
         }
-        const qsizetype argomenti = inizio + DatediffD.size();
-        qsizetype virgola = -1;
-        qsizetype chiusa = -1;
+        const std::size_t argomenti = k + 4;
+        std::size_t virgola = SqlText::npos;
+        std::size_t chiusa = SqlText::npos;
         int livello = 0;
-        for (qsizetype i = argomenti; i < w.size() && chiusa < 0; ++i) {
-            const QChar c = w[i];
-            if (c == u'(') {
+        for (std::size_t i = argomenti; i < t.size() && chiusa == SqlText::npos; ++i) {
+            if (!t.is(i, K::Punct)) {
+                continue;
+            }
+            const QStringView c = t.text(i);
+            if (c == u"(") {
                 ++livello;
-            } else if (c == u')') {
+            } else if (c == u")") {
                 if (livello == 0) {
                     chiusa = i;
                 } else {
                     --livello;
                 }
-            } else if (c == u',' && livello == 0) {
-                if (virgola >= 0) {
+            } else if (c == u"," && livello == 0) {
+                if (virgola != SqlText::npos) {
                     break; // a third argument
                 }
                 virgola = i;
             }
         }
-        if (virgola >= 0 && chiusa >= 0) {
-            const QStringView primo = QStringView(w).mid(argomenti, virgola - argomenti);
-            const QStringView secondo = QStringView(w).mid(virgola + 1, chiusa - virgola - 1);
-            QString scambiati = QStringLiteral("datediff(");
-            scambiati += secondo;
-            scambiati += u',';
-            scambiati += primo;
-            scambiati += u')';
-            w.replace(inizio, chiusa + 1 - inizio, scambiati);
-        } else {
-            w.replace(inizio, DatediffD.size(), QStringLiteral("datediff("));
+        sostituisciCoda(t, k, 8, QStringLiteral("datediff"));
+        t.remove(k + 2);
+        t.remove(k + 3);
+        if (virgola != SqlText::npos && chiusa != SqlText::npos) {
+            // first , second -> second , first
+            t.rotate(argomenti, virgola + 1, chiusa);
+            const std::size_t secondo = chiusa - virgola - 1;
+            t.rotate(argomenti + secondo, chiusa - 1, chiusa);
         }
-        da = inizio + 9; // the arguments may hold datediffs of their own
+        // The arguments may hold datediffs of their own: the search goes on inside them.
     }
 }
 
@@ -203,36 +246,51 @@ void datediffMySql(QString& w) {
 // previous search stopped, counted in the text as rewritten so far.
 //
 // Rewriting the text and searching it afresh at every step would cost the text's length per step. Instead
-// the text is kept as written, with a mark on each replaced occurrence: no replacement can make a new "iif(",
-// ";" or ";)" (each replacement text starts and ends with a blank and holds none of them), so the first
-// occurrence still standing of each is found by a cursor that only moves forward. A position in the
-// rewritten text is turned into one of the written text through a Fenwick tree of the lengths, and the
-// occurrences still standing after a point are found by skipping the replaced ones once. Each search costs
-// log n plus the standing occurrences it steps over, instead of the text's length.
+// the tokens stay as they are, with a mark on each replaced occurrence: no replacement can make a new
+// "iif(", ";" or ";)" (each replacement text starts and ends with a blank and holds none of them), so the
+// first occurrence still standing of each is found by a cursor that only moves forward. The text is cut
+// into pieces (a token, or the "iif" at the end of a word and what comes before it); a position in the
+// rewritten text is turned into a piece through a Fenwick tree of their lengths, and the occurrences still
+// standing after a point are found by skipping the replaced ones once. Each search costs log n plus the
+// standing occurrences it steps over, instead of the text's length.
 
 class CondizionaliSqlServer {
 public:
-    explicit CondizionaliSqlServer(const QString& w)
-        : w_(w)
-        , lunghezze_(w.size() + 1, 0)
-        , sostituito_(w.size(), Nessuna) {
-        const qsizetype n = w.size();
-        for (qsizetype k = 1; k <= n; ++k) {
-            lunghezze_[std::size_t(k)] = k & -k; // every character takes one place
-        }
-        for (qsizetype i = 0; i < n; ++i) {
-            if (w[i] == u';') {
-                punti_.inizio(i);
-                if (i + 1 < n && w[i + 1] == u')') {
-                    chiuse_.inizio(i);
+    explicit CondizionaliSqlServer(SqlText& t)
+        : t_(t) {
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            const QStringView x = t.text(k);
+            if (iifA(t, k)) {
+                if (x.size() > 3) {
+                    altro(k, x.size() - 3, false);
                 }
-            } else if ((w[i] == u'i' || w[i] == u'I') && ecco(w, i, u"iif(")) {
-                iif_.inizio(i);
+                iif_.inizio(pezzi_.size());
+                pezzi_.push_back({k, 3, false, false});
+                pezzi_.push_back({++k, 1, false, false}); // the "(" it takes along when replaced
+            } else if (t.isPunct(k, u";")) {
+                punti_.inizio(pezzi_.size());
+                pezzi_.push_back({k, 1, false, false});
+                if (k + 1 < t.size() && t.isPunct(k + 1, u")")) {
+                    chiuse_.inizio(pezzi_.size() - 1);
+                    pezzi_.push_back({++k, 1, false, false});
+                }
+            } else {
+                altro(k, x.size(), !x.isEmpty() && x.back() == u' ');
             }
         }
+        const std::size_t n = pezzi_.size();
+        lunghezze_.assign(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) { // a linear build of the tree
+            lunghezze_[i + 1] += pezzi_[i].lunghezza;
+            const std::size_t su = (i + 1) + ((i + 1) & -(i + 1));
+            if (su <= n) {
+                lunghezze_[su] += lunghezze_[i + 1];
+            }
+        }
+        sostituito_.assign(n, Nessuna);
     }
 
-    QString traduci() {
+    void traduci() {
         qsizetype p = cerca(1, iif_);
         while (p != 0) {
             sostituisciPrimo(iif_, CaseWhen);
@@ -244,23 +302,56 @@ public:
             sostituisciPrimo(chiuse_, End);
             p = cercaIifConSpazio(p);
         }
-        return testo();
+        scrivi();
     }
 
 private:
     enum Sostituzione : quint8 { Nessuna, CaseWhen, Then, Else, End, Tolto };
-    static constexpr QStringView Testi[] = {u"", u" Case when ", u" then ", u" else ", u" end ", u""};
-    static constexpr qsizetype Lunghezze[] = {0, 4, 1, 1, 2, 0}; // characters replaced
+
+    // A token, or a run of tokens that no replacement touches, or what comes before an "iif" at the end
+    // of a word.
+    struct Pezzo {
+        std::size_t token;
+        qsizetype lunghezza;
+        bool finisceConSpazio;
+        bool seguito; // further untouched tokens may join it
+    };
+
+    void altro(std::size_t k, qsizetype lunghezza, bool finisceConSpazio) {
+        if (!pezzi_.empty() && pezzi_.back().seguito) {
+            pezzi_.back().lunghezza += lunghezza;
+            pezzi_.back().finisceConSpazio = finisceConSpazio;
+        } else {
+            pezzi_.push_back({k, lunghezza, finisceConSpazio, true});
+        }
+    }
+
+    static QString testo(Sostituzione s) {
+        switch (s) {
+        case CaseWhen:
+            return QStringLiteral(" Case when ");
+        case Then:
+            return QStringLiteral(" then ");
+        case Else:
+            return QStringLiteral(" else ");
+        case End:
+            return QStringLiteral(" end ");
+        case Nessuna:
+        case Tolto:
+            break;
+        }
+        return QString();
+    }
 
     // The occurrences of one searched text, in order, with the ones already replaced skipped once.
     struct Occorrenze {
-        std::vector<qsizetype> dove;
-        std::vector<qsizetype> salto; // next index that may still stand
+        std::vector<std::size_t> dove;  // pieces
+        std::vector<std::size_t> salto; // next index that may still stand
         std::vector<bool> tolta;
         std::size_t primo = 0;
 
-        void inizio(qsizetype i) {
-            salto.push_back(qsizetype(dove.size()) + 1);
+        void inizio(std::size_t i) {
+            salto.push_back(dove.size() + 1);
             dove.push_back(i);
             tolta.push_back(false);
         }
@@ -268,57 +359,55 @@ private:
         std::size_t inPiedi(std::size_t k) {
             std::size_t r = k;
             while (r < dove.size() && tolta[r]) {
-                r = std::size_t(salto[r]);
+                r = salto[r];
             }
             while (k < r && k < dove.size()) { // shorten the path for the next search
-                const std::size_t prossimo = std::size_t(salto[k]);
-                salto[k] = qsizetype(r);
+                const std::size_t prossimo = salto[k];
+                salto[k] = r;
                 k = prossimo;
             }
             return r;
         }
-        // Index of the occurrence starting at character i, or -1.
-        qsizetype indice(qsizetype i) const {
+        void togli(std::size_t i) {
             const auto it = std::lower_bound(dove.begin(), dove.end(), i);
-            return it != dove.end() && *it == i ? qsizetype(it - dove.begin()) : -1;
-        }
-        void togli(qsizetype i) {
-            const qsizetype k = indice(i);
-            if (k >= 0) {
-                tolta[std::size_t(k)] = true;
+            if (it != dove.end() && *it == i) {
+                tolta[std::size_t(it - dove.begin())] = true;
             }
         }
     };
 
-    // Fenwick tree over the characters as written: each counts 1 plus what its replacement adds.
-    void aggiungi(qsizetype i, qsizetype v) {
-        for (qsizetype k = i + 1; k < qsizetype(lunghezze_.size()); k += k & -k) {
-            lunghezze_[std::size_t(k)] += v;
+    // Fenwick tree over the pieces: each counts its length, or what replaced it.
+    void aggiungi(std::size_t i, qsizetype v) {
+        for (std::size_t k = i + 1; k < lunghezze_.size(); k += k & -k) {
+            lunghezze_[k] += v;
         }
     }
-    // The first character as written whose position in the rewritten text is at least q (from 0): the
-    // smallest i whose preceding characters take at least q places.
-    qsizetype daPosizione(qsizetype q) const {
-        qsizetype i = 0;
+    // The first piece whose position in the rewritten text is at least q (from 0): the smallest i whose
+    // preceding pieces take at least q places.
+    std::size_t daPosizione(qsizetype q) const {
+        if (q <= 0) {
+            return 0;
+        }
+        std::size_t i = 0;
         qsizetype somma = 0;
-        qsizetype passo = 1;
-        while (passo * 2 < qsizetype(lunghezze_.size())) {
+        std::size_t passo = 1;
+        while (passo * 2 < lunghezze_.size()) {
             passo *= 2;
         }
         for (; passo > 0; passo /= 2) {
-            const qsizetype k = i + passo;
-            if (k < qsizetype(lunghezze_.size()) && somma + lunghezze_[std::size_t(k)] < q) {
+            const std::size_t k = i + passo;
+            if (k < lunghezze_.size() && somma + lunghezze_[k] < q) {
                 i = k;
-                somma += lunghezze_[std::size_t(k)];
+                somma += lunghezze_[k];
             }
         }
-        return q <= 0 ? 0 : i + 1; // the characters 0..i-1 take fewer than q places, i itself does not
+        return i + 1; // the pieces 0..i-1 take fewer than q places, i itself does not
     }
-    // Position in the rewritten text of the character i as written, from 0.
-    qsizetype posizione(qsizetype i) const {
+    // Position in the rewritten text of piece i, from 0.
+    qsizetype posizione(std::size_t i) const {
         qsizetype somma = 0;
-        for (qsizetype k = i; k > 0; k -= k & -k) {
-            somma += lunghezze_[std::size_t(k)];
+        for (std::size_t k = i; k > 0; k -= k & -k) {
+            somma += lunghezze_[k];
         }
         return somma;
     }
@@ -329,7 +418,7 @@ private:
         if (da < 1) {
             throw Error::standard(err::InvalidCall);
         }
-        const qsizetype i = daPosizione(da - 1);
+        const std::size_t i = daPosizione(da - 1);
         const auto it = std::lower_bound(o.dove.begin(), o.dove.end(), i);
         const std::size_t k = o.inPiedi(std::size_t(it - o.dove.begin()));
         return k < o.dove.size() ? posizione(o.dove[k]) + 1 : 0;
@@ -340,12 +429,12 @@ private:
         if (da < 1) {
             throw Error::standard(err::InvalidCall);
         }
-        const qsizetype i = daPosizione(da); // the "iif(" starts one place after the blank
+        const std::size_t i = daPosizione(da); // the "iif(" starts one place after the blank
         const auto it = std::lower_bound(iif_.dove.begin(), iif_.dove.end(), i);
         for (std::size_t k = iif_.inPiedi(std::size_t(it - iif_.dove.begin())); k < iif_.dove.size();
              k = iif_.inPiedi(k + 1)) {
-            const qsizetype j = iif_.dove[k];
-            if (j > 0 && (w_[j - 1] == u' ' || sostituito_[std::size_t(j - 1)] != Nessuna)) {
+            const std::size_t j = iif_.dove[k];
+            if (j > 0 && (pezzi_[j - 1].finisceConSpazio || sostituito_[j - 1] != Nessuna)) {
                 return posizione(j);
             }
         }
@@ -357,36 +446,43 @@ private:
         if (o.primo >= o.dove.size()) {
             return;
         }
-        const qsizetype i = o.dove[o.primo];
-        const qsizetype quanti = Lunghezze[s];
-        sostituito_[std::size_t(i)] = s;
-        for (qsizetype k = 1; k < quanti; ++k) {
-            sostituito_[std::size_t(i + k)] = Tolto;
+        const std::size_t i = o.dove[o.primo];
+        sostituito_[i] = s;
+        aggiungi(i, testo(s).size() - pezzi_[i].lunghezza);
+        // "iif(" and ";)" take the bracket after them along.
+        if (s == CaseWhen || s == End) {
+            sostituito_[i + 1] = Tolto;
+            aggiungi(i + 1, -pezzi_[i + 1].lunghezza);
         }
-        aggiungi(i, Testi[s].size() - quanti);
         // What the replaced characters were part of stands no more.
         o.tolta[o.primo] = true;
-        if (w_[i] == u';') {
+        if (s != CaseWhen) {
             punti_.togli(i);
             chiuse_.togli(i);
         }
     }
 
-    QString testo() const {
-        QString out;
-        out.reserve(posizione(w_.size()));
-        for (qsizetype i = 0; i < w_.size(); ++i) {
-            const Sostituzione s = sostituito_[std::size_t(i)];
-            if (s == Nessuna) {
-                out += w_[i];
-            } else {
-                out += Testi[s];
+    void scrivi() {
+        for (std::size_t i = 0; i < pezzi_.size(); ++i) {
+            const std::size_t k = pezzi_[i].token;
+            switch (sostituito_[i]) {
+            case Nessuna:
+                break;
+            case Tolto:
+                t_.remove(k);
+                break;
+            case CaseWhen:
+                sostituisciCoda(t_, k, 3, testo(CaseWhen));
+                break;
+            default:
+                t_.replace(k, testo(sostituito_[i]));
+                break;
             }
         }
-        return out;
     }
 
-    const QString& w_;
+    SqlText& t_;
+    std::vector<Pezzo> pezzi_;
     std::vector<qsizetype> lunghezze_;
     std::vector<Sostituzione> sostituito_;
     Occorrenze punti_;
@@ -394,21 +490,38 @@ private:
     Occorrenze iif_;
 };
 
-void top100Percent(std::vector<data::SqlToken>& t) {
+// MySQL and Access: "iif(" becomes " if(" for MySQL; ";)" becomes ")", every other ";" a ",".
+void condizionali(SqlText& t, Dialect d) {
     for (std::size_t k = 0; k < t.size(); ++k) {
-        if (!t[k].isWord(u"select") || (k > 0 && t[k - 1].isPunct(u"."))) {
+        if (d == Dialect::MySql && iifA(t, k)) {
+            sostituisciCoda(t, k, 3, QStringLiteral(" if"));
+        } else if (t.isPunct(k, u";")) {
+            const std::size_t n = t.next(k);
+            if (n < t.size() && t.isPunct(n, u")")) {
+                t.remove(k);
+            } else {
+                t.replace(k, QStringLiteral(","));
+            }
+        }
+    }
+}
+
+void top100Percent(SqlText& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!t.isWord(k, u"select") || (k > 0 && t.isPunct(k - 1, u"."))) {
             continue;
         }
         std::size_t dopo = k + 1;
-        while (dopo < t.size() && t[dopo].isSpace()) {
+        while (dopo < t.size() && t.isSpace(dopo)) {
             ++dopo;
         }
-        if (dopo < t.size() && (t[dopo].isWord(u"distinct") || t[dopo].isWord(u"top"))) {
+        if (dopo < t.size() && (t.isWord(dopo, u"distinct") || t.isWord(dopo, u"top"))) {
             continue;
         }
-        t[k].text = QStringLiteral("SELECT TOP 100 PERCENT");
-        if (k + 1 >= t.size() || t[k + 1].kind != data::SqlTokenKind::Blank) {
-            t[k].text += u' ';
+        if (k + 1 >= t.size() || !t.is(k + 1, K::Blank)) {
+            t.replace(k, QStringLiteral("SELECT TOP 100 PERCENT "));
+        } else {
+            t.replace(k, QStringLiteral("SELECT TOP 100 PERCENT"));
         }
     }
 }
@@ -434,94 +547,75 @@ QString TraduciSql(const QString& text, const QString& connectionString, const O
 }
 
 QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const Opzioni& opzioni) {
+    SqlText t(text);
+    TraduciSql(t, dialetto, opzioni);
+    return t.toString();
+}
+
+void TraduciSql(SqlText& t, const QString& connectionString, const Opzioni& opzioni) {
+    TraduciSql(t, dialettoDa(connectionString), opzioni);
+}
+
+void TraduciSql(SqlText& t, std::optional<Dialect> dialetto, const Opzioni& opzioni) {
     const Dialect d = dialetto.value_or(Dialect::Access);
+    riordina(t);
 
-    // Tidy: the blanks at both ends go, then one final ";".
-    qsizetype inizio = 0;
-    qsizetype fine = text.size();
-    while (inizio < fine && text[inizio] == u' ') {
-        ++inizio;
-    }
-    while (fine > inizio && text[fine - 1] == u' ') {
-        --fine;
-    }
-    if (inizio == fine) {
-        throw Error::standard(err::InvalidCall);
-    }
-    if (text[fine - 1] == u';') {
-        --fine;
-    }
-
-    // The text as tokens: what is wrong with it is refused before anything is rewritten.
-    std::vector<data::SqlToken> token = data::tokenizeSql(QStringView(text).mid(inizio, fine - inizio));
-    data::checkDateLiterals(token, data::DateOrder::MonthFirst);
-    data::refuseSecondStatement(token);
-    data::checkJoinUpdate(token);
+    // What is wrong with the text is refused before anything is rewritten.
+    data::checkStatement(t);
     if (d != Dialect::Access) {
-        data::rewriteBooleans(token);
+        data::rewriteBooleans(t);
     }
     if (opzioni.top100Percent && d == Dialect::SqlServer) {
-        top100Percent(token);
+        top100Percent(t);
     }
-
-    Mascherato m;
-    m.testo.reserve(fine - inizio);
-    for (const data::SqlToken& t : token) {
-        if (t.is(data::SqlTokenKind::Date)) {
-            if (d == Dialect::Access) {
-                m.mettiDaParte(t.text);
-            } else {
-                m.testo += u' ';
-                m.mettiDaParte(dataRiscritta(data::dateLiteral(t, data::DateOrder::MonthFirst), d));
-                m.testo += u' ';
+    if (d != Dialect::Access) {
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (t.is(k, K::Date)) {
+                t.replace(k, dataRiscritta(data::dateLiteral(t.text(k), data::DateOrder::MonthFirst), d));
             }
-        } else if ((t.isSealed() && t.text.compare(u"'d'", Ci) != 0) ||
-                   (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
-            m.mettiDaParte(t.text);
-        } else {
-            m.testo += t.text;
         }
-    }
-    QString& w = m.testo;
-
-    if (trova(w, DatediffD) >= 0) {
         if (d == Dialect::SqlServer) {
-            sostituisciTutti(w, DatediffD, u"datediff(day,");
-        } else if (d == Dialect::MySql) {
-            datediffMySql(w);
-        }
-    }
-
-    if (trova(w, u" iif(") >= 0) {
-        if (d == Dialect::SqlServer) {
-            w = CondizionaliSqlServer(w).traduci();
+            datediffSqlServer(t);
         } else {
-            if (d == Dialect::MySql) {
-                sostituisciTutti(w, u"iif(", u" if(");
-            }
-            sostituisciTutti(w, u";)", u")");
-            w.replace(u';', u',');
+            datediffMySql(t);
         }
     }
 
-    return ripristina(w, m.valori);
+    if (iifDopoSpazio(t)) {
+        if (d == Dialect::SqlServer) {
+            CondizionaliSqlServer(t).traduci();
+        } else {
+            condizionali(t, d);
+        }
+    }
 }
 
 QString senzaDeleteAsterisco(const QString& text) {
     if (trova(text, u"Delete *") < 0) {
         return text;
     }
-    Mascherato m;
-    for (const data::SqlToken& t : data::tokenizeSql(text)) {
-        if (t.isSealed() || t.is(data::SqlTokenKind::Date) ||
-            (t.is(data::SqlTokenKind::Punct) && privato(t.text))) {
-            m.mettiDaParte(t.text);
-        } else {
-            m.testo += t.text;
+    SqlText t(text);
+    senzaDeleteAsterisco(t);
+    return t.toString();
+}
+
+void senzaDeleteAsterisco(SqlText& t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (!t.isPunct(k, u"*")) {
+            continue;
         }
+        // The blank right before the "*": a "*" whose "Delete *" was just fixed stands after nothing.
+        const std::size_t spazio = k - 1;
+        if (k == 0 || !t.is(spazio, K::Blank) || t.text(spazio) != u" ") {
+            continue;
+        }
+        const std::size_t parola = t.previous(spazio);
+        if (parola == SqlText::npos || !aperto(t, parola) || !finisceCon(t.text(parola), u"delete")) {
+            continue;
+        }
+        sostituisciCoda(t, parola, 6, QStringLiteral("Delete"));
+        t.remove(k);
     }
-    sostituisciTutti(m.testo, u"Delete *", u"Delete ");
-    return ripristina(m.testo, m.valori);
 }
 
 QVariant NullZero(const QVariant& value) {

@@ -8,13 +8,16 @@
 // the search window and the head-office synchronisation all translate through it; what differs between them
 // is in Opzioni.
 //
-// The text is read with the tokenizer the SQLite adapter and the recordset filter use
-// (platform/data/sqltext.h): quoted values ('...' and "..."), bracketed names and comments are never
-// rewritten, every step works on the text outside them. Date literals are read month first; one with a time
+// The text is read once, with the tokenizer the SQLite adapter and the recordset filter use
+// (platform/data/sqltext.h): the overloads on a SqlText rewrite its token list in place, so that the
+// "Delete *" fix, the statement checks and the SQLite adapter go on with the same list. Quoted values
+// ('...' and "..."), bracketed names and comments are never rewritten, every step works on the text outside
+// them. Date literals are read month first; one with a time
 // keeps it. True and False become -1 and 0 for SQL Server and MySQL, and a comparison with True tests for
 // non-zero.
 
 #include "platform/data/dialect.h"
+#include "platform/data/sqltext.h"
 
 #include <QString>
 #include <QVariant>
@@ -51,9 +54,14 @@ QString TraduciSql(const QString& text, const QString& connectionString, const O
 // The text rewritten for the given dialect; std::nullopt behaves as Access. Fails as the overload above.
 QString TraduciSql(const QString& text, std::optional<Dialect> dialetto, const Opzioni& opzioni = {});
 
+// The same, on the statement's token list; it has passed the statement checks afterwards.
+void TraduciSql(data::SqlText& text, const QString& connectionString, const Opzioni& opzioni = {});
+void TraduciSql(data::SqlText& text, std::optional<Dialect> dialetto, const Opzioni& opzioni = {});
+
 // The statements' fix for "Delete *": every "Delete *" (any case) outside quoted values, bracketed names and
 // comments becomes "Delete ", so that the engines that name no columns in a DELETE run it.
 QString senzaDeleteAsterisco(const QString& text);
+void senzaDeleteAsterisco(data::SqlText& text);
 
 // Null (a database field's empty value) becomes the short integer 0; every other value, an empty text
 // included, is returned unchanged.

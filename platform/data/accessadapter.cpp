@@ -19,38 +19,34 @@ namespace tiv::data {
 namespace {
 
 using Kind = SqlTokenKind;
-using Token = SqlToken;
 
 // A date literal as the stored date text, always with its time.
-QString storedDate(const Token& token) {
-    const QDateTime d = dateLiteral(token, DateOrder::MonthFirst).dateTime();
+QString storedDate(QStringView literal) {
+    const QDateTime d = dateLiteral(literal, DateOrder::MonthFirst).dateTime();
     return u'\'' + d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
 }
 
-bool significant(const Token& t) {
-    return !t.isSpace();
+bool isWord(const SqlText& t, std::size_t k, QLatin1StringView w) {
+    return t.kind(k) == Kind::Word && t.text(k).compare(w, Qt::CaseInsensitive) == 0;
 }
-bool isWord(const Token& t, QLatin1StringView w) {
-    return t.kind == Kind::Word && t.text.compare(w, Qt::CaseInsensitive) == 0;
+bool isPunct(const SqlText& t, std::size_t k, QLatin1StringView p) {
+    return t.kind(k) == Kind::Punct && t.text(k) == p;
 }
-bool isPunct(const Token& t, QLatin1StringView p) {
-    return t.kind == Kind::Punct && t.text == p;
-}
-bool isName(const Token& t) {
-    return t.kind == Kind::Word || t.kind == Kind::Quoted || t.kind == Kind::Bracketed;
+bool isName(Kind kind) {
+    return kind == Kind::Word || kind == Kind::Quoted || kind == Kind::Bracketed;
 }
 
-QString joined(const std::vector<Token>& toks, std::size_t from, std::size_t to) {
+QString joined(const SqlText& t, std::size_t from, std::size_t to) {
     QString s;
-    for (std::size_t i = from; i < to && i < toks.size(); ++i)
-        s += toks[i].text;
+    for (std::size_t i = from; i < to && i < t.size(); ++i)
+        s += t.text(i);
     return s.trimmed();
 }
 
 // One statement, with the positions of its significant tokens and their bracket depth at hand.
 class Statement {
 public:
-    explicit Statement(std::vector<Token> tokens)
+    explicit Statement(SqlText tokens)
         : t_(std::move(tokens)) {
         index();
     }
@@ -58,7 +54,7 @@ public:
     QString rewrite() {
         if (sig_.empty())
             return joined(t_, 0, t_.size());
-        const QString first = t_[sig_[0]].text.toLower();
+        const QString first = t_.text(sig_[0]).toString().toLower();
         if (first == u"delete") {
             fixDelete();
             index();
@@ -70,7 +66,7 @@ public:
         rewriteBooleans(t_);
         if (first == u"update")
             return rewriteUpdate();
-        return joined(t_, 0, t_.size());
+        return t_.toString().trimmed();
     }
 
 private:
@@ -79,42 +75,46 @@ private:
         depth_.clear();
         int depth = 0;
         for (std::size_t i = 0; i < t_.size(); ++i) {
-            if (!significant(t_[i]))
+            if (t_.isSpace(i))
                 continue;
-            if (isPunct(t_[i], QLatin1StringView(")")))
+            if (isPunct(t_, i, QLatin1StringView(")")))
                 --depth;
             sig_.push_back(i);
             depth_.push_back(depth);
-            if (isPunct(t_[i], QLatin1StringView("(")))
+            if (isPunct(t_, i, QLatin1StringView("(")))
                 ++depth;
         }
     }
 
-    const Token& sig(std::size_t k) const {
-        static const Token none{Kind::Blank, {}};
-        return k < sig_.size() ? t_[sig_[k]] : none;
+    bool sigWord(std::size_t k, QLatin1StringView w) const {
+        return k < sig_.size() && isWord(t_, sig_[k], w);
     }
+    bool sigPunct(std::size_t k, QLatin1StringView p) const {
+        return k < sig_.size() && isPunct(t_, sig_[k], p);
+    }
+    bool sigName(std::size_t k) const { return k < sig_.size() && isName(t_.kind(sig_[k])); }
+
     // Drops a token, and the blank after it so that no double blank is left behind.
     void drop(std::size_t k) {
         const std::size_t i = sig_[k];
-        t_[i] = {Kind::Blank, {}, t_[i].start};
-        if (i + 1 < t_.size() && t_[i + 1].kind == Kind::Blank)
-            t_[i + 1].text.clear();
+        t_.remove(i);
+        if (i + 1 < t_.size() && t_.is(i + 1, Kind::Blank))
+            t_.remove(i + 1);
     }
     // First significant position at or after `from` holding the word at bracket depth 0, or npos.
     std::size_t findTop(QLatin1StringView word, std::size_t from) const {
         for (std::size_t k = from; k < sig_.size(); ++k)
-            if (depth_[k] == 0 && isWord(sig(k), word))
+            if (depth_[k] == 0 && sigWord(k, word))
                 return k;
         return npos;
     }
 
     // "Delete * from" and "Delete T.* from": SQLite's DELETE names no columns.
     void fixDelete() {
-        if (isPunct(sig(1), QLatin1StringView("*")) && isWord(sig(2), QLatin1StringView("from"))) {
+        if (sigPunct(1, QLatin1StringView("*")) && sigWord(2, QLatin1StringView("from"))) {
             drop(1);
-        } else if (isName(sig(1)) && isPunct(sig(2), QLatin1StringView(".")) &&
-                   isPunct(sig(3), QLatin1StringView("*")) && isWord(sig(4), QLatin1StringView("from"))) {
+        } else if (sigName(1) && sigPunct(2, QLatin1StringView(".")) && sigPunct(3, QLatin1StringView("*")) &&
+                   sigWord(4, QLatin1StringView("from"))) {
             drop(1);
             drop(2);
             drop(3);
@@ -133,13 +133,13 @@ private:
             if (depth_[k] != 0)
                 continue;
             if (atColumn) {
-                if (isName(sig(k)) && isPunct(sig(k + 1), QLatin1StringView(".")) && isName(sig(k + 2))) {
+                if (sigName(k) && sigPunct(k + 1, QLatin1StringView(".")) && sigName(k + 2)) {
                     drop(k);
                     drop(k + 1);
                 }
                 atColumn = false;
             }
-            if (isPunct(sig(k), QLatin1StringView(",")))
+            if (sigPunct(k, QLatin1StringView(",")))
                 atColumn = true;
         }
         index(); // the dropped prefixes are no longer part of the statement
@@ -154,7 +154,7 @@ private:
             return joined(t_, 0, t_.size());
         std::vector<std::size_t> joins; // positions of each JOIN word in the target part
         for (std::size_t k = 1; k < set_; ++k)
-            if (depth_[k] == 0 && isWord(sig(k), QLatin1StringView("join")))
+            if (depth_[k] == 0 && sigWord(k, QLatin1StringView("join")))
                 joins.push_back(k);
         if (joins.empty())
             return joined(t_, 0, t_.size());
@@ -165,14 +165,13 @@ private:
             return joined(t_, sig_[fromSig], toSig < sig_.size() ? sig_[toSig] : t_.size());
         };
         auto joinStart = [&](std::size_t j) {
-            return isWord(sig(j - 1), QLatin1StringView("inner")) ? j - 1 : j;
+            return sigWord(j - 1, QLatin1StringView("inner")) ? j - 1 : j;
         };
         for (std::size_t j : joins) {
             const std::size_t kind = joinStart(j);
             if (kind == j && j > 1 &&
-                (isWord(sig(j - 1), QLatin1StringView("left")) ||
-                 isWord(sig(j - 1), QLatin1StringView("right")) ||
-                 isWord(sig(j - 1), QLatin1StringView("outer"))))
+                (sigWord(j - 1, QLatin1StringView("left")) || sigWord(j - 1, QLatin1StringView("right")) ||
+                 sigWord(j - 1, QLatin1StringView("outer"))))
                 return joined(t_, 0, t_.size()); // only inner joins have a meaning here
         }
 
@@ -201,12 +200,12 @@ private:
     // affinity too (a note "0123" would turn into 123), so it becomes TEXT. Text columns compare without
     // regard to case, as the system expects everywhere.
     void fixColumnTypes() {
-        if (!isWord(sig(1), QLatin1StringView("table")))
+        if (!sigWord(1, QLatin1StringView("table")))
             return;
-        if (isWord(sig(0), QLatin1StringView("create"))) {
+        if (sigWord(0, QLatin1StringView("create"))) {
             std::size_t open = npos;
             for (std::size_t k = 2; k < sig_.size(); ++k)
-                if (depth_[k] == 0 && isPunct(sig(k), QLatin1StringView("("))) {
+                if (depth_[k] == 0 && sigPunct(k, QLatin1StringView("("))) {
                     open = k;
                     break;
                 }
@@ -214,65 +213,65 @@ private:
                 return;
             bool hasKey = false;
             for (std::size_t k = open; k < sig_.size(); ++k)
-                hasKey = hasKey || isWord(sig(k), QLatin1StringView("primary"));
+                hasKey = hasKey || sigWord(k, QLatin1StringView("primary"));
             std::size_t start = open + 1;
             for (std::size_t k = open + 1; k < sig_.size(); ++k) {
-                if (depth_[k] == 0 && isPunct(sig(k), QLatin1StringView(")"))) {
+                if (depth_[k] == 0 && sigPunct(k, QLatin1StringView(")"))) {
                     fixColumn(start, k, !hasKey);
                     break;
                 }
-                if (depth_[k] == 1 && isPunct(sig(k), QLatin1StringView(","))) {
+                if (depth_[k] == 1 && sigPunct(k, QLatin1StringView(","))) {
                     fixColumn(start, k, !hasKey);
                     start = k + 1;
                 }
             }
-        } else if (isWord(sig(3), QLatin1StringView("add"))) {
-            const std::size_t def = isWord(sig(4), QLatin1StringView("column")) ? 5 : 4;
+        } else if (sigWord(3, QLatin1StringView("add"))) {
+            const std::size_t def = sigWord(4, QLatin1StringView("column")) ? 5 : 4;
             fixColumn(def, sig_.size(), false);
         }
     }
 
     // One column definition, significant positions [from, to): name, type, the rest.
     void fixColumn(std::size_t from, std::size_t to, bool counterMayBeKey) {
-        if (to <= from + 1 || !isName(sig(from)))
+        if (to <= from + 1 || !sigName(from))
             return;
         for (const char* word : {"constraint", "primary", "unique", "foreign", "check"})
-            if (isWord(sig(from), QLatin1StringView(word)))
+            if (sigWord(from, QLatin1StringView(word)))
                 return;
         const std::size_t type = from + 1;
-        Token& typeToken = t_[sig_[type]];
-        if (typeToken.kind != Kind::Word)
+        const std::size_t typeToken = sig_[type];
+        if (t_.kind(typeToken) != Kind::Word)
             return;
-        const QString name = typeToken.text.toUpper();
+        const QString name = t_.text(typeToken).toString().toUpper();
         static const QStringList texts = {"TEXT",     "CHAR",      "VARCHAR", "NCHAR",
                                           "NVARCHAR", "CHARACTER", "STRING"};
         static const QStringList memos = {"MEMO", "LONGTEXT", "LONGCHAR", "NOTE"};
         if (name == u"COUNTER" || name == u"AUTOINCREMENT") {
-            typeToken.text = counterMayBeKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-                                             : QStringLiteral("INTEGER");
+            t_.replace(typeToken, counterMayBeKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                                  : QStringLiteral("INTEGER"));
             return;
         }
         const bool memo = memos.contains(name);
         if (!memo && !texts.contains(name))
             return;
         if (memo)
-            typeToken.text = QStringLiteral("TEXT");
+            t_.replace(typeToken, QStringLiteral("TEXT"));
         for (std::size_t k = type; k < to; ++k)
-            if (isWord(sig(k), QLatin1StringView("collate")))
+            if (sigWord(k, QLatin1StringView("collate")))
                 return;
         std::size_t last = type; // the type, or the ")" closing its length
-        if (isPunct(sig(type + 1), QLatin1StringView("("))) {
+        if (sigPunct(type + 1, QLatin1StringView("("))) {
             for (std::size_t k = type + 1; k < to; ++k)
-                if (isPunct(sig(k), QLatin1StringView(")")) && depth_[k] == depth_[type]) {
+                if (sigPunct(k, QLatin1StringView(")")) && depth_[k] == depth_[type]) {
                     last = k;
                     break;
                 }
         }
-        t_[sig_[last]].text += QStringLiteral(" COLLATE NOCASE");
+        t_.replace(sig_[last], t_.text(sig_[last]).toString() + QStringLiteral(" COLLATE NOCASE"));
     }
 
     static constexpr std::size_t npos = std::size_t(-1);
-    std::vector<Token> t_;
+    SqlText t_;
     std::vector<std::size_t> sig_; // token index of each significant token
     std::vector<int> depth_;       // bracket depth of each significant token
     std::size_t set_ = npos;
@@ -282,91 +281,93 @@ private:
 // SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, the LIMIT placed at the end of that SELECT
 // (before the ")" closing a sub-query); SELECT DISTINCTROW ... -> SELECT ...: on the rows of the tables
 // it names every row is distinct already.
-void rewriteSelectHeads(std::vector<Token>& t) {
+void rewriteSelectHeads(SqlText& t) {
     const auto next = [&t](std::size_t i) {
         for (++i; i < t.size(); ++i)
-            if (significant(t[i]))
+            if (!t.isSpace(i))
                 return i;
         return t.size();
     };
-    const auto blank = [&t](std::size_t i) { t[i] = {Kind::Blank, {}, t[i].start}; };
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (!isWord(t[i], QLatin1StringView("select")))
+        if (!isWord(t, i, QLatin1StringView("select")))
             continue;
         std::size_t k = next(i);
-        if (k < t.size() && isWord(t[k], QLatin1StringView("distinctrow"))) {
-            blank(k);
+        if (k < t.size() && isWord(t, k, QLatin1StringView("distinctrow"))) {
+            t.remove(k);
             k = next(k);
         } else if (k < t.size() &&
-                   (isWord(t[k], QLatin1StringView("distinct")) || isWord(t[k], QLatin1StringView("all")))) {
+                   (isWord(t, k, QLatin1StringView("distinct")) || isWord(t, k, QLatin1StringView("all")))) {
             k = next(k);
         }
-        if (k >= t.size() || !isWord(t[k], QLatin1StringView("top")))
+        if (k >= t.size() || !isWord(t, k, QLatin1StringView("top")))
             continue;
         const std::size_t n = next(k);
-        if (n >= t.size() || t[n].kind != Kind::Number)
+        if (n >= t.size() || t.kind(n) != Kind::Number)
             continue;
         const std::size_t after = next(n);
-        if (after < t.size() && isWord(t[after], QLatin1StringView("percent")))
+        if (after < t.size() && isWord(t, after, QLatin1StringView("percent")))
             continue;
-        const std::vector<Token> limit = {{Kind::Blank, QStringLiteral(" "), 0},
-                                          {Kind::Word, QStringLiteral("LIMIT"), 0},
-                                          {Kind::Blank, QStringLiteral(" "), 0},
-                                          {Kind::Number, t[n].text, 0}};
-        blank(k);
-        blank(n);
+        const QString count = t.text(n).toString();
+        t.remove(k);
+        t.remove(n);
         int depth = 0;
         std::size_t end = t.size();
         for (std::size_t j = n + 1; j < t.size(); ++j) {
-            if (isPunct(t[j], QLatin1StringView("(")))
+            if (isPunct(t, j, QLatin1StringView("(")))
                 ++depth;
-            else if (isPunct(t[j], QLatin1StringView(")")) && --depth < 0) {
+            else if (isPunct(t, j, QLatin1StringView(")")) && --depth < 0) {
                 end = j;
                 break;
             }
         }
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(end), limit.begin(), limit.end());
+        t.insert(end, Kind::Number, count);
+        t.insert(end, Kind::Blank, QStringLiteral(" "));
+        t.insert(end, Kind::Word, QStringLiteral("LIMIT"));
+        t.insert(end, Kind::Blank, QStringLiteral(" "));
     }
 }
 
 } // namespace
 
 QString adaptAccessSql(const QString& sql) {
-    std::vector<Token> tokens = tokenizeSql(sql);
-    checkDateLiterals(tokens, DateOrder::MonthFirst);
-    refuseSecondStatement(tokens);
-    checkJoinUpdate(tokens);
-    for (Token& t : tokens) {
-        if (t.kind == Kind::Date) {
-            t.text = storedDate(t);
-            t.kind = Kind::Text;
-        } else if (t.kind == Kind::Bracketed && t.text.startsWith(u'[') && t.text.endsWith(u']')) {
-            t.text = u'"' + t.text.mid(1, t.text.size() - 2).replace(u'"', QStringLiteral("\"\"")) + u'"';
-            t.kind = Kind::Quoted;
+    return adaptAccessSql(SqlText(sql));
+}
+
+QString adaptAccessSql(SqlText tokens) {
+    tokens.compact();
+    checkStatement(tokens);
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QStringView t = tokens.text(k);
+        if (tokens.is(k, Kind::Date)) {
+            tokens.replace(k, storedDate(t), Kind::Text);
+        } else if (tokens.is(k, Kind::Bracketed) && t.startsWith(u'[') && t.endsWith(u']')) {
+            tokens.replace(
+                k, u'"' + t.mid(1, t.size() - 2).toString().replace(u'"', QStringLiteral("\"\"")) + u'"',
+                Kind::Quoted);
         }
     }
     // What follows the statement can only be ";" now: Qt refuses any text after a statement.
     int depth = 0;
-    for (Token& t : tokens) {
-        if (isPunct(t, QLatin1StringView("(")))
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (isPunct(tokens, k, QLatin1StringView("(")))
             ++depth;
-        else if (isPunct(t, QLatin1StringView(")")))
+        else if (isPunct(tokens, k, QLatin1StringView(")")))
             --depth;
-        else if (depth <= 0 && isPunct(t, QLatin1StringView(";")))
-            t = {Kind::Blank, {}, t.start};
+        else if (depth <= 0 && isPunct(tokens, k, QLatin1StringView(";")))
+            tokens.remove(k);
     }
     rewriteSelectHeads(tokens);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Token& t = tokens[i];
-        if (isPunct(t, QLatin1StringView("&"))) {
-            t.text = QStringLiteral("||"); // Access joins texts with "&"
-        } else if (isWord(t, QLatin1StringView("left")) || isWord(t, QLatin1StringView("right"))) {
+        if (isPunct(tokens, i, QLatin1StringView("&"))) {
+            tokens.replace(i, QStringLiteral("||")); // Access joins texts with "&"
+        } else if (isWord(tokens, i, QLatin1StringView("left")) ||
+                   isWord(tokens, i, QLatin1StringView("right"))) {
             // LEFT and RIGHT are join words to SQLite: called as functions they take names of their own.
             std::size_t k = i + 1;
-            while (k < tokens.size() && tokens[k].kind == Kind::Blank)
+            while (k < tokens.size() && tokens.is(k, Kind::Blank))
                 ++k;
-            if (k < tokens.size() && isPunct(tokens[k], QLatin1StringView("(")))
-                t.text = QStringLiteral("access_") + t.text.toLower();
+            if (k < tokens.size() && isPunct(tokens, k, QLatin1StringView("(")))
+                tokens.replace(i, QStringLiteral("access_") + tokens.text(i).toString().toLower());
         }
     }
     return Statement(std::move(tokens)).rewrite();

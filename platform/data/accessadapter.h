@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/sqltext.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -32,6 +34,9 @@ namespace tiv::data {
 // Everything else (joins, aggregates, In (...), Is Null, LIKE, iif, trim, ltrim, rtrim, derived tables)
 // SQLite runs as written.
 QString adaptAccessSql(const QString& sql);
+// The same on a statement already tokenised (and perhaps translated); the checks it has passed are not run
+// again.
+QString adaptAccessSql(SqlText sql);
 
 // Registers on an SQLite handle the Access functions that SQLite lacks, for the statements the operator
 // types: Nz, Len, Left, Right, Mid, UCase, LCase, InStr (2 and 3 arguments, case ignored), Val, CInt, CLng

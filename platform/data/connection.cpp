@@ -269,6 +269,10 @@ QString Connection::prepare(const QString& sql) const {
     return cs_.dialect() == Dialect::Access ? adaptAccessSql(sql) : sql;
 }
 
+QString Connection::prepare(SqlText sql) const {
+    return cs_.dialect() == Dialect::Access ? adaptAccessSql(std::move(sql)) : sql.toString();
+}
+
 // Remembers a session the server has ended, so that the next use outside a transaction opens it again.
 bool Connection::noteEnded(const QSqlError& error) {
     if (cs_.dialect() == Dialect::MySql && sessionEnded(error))
@@ -310,10 +314,19 @@ QSqlDatabase Connection::database() {
 
 int Connection::execute(const QString& sql) {
     requireOpen();
+    return run(prepare(sql));
+}
+
+int Connection::execute(SqlText sql) {
+    requireOpen();
+    return run(prepare(std::move(sql)));
+}
+
+int Connection::run(const QString& prepared) {
     revive();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.exec(prepare(sql)))
+    if (!q.exec(prepared))
         fail(q.lastError());
     return q.numRowsAffected();
 }

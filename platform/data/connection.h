@@ -2,6 +2,7 @@
 
 #include "platform/data/connectionstring.h"
 #include "platform/data/dialect.h"
+#include "platform/data/sqltext.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -62,9 +63,13 @@ public:
     // The statement as this connection's database must run it: Access notation turned into SQLite's on an
     // Access connection, unchanged on the others. Rewritten afresh at every call.
     QString prepare(const QString& sql) const;
+    // The same for a statement already tokenised on its way here (by the translator, say): the SQLite
+    // adapter goes on with its token list.
+    QString prepare(SqlText sql) const;
 
     // Runs prepare(sql); returns the number of rows it changed (-1 when the driver cannot tell).
     int execute(const QString& sql);
+    int execute(SqlText sql);
 
     void beginTransaction();
     void commit();
@@ -80,6 +85,8 @@ private:
     QString scrub(const QString& text) const;
     [[noreturn]] void fail(const QSqlError& error);
     void requireOpen() const;
+    // Runs a statement as prepare() gave it.
+    int run(const QString& prepared);
     // MariaDB outside a transaction: opens the session again when the server has ended it.
     void revive();
     void reopen();

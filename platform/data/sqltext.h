@@ -1,8 +1,8 @@
 #pragma once
 
 // One reader of SQL text. The dialect translator (TraduciSql), the Access adapter under every SQLite
-// connection and the recordset filter all split their text with tokenizeSql and read date literals with
-// readDateLiteral, so that the three read the same text the same way:
+// connection and the recordset filter all split their text with the same tokenizer and read date literals
+// with readDateLiteral, so that the three read the same text the same way:
 //   - '...' and "..." are quoted values (a doubled quote inside stands for one), [...] and `...` are names,
 //     -- (to the end of the line) and /* ... */ are comments. Nothing inside them is ever rewritten: no date,
 //     no ";", no True, no "Delete *".
@@ -25,7 +25,35 @@
 
 namespace tiv::data {
 
-enum class SqlTokenKind {
+// Equal texts; the size first, as most tokens differ in it.
+inline bool sameText(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Equal texts without regard to case: ASCII letters folded at once, anything else as Qt folds it.
+inline bool sameWord(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t lx = x | 0x20;
+        if (lx != (y | 0x20) || lx < u'a' || lx > u'z')
+            return false;
+    }
+    return true;
+}
+
+enum class SqlTokenKind : unsigned char {
     Blank,     // blanks, tabs, line breaks
     Comment,   // -- ... or /* ... */
     Word,      // a keyword or bare name: letters, digits, "_" and "$", not starting with a digit
@@ -98,5 +126,91 @@ void checkJoinUpdate(const std::vector<SqlToken>& tokens);
 
 // The tokens' texts joined.
 QString joinTokens(const std::vector<SqlToken>& tokens);
+
+// A statement tokenised once, on its way from the caller to the engine: the translator, the "Delete *" fix,
+// the statement checks and the Access adapter all rewrite this one token list instead of reading the text
+// afresh. A token is a stretch of the text as written until a step gives it a text of its own; a token that
+// a step takes away is left empty, and empty tokens count for nothing (compact() drops them). Copies are
+// cheap: the text and the rewritten pieces are shared.
+class SqlText {
+public:
+    SqlText() = default;
+    explicit SqlText(const QString& text);
+
+    std::size_t size() const { return tokens_.size(); }
+    SqlTokenKind kind(std::size_t k) const { return tokens_[k].kind; }
+    QStringView text(std::size_t k) const { return {tokens_[k].data, tokens_[k].size}; }
+    bool is(std::size_t k, SqlTokenKind kind) const { return tokens_[k].kind == kind; }
+    // A word, compared without regard to case.
+    bool isWord(std::size_t k, QStringView word) const {
+        return tokens_[k].kind == SqlTokenKind::Word && sameWord(text(k), word);
+    }
+    bool isPunct(std::size_t k, QStringView p) const {
+        return tokens_[k].kind == SqlTokenKind::Punct && sameText(text(k), p);
+    }
+    bool isSpace(std::size_t k) const {
+        return tokens_[k].kind == SqlTokenKind::Blank || tokens_[k].kind == SqlTokenKind::Comment;
+    }
+    bool isSealed(std::size_t k) const {
+        const SqlTokenKind kind = tokens_[k].kind;
+        return kind == SqlTokenKind::Text || kind == SqlTokenKind::Quoted ||
+               kind == SqlTokenKind::Bracketed || kind == SqlTokenKind::Comment;
+    }
+    // The token after / before k that is not empty; size() / npos when there is none.
+    std::size_t next(std::size_t k) const {
+        for (++k; k < tokens_.size(); ++k)
+            if (tokens_[k].size > 0)
+                return k;
+        return tokens_.size();
+    }
+    std::size_t previous(std::size_t k) const;
+
+    // Gives token k a text of its own, and optionally another kind.
+    void replace(std::size_t k, QString text);
+    void replace(std::size_t k, QString text, SqlTokenKind kind);
+    // Keeps the part [from, from + n) of token k's text.
+    void keep(std::size_t k, qsizetype from, qsizetype n);
+    // Takes token k away: it is left an empty blank.
+    void remove(std::size_t k);
+    // Drops the tokens [first, last).
+    void erase(std::size_t first, std::size_t last);
+    // Inserts a token of its own text before position k.
+    void insert(std::size_t k, SqlTokenKind kind, QString text);
+    // Moves the tokens [middle, last) before [first, middle).
+    void rotate(std::size_t first, std::size_t middle, std::size_t last);
+    // Drops the empty tokens and joins blanks that came to stand side by side, so that the list reads as
+    // the tokenizer would read the text it now holds.
+    void compact();
+
+    // Whether the checks every statement passes before it runs (checkStatement) have passed already.
+    bool checked() const { return checked_; }
+    void setChecked() { checked_ = true; }
+
+    QString toString() const;
+
+    static constexpr std::size_t npos = std::size_t(-1);
+
+private:
+    struct Token {
+        const QChar* data;
+        qsizetype size;
+        SqlTokenKind kind;
+    };
+
+    QString text_;
+    std::vector<QString> own_; // the texts the steps gave, which the tokens point into
+    std::vector<Token> tokens_;
+    bool checked_ = false;
+};
+
+// The same steps on a tokenised statement.
+void rewriteBooleans(SqlText& text);
+void checkJoinUpdate(const SqlText& text);
+// The date of a "#...#" literal, error 5 quoting it when it holds no date.
+DateLiteral dateLiteral(QStringView literal, DateOrder order);
+
+// What every statement passes before anything of it runs, once per statement: its date literals read
+// month first, no second statement, no UPDATE ... JOIN cut short.
+void checkStatement(SqlText& text);
 
 } // namespace tiv::data

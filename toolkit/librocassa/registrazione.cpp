@@ -84,14 +84,18 @@ QString ServizioLibro::ruoloMancante(const QList<Registrazione>& registrazioni) 
 
 app::RecordsetPtr ServizioLibro::apri(const QString& query) {
     const app::ConnectionPtr cn = app_.prConn();
-    const QString testo = traduci::TraduciSql(query, app_.strDbAccessNolo());
-    return data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(testo), testo,
+    data::SqlText testo(query);
+    traduci::TraduciSql(testo, app_.strDbAccessNolo());
+    return data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(testo), testo.toString(),
                                  cn->connectionString());
 }
 
 void ServizioLibro::esegui(const QString& statement) {
-    app_.prConn()->execute(
-        traduci::senzaDeleteAsterisco(traduci::TraduciSql(statement, app_.strDbAccessNolo())));
+    // Tokenised once, on its way through the translator and the "Delete *" fix to the connection.
+    data::SqlText testo(statement);
+    traduci::TraduciSql(testo, app_.strDbAccessNolo());
+    traduci::senzaDeleteAsterisco(testo);
+    app_.prConn()->execute(std::move(testo));
 }
 
 QString ServizioLibro::letterale(QDate giorno) {

@@ -1,4 +1,5 @@
 #include "appobject/translator/traducisql.h"
+#include "platform/data/accessadapter.h"
 
 #include "platform/sys/error.h"
 
@@ -489,6 +490,111 @@ TEST(SenzaDeleteAsterisco, SoloFuoriDaValoriNomiECommenti) {
     };
     for (const auto& c : casi) {
         EXPECT_EQ(senzaDeleteAsterisco(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
+    }
+}
+
+TEST(SenzaDeleteAsterisco, OgniDeleteAsteriscoUnaVolta) {
+    // Each "Delete *" is fixed once, left to right: what the fix leaves is not read again.
+    EXPECT_EQ(senzaDeleteAsterisco(QStringLiteral("delete ** from t")), QStringLiteral("Delete * from t"));
+    tiv::data::SqlText t(QStringLiteral("delete * * from t"));
+    senzaDeleteAsterisco(t);
+    EXPECT_EQ(t.toString(), QStringLiteral("Delete  * from t"));
+}
+
+// The one token list a statement carries from the caller to the engine must end as the text each step
+// would give when it read the previous step's text afresh: the steps take tokens away, rewrite them and
+// move them about, and what is left must read as that text does.
+QString perLaLista(const QString& testo, Dialect d) {
+    tiv::data::SqlText t(testo);
+    TraduciSql(t, d);
+    senzaDeleteAsterisco(t);
+    return d == Dialect::Access ? tiv::data::adaptAccessSql(std::move(t)) : t.toString();
+}
+
+QString perIlTesto(const QString& testo, Dialect d) {
+    const QString t = senzaDeleteAsterisco(TraduciSql(testo, d));
+    return d == Dialect::Access ? tiv::data::adaptAccessSql(t) : t;
+}
+
+TEST(TraduciSql, LaListaDiTokenFinisceComeIlTestoRiletto) {
+    const char* const casi[] = {
+        "  Delete * from t where d = #12-31-2010# and x = iif(a;1;2;);  ",
+        "delete * * from t",
+        "Delete t.* from t where a = True",
+        "select datediff('d',a,datediff('d',b,c)) as g, iif(x;datediff('d',#01-05-2010#,d);0;) from t;",
+        "update A inner join B on A.k = B.k set A.x = iif(B.y;1;0;), A.z = True where B.w <> False",
+        "select top 5 [Cliente's], iif(a = True;'x;y';\"z\";) & ' ' from (select top 2 * from u) q ;",
+        "  iif(a;1;2;) ",
+        "select iif(a;iif(b;1;2;);3;) from t -- ; fine\n",
+    };
+    for (const char* c : casi) {
+        for (const Dialect d : {Dialect::SqlServer, Dialect::MySql, Dialect::Access}) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(perLaLista(QString::fromUtf8(c), d), perIlTesto(QString::fromUtf8(c), d));
+        }
+    }
+    // Bounded fuzz over the pieces the steps rewrite; whole date literals only, so that no "#" can pair
+    // with another once a step has taken what stood between them away.
+    const char* const pezzi[] = {"select ",
+                                 "delete ",
+                                 "Delete *",
+                                 " * ",
+                                 "* ",
+                                 "from t ",
+                                 "update t set t.a = ",
+                                 "True",
+                                 "False",
+                                 " = ",
+                                 "<>",
+                                 "datediff('d',",
+                                 "iif(",
+                                 " iif(",
+                                 "xiif(",
+                                 ";",
+                                 ";)",
+                                 ")",
+                                 "(",
+                                 ",",
+                                 "'x;y'",
+                                 "'d'",
+                                 "\"q\"",
+                                 "[n;m]",
+                                 "-- c\n",
+                                 "/* c */",
+                                 "#12-31-2010#",
+                                 "#2010-1-2 10:30#",
+                                 " ",
+                                 "  ",
+                                 "\n",
+                                 "x",
+                                 "a.b",
+                                 " & ",
+                                 "left(",
+                                 "top 5 ",
+                                 " inner join u on ",
+                                 " where "};
+    QRandomGenerator caso(1105);
+    for (int giro = 0; giro < 4000; ++giro) {
+        QString testo;
+        const int n = int(caso.bounded(1, 14));
+        for (int i = 0; i < n; ++i) {
+            testo += QString::fromUtf8(pezzi[caso.bounded(int(std::size(pezzi)))]);
+        }
+        for (const Dialect d : {Dialect::SqlServer, Dialect::MySql, Dialect::Access}) {
+            std::optional<QString> atteso;
+            try {
+                atteso = perIlTesto(testo, d);
+            } catch (const tiv::Error&) {
+            }
+            try {
+                const QString ottenuto = perLaLista(testo, d);
+                ASSERT_TRUE(atteso.has_value()) << testo.toStdString();
+                ASSERT_EQ(ottenuto, *atteso) << testo.toStdString();
+            } catch (const tiv::Error& e) {
+                ASSERT_FALSE(atteso.has_value())
+                    << testo.toStdString() << " " << e.description().toStdString();
+            }
+        }
     }
 }
 
