@@ -209,6 +209,25 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
     });
 }
 
+TEST(Installation, OffersTheStructureUpdaterAsAProgramOnTheCurrentCompany) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    QString error;
+    const auto result = makeInstallation(options, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    withSqlite(result->folder + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='STRUTTURA'"))
+                      .toString(),
+                  QStringLiteral("Strubel.exe|9"));
+        // a program, not a library: nothing for the component check to register
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from versionidll where nomedll like 'Strubel%'"))
+                      .toInt(),
+                  0);
+    });
+}
+
 TEST(Installation, CarriesTheMeterTablesAndTheMeterLibrary) {
     QTemporaryDir dir;
     InstallationOptions options;
