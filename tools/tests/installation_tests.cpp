@@ -206,22 +206,11 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Menu));
         EXPECT_FALSE(
             scalar(db, QStringLiteral("select Descrizione from TipologiaIncasso where codice=6")).isNull());
-    });
-}
-
-TEST(Installation, OffersTheStructureUpdaterAsAProgramOnTheCurrentCompany) {
-    QTemporaryDir dir;
-    InstallationOptions options;
-    options.folder = dir.path();
-    QString error;
-    const auto result = makeInstallation(options, &error);
-    ASSERT_TRUE(result) << error.toStdString();
-    withSqlite(result->folder + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
+        // the structure updater, a program started on the current company: nothing for the component check
         EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                             "codice='STRUTTURA'"))
                       .toString(),
                   QStringLiteral("Strubel.exe|9"));
-        // a program, not a library: nothing for the component check to register
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from versionidll where nomedll like 'Strubel%'"))
                       .toInt(),
                   0);
