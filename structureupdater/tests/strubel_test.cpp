@@ -1,7 +1,10 @@
+#include "appobject/applicazione.h"
+#include "platform/com/plugin.h"
 #include "structureupdater/program/frm_aggversionedb.h"
 #include "structureupdater/tests/catalogo_fixture.h"
 #include "structureupdater/tests/strubel_fixture.h"
 
+#include <QLibrary>
 #include <QLockFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -196,4 +199,29 @@ TEST_F(Strubel, TheLockOfARunThatWasKilledIsTakenOver) {
 
     EXPECT_EQ(esegui(cartella_ + QStringLiteral(",0001")), 0);
     EXPECT_TRUE(registro(cartella_).contains(QLatin1String("Fine: esito 0")));
+}
+
+TEST_F(Strubel, OpensTheDatabaseThatTheCompanyOpeningOfTheShellOpens) {
+    lay({ditta("0001")});
+    QLibrary plugin(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"));
+    const auto create = reinterpret_cast<tiv::com::CreateFunction>(plugin.resolve(tiv::com::CreateEntry));
+    ASSERT_TRUE(create) << plugin.errorString().toStdString();
+    std::unique_ptr<QObject> object(create(tiv::app::ProgId));
+    tiv::app::ApplicazioneInterface* app = tiv::app::applicazione(object.get());
+    ASSERT_TRUE(app);
+    const RigaComando riga = *leggiRigaComando(cartella_ + QStringLiteral(",0001"));
+    app->setPercorso(riga.cartella);
+    app->Connetti();
+    ASSERT_TRUE(app->ApriDitta(QStringLiteral("0001")));
+
+    tiv::data::Connection principale(testoAccess(file(DatabasePrincipale)));
+    principale.open();
+    QSqlQuery q(principale.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM Aziende WHERE CodiceAzienda = '0001'")) && q.next());
+    EXPECT_NE(q.value(QStringLiteral("AddPath")).toInt(), 0);
+    const RigaAzienda azienda{q.value(QStringLiteral("Database")), q.value(QStringLiteral("connessione")),
+                              q.value(QStringLiteral("connessione2")), q.value(QStringLiteral("AddPath"))};
+    const QString testo = testoConnessioneAzienda(azienda, riga.cartella);
+    EXPECT_EQ(testo, app->strDbAccessNolo());
+    EXPECT_EQ(tiv::data::ConnectionString(testo).filePath(), file("database/0001.mdb"));
 }
