@@ -55,10 +55,10 @@ QString componiStringa(data::Recordset& riga, const QString& conPercorso, const 
     const auto testo = [&](const char* colonna) {
         return sys::nullVuoto(riga.Fields(QString::fromLatin1(colonna)).value());
     };
-    QString stringa = testo("connessione");
-    if (sys::truth(riga.Fields(conPercorso).value()))
-        stringa += g().percorso + cartella;
-    return stringa + testo("Database") + testo("connessione2");
+    const QString percorso =
+        sys::truth(riga.Fields(conPercorso).value()) ? g().percorso + cartella : QString();
+    return data::composeConnectionString(testo("connessione"), percorso, testo("Database"),
+                                         testo("connessione2"));
 }
 
 Applicazione::Applicazione() {

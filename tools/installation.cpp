@@ -427,6 +427,12 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
+    // The structure updater, started on the current company.
+    if (!insertOnce(db, QStringLiteral("estensioni"),
+                    {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
+                    {QStringLiteral("STRUTTURA"), 9, QStringLiteral("Strubel.exe")}, error))
+        return false;
+
     // The reports the installation offers: print code, description, template, template database.
     const std::tuple<const char*, const char*, const char*, const char*> reports[] = {
         {"ApertureChiusure", "Aperture e chiusure di cassa", "ApertureChiusure", "ApertureChiusure"},

@@ -189,6 +189,11 @@ QString ConnectionString::description() const {
     return db.isEmpty() ? host : db + QStringLiteral(" (") + host + u')';
 }
 
+QString composeConnectionString(const QString& connessione, const QString& folder, const QString& database,
+                                const QString& connessione2) {
+    return connessione + folder + database + connessione2;
+}
+
 QString sqlServerOdbcString(const ConnectionString& cs) {
     // FreeTDS is found by its library path when the package put it there, so that no odbcinst.ini entry
     // is needed; otherwise by the driver name an odbcinst.ini would register.

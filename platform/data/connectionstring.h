@@ -61,6 +61,14 @@ private:
     std::optional<Dialect> declared_;
 };
 
+// The connection string of a database row of the system (a company's row of Aziende, a row of the menu's
+// connessioni): connessione, then `folder` when the row's path flag is set (the caller passes the
+// installation folder and the sub-folder, or "" when the flag is clear), then Database and connessione2,
+// joined with nothing between them. The shell and the structure updater compose a company's string here,
+// so that both always open the same database.
+QString composeConnectionString(const QString& connessione, const QString& folder, const QString& database,
+                                const QString& connessione2);
+
 // The ODBC string for Qt's ODBC driver that reaches the SQL Server of `cs` through FreeTDS.
 QString sqlServerOdbcString(const ConnectionString& cs);
 

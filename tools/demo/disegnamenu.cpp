@@ -167,6 +167,17 @@ void conteggi(QPainter& p) {
             p.drawPoint(QPointF(36 + c * 14, 50 + r * 14));
 }
 
+// A database drum with a turning arrow beside it.
+void aggiornamento(QPainter& p) {
+    p.drawEllipse(QRectF(14, 10, 46, 16));
+    p.drawLine(QPointF(14, 18), QPointF(14, 78));
+    p.drawLine(QPointF(60, 18), QPointF(60, 78));
+    p.drawArc(QRectF(14, 70, 46, 16), 180 * 16, 180 * 16);
+    p.drawArc(QRectF(58, 30, 34, 34), 90 * 16, 270 * 16);
+    p.drawLine(QPointF(75, 30), QPointF(86, 22));
+    p.drawLine(QPointF(75, 30), QPointF(86, 38));
+}
+
 void uscita(QPainter& p) {
     p.drawRect(QRectF(18, 10, 44, 80));
     p.drawLine(QPointF(50, 50), QPointF(92, 50));
@@ -284,6 +295,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(160, 40, 140), QStringLiteral("Versamenti"), versamenti)},
         {QStringLiteral("xml/img/versamenticaveau.gif"),
          tessera(QColor(80, 60, 170), QStringLiteral("Caveau"), versamentiCaveau)},
+        {QStringLiteral("xml/img/aggiornamento.gif"),
+         tessera(QColor(70, 90, 110), QStringLiteral("Database"), aggiornamento)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

@@ -206,6 +206,14 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Menu));
         EXPECT_FALSE(
             scalar(db, QStringLiteral("select Descrizione from TipologiaIncasso where codice=6")).isNull());
+        // the structure updater, a program started on the current company: nothing for the component check
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='STRUTTURA'"))
+                      .toString(),
+                  QStringLiteral("Strubel.exe|9"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from versionidll where nomedll like 'Strubel%'"))
+                      .toInt(),
+                  0);
     });
 }
 

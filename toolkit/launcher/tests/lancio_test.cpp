@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+#include <QTest>
 
 namespace tiv::toolkit::lancio::test {
 namespace {
@@ -316,6 +319,32 @@ TEST_F(LancioTest, OtherActionCodesDoNothing) {
         EXPECT_FALSE(inst.avviato(nome));
     }
     EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
+// The installation's own menu row of the structure updater, on an installation carrying the built programs.
+TEST(LancioStruttura, TheStructureUpdaterRunsOnTheCurrentCompany) {
+    ui::setProgramTitle(QStringLiteral("Ludora"));
+    ui::ScriptedMessages boxes;
+    InstallazioneProva inst(true);
+    ASSERT_TRUE(inst.valida());
+    std::unique_ptr<QObject> object = nuovaApplicazione();
+    app::applicazione(object.get())->setPercorso(inst.percorso());
+    app::applicazione(object.get())->Connetti();
+
+    lancio::eseguiComando({object.get(), inst.percorso(), QStringLiteral("base")},
+                          QStringLiteral("STRUTTURA"), 0, 0, {}, {});
+    QString log;
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!log.contains(QLatin1String("base Fine:")) && tempo.elapsed() < 60000) {
+        QTest::qWait(100);
+        QFile f(inst.file(QStringLiteral("log/Strubel.log")));
+        if (f.open(QIODevice::ReadOnly))
+            log = QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(log.contains(QLatin1String(" base Avvio\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String(" base Fine: esito 0\n"))) << log.toStdString();
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
