@@ -605,8 +605,8 @@ TEST_F(FrmContatoriDalMenu, TheEscThatClosesTheSearchWindowDoesNotReachTheForm) 
             QStringLiteral("insert into AnagraficaLocali (codlocale, insegna, citta, sospeso) values (%1, "
                            "'Roma', 0)")
                 .arg(QLatin1String(riga))));
-    shell::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
-                                 QStringLiteral("CONTATORI"), 0, 0, {});
+    toolkit::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
+                                   QStringLiteral("CONTATORI"), 0, 0, {});
     QWidget* menu = visibile("FrmArchivi");
     ASSERT_NE(menu, nullptr);
     menu->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
