@@ -38,13 +38,14 @@ function(tiv_add_plugin name)
     tiv_warnings(${name})
 endfunction()
 
-# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [GUARDED] [LOCK resource])
-# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture.
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [GALERA] [GUARDED] [LOCK resource])
+# One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture, GALERA
+# to the test Galera cluster's.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
 # LOCK makes its cases take turns with every other test holding that resource (a MARIADB program holds
 # "mariadb").
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;GALERA;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -60,6 +61,9 @@ function(tiv_add_gtest name)
         # apart from the SQLite twins that many of them have under the same case names.
         list(APPEND props FIXTURES_REQUIRED mariadb RESOURCE_LOCK mariadb)
         set(prefix "MariaDB:")
+    elseif(T_GALERA)
+        list(APPEND props FIXTURES_REQUIRED galera RESOURCE_LOCK galera)
+        set(prefix "Galera:")
     elseif(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})
     endif()

@@ -2,6 +2,7 @@
 
 #include "platform/data/connectionstring.h"
 #include "platform/data/dialect.h"
+#include "platform/sys/error.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,6 +18,12 @@ enum class MissingFile {
     Fail,   // an error: a database file is never made by accident
     Create, // an empty database is made (the installation maker lays new files this way)
 };
+
+// The error of a statement the database refused: the driver's text and its own number (Error::nativeCode).
+// A refusal that comes from another session's transaction (a deadlock, a lock wait that timed out) is
+// counted on the calling thread, so that the connection's transaction knows it met a conflict (see
+// Connection::conflict()).
+Error statementError(const QSqlError& error, const QString& source);
 
 // One database connection from one of the system's connection strings:
 //   Access (a .mdb path, the Access driver or the Jet provider) -> the SQLite file, through QSQLITE;
@@ -65,10 +72,27 @@ public:
     // Runs prepare(sql); returns the number of rows it changed (-1 when the driver cannot tell).
     int execute(const QString& sql);
 
+    // On MariaDB a transaction runs with the session's autocommit off, so that after a rollback the server
+    // made on its own (a deadlock, a replication conflict) no later statement commits alone; when it ends,
+    // by commit or rollback, the session's autocommit is as it was.
     void beginTransaction();
+    // Runs the statement that takes a transaction's lock, as execute() does. On a node of a Galera cluster
+    // it is replicated at once, as a fragment of its own, so that the rows it locks are locked on every node:
+    // a transaction of another node that holds them is ended there before it has done its work, and the
+    // next waits, instead of both running to their commits and one of them failing there.
+    int executeLock(const QString& sql);
+    // Notes which transaction is open, once it has written (the registration lock taken): on MariaDB the
+    // commit then refuses, and rolls back, when the server has meanwhile rolled that transaction back, even
+    // without any statement having told. Nothing on the other engines.
+    void markTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // On MariaDB: the transaction open now, or the one that last ended, met a conflict with another
+    // session: a statement of it was refused for a deadlock or a lock wait, or the server rolled back the
+    // transaction noted by markTransaction(). Such a transaction can be run again from its start. False on
+    // the other engines.
+    bool conflict();
 
 private:
     void openSqlite();
@@ -83,14 +107,25 @@ private:
     void revive();
     void reopen();
     bool noteEnded(const QSqlError& error);
+    [[nodiscard]] bool markedTransactionOpen();
+    void restoreAutocommit();
+    void setInTransaction(bool open);
 
     ConnectionString cs_;
     MissingFile missing_;
     QString name_;
     QSqlDatabase db_;
     bool inTransaction_ = false;
-    bool ended_ = false; // the server ended the MariaDB session: the next use outside a transaction reopens
+    bool ended_ = false;   // the server ended the MariaDB session: the next use outside a transaction reopens
+    bool cluster_ = false; // a MariaDB session on a node of a Galera cluster
+    bool marked_ = false;  // markTransaction(): the transaction begun at the registration lock is noted
+    bool lost_ = false;    // the commit found the noted transaction rolled back by the server
+    quint64 conflictsAtBegin_ = 0;
 };
+
+// Whether a Connection holds a transaction open on this Qt handle: a recordset's batch update joins it
+// instead of beginning one of its own.
+bool inConnectionTransaction(const QSqlDatabase& db);
 
 // The SQLite handle under a Qt connection of the QSQLITE driver; null on the other drivers.
 sqlite3* sqliteHandle(const QSqlDatabase& db);

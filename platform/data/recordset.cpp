@@ -25,10 +25,7 @@ namespace {
 const QString ErrorSource = QStringLiteral("Recordset");
 
 Error databaseError(const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    return Error(err::Database, text, ErrorSource);
+    return statementError(e, ErrorSource);
 }
 
 Error notUpdatable(const QString& reason) {
@@ -170,7 +167,7 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
     q.setForwardOnly(true);
     if (dialect == Dialect::Access) {
         if (!q.exec("PRAGMA table_info(\"" + QString(table).replace('"', "\"\"") + "\")"))
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             c.declared = q.value(2).toString();
@@ -178,12 +175,13 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
             cols.insert(q.value(1).toString().toLower(), c);
         }
     } else if (dialect == Dialect::MySql) {
-        q.prepare(
-            QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"));
+        if (!q.prepare(QStringLiteral(
+                "SELECT COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY FROM information_schema.COLUMNS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION")))
+            throw databaseError(q.lastError());
         q.addBindValue(table);
         if (!q.exec())
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             c.declared = q.value(1).toString();
@@ -191,14 +189,15 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
             cols.insert(q.value(0).toString().toLower(), c);
         }
     } else {
-        q.prepare(QStringLiteral(
-            "SELECT c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, c.NUMERIC_PRECISION, "
-            "c.NUMERIC_SCALE, "
-            "COLUMNPROPERTY(OBJECT_ID(c.TABLE_SCHEMA + '.' + c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity') "
-            "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = ? ORDER BY c.ORDINAL_POSITION"));
+        if (!q.prepare(QStringLiteral(
+                "SELECT c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, c.NUMERIC_PRECISION, "
+                "c.NUMERIC_SCALE, "
+                "COLUMNPROPERTY(OBJECT_ID(c.TABLE_SCHEMA + '.' + c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity') "
+                "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = ? ORDER BY c.ORDINAL_POSITION")))
+            throw databaseError(q.lastError());
         q.addBindValue(table);
         if (!q.exec())
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             const QString type = q.value(1).toString();
@@ -634,7 +633,9 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
         QVariant id = q.lastInsertId();
         if (!id.isValid() && dialect == Dialect::SqlServer) {
             QSqlQuery idq(db);
-            if (idq.exec(QStringLiteral("SELECT SCOPE_IDENTITY()")) && idq.next())
+            if (!idq.exec(QStringLiteral("SELECT SCOPE_IDENTITY()")))
+                throw databaseError(idq.lastError());
+            if (idq.next())
                 id = idq.value(0);
         }
         if (id.isValid())
@@ -652,13 +653,20 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
                 at.push_back(int(i));
             }
         QSqlQuery back(db);
-        if (back.prepare("SELECT " + read.join(", ") + " FROM " + table + " WHERE " +
-                         quote(columns[std::size_t(key)].name) + " = ?")) {
-            back.bindValue(0, values.at(key));
-            if (back.exec() && back.next())
-                for (std::size_t k = 0; k < at.size(); ++k)
-                    values[at[k]] = back.value(int(k));
-        }
+        if (!back.prepare("SELECT " + read.join(", ") + " FROM " + table + " WHERE " +
+                          quote(columns[std::size_t(key)].name) + " = ?"))
+            throw databaseError(back.lastError());
+        back.bindValue(0, values.at(key));
+        if (!back.exec())
+            throw databaseError(back.lastError());
+        // The row just added is not there: whatever holds it back (the transaction ended under the
+        // insert), it was not saved as written.
+        if (!back.next())
+            throw Error(err::Database,
+                        QStringLiteral("La riga aggiunta alla tabella %1 non si rilegge.").arg(shape.table),
+                        ErrorSource);
+        for (std::size_t k = 0; k < at.size(); ++k)
+            values[at[k]] = back.value(int(k));
     }
 }
 
@@ -690,10 +698,13 @@ void RecordsetStore::update(const QVariantList& original, const QVariantList& va
         QVariantList now;
         const QString whereNow = whereOf(values, now);
         QSqlQuery check(db);
-        check.prepare("SELECT COUNT(*) FROM " + quote(shape.table) + " WHERE " + whereNow);
+        if (!check.prepare("SELECT COUNT(*) FROM " + quote(shape.table) + " WHERE " + whereNow))
+            throw databaseError(check.lastError());
         for (const QVariant& b : now)
             check.addBindValue(b);
-        if (check.exec() && check.next() && check.value(0).toLongLong() > 0)
+        if (!check.exec())
+            throw databaseError(check.lastError());
+        if (check.next() && check.value(0).toLongLong() > 0)
             return;
     }
     throw Error::standard(err::RowChanged, ErrorSource);
@@ -1243,8 +1254,9 @@ void Recordset::UpdateBatch() {
             pending.push_back(i);
     if (pending.empty())
         return;
-    // Inside a transaction of the caller's the writes simply join it.
-    const bool own = s.db.transaction();
+    // Inside a transaction of the caller's the writes simply join it (a second begin would end it on some
+    // engines).
+    const bool own = !inConnectionTransaction(s.db) && s.db.transaction();
     std::vector<QVariantList> before;
     for (std::size_t i : pending)
         before.push_back(s.rows[i].values);
