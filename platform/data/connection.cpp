@@ -69,6 +69,10 @@ bool sessionEnded(const QSqlError& e) {
     return e.type() != QSqlError::NoError && codes.contains(e.nativeErrorCode());
 }
 
+// The savepoint set at the start of a transaction: any rollback of the whole transaction, told or not, takes
+// it away, and a transaction begun afterwards has none.
+const QString MarkSavepoint = QStringLiteral("tiv_transazione");
+
 // Refusals that another session's transaction caused, counted per thread: a connection is used on one
 // thread only, and its transaction compares the count at its end with the count at its start.
 thread_local quint64 conflictsSeen = 0;
@@ -385,6 +389,13 @@ void Connection::beginTransaction() {
             restoreAutocommit();
             fail(error);
         }
+        if (!q.exec(QStringLiteral("SAVEPOINT ") + MarkSavepoint)) {
+            const QSqlError error = q.lastError();
+            db_.rollback();
+            restoreAutocommit();
+            fail(error);
+        }
+        marked_ = true;
     } else {
         if (!db_.transaction())
             fail(db_.lastError());
@@ -402,20 +413,7 @@ void Connection::restoreAutocommit() {
         ended_ = true;
 }
 
-// The savepoint set where the registration's transaction has taken its lock: any rollback of the whole
-// transaction, told or not, takes it away, and a transaction begun afterwards has none.
-const QString MarkSavepoint = QStringLiteral("tiv_registrazione");
-
-void Connection::markTransaction() {
-    if (!inTransaction_ || cs_.dialect() != Dialect::MySql)
-        return;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SAVEPOINT ") + MarkSavepoint))
-        fail(q.lastError());
-    marked_ = true;
-}
-
-// Whether the transaction noted by markTransaction() is the one still open. The savepoint is released to
+// Whether the transaction noted at its start is the one still open. The savepoint is released to
 // find out, so only the commit or the rollback may follow. Raises the driver's error for any other refusal.
 bool Connection::markedTransactionOpen() {
     QSqlQuery q(db_);
@@ -448,8 +446,8 @@ void Connection::commit() {
         throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
                     Source);
     if (marked_) {
-        // What the commit would confirm must still be the transaction begun at the registration lock: after
-        // a rollback of the server's own the statements that followed ran in a transaction of their own.
+        // What the commit would confirm must still be the transaction begun here: after a rollback of the
+        // server's own the statements that followed ran in a transaction of their own.
         marked_ = false;
         bool open = false;
         try {

@@ -74,24 +74,22 @@ public:
 
     // On MariaDB a transaction runs with the session's autocommit off, so that after a rollback the server
     // made on its own (a deadlock, a replication conflict) no later statement commits alone; when it ends,
-    // by commit or rollback, the session's autocommit is as it was.
+    // by commit or rollback, the session's autocommit is as it was. The transaction is noted at its start:
+    // the commit refuses, and rolls back, when the server has meanwhile rolled it back, even without any
+    // statement having told.
     void beginTransaction();
     // Runs the statement that takes a transaction's lock, as execute() does. On a node of a Galera cluster
     // it is replicated at once, as a fragment of its own, so that the rows it locks are locked on every node:
     // a transaction of another node that holds them is ended there before it has done its work, and the
     // next waits, instead of both running to their commits and one of them failing there.
     int executeLock(const QString& sql);
-    // Notes which transaction is open, once it has written (the registration lock taken): on MariaDB the
-    // commit then refuses, and rolls back, when the server has meanwhile rolled that transaction back, even
-    // without any statement having told. Nothing on the other engines.
-    void markTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
     // On MariaDB: the transaction open now, or the one that last ended, met a conflict with another
-    // session: a statement of it was refused for a deadlock or a lock wait, or the server rolled back the
-    // transaction noted by markTransaction(). Such a transaction can be run again from its start. False on
-    // the other engines.
+    // session: a statement of it was refused for a deadlock or a lock wait, or the server rolled it back.
+    // Such a transaction can be run again from its start; only its rollback may follow. False on the other
+    // engines.
     bool conflict();
 
 private:
@@ -118,7 +116,7 @@ private:
     bool inTransaction_ = false;
     bool ended_ = false;   // the server ended the MariaDB session: the next use outside a transaction reopens
     bool cluster_ = false; // a MariaDB session on a node of a Galera cluster
-    bool marked_ = false;  // markTransaction(): the transaction begun at the registration lock is noted
+    bool marked_ = false;  // the open transaction is noted at its start (MariaDB)
     bool lost_ = false;    // the commit found the noted transaction rolled back by the server
     quint64 conflictsAtBegin_ = 0;
 };

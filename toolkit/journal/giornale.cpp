@@ -110,21 +110,22 @@ QString Giornale::operatore(const Firma& firma) const {
     return firma.operatore.isEmpty() ? app_.User() : firma.operatore;
 }
 
+void Giornale::prendiBlocco() {
+    const app::ConnectionPtr conn = app_.prConn();
+    if (!conn->inTransaction())
+        throw Error(err::InvalidCall, QStringLiteral("Il blocco delle registrazioni si prende solo dentro la "
+                                                     "transazione della registrazione."));
+    const QString blocca = sql::bloccaRegistrazioni(conn->dialect());
+    if (conn->executeLock(blocca) == 0) {
+        // A company whose lock table has no row: laid in this transaction, then locked.
+        conn->execute(sql::rigaBlocco());
+        conn->executeLock(blocca);
+    }
+}
+
 bool Giornale::bloccaRegistrazioni() {
     try {
-        const app::ConnectionPtr conn = app_.prConn();
-        if (!conn->inTransaction())
-            throw Error(err::InvalidCall,
-                        QStringLiteral("Il blocco delle registrazioni si prende solo dentro la transazione "
-                                       "della registrazione."));
-        const QString blocca = sql::bloccaRegistrazioni(conn->dialect());
-        if (conn->executeLock(blocca) == 0) {
-            // A company whose lock table has no row: laid in this transaction, then locked.
-            conn->execute(sql::rigaBlocco());
-            conn->executeLock(blocca);
-        }
-        // The transaction that holds the lock: the commit confirms only this one.
-        conn->markTransaction();
+        prendiBlocco();
         return true;
     } catch (const std::exception& e) {
         mostra(e);
@@ -174,20 +175,38 @@ constexpr qint64 AttesaBloccoMs = 30000;
 
 Giornale::Esito Giornale::registra(const std::function<bool()>& scrittura,
                                    const std::function<void(const Error&)>& errore) {
+    return prova(scrittura,
+                 {errore, [this](const Error& e) { mostra(e); },
+                  [this] { ui::msgBoxFrom(libreria_, TestoConflitto, ui::OkOnly | ui::Exclamation); }});
+}
+
+void Giornale::registraOSolleva(const std::function<void()>& scrittura) {
+    std::optional<Error> fallito;
+    const auto tieni = [&fallito](const Error& e) { fallito = e; };
+    const auto conflitto = [&fallito] { fallito = Error(err::Database, TestoConflitto); };
+    const auto tutta = [&] {
+        scrittura();
+        return true;
+    };
+    if (prova(tutta, {tieni, tieni, conflitto}) != Esito::Registrata && fallito)
+        throw *fallito;
+}
+
+Giornale::Esito Giornale::prova(const std::function<bool()>& scrittura, const Esiti& esiti) {
     const app::ConnectionPtr conn = app_.prConn();
     // Ends the transaction of a try that failed; true when the failure came from a conflict with another
-    // session, asked before the rollback, while the transaction noted at the lock can still be compared.
+    // session, asked before the rollback, while the transaction noted at its start can still be compared.
     const auto annulla = [&conn] {
-        const bool conflitto = conn->conflict();
+        const bool c = conn->conflict();
         try {
             if (conn->inTransaction())
                 conn->rollback();
         } catch (const std::exception&) {
             // The connection is gone: nothing was committed.
         }
-        return conflitto;
+        return c;
     };
-    for (int prova = 1;; ++prova) {
+    for (int n = 1;; ++n) {
         AvvisiRinviati avvisi;
         // The lock first, before anything of the registration is read. On a cluster another node's
         // registration that takes it at the same moment makes the server refuse it as a deadlock: nothing has
@@ -195,23 +214,29 @@ Giornale::Esito Giornale::registra(const std::function<bool()>& scrittura,
         QElapsedTimer attesa;
         attesa.start();
         for (;;) {
+            std::optional<Error> rifiuto;
             try {
                 conn->beginTransaction();
             } catch (const std::exception& e) {
                 avvisi.mostra();
-                errore(comeErrore(e));
+                esiti.errore(comeErrore(e));
                 return Esito::Fallita;
             }
-            if (bloccaRegistrazioni())
+            try {
+                prendiBlocco();
                 break;
+            } catch (const std::exception& e) {
+                rifiuto = comeErrore(e);
+            }
             if (!annulla()) {
                 avvisi.mostra();
+                esiti.blocco(*rifiuto);
                 return Esito::Fallita;
             }
             avvisi.scarta();
             if (attesa.elapsed() > AttesaBloccoMs) {
                 avvisi.mostra();
-                ui::msgBoxFrom(libreria_, TestoConflitto, ui::OkOnly | ui::Exclamation);
+                esiti.conflitto();
                 return Esito::Fallita;
             }
             // A pause of a few milliseconds, different on each workstation, so that two of them do not
@@ -233,13 +258,13 @@ Giornale::Esito Giornale::registra(const std::function<bool()>& scrittura,
         if (!annulla()) {
             avvisi.mostra();
             if (fallito)
-                errore(*fallito);
+                esiti.errore(*fallito);
             return esito;
         }
         avvisi.scarta();
-        if (prova == ProveRegistrazione) {
+        if (n == ProveRegistrazione) {
             avvisi.mostra();
-            ui::msgBoxFrom(libreria_, TestoConflitto, ui::OkOnly | ui::Exclamation);
+            esiti.conflitto();
             return Esito::Fallita;
         }
     }

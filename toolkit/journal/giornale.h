@@ -215,6 +215,10 @@ public:
     // lock could not be taken (its message shown), a step or the commit threw (handed to `errore` once the
     // transaction has ended and the held-back boxes are shown), or every try met a conflict.
     Esito registra(const std::function<bool()>& scrittura, const std::function<void(const Error&)>& errore);
+    // As registra, for a writer whose steps throw and whose caller shows what failed: the failure is raised
+    // instead of shown (the error of the lock, of a step or of the commit; TestoConflitto after every try
+    // met a conflict).
+    void registraOSolleva(const std::function<void()>& scrittura);
 
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
     std::optional<QString> codLocale();
@@ -270,6 +274,14 @@ public:
     std::optional<Money> fondoInVigore();
 
 private:
+    // The registration lock, raising its failure.
+    void prendiBlocco();
+    // Where a registration's failures go: a step's or the commit's, the lock's, every try's conflict.
+    struct Esiti {
+        std::function<void(const Error&)> errore, blocco;
+        std::function<void()> conflitto;
+    };
+    Esito prova(const std::function<bool()>& scrittura, const Esiti& esiti);
     app::RecordsetPtr apri(const QString& query);
     bool esegui(const QString& statement);
     void mostra(const std::exception& e);
