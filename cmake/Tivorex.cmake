@@ -38,14 +38,15 @@ function(tiv_add_plugin name)
     tiv_warnings(${name})
 endfunction()
 
-# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GUARDED] [LOCK resource])
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GALERA] [GUARDED] [LOCK resource])
 # One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture; each
 # case works in databases of its own on it (see tests/support/mariadbserver.h), so they run side by side.
-# MARIADB_DEFAULTS ties them to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h).
+# MARIADB_DEFAULTS ties them to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h),
+# GALERA to the test Galera cluster's.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
 # LOCK makes its cases take turns with every other test holding that resource.
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -64,6 +65,9 @@ function(tiv_add_gtest name)
     elseif(T_MARIADB_DEFAULTS)
         list(APPEND props FIXTURES_REQUIRED mariadb_defaults RESOURCE_LOCK mariadb_defaults)
         set(prefix "MariaDB:")
+    elseif(T_GALERA)
+        list(APPEND props FIXTURES_REQUIRED galera RESOURCE_LOCK galera)
+        set(prefix "Galera:")
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})

@@ -89,8 +89,8 @@ void SalvaLista(app::ApplicazioneInterface& app, data::Recordset* lista, const Q
     };
     const int aams = colonna("CodiceAAMS"), apparecchio = colonna("LinkApparecchio"),
               scheda = colonna("LinkScheda"), in = colonna("ContatoreIn"), out = colonna("ContatoreOut");
-    conn->beginTransaction();
-    try {
+    // One registration: run again from its start when the server ends it in a conflict.
+    giornale::Giornale(app, QStringLiteral("TivContatori")).registraOSolleva([&] {
         const app::RecordsetPtr contatori = toolkit::contatori::ApriContatori(app);
         if (!contatori)
             throw Error::standard(err::ObjectNotSet);
@@ -106,16 +106,7 @@ void SalvaLista(app::ApplicazioneInterface& app, data::Recordset* lista, const Q
             l.codLocale = codLocale;
             toolkit::contatori::AggiungiLettura(*contatori, app, toolkit::contatori::Tipo::Inserimento, l);
         }
-        conn->commit();
-    } catch (...) {
-        try {
-            if (conn->inTransaction())
-                conn->rollback();
-        } catch (const std::exception&) {
-            // The connection is gone: nothing was committed.
-        }
-        throw;
-    }
+    });
 }
 
 app::RecordsetPtr& vistePreferenze() {

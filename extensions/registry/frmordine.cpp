@@ -8,6 +8,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
 #include "toolkit/extension/finestre.h"
+#include "toolkit/journal/giornale.h"
 #include "toolkit/recordform/modulorecord.h"
 
 #include <QListWidget>
@@ -37,10 +38,10 @@ void scriviOrdine(app::ApplicazioneInterface& app, const QList<qint64>& ids) {
     const app::ConnectionPtr conn = app.prConn();
     if (!conn)
         throw Error::standard(err::ObjectNotSet);
-    conn->beginTransaction();
-    try {
+    // One registration: run again from its start when the server ends it in a conflict.
+    giornale::Giornale(app, QStringLiteral("TivArchiviSala")).registraOSolleva([&] {
         QSqlQuery q(conn->database());
-        const auto rifiuta = [&q] { throw Error(err::Database, q.lastError().text().trimmed()); };
+        const auto rifiuta = [&q] { throw data::statementError(q.lastError(), QString()); };
         if (!q.prepare(QStringLiteral("update Apparecchi set OrdineIncasso=? where id=?")))
             rifiuta();
         for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -49,12 +50,7 @@ void scriviOrdine(app::ApplicazioneInterface& app, const QList<qint64>& ids) {
             if (!q.exec())
                 rifiuta();
         }
-        conn->commit();
-    } catch (...) {
-        if (conn->inTransaction())
-            conn->rollback();
-        throw;
-    }
+    });
 }
 
 FrmOrdine::FrmOrdine(toolkit::ValoriEstensione& valori, QWidget* parent)

@@ -69,6 +69,22 @@ bool sessionEnded(const QSqlError& e) {
     return e.type() != QSqlError::NoError && codes.contains(e.nativeErrorCode());
 }
 
+// The savepoint set at the start of a transaction: any rollback of the whole transaction, told or not, takes
+// it away, and a transaction begun afterwards has none.
+const QString MarkSavepoint = QStringLiteral("tiv_transazione");
+
+// Refusals that another session's transaction caused, counted per thread: a connection is used on one
+// thread only, and its transaction compares the count at its end with the count at its start.
+thread_local quint64 conflictsSeen = 0;
+
+// The server's numbers for a statement refused because of another transaction: a deadlock (the server
+// rolled the whole transaction back; a replication conflict of a cluster says the same) and a lock wait
+// that timed out.
+bool conflictError(const QSqlError& e) {
+    return e.type() != QSqlError::NoError &&
+           (e.nativeErrorCode() == QLatin1String("1213") || e.nativeErrorCode() == QLatin1String("1205"));
+}
+
 // What every SQLite connection of the system gets once open: the busy timeout, the functions the Access
 // statements call, and foreign keys off, as on the Access files. SQLite's result code.
 int setUpSqlite(sqlite3* handle) {
@@ -87,6 +103,26 @@ QString lowerCaseTableNamesRefusal(const QString& value) {
                           "(lower_case_table_names=%1); Tivorex richiede lower_case_table_names=1 nella "
                           "configurazione del server.")
         .arg(value);
+}
+
+Error statementError(const QSqlError& error, const QString& source) {
+    if (conflictError(error))
+        ++conflictsSeen;
+    return Error(err::Database, driverText(error), source, error.nativeErrorCode());
+}
+
+namespace {
+const char* const TransactionProperty = "tivConnectionTransaction";
+}
+
+bool inConnectionTransaction(const QSqlDatabase& db) {
+    return db.isValid() && db.driver()->property(TransactionProperty).toBool();
+}
+
+void Connection::setInTransaction(bool open) {
+    inTransaction_ = open;
+    if (db_.isValid())
+        db_.driver()->setProperty(TransactionProperty, open);
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -146,7 +182,7 @@ void Connection::requireOpen() const {
 void Connection::open() {
     if (isOpen())
         throw Error(ObjectOpen, QStringLiteral("Operazione non consentita se l'oggetto è aperto."), Source);
-    inTransaction_ = false;
+    setInTransaction(false);
     ended_ = false;
     switch (cs_.dialect()) {
     case Dialect::Access:
@@ -252,6 +288,10 @@ void Connection::openMySql() {
             " @@SESSION.sql_mode,"
             " CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'NO_BACKSLASH_ESCAPES'))")))
         failOpen(driverText(q.lastError()));
+    // A server without replication of its own has no such variable: the answer is then empty.
+    if (!q.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")))
+        failOpen(driverText(q.lastError()));
+    cluster_ = q.next() && q.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
 }
 
 void Connection::close() {
@@ -260,7 +300,7 @@ void Connection::close() {
         return;
     if (inTransaction_) {
         db_.rollback();
-        inTransaction_ = false;
+        setInTransaction(false);
     }
     db_.close();
 }
@@ -282,7 +322,8 @@ bool Connection::noteEnded(const QSqlError& error) {
 
 void Connection::fail(const QSqlError& error) {
     noteEnded(error);
-    throw Error(err::Database, scrub(driverText(error)), Source);
+    const Error e = statementError(error, Source);
+    throw Error(e.number(), scrub(e.description()), Source, e.nativeCode());
 }
 
 void Connection::reopen() {
@@ -331,51 +372,158 @@ int Connection::run(const QString& prepared) {
     return q.numRowsAffected();
 }
 
+int Connection::executeLock(const QString& sql) {
+    if (!cluster_ || !inTransaction_)
+        return execute(sql);
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral(
+            "SET SESSION wsrep_trx_fragment_unit = 'statements', wsrep_trx_fragment_size = 1")))
+        fail(q.lastError());
+    int changed = 0;
+    try {
+        changed = execute(sql);
+    } catch (const Error&) {
+        q.exec(QStringLiteral("SET SESSION wsrep_trx_fragment_size = 0")); // the statement's error is told
+        throw;
+    }
+    if (!q.exec(QStringLiteral("SET SESSION wsrep_trx_fragment_size = 0")))
+        fail(q.lastError());
+    return changed;
+}
+
 void Connection::beginTransaction() {
     requireOpen();
     if (inTransaction_)
         throw Error(err::InvalidCall,
                     QStringLiteral("Una transazione è già aperta su %1.").arg(description()), Source);
+    marked_ = false;
+    lost_ = false;
+    conflictsAtBegin_ = conflictsSeen;
     if (cs_.dialect() == Dialect::Access) {
         // The write lock from the start, waiting for another writer up to the busy timeout: a transaction
         // that first reads and then writes could otherwise find its reads overtaken and fail at once.
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             fail(q.lastError());
-    } else {
+    } else if (cs_.dialect() == Dialect::MySql) {
         revive();
+        QSqlQuery q(db_);
+        if (!q.exec(
+                QStringLiteral("SET @tiv_autocommit_prima = @@SESSION.autocommit, SESSION autocommit = 0")))
+            fail(q.lastError());
+        if (!db_.transaction()) {
+            const QSqlError error = db_.lastError();
+            restoreAutocommit();
+            fail(error);
+        }
+        if (!q.exec(QStringLiteral("SAVEPOINT ") + MarkSavepoint)) {
+            const QSqlError error = q.lastError();
+            db_.rollback();
+            restoreAutocommit();
+            fail(error);
+        }
+        marked_ = true;
+    } else {
         if (!db_.transaction())
             fail(db_.lastError());
     }
-    inTransaction_ = true;
+    setInTransaction(true);
+}
+
+// The session's autocommit as it was before the transaction. A session that cannot be set back is not
+// used again: the next use opens a new one, as after a session the server has ended.
+void Connection::restoreAutocommit() {
+    if (cs_.dialect() != Dialect::MySql || ended_ || !db_.isOpen())
+        return;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SET SESSION autocommit = IFNULL(@tiv_autocommit_prima, 1)")))
+        ended_ = true;
+}
+
+// Whether the transaction noted at its start is the one still open. The savepoint is released to
+// find out, so only the commit or the rollback may follow. Raises the driver's error for any other refusal.
+bool Connection::markedTransactionOpen() {
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("RELEASE SAVEPOINT ") + MarkSavepoint))
+        return true;
+    // The server's number for a savepoint that does not exist.
+    if (q.lastError().nativeErrorCode() == QLatin1String("1305"))
+        return false;
+    fail(q.lastError());
+}
+
+bool Connection::conflict() {
+    if (cs_.dialect() != Dialect::MySql)
+        return false;
+    if (lost_ || conflictsSeen != conflictsAtBegin_)
+        return true;
+    if (!inTransaction_ || !marked_ || ended_)
+        return false;
+    marked_ = false;
+    try {
+        lost_ = !markedTransactionOpen();
+    } catch (const Error&) {
+        // The session is gone: that is no conflict, and its own error has been told.
+    }
+    return lost_;
 }
 
 void Connection::commit() {
     if (!inTransaction_ || !isOpen())
         throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
                     Source);
+    if (marked_) {
+        // What the commit would confirm must still be the transaction begun here: after a rollback of the
+        // server's own the statements that followed ran in a transaction of their own.
+        marked_ = false;
+        bool open = false;
+        try {
+            open = markedTransactionOpen();
+        } catch (const Error&) {
+            rollback();
+            throw;
+        }
+        if (!open) {
+            lost_ = true;
+            rollback();
+            throw Error(
+                err::Database,
+                QStringLiteral("La transazione su %1 è stata annullata dal server per un conflitto con "
+                               "un'altra sessione: nulla è stato salvato.")
+                    .arg(description()),
+                Source);
+        }
+    }
     if (!db_.commit()) {
         const QSqlError error = db_.lastError();
-        // A session that is gone took its transaction with it.
-        if (noteEnded(error))
-            inTransaction_ = false;
+        // A session that is gone took its transaction with it; a commit the server refused (a cluster's
+        // conflict) has rolled it back.
+        if (noteEnded(error) || cs_.dialect() == Dialect::MySql) {
+            setInTransaction(false);
+            if (!ended_)
+                db_.rollback();
+            restoreAutocommit();
+        }
         fail(error);
     }
-    inTransaction_ = false;
+    setInTransaction(false);
+    restoreAutocommit();
 }
 
 void Connection::rollback() {
     if (!inTransaction_ || !isOpen())
         throw Error(err::InvalidCall, QStringLiteral("Nessuna transazione aperta su %1.").arg(description()),
                     Source);
-    inTransaction_ = false;
+    setInTransaction(false);
     if (!db_.rollback()) {
         const QSqlError error = db_.lastError();
         // The server rolled the transaction back when it ended the session.
         if (noteEnded(error))
             return;
+        restoreAutocommit();
         fail(error);
     }
+    restoreAutocommit();
 }
 
 } // namespace tiv::data

@@ -3,6 +3,7 @@
 #include "platform/data/connectionstring.h"
 #include "platform/data/dialect.h"
 #include "platform/data/sqltext.h"
+#include "platform/sys/error.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,6 +19,12 @@ enum class MissingFile {
     Fail,   // an error: a database file is never made by accident
     Create, // an empty database is made (the installation maker lays new files this way)
 };
+
+// The error of a statement the database refused: the driver's text and its own number (Error::nativeCode).
+// A refusal that comes from another session's transaction (a deadlock, a lock wait that timed out) is
+// counted on the calling thread, so that the connection's transaction knows it met a conflict (see
+// Connection::conflict()).
+Error statementError(const QSqlError& error, const QString& source);
 
 // One database connection from one of the system's connection strings:
 //   Access (a .mdb path, the Access driver or the Jet provider) -> the SQLite file, through QSQLITE;
@@ -71,10 +78,25 @@ public:
     int execute(const QString& sql);
     int execute(SqlText sql);
 
+    // On MariaDB a transaction runs with the session's autocommit off, so that after a rollback the server
+    // made on its own (a deadlock, a replication conflict) no later statement commits alone; when it ends,
+    // by commit or rollback, the session's autocommit is as it was. The transaction is noted at its start:
+    // the commit refuses, and rolls back, when the server has meanwhile rolled it back, even without any
+    // statement having told.
     void beginTransaction();
+    // Runs the statement that takes a transaction's lock, as execute() does. On a node of a Galera cluster
+    // it is replicated at once, as a fragment of its own, so that the rows it locks are locked on every node:
+    // a transaction of another node that holds them is ended there before it has done its work, and the
+    // next waits, instead of both running to their commits and one of them failing there.
+    int executeLock(const QString& sql);
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // On MariaDB: the transaction open now, or the one that last ended, met a conflict with another
+    // session: a statement of it was refused for a deadlock or a lock wait, or the server rolled it back.
+    // Such a transaction can be run again from its start; only its rollback may follow. False on the other
+    // engines.
+    bool conflict();
 
 private:
     void openSqlite();
@@ -91,18 +113,29 @@ private:
     void revive();
     void reopen();
     bool noteEnded(const QSqlError& error);
+    [[nodiscard]] bool markedTransactionOpen();
+    void restoreAutocommit();
+    void setInTransaction(bool open);
 
     ConnectionString cs_;
     MissingFile missing_;
     QString name_;
     QSqlDatabase db_;
     bool inTransaction_ = false;
-    bool ended_ = false; // the server ended the MariaDB session: the next use outside a transaction reopens
+    bool ended_ = false;   // the server ended the MariaDB session: the next use outside a transaction reopens
+    bool cluster_ = false; // a MariaDB session on a node of a Galera cluster
+    bool marked_ = false;  // the open transaction is noted at its start (MariaDB)
+    bool lost_ = false;    // the commit found the noted transaction rolled back by the server
+    quint64 conflictsAtBegin_ = 0;
 };
 
 // Why a MariaDB server whose lower_case_table_names has this value (one that tells the cases of table names
 // apart) is refused, for the connection and the installation maker alike.
 QString lowerCaseTableNamesRefusal(const QString& value);
+
+// Whether a Connection holds a transaction open on this Qt handle: a recordset's batch update joins it
+// instead of beginning one of its own.
+bool inConnectionTransaction(const QSqlDatabase& db);
 
 // The SQLite handle under a Qt connection of the QSQLITE driver; null on the other drivers.
 sqlite3* sqliteHandle(const QSqlDatabase& db);

@@ -27,10 +27,7 @@ namespace {
 const QString ErrorSource = QStringLiteral("Recordset");
 
 Error databaseError(const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    return Error(err::Database, text, ErrorSource);
+    return statementError(e, ErrorSource);
 }
 
 Error notUpdatable(const QString& reason) {
@@ -236,7 +233,7 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
     q.setForwardOnly(true);
     if (dialect == Dialect::Access) {
         if (!q.exec("PRAGMA table_info(\"" + QString(table).replace('"', "\"\"") + "\")"))
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             c.declared = q.value(2).toString();
@@ -244,12 +241,13 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
             cols.insert(q.value(1).toString().toLower(), c);
         }
     } else if (dialect == Dialect::MySql) {
-        q.prepare(
-            QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"));
+        if (!q.prepare(QStringLiteral(
+                "SELECT COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY FROM information_schema.COLUMNS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION")))
+            throw databaseError(q.lastError());
         q.addBindValue(table);
         if (!q.exec())
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             c.declared = q.value(1).toString();
@@ -257,14 +255,15 @@ QHash<QString, TableColumn> readTableColumns(const QSqlDatabase& db, Dialect dia
             cols.insert(q.value(0).toString().toLower(), c);
         }
     } else {
-        q.prepare(QStringLiteral(
-            "SELECT c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, c.NUMERIC_PRECISION, "
-            "c.NUMERIC_SCALE, "
-            "COLUMNPROPERTY(OBJECT_ID(c.TABLE_SCHEMA + '.' + c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity') "
-            "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = ? ORDER BY c.ORDINAL_POSITION"));
+        if (!q.prepare(QStringLiteral(
+                "SELECT c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, c.NUMERIC_PRECISION, "
+                "c.NUMERIC_SCALE, "
+                "COLUMNPROPERTY(OBJECT_ID(c.TABLE_SCHEMA + '.' + c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity') "
+                "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = ? ORDER BY c.ORDINAL_POSITION")))
+            throw databaseError(q.lastError());
         q.addBindValue(table);
         if (!q.exec())
-            return cols;
+            throw databaseError(q.lastError());
         while (q.next()) {
             TableColumn c;
             const QString type = q.value(1).toString();
@@ -374,6 +373,8 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     void insert(QVariantList& values, const std::vector<bool>& changed);
     QSqlQuery& insertStatement(const std::vector<bool>& written);
     bool readBack(QVariantList& values);
+    // readBack of a row just inserted, which must be there.
+    void readBackAdded(QVariantList& values);
     void update(const QVariantList& original, const QVariantList& values, const std::vector<bool>& changed);
     void remove(const QVariantList& original);
     std::vector<bool> changedColumns(const StoreRow& row) const {
@@ -703,7 +704,7 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
         if (key >= 0 && !changed[std::size_t(key)])
             values[key] = qlonglong(sqlite3_last_insert_rowid(sqlite3_db_handle(st)));
         if (key >= 0 && !values.at(key).isNull())
-            readBack(values);
+            readBackAdded(values);
         return;
     }
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -715,7 +716,9 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
         QVariant id = q.lastInsertId();
         if (!id.isValid() && dialect == Dialect::SqlServer) {
             QSqlQuery idq(db);
-            if (idq.exec(QStringLiteral("SELECT SCOPE_IDENTITY()")) && idq.next())
+            if (!idq.exec(QStringLiteral("SELECT SCOPE_IDENTITY()")))
+                throw databaseError(idq.lastError());
+            if (idq.next())
                 id = idq.value(0);
         }
         if (id.isValid())
@@ -723,7 +726,16 @@ void RecordsetStore::insert(QVariantList& values, const std::vector<bool>& chang
     }
     q.finish();
     if (key >= 0 && !values.at(key).isNull())
-        readBack(values);
+        readBackAdded(values);
+}
+
+void RecordsetStore::readBackAdded(QVariantList& values) {
+    // The row just added is not there: whatever holds it back (the transaction ended under the insert), it
+    // was not saved as written.
+    if (!readBack(values))
+        throw Error(err::Database,
+                    QStringLiteral("La riga aggiunta alla tabella %1 non si rilegge.").arg(shape.table),
+                    ErrorSource);
 }
 
 // The database fills what the insert left out (defaults): the new row is read back as an open would read
@@ -795,10 +807,13 @@ void RecordsetStore::update(const QVariantList& original, const QVariantList& va
         QVariantList now;
         const QString whereNow = whereOf(values, now);
         QSqlQuery check(db);
-        check.prepare("SELECT COUNT(*) FROM " + quote(shape.table) + " WHERE " + whereNow);
+        if (!check.prepare("SELECT COUNT(*) FROM " + quote(shape.table) + " WHERE " + whereNow))
+            throw databaseError(check.lastError());
         for (const QVariant& b : now)
             check.addBindValue(b);
-        if (check.exec() && check.next() && check.value(0).toLongLong() > 0)
+        if (!check.exec())
+            throw databaseError(check.lastError());
+        if (check.next() && check.value(0).toLongLong() > 0)
             return;
     }
     throw Error::standard(err::RowChanged, ErrorSource);
@@ -1351,8 +1366,9 @@ void Recordset::UpdateBatch() {
             pending.push_back(i);
     if (pending.empty())
         return;
-    // Inside a transaction of the caller's the writes simply join it.
-    const bool own = s.db.transaction();
+    // Inside a transaction of the caller's the writes simply join it (a second begin would end it on some
+    // engines).
+    const bool own = !inConnectionTransaction(s.db) && s.db.transaction();
     std::vector<QVariantList> before;
     for (std::size_t i : pending)
         before.push_back(s.rows[i].values);

@@ -30,15 +30,18 @@ constexpr int RowChanged = -2147217864; // optimistic update: the row changed or
 // The one error type of the platform layer: a number, a description and where it came from.
 class Error : public std::runtime_error {
 public:
-    Error(int number, QString description, QString source = {})
+    Error(int number, QString description, QString source = {}, QString nativeCode = {})
         : std::runtime_error(description.toStdString())
         , number_(number)
         , description_(std::move(description))
-        , source_(std::move(source)) {}
+        , source_(std::move(source))
+        , nativeCode_(std::move(nativeCode)) {}
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
+    // The database driver's own number of a statement it refused ("1213"), empty for other errors.
+    const QString& nativeCode() const { return nativeCode_; }
 
     // The error with the standard Italian description of its number.
     static Error standard(int number, const QString& source = {});
@@ -53,6 +56,7 @@ private:
     int number_;
     QString description_;
     QString source_;
+    QString nativeCode_;
 };
 
 } // namespace tiv

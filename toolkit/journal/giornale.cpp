@@ -6,6 +6,10 @@
 #include "platform/ui/messages.h"
 #include "toolkit/journal/giornalesql.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <utility>
 
 namespace tiv::giornale {
@@ -19,6 +23,12 @@ bool valido(const app::RecordsetPtr& rs) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+Error comeErrore(const std::exception& e) {
+    if (const auto* errore = dynamic_cast<const Error*>(&e))
+        return *errore;
+    return Error(err::InvalidCall, QString::fromUtf8(e.what()));
 }
 
 void scrivi(data::Recordset& rs, const Valori& valori) {
@@ -100,19 +110,22 @@ QString Giornale::operatore(const Firma& firma) const {
     return firma.operatore.isEmpty() ? app_.User() : firma.operatore;
 }
 
+void Giornale::prendiBlocco() {
+    const app::ConnectionPtr conn = app_.prConn();
+    if (!conn->inTransaction())
+        throw Error(err::InvalidCall, QStringLiteral("Il blocco delle registrazioni si prende solo dentro la "
+                                                     "transazione della registrazione."));
+    const QString blocca = sql::bloccaRegistrazioni(conn->dialect());
+    if (conn->executeLock(blocca) == 0) {
+        // A company whose lock table has no row: laid in this transaction, then locked.
+        conn->execute(sql::rigaBlocco());
+        conn->executeLock(blocca);
+    }
+}
+
 bool Giornale::bloccaRegistrazioni() {
     try {
-        const app::ConnectionPtr conn = app_.prConn();
-        if (!conn->inTransaction())
-            throw Error(err::InvalidCall,
-                        QStringLiteral("Il blocco delle registrazioni si prende solo dentro la transazione "
-                                       "della registrazione."));
-        const QString blocca = sql::bloccaRegistrazioni(conn->dialect());
-        if (conn->execute(blocca) == 0) {
-            // A company whose lock table has no row: laid in this transaction, then locked.
-            conn->execute(sql::rigaBlocco());
-            conn->execute(blocca);
-        }
+        prendiBlocco();
         return true;
     } catch (const std::exception& e) {
         mostra(e);
@@ -149,33 +162,112 @@ void AvvisiRinviati::mostra() {
 }
 
 bool Giornale::registra(const std::function<bool()>& scrittura) {
-    AvvisiRinviati avvisi;
+    return registra(scrittura, [this](const Error& e) { mostra(e); }) == Esito::Registrata;
+}
+
+namespace {
+
+// How long a registration goes on taking the lock while a cluster's other nodes take it first, as it would
+// wait for it on a single server.
+constexpr qint64 AttesaBloccoMs = 30000;
+
+} // namespace
+
+Giornale::Esito Giornale::registra(const std::function<bool()>& scrittura,
+                                   const std::function<void(const Error&)>& errore) {
+    return prova(scrittura,
+                 {errore, [this](const Error& e) { mostra(e); },
+                  [this] { ui::msgBoxFrom(libreria_, TestoConflitto, ui::OkOnly | ui::Exclamation); }});
+}
+
+void Giornale::registraOSolleva(const std::function<void()>& scrittura) {
+    std::optional<Error> fallito;
+    const auto tieni = [&fallito](const Error& e) { fallito = e; };
+    const auto conflitto = [&fallito] { fallito = Error(err::Database, TestoConflitto); };
+    const auto tutta = [&] {
+        scrittura();
+        return true;
+    };
+    if (prova(tutta, {tieni, tieni, conflitto}) != Esito::Registrata && fallito)
+        throw *fallito;
+}
+
+Giornale::Esito Giornale::prova(const std::function<bool()>& scrittura, const Esiti& esiti) {
     const app::ConnectionPtr conn = app_.prConn();
-    try {
-        conn->beginTransaction();
-    } catch (const std::exception& e) {
-        mostra(e);
-        return false;
-    }
-    bool fatto = false;
-    try {
-        // The lock first, before anything of the registration is read.
-        fatto = bloccaRegistrazioni() && scrittura();
-        if (fatto)
-            conn->commit();
-    } catch (const std::exception& e) {
-        mostra(e);
-        fatto = false;
-    }
-    if (!fatto) {
+    // Ends the transaction of a try that failed; true when the failure came from a conflict with another
+    // session, asked before the rollback, while the transaction noted at its start can still be compared.
+    const auto annulla = [&conn] {
+        const bool c = conn->conflict();
         try {
             if (conn->inTransaction())
                 conn->rollback();
         } catch (const std::exception&) {
             // The connection is gone: nothing was committed.
         }
+        return c;
+    };
+    for (int n = 1;; ++n) {
+        AvvisiRinviati avvisi;
+        // The lock first, before anything of the registration is read. On a cluster another node's
+        // registration that takes it at the same moment makes the server refuse it as a deadlock: nothing has
+        // been read or written yet, so it is taken again, as a single server makes it wait.
+        QElapsedTimer attesa;
+        attesa.start();
+        for (;;) {
+            std::optional<Error> rifiuto;
+            try {
+                conn->beginTransaction();
+            } catch (const std::exception& e) {
+                avvisi.mostra();
+                esiti.errore(comeErrore(e));
+                return Esito::Fallita;
+            }
+            try {
+                prendiBlocco();
+                break;
+            } catch (const std::exception& e) {
+                rifiuto = comeErrore(e);
+            }
+            if (!annulla()) {
+                avvisi.mostra();
+                esiti.blocco(*rifiuto);
+                return Esito::Fallita;
+            }
+            avvisi.scarta();
+            if (attesa.elapsed() > AttesaBloccoMs) {
+                avvisi.mostra();
+                esiti.conflitto();
+                return Esito::Fallita;
+            }
+            // A pause of a few milliseconds, different on each workstation, so that two of them do not
+            // meet again at once.
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(10));
+        }
+        std::optional<Error> fallito;
+        Esito esito = Esito::Fallita;
+        try {
+            esito = scrittura() ? Esito::Registrata : Esito::Rifiutata;
+            if (esito == Esito::Registrata)
+                conn->commit();
+        } catch (const std::exception& e) {
+            fallito = comeErrore(e);
+            esito = Esito::Fallita;
+        }
+        if (esito == Esito::Registrata)
+            return esito;
+        if (!annulla()) {
+            avvisi.mostra();
+            if (fallito)
+                esiti.errore(*fallito);
+            return esito;
+        }
+        avvisi.scarta();
+        if (n == ProveRegistrazione) {
+            avvisi.mostra();
+            esiti.conflitto();
+            return Esito::Fallita;
+        }
     }
-    return fatto;
 }
 
 std::optional<QString> Giornale::codLocale() {

@@ -60,6 +60,8 @@ public:
     QString askInput(const ui::InputRequest& request) override;
     // Puts the previous backend back and shows what was held back.
     void mostra();
+    // Forgets what was held back so far: the boxes of a try that is run again.
+    void scarta() { rinviati_.clear(); }
 
 private:
     ui::MessageBackend& dopo_;                 // where the boxes go: the backend in place before this one
@@ -78,6 +80,12 @@ inline const QString Cam = QStringLiteral("CAM");
 inline const QString Cav = QStringLiteral("CAV");
 inline const QString Cai = QStringLiteral("CAI");
 } // namespace causale
+
+// The box of a registration that met another workstation's at every try.
+inline const QString TestoConflitto =
+    QStringLiteral("Registrazione non eseguita: conflitto con un'altra postazione. Riprovare.");
+// How many times a registration is run in all while the server ends it in a conflict.
+constexpr int ProveRegistrazione = 3;
 
 // The codes a pre-closing closes, and the code a closing closes.
 QStringList causaliPreChiusura();
@@ -196,7 +204,22 @@ public:
     // `scrittura` and commits when it gives true; otherwise, or when a step throws, rolls everything back
     // (the failing step has shown its message). True once committed. Boxes that only inform, shown while
     // the transaction is open, appear once it has ended (see AvvisiRinviati).
+    //
+    // A try that the server ended in a conflict with another workstation (a deadlock, a lock wait, its
+    // transaction rolled back under it) is rolled back and run again from its start, its boxes forgotten, up
+    // to ProveRegistrazione tries in all; then TestoConflitto is shown and nothing is written. So
+    // `scrittura` reads and writes afresh at every call.
     bool registra(const std::function<bool()>& scrittura);
+
+    enum class Esito { Registrata, Rifiutata, Fallita };
+    // As registra, for a writer whose steps throw: Rifiutata when `scrittura` gave false, Fallita when the
+    // lock could not be taken (its message shown), a step or the commit threw (handed to `errore` once the
+    // transaction has ended and the held-back boxes are shown), or every try met a conflict.
+    Esito registra(const std::function<bool()>& scrittura, const std::function<void(const Error&)>& errore);
+    // As registra, for a writer whose steps throw and whose caller shows what failed: the failure is raised
+    // instead of shown (the error of the lock, of a step or of the commit; TestoConflitto after every try
+    // met a conflict).
+    void registraOSolleva(const std::function<void()>& scrittura);
 
     // CodLocale of the first AnagraficaLocali row, "1" when the table is empty; read once per service.
     std::optional<QString> codLocale();
@@ -252,6 +275,14 @@ public:
     std::optional<Money> fondoInVigore();
 
 private:
+    // The registration lock, raising its failure.
+    void prendiBlocco();
+    // Where a registration's failures go: a step's or the commit's, the lock's, every try's conflict.
+    struct Esiti {
+        std::function<void(const Error&)> errore, blocco;
+        std::function<void()> conflitto;
+    };
+    Esito prova(const std::function<bool()>& scrittura, const Esiti& esiti);
     app::RecordsetPtr apri(const QString& query);
     bool esegui(const QString& statement);
     void mostra(const std::exception& e);

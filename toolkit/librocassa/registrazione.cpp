@@ -38,12 +38,6 @@ QString letteraleMomento(const QVariant& valore) {
     return u'#' + dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) + u'#';
 }
 
-Error comeErrore(const std::exception& e) {
-    if (const auto* errore = dynamic_cast<const Error*>(&e))
-        return *errore;
-    return Error(err::InvalidCall, QString::fromUtf8(e.what()));
-}
-
 } // namespace
 
 QList<RigaLibro> coppia(Money importo, const Lato& primo, bool primaInDare, const Lato& secondo) {
@@ -104,37 +98,15 @@ QString ServizioLibro::letterale(QDate giorno) {
 
 ServizioLibro::Esito ServizioLibro::transazione(const std::function<bool()>& corpo,
                                                 const std::function<void(const Error&)>& errore) {
-    giornale::AvvisiRinviati avvisi;
-    const app::ConnectionPtr cn = app_.prConn();
-    std::optional<Error> fallito;
-    bool fatto = false;
-    try {
-        cn->beginTransaction();
-        // The lock first, before anything of the registration is read; it shows its own message.
-        if (!giornale_.bloccaRegistrazioni()) {
-            cn->rollback();
-            return Esito::Fallito;
-        }
-        fatto = corpo();
-        if (fatto)
-            cn->commit();
-    } catch (const std::exception& e) {
-        fallito = comeErrore(e);
+    switch (giornale_.registra(corpo, errore)) {
+    case giornale::Giornale::Esito::Registrata:
+        return Esito::Fatto;
+    case giornale::Giornale::Esito::Rifiutata:
+        return Esito::Cambiato;
+    case giornale::Giornale::Esito::Fallita:
+        break;
     }
-    if (!fatto) {
-        try {
-            if (cn->inTransaction())
-                cn->rollback();
-        } catch (const std::exception&) {
-            // The connection is gone: nothing was committed.
-        }
-    }
-    avvisi.mostra();
-    if (fallito) {
-        errore(*fallito);
-        return Esito::Fallito;
-    }
-    return fatto ? Esito::Fatto : Esito::Cambiato;
+    return Esito::Fallito;
 }
 
 qint64 ServizioLibro::scrivi(const Registrazione& r) {

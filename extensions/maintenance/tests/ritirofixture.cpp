@@ -4,6 +4,7 @@
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/money.h"
+#include "tests/support/galeracluster.h"
 #include "tests/support/mariadbserver.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ void RitiroTest::SetUp() {
 #ifdef TIV_RITIRO_SU_MARIADB
     TIV_REQUIRE_MARIADB(server);
     ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_manutenzione")));
+#elif defined(TIV_RITIRO_SU_GALERA)
+    TIV_REQUIRE_GALERA(cluster);
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(cluster.nodes.at(0), QStringLiteral("tiv_manutenzione")));
 #else
     login();
 #endif

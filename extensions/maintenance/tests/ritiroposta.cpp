@@ -4,8 +4,8 @@
 //
 // It logs in as the shell does, then posts `count` withdrawals of the machines from the first idscheda on,
 // one after the other, through the wizard's save driver, with the amounts of importiRitiro(). Every message
-// box goes to standard error; the exit code is the number of withdrawals that failed (2 when it cannot
-// log in).
+// box goes to standard error, the idscheda of every withdrawal that failed to standard output, one a line;
+// the exit code is the number of withdrawals that failed (2 when it cannot log in).
 
 #include "extensions/maintenance/tests/ritiroposta.h"
 #include "appobject/applicazione.h"
@@ -41,8 +41,11 @@ int main(int argc, char** argv) {
     for (qint64 scheda = primo; scheda < primo + numero; ++scheda) {
         const tiv::manutenzione::test::ImportiRitiro importi = tiv::manutenzione::test::importiRitiro(scheda);
         tiv::manutenzione::Ritiro ritiro(*app, QStringLiteral("TivManutenzione"));
-        if (!ritiro.SalvaRitiro({giorno, scheda, importi.cassetto, importi.hopper, importi.in, importi.out}))
+        if (!ritiro.SalvaRitiro(
+                {giorno, scheda, importi.cassetto, importi.hopper, importi.in, importi.out})) {
             ++falliti;
+            std::printf("%lld\n", static_cast<long long>(scheda));
+        }
     }
     return fine(falliti);
 }

@@ -1,6 +1,7 @@
 #include "toolkit/machineform/tests/giornofixture.h"
 
 #include "platform/sys/dates.h"
+#include "tests/support/galeracluster.h"
 #include "tests/support/mariadbserver.h"
 
 #include "platform/ui/caption.h"
@@ -15,6 +16,9 @@ void GiornoTest::SetUp() {
 #ifdef TIV_GIORNO_SU_MARIADB
     TIV_REQUIRE_MARIADB(server);
     ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_giorno")));
+#elif defined(TIV_GIORNO_SU_GALERA)
+    TIV_REQUIRE_GALERA(cluster);
+    ASSERT_NO_FATAL_FAILURE(loginMariaDb(cluster.nodes.at(0), QStringLiteral("tiv_giorno")));
 #else
     login();
 #endif

@@ -4,7 +4,8 @@
 //
 // It logs in as the shell does and posts, one after the other, the advance of i euros on machine i (idscheda
 // 100 + i) for i from the first machine on, each a machine without an amount on the day. Every message box
-// goes to standard error; the exit code is the number of saves that failed (2 when it cannot log in).
+// goes to standard error, the number i of every save that failed to standard output, one a line; the exit
+// code is the number of saves that failed (2 when it cannot log in).
 
 #include "appobject/tests/postazione.h"
 #include "extensions/machineentries/advances/postaacconti.h"
@@ -35,8 +36,10 @@ int main(int argc, char** argv) {
         voce.importo = QString::number(i);
         voce.idScheda = 100 + i;
         voce.codLocale = QStringLiteral("L'1");
-        if (posta.SalvaRegistrazione(voce) != tiv::apparecchigiorno::EsitoSalva::Registrata)
+        if (posta.SalvaRegistrazione(voce) != tiv::apparecchigiorno::EsitoSalva::Registrata) {
             ++falliti;
+            std::printf("%d\n", i);
+        }
     }
     return fine(falliti);
 }
