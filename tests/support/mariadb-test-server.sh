@@ -83,7 +83,11 @@ if [ -d /dev/shm ] && [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)"
 fi
 rm -rf "$datadir"
 echo "$datadir" >"$dir/datadir"
-"$installdb" --no-defaults --datadir="$datadir" --auth-root-authentication-method=socket \
+# A temporary folder of its own: the system's /tmp is shared with every test of the run.
+tmpdir="$dir/tmp"
+rm -rf "$tmpdir"
+mkdir -p "$tmpdir"
+"$installdb" --no-defaults --datadir="$datadir" --tmpdir="$tmpdir" --auth-root-authentication-method=socket \
     --skip-test-db "${userargs[@]}" >"$dir/install.log" 2>&1 || {
     cat "$dir/install.log" >&2
     exit 1
@@ -92,7 +96,7 @@ echo "$datadir" >"$dir/datadir"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')"
 password="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 
-setsid "$server" --no-defaults --datadir="$datadir" --socket="$sock" --pid-file="$pidfile" \
+setsid "$server" --no-defaults --datadir="$datadir" --tmpdir="$tmpdir" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address=127.0.0.1 --log-error="$dir/error.log" "${serveroptions[@]}" \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=32M --innodb-flush-log-at-trx-commit=2 --skip-log-bin \
     --max-connections=500 "${userargs[@]}" </dev/null >/dev/null 2>&1 &

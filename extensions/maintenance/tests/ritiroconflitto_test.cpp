@@ -146,10 +146,15 @@ protected:
             for (auto& b : s) {
                 QElapsedTimer attesa;
                 attesa.start();
+                // The session list, not the server's table of transactions: that one is refreshed only when
+                // nobody has read it for a tenth of a second, which other tests polling the same server side
+                // by side can keep from happening. A statement on the row this session holds shared cannot
+                // end before it; running for a tenth of a second, it is no longer a try the last deadlock
+                // ended.
                 while (controllo.numero(
-                           QStringLiteral("select count(*) from information_schema.INNODB_TRX where "
-                                          "trx_mysql_thread_id = %1 and trx_state = 'LOCK WAIT' "
-                                          "and lower(trx_query) like '%update%apparecchi%'")
+                           QStringLiteral("select count(*) from information_schema.PROCESSLIST where "
+                                          "ID = %1 and TIME_MS >= 100 "
+                                          "and lower(INFO) like '%update%apparecchi%'")
                                .arg(sessione_)) != 1) {
                     if (attesa.elapsed() > 20000) {
                         problema =
@@ -160,9 +165,7 @@ protected:
                                                 .arg(sessione_));
                         return;
                     }
-                    // The server refreshes what it shows of its transactions only when nobody has asked for
-                    // a tenth of a second.
-                    QThread::msleep(150);
+                    QThread::msleep(20);
                 }
                 // Waits for the withdrawal's lock: the deadlock. This session wins and gets the lock.
                 if (!b->esegui(

@@ -26,7 +26,9 @@ QVariant scalar(Connection& c, const QString& sql) {
 TEST(MariaDbDefaults, AServerWhoseTableNamesTellTheCasesApartIsRefusedAtTheOpen) {
     const auto server = tiv::test::findDefaultsServer(false);
     ASSERT_TRUE(server) << "the server with lower_case_table_names=0 is not running";
-    Connection conn(server->connectionString(QStringLiteral("mysql")));
+    QString error;
+    ASSERT_TRUE(server->recreateDatabase(QStringLiteral("tiv_maiuscole"), &error)) << error.toStdString();
+    Connection conn(server->connectionString(QStringLiteral("tiv_maiuscole")));
     try {
         conn.open();
         FAIL() << "opened";
