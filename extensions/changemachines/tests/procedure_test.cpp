@@ -753,8 +753,8 @@ TEST_F(DemoTest, TheFirstFundSetUpOnCm01CarriesCm01sOwnAmountsOnly) {
     };
     ASSERT_EQ(saldi(), (QStringList{"430", "237,5"}));
     const qint64 prima = valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
-    shell::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
-                                 QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("CAMBIAMONETE"), 1, 1, QString());
     QWidget* menu = aperta("FrmArchivi");
     ASSERT_NE(menu, nullptr) << boxes.texts().join(u'|').toStdString();
     boxes.answer(ui::Yes);
