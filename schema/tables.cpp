@@ -371,7 +371,9 @@ Table noteTeste() {
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
              // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
              index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
-             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"})}};
+             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"}),
+             // the headers after a day, whatever their code: an account's balance up to that day
+             index("data", {"DataRegistrazione"})}};
 }
 
 Table noteRighe() {

@@ -496,10 +496,13 @@ std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA, 
     if (!rs)
         return std::nullopt;
     try {
-        if (rs->isEOF())
-            return Money();
-        return denaro(rs->value(QStringLiteral("SommaDare"))) -
-               denaro(rs->value(QStringLiteral("SommaAvere")));
+        Money saldo;
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            const Money riga = denaro(rs->value(QStringLiteral("SommaDare"))) -
+                               denaro(rs->value(QStringLiteral("SommaAvere")));
+            saldo += rs->value(QStringLiteral("Dopo")).toInt() == 0 ? riga : -riga;
+        }
+        return saldo;
     } catch (const std::exception& e) {
         mostra(e);
         return std::nullopt;

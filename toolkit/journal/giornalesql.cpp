@@ -60,17 +60,17 @@ QString eliminaRighe(qint64 idTesta) {
 }
 
 QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
-    // The account's lines first, each header's date read by its key: a hall's accounts hold few lines
-    // each among its many.
-    return QStringLiteral("select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from "
-                          "NoteRighe where NoteRighe.CodConto = ") +
-           testo(codConto) +
-           (esclusa > 0 ? QStringLiteral(" and NoteRighe.IdTesta <> ") + QString::number(esclusa)
-                        : QString()) +
-           QStringLiteral(" and ") +
-           finoAl(QStringLiteral("(select NoteTeste.DataRegistrazione from NoteTeste where NoteTeste.id = "
-                                 "NoteRighe.IdTesta)"),
-                  finoA);
+    // Two rows: the sums of all the account's lines, read from its index alone, and (Dopo = 1) the sums of
+    // the lines of the headers dated after the day or undated, and of the header left out. The balance is
+    // the first less the second, so only the few headers after the day are looked up, not one per line.
+    // Exact because every line has its header: a header's lines are written with it and deleted with it,
+    // in the same transaction, before it.
+    const QString conto = QStringLiteral(" from NoteRighe where CodConto = ") + testo(codConto);
+    return QStringLiteral("select 0 as Dopo, sum(Dare) as SommaDare, sum(Avere) as SommaAvere") + conto +
+           QStringLiteral(" union all select 1, sum(Dare), sum(Avere)") + conto +
+           QStringLiteral(" and IdTesta in (select id from NoteTeste where DataRegistrazione >= ") +
+           data(finoA.addDays(1)) + QStringLiteral(" or DataRegistrazione is null") +
+           (esclusa > 0 ? QStringLiteral(" or id = ") + QString::number(esclusa) : QString()) + u')';
 }
 
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {

@@ -300,6 +300,12 @@ TEST_F(GiornaleTest, AccountBalanceCountsHeadersUpToTheDay) {
                                      {QStringLiteral("b"), QStringLiteral("01.01.01"), {}, euro("100.5")}}));
     ASSERT_TRUE(g->sostituisciRighe(t2, Giorno2, {{QStringLiteral("c"), ContoCaveau, {}, euro("20.25")}}));
     ASSERT_TRUE(g->sostituisciRighe(t3, Giorno3, {{QStringLiteral("d"), ContoCaveau, euro("7"), {}}}));
+    // A header without a date is on no day: its lines never count.
+    const qint64 senzaData = testa(QStringLiteral("CAV"), Giorno1);
+    ASSERT_TRUE(
+        g->sostituisciRighe(senzaData, Giorno1, {{QStringLiteral("e"), ContoCaveau, euro("1000"), {}}}));
+    run(QStringLiteral("update NoteTeste set DataRegistrazione = null where id = ") +
+        QString::number(senzaData));
     EXPECT_EQ(g->saldoCaveau(Giorno1.addDays(-1)), Money());
     EXPECT_EQ(g->saldoCaveau(Giorno1), euro("100.5"));
     EXPECT_EQ(g->saldoCaveau(Giorno2), euro("80.25"));
@@ -488,10 +494,10 @@ TEST(GiornaleSqlServer, StatementsAsTranslated) {
                        "'CAV' and Import = 3)"));
     EXPECT_EQ(
         t(sql::saldoConto(ContoCaveau, QDate(2011, 3, 15))),
-        "select sum(NoteRighe.Dare) as SommaDare, sum(NoteRighe.Avere) as SommaAvere from NoteRighe where "
-        "NoteRighe.CodConto = '01.01.14' and (select NoteTeste.DataRegistrazione from NoteTeste where "
-        "NoteTeste.id = NoteRighe.IdTesta) < " +
-            dopo);
+        "select 0 as Dopo, sum(Dare) as SommaDare, sum(Avere) as SommaAvere from NoteRighe where CodConto = "
+        "'01.01.14' union all select 1, sum(Dare), sum(Avere) from NoteRighe where CodConto = '01.01.14' and "
+        "IdTesta in (select id from NoteTeste where DataRegistrazione >= " +
+            dopo + " or DataRegistrazione is null)");
     EXPECT_EQ(t(sql::ultimoGiorno()),
               QStringLiteral(
                   "select * from chiusure where Data = (select max(Data) from chiusure) order by id desc"));
