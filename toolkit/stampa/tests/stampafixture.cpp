@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -59,9 +60,14 @@ void StampaTest::SetUp() {
 }
 
 void StampaTest::TearDown() {
+    // A dialog may own another top-level one, which goes with it: each is deleted only while it is still
+    // there.
+    QList<QPointer<QWidget>> aperte;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QDialog") && !w->objectName().isEmpty())
-            delete w;
+            aperte << w;
+    for (const QPointer<QWidget>& w : aperte)
+        delete w.data();
     sys::UserSettings::remove(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection, Apri);
 }
 
