@@ -13,15 +13,8 @@ dir="${2:?folder}"
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 
-find_prog() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-        if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
-        if [ -x "/usr/bin/$name" ]; then echo "/usr/bin/$name"; return 0; fi
-    done
-    return 1
-}
+# shellcheck source=find-prog.sh
+. "$(dirname "${BASH_SOURCE[0]}")/find-prog.sh"
 
 node_dir() { echo "$dir/node$1"; }
 admin() { "$(find_prog mariadb-admin mysqladmin)" --no-defaults --socket="$(node_dir "$1")/mysqld.sock" -uroot "${@:2}"; }

@@ -1,4 +1,5 @@
 #include "tests/support/galeracluster.h"
+#include "tests/support/mariadbserver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,24 +15,15 @@
 
 namespace tiv::test {
 
-namespace {
-QString readLine(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readLine()).trimmed();
-}
-} // namespace
-
 std::optional<GaleraCluster> GaleraCluster::find() {
     const QString dir = QStringLiteral(TIV_BUILD_DIR "/galera/");
-    const QString password = readLine(dir + "password");
+    const QString password = readFirstLine(dir + "password");
     if (password.isEmpty())
         return std::nullopt;
     GaleraCluster cluster;
     for (const char* node : {"node1/", "node2/"}) {
         const QString nodeDir = dir + QLatin1String(node);
-        const QString port = readLine(nodeDir + "port");
+        const QString port = readFirstLine(nodeDir + "port");
         if (port.isEmpty() || !QFile::exists(nodeDir + "mysqld.sock"))
             return std::nullopt;
         MariaDbServer s;

@@ -32,15 +32,8 @@ dir="$(cd "$dir" && pwd)"
 sock="$dir/mysqld.sock"
 pidfile="$dir/mysqld.pid"
 
-find_prog() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-        if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
-        if [ -x "/usr/bin/$name" ]; then echo "/usr/bin/$name"; return 0; fi
-    done
-    return 1
-}
+# shellcheck source=find-prog.sh
+. "$(dirname "${BASH_SOURCE[0]}")/find-prog.sh"
 
 admin() { "$(find_prog mariadb-admin mysqladmin)" --no-defaults --socket="$sock" -uroot "$@"; }
 client() { "$(find_prog mariadb mysql)" --no-defaults --socket="$sock" -uroot "$@"; }

@@ -11,13 +11,14 @@
 
 namespace tiv::test {
 
-namespace {
-QString readLine(const QString& path) {
+QString readFirstLine(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readLine()).trimmed();
 }
+
+namespace {
 // Set once the process has named a database of the server: only then has it anything to drop at the end.
 bool namedOne = false;
 
@@ -35,8 +36,8 @@ QString MariaDbServer::databaseName(const QString& name) {
 
 std::optional<MariaDbServer> MariaDbServer::find() {
     const QString dir = QStringLiteral(TIV_BUILD_DIR "/mariadb/");
-    const QString port = readLine(dir + "port");
-    const QString password = readLine(dir + "password");
+    const QString port = readFirstLine(dir + "port");
+    const QString password = readFirstLine(dir + "password");
     if (port.isEmpty() || password.isEmpty() || !QFile::exists(dir + "mysqld.sock"))
         return std::nullopt;
     MariaDbServer s;

@@ -5,6 +5,10 @@
 
 namespace tiv::test {
 
+// The first line of a small file that a test server's script writes (its port, its password), trimmed; empty
+// when the file cannot be read.
+QString readFirstLine(const QString& path);
+
 // The private MariaDB server that the test command starts for the run (see mariadb-test-server.sh).
 struct MariaDbServer {
     QString host;
