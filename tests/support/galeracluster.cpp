@@ -22,17 +22,10 @@ std::optional<GaleraCluster> GaleraCluster::find() {
         return std::nullopt;
     GaleraCluster cluster;
     for (const char* node : {"node1/", "node2/"}) {
-        const QString nodeDir = dir + QLatin1String(node);
-        const QString port = readFirstLine(nodeDir + "port");
-        if (port.isEmpty() || !QFile::exists(nodeDir + "mysqld.sock"))
+        const auto s = MariaDbServer::inFolder(dir + QLatin1String(node), password);
+        if (!s)
             return std::nullopt;
-        MariaDbServer s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = port.toInt();
-        s.socket = nodeDir + "mysqld.sock";
-        s.user = QStringLiteral("tivtest");
-        s.password = password;
-        cluster.nodes << s;
+        cluster.nodes << *s;
     }
     return cluster;
 }
@@ -72,6 +65,15 @@ QString GaleraCluster::companyOnNode(const QString& code, const QString& copy, i
         .arg(nodes.at(0).port)
         .arg(nodes.at(node).port)
         .arg(code);
+}
+
+QList<QStringList> twoWorkstationsOnEachNode(const QString& folder, qint64 first, int each,
+                                             const QString& day) {
+    QList<QStringList> postazioni;
+    for (int p = 0; p < 4; ++p)
+        postazioni << QStringList{folder, p % 2 ? QStringLiteral("nodo2") : QStringLiteral("base"),
+                                  QString::number(first + p * each), QString::number(each), day};
+    return postazioni;
 }
 
 void runGaleraRound(const GaleraCluster& cluster, const QString& program, const QList<QStringList>& arguments,

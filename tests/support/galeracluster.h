@@ -35,6 +35,12 @@ struct GaleraRound {
     qint64 rollbacks = 0; // the tries the nodes rolled back meanwhile
 };
 
+// The command lines of four workstations posting into the company of the installation `folder`: the first and
+// the third through its company "base" on the first node, the second and the fourth through "nodo2" on the
+// second; workstation p takes `each` machines from `first` + p * `each`, on `day`.
+QList<QStringList> twoWorkstationsOnEachNode(const QString& folder, qint64 first, int each,
+                                             const QString& day);
+
 // Starts `program` once for each argument list, all at once, and waits for them to end (each must exit
 // normally, with the number of its failures); fills `round`. Call through ASSERT_NO_FATAL_FAILURE.
 void runGaleraRound(const GaleraCluster& cluster, const QString& program, const QList<QStringList>& arguments,

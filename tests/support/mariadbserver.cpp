@@ -35,10 +35,14 @@ QString MariaDbServer::databaseName(const QString& name) {
 }
 
 std::optional<MariaDbServer> MariaDbServer::find() {
-    const QString dir = QStringLiteral(TIV_BUILD_DIR "/mariadb/");
+    return inFolder(QStringLiteral(TIV_BUILD_DIR "/mariadb/"));
+}
+
+std::optional<MariaDbServer> MariaDbServer::inFolder(const QString& dir, QString password) {
     const QString port = readFirstLine(dir + "port");
-    const QString password = readFirstLine(dir + "password");
-    if (port.isEmpty() || password.isEmpty() || !QFile::exists(dir + "mysqld.sock"))
+    if (password.isEmpty())
+        password = readFirstLine(dir + "password");
+    if (port.toInt() <= 0 || password.isEmpty() || !QFile::exists(dir + "mysqld.sock"))
         return std::nullopt;
     MariaDbServer s;
     s.host = QStringLiteral("127.0.0.1");

@@ -19,6 +19,9 @@ struct MariaDbServer {
 
     // The running server, or nothing when the test run has none.
     static std::optional<MariaDbServer> find();
+    // The server whose script keeps its port, socket and password in `dir` (ending in "/"); `password` when
+    // the password lives elsewhere. Nothing when it is not running.
+    static std::optional<MariaDbServer> inFolder(const QString& dir, QString password = {});
 
     // Every database a test names lives under a name of this process's own ("tiv_cassa" becomes
     // "tiv_cassa_p<pid>"), so that test programs running side by side never share one; the name a

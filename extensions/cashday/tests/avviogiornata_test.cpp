@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "shell/shell.h"
 #include "shell/window/frmmenuprincipale.h"
+#include "tests/support/ritiroguidato.h"
 #include "toolkit/journal/giornale.h"
 #include "toolkit/journal/giornalesql.h"
 #include "toolkit/keypad/tastierino.h"
@@ -166,18 +167,7 @@ TEST_F(GiornataCassa, OneWholeCashDayAndBackFromTheShell) {
         QTimer::singleShot(0, [&] {
             QWidget* ritiro = aperta("FrmRitiro");
             ASSERT_NE(ritiro, nullptr);
-            premi(ritiro, QStringLiteral("CmdApparecchio(0)"));
-            premi(ritiro, QStringLiteral("CmdAvanti1"));
-            const auto digita = [&](int k, QStringList tasti) {
-                auto* pad = ritiro->findChild<QWidget*>(QStringLiteral("Tastierino(%1)").arg(k));
-                ASSERT_NE(pad, nullptr);
-                for (const QString& t : tasti << QStringLiteral("CmdSalva"))
-                    premi(pad, t);
-            };
-            digita(0, {"Cmd1", "Cmd2", "Cmd5", "cmdVirgola", "Cmd5"});
-            digita(1, {"Cmd4", "Cmd0"});
-            digita(2, {"Cmd1", "Cmd00", "Cmd0"});
-            digita(3, {"Cmd8", "Cmd00"});
+            tiv::test::digitaRitiro(ritiro);
             ritiro->findChild<QDateEdit*>(QStringLiteral("txtDataRitiro"))->setDate(Oggi);
             premi(ritiro, QStringLiteral("CmdAvanti1"));
             guidato = true;

@@ -14,16 +14,13 @@ using RitiroGaleraTest = RitiroTest;
 
 TEST_F(RitiroGaleraTest, FourWorkstationsOnTwoNodesSaveEachWithdrawalWholeOrNotAtAll) {
     TIV_REQUIRE_GALERA(cluster);
-    constexpr int Postazioni = 4, Ciascuna = 100, Macchine = Postazioni * Ciascuna;
+    constexpr int Ciascuna = 100, Macchine = 4 * Ciascuna;
     apparecchi(Macchine);
     // The same company on the second node.
     app::test::sql(inst(), QLatin1String(tools::mainDatabase),
                    cluster.companyOnNode(QStringLiteral("base"), QStringLiteral("nodo2"), 1));
-    QList<QStringList> postazioni;
-    for (int p = 0; p < Postazioni; ++p)
-        postazioni << QStringList{inst().path(), p % 2 ? QStringLiteral("nodo2") : QStringLiteral("base"),
-                                  QString::number(101 + p * Ciascuna), QString::number(Ciascuna),
-                                  Ritiro.toString(Qt::ISODate)};
+    const QList<QStringList> postazioni =
+        tiv::test::twoWorkstationsOnEachNode(inst().path(), 101, Ciascuna, Ritiro.toString(Qt::ISODate));
     tiv::test::GaleraRound giro;
     ASSERT_NO_FATAL_FAILURE(
         tiv::test::runGaleraRound(cluster, QStringLiteral(TIV_RITIRO_POSTA), postazioni, giro));

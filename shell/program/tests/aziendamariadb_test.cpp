@@ -10,6 +10,7 @@
 #include "shell/program/frmlogin.h"
 #include "shell/shell.h"
 #include "tests/support/mariadbdefaults.h"
+#include "tests/support/ritiroguidato.h"
 #include "toolkit/launcher/lancio.h"
 #include "toolkit/launcher/tests/shellprova.h"
 #include "tools/installation.h"
@@ -255,18 +256,7 @@ TEST_F(AziendaMariaDb, LaidByTivinstallTheShellLogsInAndAWithdrawalPosts) {
         QTimer::singleShot(0, [&] {
             QWidget* ritiro = aperta("FrmRitiro");
             ASSERT_NE(ritiro, nullptr);
-            premi(ritiro, QStringLiteral("CmdApparecchio(0)"));
-            premi(ritiro, QStringLiteral("CmdAvanti1"));
-            const auto digita = [&](int k, QStringList tasti) {
-                auto* pad = ritiro->findChild<QWidget*>(QStringLiteral("Tastierino(%1)").arg(k));
-                ASSERT_NE(pad, nullptr);
-                for (const QString& t : tasti << QStringLiteral("CmdSalva"))
-                    premi(pad, t);
-            };
-            digita(0, {"Cmd1", "Cmd2", "Cmd5", "cmdVirgola", "Cmd5"});
-            digita(1, {"Cmd4", "Cmd0"});
-            digita(2, {"Cmd1", "Cmd00", "Cmd0"});
-            digita(3, {"Cmd8", "Cmd00"});
+            tiv::test::digitaRitiro(ritiro);
             premi(ritiro, QStringLiteral("CmdAvanti1"));
             guidato = true;
         });

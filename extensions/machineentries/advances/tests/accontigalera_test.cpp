@@ -13,15 +13,12 @@ using AccontiGalera = apparecchigiorno::test::GiornoTest;
 
 TEST_F(AccontiGalera, FourWorkstationsOnTwoNodesSaveEachAdvanceWholeOrNotAtAll) {
     TIV_REQUIRE_GALERA(cluster);
-    constexpr int Postazioni = 4, Ciascuna = 100, Macchine = Postazioni * Ciascuna;
+    constexpr int Ciascuna = 100, Macchine = 4 * Ciascuna;
     macchine(Macchine);
     app::test::sql(inst(), QLatin1String(tools::mainDatabase),
                    cluster.companyOnNode(QStringLiteral("base"), QStringLiteral("nodo2"), 1));
-    QList<QStringList> postazioni;
-    for (int p = 0; p < Postazioni; ++p)
-        postazioni << QStringList{inst().path(), p % 2 ? QStringLiteral("nodo2") : QStringLiteral("base"),
-                                  QString::number(1 + p * Ciascuna), QString::number(Ciascuna),
-                                  apparecchigiorno::test::Oggi.toString(Qt::ISODate)};
+    const QList<QStringList> postazioni = tiv::test::twoWorkstationsOnEachNode(
+        inst().path(), 1, Ciascuna, apparecchigiorno::test::Oggi.toString(Qt::ISODate));
     tiv::test::GaleraRound giro;
     ASSERT_NO_FATAL_FAILURE(
         tiv::test::runGaleraRound(cluster, QStringLiteral(TIV_ACCONTI_POSTA), postazioni, giro));
