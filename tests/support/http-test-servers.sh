@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops the web servers of a test run:
 #   http-test-servers.sh start|stop DIR
-# nginx serves the folder DIR/www on a free loopback port (written to DIR/port) and with TLS on a second one
+# nginx serves the folder DIR/www (with the update list ludora/UpdSala/live.tiv) on a free loopback port (written to DIR/port) and with TLS on a second one
 # (DIR/tlsport), with a certificate for "localhost" only, signed by an authority made for this run
 # (DIR/ca.pem), which nothing but the tests' own clients trust. tinyproxy listens on a third port
 # (DIR/proxyport) and lets only loopback clients in. Each keeps its own log under DIR: nginx DIR/access.log
@@ -59,6 +59,10 @@ while [ "$tlsport" = "$port" ]; do tlsport="$(free_port)"; done
 while [ "$proxyport" = "$port" ] || [ "$proxyport" = "$tlsport" ]; do proxyport="$(free_port)"; done
 
 mkdir -p "$dir/www" "$dir/temp" "$dir/tls"
+# The update channel that the tests fetch: a list with CR LF endings and bytes above 127.
+mkdir -p "$dir/www/ludora/UpdSala"
+printf '[Aggiornamenti]\r\n\\bin\\TivConteggi.so,1,|30000000,-1234567890\r\n\\Parametri\\Ludora.mdb,1,|30000000,-1\r\n\xe8\xff\x00\r\n' \
+    >"$dir/www/ludora/UpdSala/live.tiv"
 rm -f "$dir/access.log" "$dir/error.log" "$dir/tinyproxy.log"
 
 # The run's authority and the server's certificate for "localhost".
