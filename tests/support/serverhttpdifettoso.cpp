@@ -1,5 +1,8 @@
 #include "tests/support/serverhttpdifettoso.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -55,15 +58,11 @@ QByteArray corpoDiProva(qsizetype n) {
     return corpo;
 }
 
-ServerHttpDifettoso::ServerHttpDifettoso(QObject* parent)
-    : QObject(parent) {
+ServerHttpDifettoso::ServerHttpDifettoso(QString cartella, QObject* parent)
+    : QObject(parent)
+    , cartella_(std::move(cartella)) {
+    QDir(cartella_).mkpath(QStringLiteral("richieste"));
     connect(&server_, &QTcpServer::newConnection, this, &ServerHttpDifettoso::nuovaConnessione);
-    server_.listen(QHostAddress::LocalHost);
-}
-
-void ServerHttpDifettoso::aggiungiFile(const QByteArray& percorso, const QByteArray& contenuto,
-                                       const QByteArray& tipo) {
-    file_.insert(percorso, {contenuto, tipo});
 }
 
 void ServerHttpDifettoso::nuovaConnessione() {
@@ -77,7 +76,14 @@ void ServerHttpDifettoso::nuovaConnessione() {
                 return;
             const QByteArray richiesta = ricevuto->left(fine + 4);
             ricevuto->remove(0, fine + 4);
-            richieste_.append(richiesta);
+            // Written whole under another name first, so that a reader never finds half a request.
+            const QString nome =
+                QStringLiteral("%1/richieste/%2").arg(cartella_).arg(++richieste_, 6, 10, QLatin1Char('0'));
+            QFile registro(nome + QStringLiteral(".tmp"));
+            if (registro.open(QIODevice::WriteOnly) && registro.write(richiesta) == richiesta.size()) {
+                registro.close();
+                registro.rename(nome + QStringLiteral(".req"));
+            }
             rispondi(socket, richiesta);
         });
     }
@@ -90,8 +96,15 @@ void ServerHttpDifettoso::rispondi(QTcpSocket* socket, const QByteArray& richies
         percorso = barra < 0 ? QByteArray("/") : percorso.mid(barra);
     }
     const QByteArray mille = corpoDiProva(1000);
-    if (auto file = file_.constFind(percorso); file != file_.cend()) {
-        socket->write(conLunghezza("200 OK", file->second, file->first));
+    // A file under www/, never above it.
+    const QString relativo = QDir::cleanPath(QString::fromUtf8(QByteArray::fromPercentEncoding(percorso)));
+    QFile file(cartella_ + QStringLiteral("/www") + relativo);
+    if (relativo.startsWith(QLatin1Char('/')) && !relativo.contains(QLatin1String("/..")) &&
+        QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
+        const bool testo =
+            relativo.endsWith(QLatin1String(".tiv")) || relativo.endsWith(QLatin1String(".txt"));
+        socket->write(
+            conLunghezza("200 OK", testo ? "text/plain" : "application/octet-stream", file.readAll()));
     } else if (percorso == "/407") {
         socket->write(conLunghezza("407 Proxy Authentication Required", "text/html",
                                    "<html><body>Autenticazione richiesta</body></html>",
@@ -135,6 +148,42 @@ void ServerHttpDifettoso::rispondi(QTcpSocket* socket, const QByteArray& richies
     } else {
         socket->write(conLunghezza("404 Not Found", "text/html", "<html><body>Non trovato</body></html>"));
     }
+}
+
+HttpDifettoso::HttpDifettoso() {
+    processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo_.start(QStringLiteral(TIV_BUILD_DIR "/tests/tivhttpdifettoso"), {cartella_.path()});
+    if (!processo_.waitForStarted(10000))
+        return;
+    QByteArray uscita;
+    while (!uscita.contains('\n') && processo_.waitForReadyRead(10000))
+        uscita += processo_.readAllStandardOutput();
+    if (uscita.startsWith("porta "))
+        porta_ = quint16(uscita.mid(6).trimmed().toUInt());
+}
+
+HttpDifettoso::~HttpDifettoso() {
+    processo_.kill();
+    processo_.waitForFinished(10000);
+}
+
+void HttpDifettoso::aggiungiFile(const QString& percorso, const QByteArray& contenuto) {
+    const QString nome = cartella_.path() + QStringLiteral("/www") + percorso;
+    QDir().mkpath(QFileInfo(nome).path());
+    QFile file(nome);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(contenuto);
+}
+
+QList<QByteArray> HttpDifettoso::richieste() const {
+    QList<QByteArray> tutte;
+    const QDir cartella(cartella_.path() + QStringLiteral("/richieste"));
+    for (const QString& nome : cartella.entryList({QStringLiteral("*.req")}, QDir::Files, QDir::Name)) {
+        QFile file(cartella.filePath(nome));
+        if (file.open(QIODevice::ReadOnly))
+            tutte.append(file.readAll());
+    }
+    return tutte;
 }
 
 } // namespace tiv::test

@@ -1,11 +1,14 @@
 #pragma once
 
 // A scripted HTTP server on loopback for the tests of HTTP clients: plain files per path, and answers that
-// real servers give only when something goes wrong. It keeps every request's bytes as they arrived. A
+// real servers give only when something goes wrong. It runs as a program of its own, tivhttpdifettoso
+// FOLDER, which serves the files under FOLDER/www, writes the bytes of each request as it arrived to
+// FOLDER/richieste/000001.req, 000002.req, … and prints "porta <n>" on its output once it listens. A
 // request line with an absolute address ("GET http://host/path HTTP/1.1", as a proxy receives it) is
-// answered by the path of that address, so the same server plays a proxy.
+// answered by the path of that address, so the same server plays a proxy. Tests start one of their own
+// with HttpDifettoso.
 //
-// Scripted paths (anything else that is no file of its own gets a 404 page with a type and a length):
+// Scripted paths (a path that is neither scripted nor a file gets a 404 page with a type and a length):
 //   /404                 a 404 page with a type and a length
 //   /407                 a proxy's 407 page with a type and a length
 //   /tre-pezzi           200 with a 1000-byte body, its header sent in three writes 50 ms apart
@@ -20,35 +23,55 @@
 //   /lungo               a 1000-byte length and 1500 bytes of body
 //   /zero                a length of 0
 //   /muto                no answer at all
-// The bodies of the scripted answers are corpoDiProva(n): byte i is 'a' + i % 26.
+// The bodies of the scripted answers are corpoDiProva(n): byte i is 'a' + i % 26. A served file is
+// "text/plain" when its name ends in ".tiv" or ".txt", "application/octet-stream" otherwise.
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
+#include <QProcess>
+#include <QString>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace tiv::test {
 
 QByteArray corpoDiProva(qsizetype n);
 
+// The server itself, as the program runs it.
 class ServerHttpDifettoso : public QObject {
     Q_OBJECT
 public:
-    explicit ServerHttpDifettoso(QObject* parent = nullptr);
+    explicit ServerHttpDifettoso(QString cartella, QObject* parent = nullptr);
+    bool ascolta() { return server_.listen(QHostAddress::LocalHost); }
     quint16 porta() const { return server_.serverPort(); }
-    // A file served at that path with a 200 answer.
-    void aggiungiFile(const QByteArray& percorso, const QByteArray& contenuto,
-                      const QByteArray& tipo = "application/octet-stream");
-    // The bytes of each request, in order of arrival.
-    const QList<QByteArray>& richieste() const { return richieste_; }
 
 private:
     void nuovaConnessione();
     void rispondi(QTcpSocket* socket, const QByteArray& richiesta);
 
+    QString cartella_;
     QTcpServer server_;
-    QHash<QByteArray, std::pair<QByteArray, QByteArray>> file_;
-    QList<QByteArray> richieste_;
+    int richieste_ = 0;
+};
+
+// One server program of the test's own, in a temporary folder, ended with the object.
+class HttpDifettoso {
+public:
+    HttpDifettoso(); // started and listening, or porta() 0 when it could not start
+    ~HttpDifettoso();
+    HttpDifettoso(const HttpDifettoso&) = delete;
+    HttpDifettoso& operator=(const HttpDifettoso&) = delete;
+
+    quint16 porta() const { return porta_; }
+    // A file served at that path ("/a/b.zip") with a 200 answer.
+    void aggiungiFile(const QString& percorso, const QByteArray& contenuto);
+    // The bytes of each request received so far, in order of arrival.
+    QList<QByteArray> richieste() const;
+
+private:
+    QTemporaryDir cartella_;
+    QProcess processo_;
+    quint16 porta_ = 0;
 };
 
 } // namespace tiv::test

@@ -14,7 +14,7 @@
 using namespace tiv::updater;
 using namespace tiv::updater::test;
 using tiv::test::corpoDiProva;
-using tiv::test::ServerHttpDifettoso;
+using tiv::test::HttpDifettoso;
 
 namespace {
 
@@ -38,7 +38,7 @@ QByteArray contenuto(const QString& percorso) {
 }
 
 struct Prova {
-    ServerHttpDifettoso server;
+    HttpDifettoso server;
     FinestraFinta finestra;
     std::shared_ptr<OrologioFinto> orologio = std::make_shared<OrologioFinto>();
     ClientScaricamento client;
@@ -138,7 +138,7 @@ TEST(ClientScaricamento, RisposteAccettateDannoEsattamenteIByteAnnunciati) {
     };
     for (const auto& c : casi) {
         Prova p;
-        p.server.aggiungiFile("/ludora/UpdSala/live.tiv", lista, "text/plain");
+        p.server.aggiungiFile(QStringLiteral("/ludora/UpdSala/live.tiv"), lista);
         QByteArray letto = "<non letto>";
         p.finestra.allaLista = [&] { letto = contenuto(p.client.NomeFile); };
         p.scarica(p.indirizzo(c.percorso));
@@ -180,7 +180,7 @@ TEST(ClientScaricamento, ErroreDelSocketEFileCheNonSiScrive) {
     }
     {
         Prova p;
-        p.server.aggiungiFile("/live.tiv", "contenuto");
+        p.server.aggiungiFile(QStringLiteral("/live.tiv"), "contenuto");
         QDir(p.finestra.temp()).removeRecursively();
         p.scarica(p.indirizzo("/live.tiv"));
         ASSERT_TRUE(attendiFine(p.client));
@@ -192,7 +192,7 @@ TEST(ClientScaricamento, ErroreDelSocketEFileCheNonSiScrive) {
 
 TEST(ClientScaricamento, UnCorpoDiMilleByteECompletoAlPrimoTickDopoLaPosizione1001) {
     Prova p(timerFermi());
-    p.server.aggiungiFile("/mille.zip", corpoDiProva(1000));
+    p.server.aggiungiFile(QStringLiteral("/mille.zip"), corpoDiProva(1000));
     p.scarica(p.indirizzo("/mille.zip"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.client.PosizioneFile == 1001; }, 10000));
     QTest::qWait(50);
@@ -302,7 +302,7 @@ TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
         Prova p;
         const QString voce = QString::fromLatin1(c.voce);
         const QString nome = voce.section(QLatin1Char(','), 0, 0).section(QLatin1Char('\\'), -1);
-        p.server.aggiungiFile("/ludora/UpdSala/f.zip", "PK archivio");
+        p.server.aggiungiFile(QStringLiteral("/ludora/UpdSala/f.zip"), "PK archivio");
         p.finestra.voce = voce;
         p.client.ModoScaricamento = 2;
         p.client.HostUrl = QStringLiteral("127.0.0.1:%1").arg(p.server.porta());
@@ -342,7 +342,7 @@ TEST(ClientScaricamento, UnArchivioCheNonSiApreNonHaTempoEPassaAlProssimo) {
 
 TEST(ClientScaricamento, UnArchivioNonEstrattoRestaInTemp) {
     Prova p;
-    p.server.aggiungiFile("/f.zip", "PK archivio");
+    p.server.aggiungiFile(QStringLiteral("/f.zip"), "PK archivio");
     p.finestra.voce = QStringLiteral("\\bin\\Prova.dll,1,|30000000,-1234567890");
     p.finestra.estrazioneRiuscita = false;
     p.client.ModoScaricamento = 2;
