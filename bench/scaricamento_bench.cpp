@@ -68,6 +68,7 @@ public:
     void Picture1(const QImage&) override {}
     void pulsanti(bool, bool) override {}
     void messaggio(const QString& testo, int) override { errore = testo; }
+    int ModoScaricamento() const override { return 1; }
     void ApriFileLista() override { fatto = true; }
     QString voceCorrente() const override { return {}; }
     bool EstraiArchivio(const QString&, const QString&) override { return false; }
@@ -91,7 +92,6 @@ void scaricaConIlClient(benchmark::State& state, bool alCompletamento) {
         Finestra finestra;
         finestra.url = s.url();
         ClientScaricamento client(finestra, std::make_shared<OrologioMonotono>());
-        client.ModoScaricamento = 1;
         QEventLoop ciclo;
         QTimer controllo;
         controllo.setInterval(1);

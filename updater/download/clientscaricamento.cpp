@@ -8,6 +8,7 @@
 #include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <cmath>
 #include <unistd.h>
@@ -107,10 +108,12 @@ ClientScaricamento::ClientScaricamento(FinestraScaricamento& finestra, std::shar
         configurazione.addCaCertificates(autoritàAggiunte_);
         socket_->setSslConfiguration(configurazione);
     }
-    timerPercent_.setInterval(impostazioni.intervalloPercentMs);
-    timerSeconde_.setInterval(impostazioni.intervalloSecondeMs);
-    connect(&timerPercent_, &QTimer::timeout, this, &ClientScaricamento::Timer_Percent);
-    connect(&timerSeconde_, &QTimer::timeout, this, &ClientScaricamento::Timer_Seconde);
+    timerPercent_ = impostazioni.Timer_Percent ? impostazioni.Timer_Percent : new QTimer(this);
+    timerSeconde_ = impostazioni.Timer_Seconde ? impostazioni.Timer_Seconde : new QTimer(this);
+    timerPercent_->setInterval(impostazioni.intervalloPercentMs);
+    timerSeconde_->setInterval(impostazioni.intervalloSecondeMs);
+    connect(timerPercent_, &QTimer::timeout, this, &ClientScaricamento::Timer_Percent);
+    connect(timerSeconde_, &QTimer::timeout, this, &ClientScaricamento::Timer_Seconde);
     connect(socket_, &QSslSocket::connected, this, &ClientScaricamento::connesso);
     connect(socket_, &QSslSocket::encrypted, this, &ClientScaricamento::inviaRichiesta);
     connect(socket_, &QSslSocket::readyRead, this, &ClientScaricamento::datiArrivati);
@@ -164,8 +167,8 @@ void ClientScaricamento::ApriConnessione() {
         std::tie(hostConnessione_, portaConnessione_) = hostEPorta(HostUrl, portaServer);
     }
     finestra_.pulsanti(false, true);
-    timerSeconde_.start();
-    timerPercent_.start();
+    timerSeconde_->start();
+    timerPercent_->start();
     Ore = Minuti = Secondi = 0;
     fase_ = Fase::Connessione;
     socket_->connectToHost(hostConnessione_, portaConnessione_);
@@ -228,8 +231,7 @@ void ClientScaricamento::datiArrivati() {
     }
 }
 
-qsizetype ClientScaricamento::intestazioneIntera()
-{
+qsizetype ClientScaricamento::intestazioneIntera() {
     const qsizetype fine = ricevuto_.indexOf(fineIntestazione);
     if (fine >= 0 && fine + fineIntestazione.size() <= intestazioneMassima)
         return fine;
@@ -426,11 +428,11 @@ void ClientScaricamento::completa() {
 }
 
 void ClientScaricamento::PassoCompletamento() {
-    if (ModoScaricamento == 1) {
+    if (finestra_.ModoScaricamento() == 1) {
         finestra_.ApriFileLista();
         return;
     }
-    if (ModoScaricamento != 2)
+    if (finestra_.ModoScaricamento() != 2)
         return;
     const QString voce = finestra_.voceCorrente();
     const QString relativo = voce.section(QLatin1Char(','), 0, 0);
@@ -468,8 +470,8 @@ void ClientScaricamento::ArrestaConnessione() {
     if (socket_->state() != QAbstractSocket::UnconnectedState)
         socket_->abort();
     fase_ = Fase::Inattivo;
-    timerSeconde_.stop();
-    timerPercent_.stop();
+    timerSeconde_->stop();
+    timerPercent_->stop();
     finestra_.pulsanti(true, false);
 }
 
@@ -495,7 +497,7 @@ bool ClientScaricamento::inCorso() const {
 }
 
 bool ClientScaricamento::timerAttivi() const {
-    return timerSeconde_.isActive() || timerPercent_.isActive();
+    return timerSeconde_->isActive() || timerPercent_->isActive();
 }
 
 } // namespace tiv::updater

@@ -14,11 +14,11 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
 class QSslSocket;
+class QTimer;
 
 namespace tiv::updater {
 
@@ -47,6 +47,8 @@ public:
     virtual void pulsanti(bool scarica, bool stop) = 0;
     // A message box: text and the platform's flags (buttons + icon).
     virtual void messaggio(const QString& testo, int flags) = 0;
+    // What the running download is for: 1 the update list, 2 an update file, anything else nothing.
+    virtual int ModoScaricamento() const = 0;
     // After the update list arrived (download for `ModoScaricamento` 1).
     virtual void ApriFileLista() = 0;
     // After an update file arrived (`ModoScaricamento` 2): the current entry of `List3`, the extraction of
@@ -77,6 +79,10 @@ struct ImpostazioniClient {
     int intervalloPercentMs = 10;   // `Timer_Percent`
     int intervalloSecondeMs = 1000; // `Timer_Seconde`
     int LimiteSecondi = 60;         // ticks of `Timer_Seconde` without data before a download is abandoned
+    // The window's own timers, when it has them (their intervals are set from the two above); the client's
+    // own otherwise. They must outlive the client.
+    QTimer* Timer_Percent = nullptr;
+    QTimer* Timer_Seconde = nullptr;
     // Authorities trusted besides the system's own; the program gives none.
     QList<QSslCertificate> autoritàAggiunte;
 };
@@ -110,7 +116,6 @@ public:
     bool timerAttivi() const;
 
     // Download state, shared with the wizard's steps that start the downloads.
-    int ModoScaricamento = 0;
     QString HostUrl;
     QString PercorsoUrl;
     QString NomeFile;
@@ -148,8 +153,8 @@ private:
     std::shared_ptr<Orologio> orologio_;
     QList<QSslCertificate> autoritàAggiunte_;
     QSslSocket* socket_;
-    QTimer timerPercent_;
-    QTimer timerSeconde_;
+    QTimer* timerPercent_;
+    QTimer* timerSeconde_;
     QFile file_;
     QByteArray ricevuto_; // the header (or the tunnel's answer) gathered so far
     Fase fase_ = Fase::Inattivo;

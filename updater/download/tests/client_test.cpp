@@ -44,9 +44,7 @@ struct Prova {
     ClientScaricamento client;
 
     explicit Prova(ImpostazioniClient impostazioni = timerBrevi())
-        : client(finestra, orologio, impostazioni) {
-        client.ModoScaricamento = 1;
-    }
+        : client(finestra, orologio, impostazioni) {}
     QString indirizzo(const char* percorso) const {
         return QStringLiteral("127.0.0.1:%1%2").arg(server.porta()).arg(QLatin1String(percorso));
     }
@@ -304,7 +302,7 @@ TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
         const QString nome = voce.section(QLatin1Char(','), 0, 0).section(QLatin1Char('\\'), -1);
         p.server.aggiungiFile(QStringLiteral("/ludora/UpdSala/f.zip"), "PK archivio");
         p.finestra.voce = voce;
-        p.client.ModoScaricamento = 2;
+        p.finestra.modo = 2;
         p.client.HostUrl = QStringLiteral("127.0.0.1:%1").arg(p.server.porta());
         p.client.PercorsoUrl = QStringLiteral("/ludora/UpdSala/f.zip");
         p.client.NomeFile = p.finestra.temp() + QLatin1Char('/') + nome + QStringLiteral(".zip");
@@ -332,7 +330,7 @@ TEST(ClientScaricamento, UnArchivioCheNonSiApreNonHaTempoEPassaAlProssimo) {
     FinestraFinta finestra;
     ClientScaricamento client(finestra, std::make_shared<OrologioFinto>(), timerFermi());
     finestra.voce = QStringLiteral("\\bin\\Prova.dll,1,|30000000,-1234567890");
-    client.ModoScaricamento = 2;
+    finestra.modo = 2;
     client.NomeFile = finestra.temp() + QStringLiteral("/Prova.dll.zip");
     client.PassoCompletamento();
     EXPECT_TRUE(finestra.estrazioni.isEmpty());
@@ -345,7 +343,7 @@ TEST(ClientScaricamento, UnArchivioNonEstrattoRestaInTemp) {
     p.server.aggiungiFile(QStringLiteral("/f.zip"), "PK archivio");
     p.finestra.voce = QStringLiteral("\\bin\\Prova.dll,1,|30000000,-1234567890");
     p.finestra.estrazioneRiuscita = false;
-    p.client.ModoScaricamento = 2;
+    p.finestra.modo = 2;
     p.client.HostUrl = QStringLiteral("127.0.0.1:%1").arg(p.server.porta());
     p.client.PercorsoUrl = QStringLiteral("/f.zip");
     p.client.NomeFile = p.finestra.temp() + QStringLiteral("/Prova.dll.zip");

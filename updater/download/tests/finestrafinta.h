@@ -40,6 +40,7 @@ public:
         stopAbilitato = stop;
     }
     void messaggio(const QString& testo, int) override { messaggi.append(testo); }
+    int ModoScaricamento() const override { return modo; }
     void ApriFileLista() override {
         ++liste;
         if (allaLista)
@@ -61,6 +62,7 @@ public:
     bool scaricaAbilitato = true;
     bool stopAbilitato = false;
     QStringList messaggi;
+    int modo = 1;
     int liste = 0;
     std::function<void()> allaLista;
     QString voce;

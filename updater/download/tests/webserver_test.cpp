@@ -47,7 +47,6 @@ struct Prova {
             impostazioni.autoritàAggiunte = QSslCertificate::fromPath(servers->authorityPath());
         client = std::make_unique<ClientScaricamento>(finestra, std::make_shared<OrologioMonotono>(),
                                                       impostazioni);
-        client->ModoScaricamento = 1;
         finestra.allaLista = [this] { lista = contenuto(client->NomeFile); };
     }
     void perIlProxy() { finestra.valoriProxy = {true, QStringLiteral("127.0.0.1"), servers->proxyPort}; }
