@@ -142,6 +142,8 @@ void ServerHttpDifettoso::rispondi(QTcpSocket* socket, const QByteArray& richies
     } else if (percorso == "/lungo") {
         socket->write(risposta("200 OK", "Content-Type: application/zip\r\nContent-Length: 1000\r\n",
                                corpoDiProva(1500)));
+    } else if (percorso == "/senza-tipo") {
+        socket->write(risposta("200 OK", "Content-Length: 1000\r\n", mille));
     } else if (percorso == "/zero") {
         socket->write(conLunghezza("200 OK", "application/zip", {}));
     } else if (percorso == "/muto") {

@@ -21,6 +21,7 @@
 //   /enorme              a length of 99999999999999999999
 //   /intestazione-20k    a header of 20 KiB
 //   /lungo               a 1000-byte length and 1500 bytes of body
+//   /senza-tipo          200 with a 1000-byte length and body and no type
 //   /zero                a length of 0
 //   /muto                no answer at all
 // The bodies of the scripted answers are corpoDiProva(n): byte i is 'a' + i % 26. A served file is

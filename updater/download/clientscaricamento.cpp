@@ -184,6 +184,7 @@ void ClientScaricamento::connesso() {
         socket_->write("CONNECT " + destinazione + " HTTP/1.1\r\nHost: " + destinazione + "\r\n\r\n");
     } else if (Https) {
         fase_ = Fase::Handshake;
+        socket_->setPeerVerifyName(hostConnessione_);
         socket_->startClientEncryption();
     } else {
         inviaRichiesta();
@@ -278,8 +279,6 @@ QString ClientScaricamento::rispostaNonValida(const QByteArray& testo) {
         if (n == 0 || !intervallo || *intervallo != atteso)
             return testoRisposta(risposta.stato);
     }
-    if (!risposta.campo("CONTENT-TYPE"))
-        return nonValida("tipo mancante");
     DimensioneTotale = n;
     return {};
 }

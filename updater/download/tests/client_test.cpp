@@ -131,8 +131,9 @@ TEST(ClientScaricamento, RisposteAccettateDannoEsattamenteIByteAnnunciati) {
         const char* percorso;
         QByteArray atteso;
     } casi[] = {
-        {"/ludora/UpdSala/live.tiv", lista}, {"/206", corpoDiProva(1000)}, {"/tre-pezzi", corpoDiProva(1000)},
-        {"/lungo", corpoDiProva(1000)},      {"/zero", QByteArray()},
+        {"/ludora/UpdSala/live.tiv", lista}, {"/206", corpoDiProva(1000)},
+        {"/tre-pezzi", corpoDiProva(1000)},  {"/lungo", corpoDiProva(1000)},
+        {"/senza-tipo", corpoDiProva(1000)}, {"/zero", QByteArray()},
     };
     for (const auto& c : casi) {
         Prova p;
