@@ -214,21 +214,22 @@ void ClientScaricamento::inviaRichiesta() {
 
 void ClientScaricamento::datiArrivati() {
     TickSenzaDati = 0;
+    if (fase_ == Fase::Corpo) {
+        // The body goes from the socket to the file through one buffer, without a copy per packet.
+        if (bloccoCorpo_.isEmpty())
+            bloccoCorpo_.resize(256 * 1024);
+        qint64 letti = 0;
+        while (fase_ == Fase::Corpo && (letti = socket_->read(bloccoCorpo_.data(), bloccoCorpo_.size())) > 0)
+            scrivi(bloccoCorpo_.constData(), letti);
+        return;
+    }
     const QByteArray dati = socket_->readAll();
-    switch (fase_) {
-    case Fase::Tunnel:
-    case Fase::Intestazione:
+    if (fase_ == Fase::Tunnel || fase_ == Fase::Intestazione) {
         ricevuto_.append(dati);
         if (fase_ == Fase::Tunnel)
             leggiTunnel();
         else
             leggiIntestazione();
-        break;
-    case Fase::Corpo:
-        scrivi(dati.constData(), dati.size());
-        break;
-    default:
-        break;
     }
 }
 

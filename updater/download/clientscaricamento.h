@@ -157,6 +157,7 @@ private:
     QTimer* timerSeconde_;
     QFile file_;
     QByteArray ricevuto_; // the header (or the tunnel's answer) gathered so far
+    QByteArray bloccoCorpo_;
     Fase fase_ = Fase::Inattivo;
     bool proxy_ = false;
     QString hostConnessione_;
