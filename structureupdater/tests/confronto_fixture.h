@@ -192,11 +192,14 @@ public:
             diretta(*azienda, s);
     }
 
-    Risultato confronta() {
+    // `ritocca` runs on the work tables once they are filled.
+    Risultato confronta(const std::function<void(data::Connection& modello)>& ritocca = {}) {
         CreaTabelleLavoro(*modello);
         verificaTabelleLavoro(*modello);
         EstraiCatalogo(*modello, *modello, QString::fromLatin1(Base), QString::fromLatin1(MSAccess));
         EstraiCatalogo(*modello, *azienda, QString::fromLatin1(Dest), dialetto);
+        if (ritocca)
+            ritocca(*modello);
         EsecutoreAzienda esecutore(*azienda);
         return test::confronta(*modello, *azienda, dialetto, esecutore);
     }
