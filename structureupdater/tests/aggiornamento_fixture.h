@@ -110,6 +110,20 @@ inline QStringList righeDdl(const QString& cartella) {
     return registro(cartella).split(u'\n').filter(QStringLiteral(" DDL: "));
 }
 
+// The test build of the program whose run ends after its third statement, run on company 0001 of
+// `cartella`; its exit status.
+inline int eseguiInterrotto(const QString& cartella) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(TIV_BUILD_DIR "/tests/StrubelInterrotto"), {cartella + QStringLiteral(",0001")});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitCode();
+}
+
 // The company after the runs on the installation in `cartella`: statements sent and none refused, the
 // catalogue that of the company made new (`nuova`), the old rows come through.
 inline void verificaAggiornata(const QString& cartella, data::Connection& azienda, data::Connection& nuova,

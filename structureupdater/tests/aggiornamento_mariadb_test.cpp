@@ -66,7 +66,8 @@ namespace {
 
 class AggiornamentoMariaDb : public Installazione {
 protected:
-    void prepara(const tiv::test::MariaDbServer& server, const QString& nome) {
+    // The old company `nome` on the server, for this installation and, with `seconda`, for a second one.
+    void prepara(const tiv::test::MariaDbServer& server, const QString& nome, bool seconda = false) {
         server_ = server;
         QString error;
         ASSERT_TRUE(server_.recreateDatabase(nome, &error)) << error.toStdString();
@@ -75,6 +76,14 @@ protected:
         ditta.name = QStringLiteral("Sala remota");
         ditta.connectionString = server_.connectionString(nome);
         lay({ditta});
+        if (seconda) {
+            tiv::tools::InstallationOptions options;
+            options.folder = altra_.path();
+            options.companies = {ditta};
+            const auto fatta = tiv::tools::makeInstallation(options, &error);
+            ASSERT_TRUE(fatta) << error.toStdString();
+            altraCartella_ = fatta->folder;
+        }
         azienda_ = std::make_unique<tiv::data::Connection>(server_.connectionString(nome));
         azienda_->open();
         invecchia(*azienda_);
@@ -86,6 +95,8 @@ protected:
     }
 
     tiv::test::MariaDbServer server_;
+    QTemporaryDir altra_;
+    QString altraCartella_;
     std::unique_ptr<tiv::data::Connection> azienda_;
     std::unique_ptr<tiv::data::Connection> nuova_;
 };
@@ -101,4 +112,38 @@ TEST_F(AggiornamentoMariaDb, AnOldCompanyIsBroughtToTheSchemaFromTheCommandLineA
     EXPECT_EQ(esegui(cartella_ + QStringLiteral(",0001")), 0) << registro(cartella_).toStdString();
     verificaAggiornata(cartella_, *azienda_, *nuova_, mySql);
     verificaNienteDaFare(cartella_);
+}
+
+TEST_F(AggiornamentoMariaDb, ARunEndedAfterItsThirdStatementIsCompletedByTheNext) {
+    TIV_REQUIRE_MARIADB(server);
+    prepara(server, QStringLiteral("tivstrubel_interrotta"));
+
+    EXPECT_EQ(eseguiInterrotto(cartella_), 9);
+    EXPECT_EQ(righeDdl(cartella_).size(), 3) << registro(cartella_).toStdString();
+    // what it sent stands: the new table still holds its placeholder
+    EXPECT_EQ(valori(*azienda_,
+                     QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                    "DATABASE() AND TABLE_NAME = 'BloccoRegistrazioni' AND COLUMN_NAME = "
+                                    "'nomedelprimocampo999'")),
+              QStringLiteral("1"));
+
+    EXPECT_EQ(esegui(cartella_ + QStringLiteral(",0001")), 0) << registro(cartella_).toStdString();
+    verificaAggiornata(cartella_, *azienda_, *nuova_, QString::fromLatin1(MySql));
+    verificaNienteDaFare(cartella_);
+}
+
+TEST_F(AggiornamentoMariaDb, TwoInstallationsUpdatingTheCompanyAtOnceDoTheWorkOnce) {
+    TIV_REQUIRE_MARIADB(server);
+    prepara(server, QStringLiteral("tivstrubel_condivisa"), true);
+    const auto a = avvia(cartella_ + QStringLiteral(",0001"));
+    const auto b = avvia(altraCartella_ + QStringLiteral(",0001"));
+    ASSERT_TRUE(a->waitForFinished(60000));
+    ASSERT_TRUE(b->waitForFinished(60000));
+    EXPECT_EQ(a->exitCode(), 0) << registro(cartella_).toStdString();
+    EXPECT_EQ(b->exitCode(), 0) << registro(altraCartella_).toStdString();
+    // one of the two sent every statement, the other none
+    const qsizetype primo = righeDdl(cartella_).size();
+    const qsizetype secondo = righeDdl(altraCartella_).size();
+    EXPECT_TRUE((primo == 0) != (secondo == 0)) << primo << " " << secondo;
+    verificaAggiornata(primo ? cartella_ : altraCartella_, *azienda_, *nuova_, QString::fromLatin1(MySql));
 }

@@ -45,3 +45,35 @@ TEST_F(Aggiornamento, AnOldCompanyIsBroughtToTheSchemaFromTheCommandLineAndASeco
 
     verificaNienteDaFare(cartella_);
 }
+
+TEST_F(Aggiornamento, ARunEndedAfterItsThirdStatementLeavesTheCompanyAsItWasAndTheNextDoesTheWork) {
+    const QString msAccess = QString::fromLatin1(MSAccess);
+    const QStringList prima = catalogo(*azienda_, msAccess);
+
+    EXPECT_EQ(eseguiInterrotto(cartella_), 9);
+    EXPECT_EQ(righeDdl(cartella_).size(), 3) << registro(cartella_).toStdString();
+    EXPECT_EQ(catalogo(*azienda_, msAccess), prima);
+    EXPECT_EQ(valori(*azienda_, QStringLiteral("SELECT CaricoMonete FROM NoteCambiamonete ORDER BY id")),
+              QStringLiteral("1.5 2.5 3.5"));
+    EXPECT_EQ(valori(*azienda_, QStringLiteral("SELECT NomeQuery FROM esecuzionequery")), NomeLungo);
+
+    EXPECT_EQ(esegui(cartella_ + QStringLiteral(",0001")), 0) << registro(cartella_).toStdString();
+    verificaAggiornata(cartella_, *azienda_, *nuova_, msAccess);
+    verificaNienteDaFare(cartella_);
+}
+
+TEST_F(Aggiornamento, TwoRunsOnTheCompanyAtOnceDoTheWorkOnce) {
+    const auto a = avvia(cartella_ + QStringLiteral(",0001"));
+    const auto b = avvia(cartella_ + QStringLiteral(",0001"));
+    ASSERT_TRUE(a->waitForFinished(60000));
+    ASSERT_TRUE(b->waitForFinished(60000));
+    EXPECT_EQ(a->exitCode(), 0);
+    EXPECT_EQ(b->exitCode(), 0);
+    verificaAggiornata(cartella_, *azienda_, *nuova_, QString::fromLatin1(MSAccess));
+    // every statement is the first run's: none after its end
+    const QStringList righe = registro(cartella_).split(u'\n');
+    const qsizetype fine = righe.indexOf(QRegularExpression(QStringLiteral(".* Fine: esito 0$")));
+    ASSERT_GT(fine, 0);
+    EXPECT_TRUE(righe.mid(fine).filter(QStringLiteral(" DDL: ")).isEmpty())
+        << registro(cartella_).toStdString();
+}
