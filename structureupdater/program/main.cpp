@@ -6,14 +6,11 @@
 #include "structureupdater/program/frm_aggversionedb.h"
 
 #include <QApplication>
-#include <QStringList>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false); // the run's outcome ends the program
-    QStringList argomenti = QCoreApplication::arguments();
-    argomenti.removeFirst();
-    const auto riga = tiv::strubel::leggiRigaComando(argomenti.join(u' '));
+    const auto riga = tiv::strubel::rigaDelProcesso();
     if (!riga)
         return tiv::strubel::NienteCambiato;
 

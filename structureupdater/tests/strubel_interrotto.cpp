@@ -5,7 +5,6 @@
 #include "structureupdater/core/confrontastruttura.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 #include <cstdlib>
 
 namespace {
@@ -27,9 +26,7 @@ private:
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QStringList argomenti = QCoreApplication::arguments();
-    argomenti.removeFirst();
-    const auto riga = tiv::strubel::leggiRigaComando(argomenti.join(u' '));
+    const auto riga = tiv::strubel::rigaDelProcesso();
     if (!riga)
         return tiv::strubel::NienteCambiato;
     tiv::strubel::Passi passi;
