@@ -309,7 +309,7 @@ QList<FiguraMenu> figureMenu() {
         {QStringLiteral("xml/img/aggiornamento.gif"),
          tessera(QColor(70, 90, 110), QStringLiteral("Database"), aggiornamento)},
         {QStringLiteral("xml/img/parametri.gif"),
-         tessera(QColor(90, 100, 40), QStringLiteral("Parametri Sede"), parametriSede)},
+         tessera(QColor(90, 100, 40), QStringLiteral("Sede"), parametriSede)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }
