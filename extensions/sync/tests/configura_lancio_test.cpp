@@ -10,6 +10,7 @@
 #include "platform/data/connection.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/twips.h"
+#include "toolkit/apparecchi/tests/operatorericerca.h"
 #include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -53,13 +55,22 @@ protected:
         login();
 #endif
         ASSERT_TRUE(app().Execute(QStringLiteral("delete from TabConfigurazioni")));
+        // The library's values outlive a test: no positioning left over from another one.
+        std::unique_ptr<QObject> contratto(com::createObject(QStringLiteral("TivClientSala.Configura")));
+        ASSERT_NE(contratto, nullptr);
+        for (const char* valore : {"CampoRicerca", "Risposta", "Modale"})
+            com::setProperty(contratto.get(), QString::fromLatin1(valore), QString());
         boxes.clear();
     }
     void TearDown() override {
         boxes.answer({ui::Yes, ui::Yes, ui::Yes});
+        // Deleting one window may take others with it: each is deleted only while it lives.
+        QList<QPointer<QWidget>> aperte;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmConfigura"))
-                delete w;
+                aperte << w;
+        for (const QPointer<QWidget>& w : aperte)
+            delete w.data();
         AppTest::TearDown();
     }
     static constexpr bool suMariaDb() {
@@ -408,6 +419,32 @@ TEST_F(ConfiguraLancio, UnSalvataggioRifiutatoTieneLaModificaENonScriveNulla) {
     EXPECT_EQ(righe().size(), 1);
 }
 
+TEST_F(ConfiguraLancio, CodiceApreUnaRigaEF2CercaTraLeRighe) {
+    for (const char* sala : {"A", "B", "C"})
+        ASSERT_TRUE(app().Execute(QStringLiteral("insert into TabConfigurazioni (codicesala) values ('%1')")
+                                      .arg(QLatin1String(sala))));
+    const QString idB = valore(QStringLiteral("select id from TabConfigurazioni where codicesala='B'"));
+    QWidget* una = apri(idB);
+    ASSERT_NE(una, nullptr);
+    EXPECT_EQ(stato(una), QStringLiteral("Totale record selezionati 1"));
+    EXPECT_EQ(t(una, "txtCodiceSala")->text(), QStringLiteral("B"));
+    EXPECT_EQ(c<QLabel>(una, "EtiId")->text(), idB);
+
+    // All rows; F2 shows them in the real search window, and its third row is shown.
+    QWidget* tutte = apri();
+    ASSERT_NE(tutte, nullptr);
+    EXPECT_EQ(stato(tutte), QStringLiteral("Totale record selezionati 3"));
+    QStringList visti;
+    toolkit::apparecchi::test::scegliNellaRicerca(2, visti);
+    QTest::keyClick(tutte, Qt::Key_F2);
+    ASSERT_EQ(visti.size(), 2);
+    EXPECT_EQ(visti.at(0), QStringLiteral("Anagrafica Banche"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(t(tutte, "txtCodiceSala")->text(), QStringLiteral("C"));
+    EXPECT_EQ(stato(tutte), QStringLiteral("Banca 3 di 3"));
+    EXPECT_EQ(t(una, "txtCodiceSala")->text(), QStringLiteral("B")) << "the other window keeps its row";
+}
+
 // Start by print code, on the contract made by its class name.
 class ConfiguraStart : public ConfiguraLancio {
 protected:
@@ -438,6 +475,22 @@ TEST_F(ConfiguraStart, OgniCodiceConfiguraApreUnaFinestraNuovaGliAltriNulla) {
     EXPECT_EQ(boxes.texts(), QStringList());
     EXPECT_EQ(com::getProperty(contratto("Configura").get(), QStringLiteral("Ver")).toString(),
               QStringLiteral("1.000.000"));
+}
+
+TEST_F(ConfiguraStart, IlCaricamentoSiPosizionaSuRispostaCheSegueLaRigaMostrata) {
+    for (const char* sala : {"A", "B", "C"})
+        ASSERT_TRUE(app().Execute(QStringLiteral("insert into TabConfigurazioni (codicesala) values ('%1')")
+                                      .arg(QLatin1String(sala))));
+    auto o = contratto("Configura");
+    com::setProperty(o.get(), QStringLiteral("CampoRicerca"), QStringLiteral("codicesala"));
+    com::setProperty(o.get(), QStringLiteral("Risposta"), QStringLiteral("B"));
+    com::call(o.get(), QStringLiteral("Start"));
+    ASSERT_EQ(finestre().size(), 1);
+    QWidget* form = finestre().at(0);
+    EXPECT_EQ(t(form, "txtCodiceSala")->text(), QStringLiteral("B"));
+    EXPECT_EQ(stato(form), QStringLiteral("Totale record selezionati 3"));
+    c<ui::ToolBar>(form, "BarraBase")->click(14);
+    EXPECT_EQ(com::getProperty(o.get(), QStringLiteral("Risposta")).toString(), QStringLiteral("C"));
 }
 
 TEST_F(ConfiguraStart, ModaleUnoTornaSoloQuandoLaFinestraSiChiude) {
