@@ -182,10 +182,10 @@ void DriverKemb::openKemb(const QString& nomeFile) {
             interruttoreTraccia();
     });
     // 5. The modem test period.
-    passo([&] {
-        const QString valore = gestSetupRda(QStringLiteral("TRSTMODEM"));
-        periodoTestModem = valore.isEmpty() ? 3000 : intero32(numeroIniziale(valore) * 1000);
-    });
+    QString trstModem;
+    passo([&] { trstModem = gestSetupRda(QStringLiteral("TRSTMODEM")); });
+    passo(
+        [&] { periodoTestModem = trstModem.isEmpty() ? 3000 : intero32(numeroIniziale(trstModem) * 1000); });
     // 6. The framing mode and the polling timer.
     passo([&] { modoStx = intero16(numero("STX")); });
     passo([&] {
