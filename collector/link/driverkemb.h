@@ -80,6 +80,7 @@ public:
     QString fileConfigurazione;
     StatoTerminali statoTerminali;
     Traccia& traccia() { return traccia_; }
+    const Traccia& traccia() const { return traccia_; }
     const QString& cartella() const { return opzioni_.cartella; }
     serial::SerialPort* porta() const { return porta_.get(); }
     // True once a fatal path has ended the collector (only a test's exit returns).
