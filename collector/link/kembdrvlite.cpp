@@ -50,18 +50,18 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
     const int riga = 18;
     const int alto = 24;
 
-    QGroupBox* driverBox = cornice(this, "FrameDriver", QStringLiteral("Driver:"), {4, 0, 196, 46});
-    txtComSetting_ = casella(driverBox, "txtComSetting", QStringLiteral("COM:"), {6, riga, 128, alto});
-    connect(pulsante(driverBox, "cmdView", QStringLiteral("&View"), {138, riga, 52, alto}),
+    QGroupBox* driverBox = cornice(this, "FrameDriver", QStringLiteral("Driver:"), {4, 0, 236, 46});
+    txtComSetting_ = casella(driverBox, "txtComSetting", QStringLiteral("COM:"), {6, riga, 168, alto});
+    connect(pulsante(driverBox, "cmdView", QStringLiteral("&View"), {178, riga, 52, alto}),
             &QPushButton::clicked, this, &KembDrvLite::view);
 
-    QGroupBox* traceBox = cornice(this, "FrameTrace", QStringLiteral("Trace:"), {204, 0, 300, 46});
+    QGroupBox* traceBox = cornice(this, "FrameTrace", QStringLiteral("Trace:"), {244, 0, 300, 46});
     logOnOff_ = pulsante(traceBox, "cmdLog", QStringLiteral("Log &On/Off"), {6, riga, 70, alto});
     pulsante(traceBox, "cmdFileLog", QStringLiteral("File &Log"), {78, riga, 70, alto});
     program_ = pulsante(traceBox, "cmdProgram", QStringLiteral("&Program"), {150, riga, 70, alto});
     pulsante(traceBox, "cmdFileConfig", QStringLiteral("File &Config"), {222, riga, 72, alto});
 
-    QGroupBox* modemBox = cornice(this, "FrameModem", QStringLiteral("Modem:"), {508, 0, 360, 46});
+    QGroupBox* modemBox = cornice(this, "FrameModem", QStringLiteral("Modem:"), {548, 0, 360, 46});
     commandModem_ =
         pulsante(modemBox, "CommandModem", QStringLiteral("Disattiva &Modem"), {6, riga, 110, alto});
     modem_ = casella(modemBox, "Modem", QStringLiteral("ModemStatusBox"), {118, riga, 110, alto});
@@ -69,8 +69,8 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
     txtModemOnline_ =
         casella(modemBox, "txtModemOnline", QStringLiteral("Non connesso"), {268, riga, 86, alto});
 
-    status_ = casella(this, "Status", QStringLiteral("KembDrv: OK"), {872, 4, 90, 20});
-    connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {872, 26, 90, 20}), &QPushButton::clicked,
+    status_ = casella(this, "Status", QStringLiteral("KembDrv: OK"), {912, 4, 110, 20});
+    connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {912, 26, 110, 20}), &QPushButton::clicked,
             this, &KembDrvLite::reset);
     casella(this, "txtCmd", QStringLiteral("Cmd"), {0, 0, 40, 20})->hide();
     casella(this, "txtAnswer", QStringLiteral("Answer"), {0, 0, 40, 20})->hide();
