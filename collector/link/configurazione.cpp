@@ -9,31 +9,69 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace tiv::collector {
+
+namespace {
+
+char maiuscola(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return static_cast<char>(u - 32);
+    return c;
+}
+
+// The value of an answering line: from the character after "name=" to the first blank, a first tab there
+// read as a blank.
+QString valore(QString riga, qsizetype lunghezzaNome) {
+    const qsizetype s = lunghezzaNome + 1;
+    const qsizetype tab = riga.indexOf(u'\t', s);
+    if (tab >= 0)
+        riga[tab] = u' ';
+    if (s >= riga.size())
+        return {};
+    const qsizetype blank = riga.indexOf(u' ', s);
+    return blank < 0 ? riga.mid(s) : riga.mid(s, blank - s);
+}
+
+} // namespace
 
 QString gestSetupRda(const QString& file, const QString& chiave) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw erroreDi(errore::FileNonTrovato, file);
-    const QString key = chiave.toUpper();
-    while (!f.atEnd()) {
-        QString line = QString::fromLatin1(f.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype p = line.indexOf(u'=');
-        if (p < 1)
+    // The file is read whole and its lines scanned in place: only the answering line becomes a text.
+    const QByteArray testo = f.readAll();
+    const QByteArray key = chiave.toUpper().toLatin1();
+    const char* p = testo.constData();
+    const char* const fine = p + testo.size();
+    while (p < fine) {
+        const char* a = p;
+        while (p < fine && *p != '\n' && *p != '\r')
+            ++p;
+        const char* const b = p;
+        if (p < fine && *p == '\r')
+            ++p;
+        if (p < fine && *p == '\n')
+            ++p;
+        const char* uguale = static_cast<const char*>(std::memchr(a, '=', static_cast<size_t>(b - a)));
+        if (!uguale || uguale == a)
             continue;
-        const QString name = senzaSpazi(line.left(p)).toUpper();
-        if (!key.startsWith(name))
+        const char* n0 = a;
+        const char* n1 = uguale;
+        while (n0 < n1 && *n0 == ' ')
+            ++n0;
+        while (n1 > n0 && n1[-1] == ' ')
+            --n1;
+        const qsizetype lunghezza = n1 - n0;
+        if (lunghezza > key.size())
             continue;
-        const qsizetype s = name.size() + 1; // the position after "name=", 0-based
-        const qsizetype tab = line.indexOf(u'\t', s);
-        if (tab >= 0)
-            line[tab] = u' ';
-        if (s >= line.size())
-            return {};
-        const qsizetype blank = line.indexOf(u' ', s);
-        return blank < 0 ? line.mid(s) : line.mid(s, blank - s);
+        bool risponde = true;
+        for (qsizetype i = 0; i < lunghezza && risponde; ++i)
+            risponde = maiuscola(n0[i]) == key[i];
+        if (risponde)
+            return valore(QString::fromLatin1(a, b - a), lunghezza);
     }
     return {};
 }

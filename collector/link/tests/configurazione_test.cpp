@@ -65,6 +65,8 @@ TEST_F(Configurazione, LookupsAsTheLinesAnswer) {
         {"Setup:ON LINE=OK\r\n", "setup:on line", "OK"},
         {"LOG=\r\n", "LOG", ""},
         {"TimePolling=12 ; ms\r\n", "timepolling", "12"},
+        // A lone CR ends a line as CR LF does.
+        {"STX=1\rICT=5\r", "ICT", "5"},
         {"", "COM", ""},
         {"\r\n\r\n", "STX", ""},
     };
