@@ -120,7 +120,10 @@ MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
 [ -z "$(visible "Communication Driver")" ] || fail "the driver window stayed shown"
 wait "$READER"
 [ ! -s "$WORK/device.bytes" ] || fail "the device received $(od -c "$WORK/device.bytes" | head -3)"
-[ ! -s "$INST/vosko/LogErr.Log" ] || echo "note: $(cat "$INST/vosko/LogErr.Log")"
+# A pseudo-terminal has no RTS line: one line in the error log, and the collector goes on.
+[ "$(wc -l <"$INST/vosko/LogErr.Log")" -eq 1 ] &&
+    grep -qE "^[0-9]{2}-[0-9]{2}-[0-9]{4} - [0-9:]{8}- KembDrvLite:OpenKemb {10}8010 - Linea RTS rifiutata" \
+        "$INST/vosko/LogErr.Log" || fail "not one RTS line in the error log: $(cat "$INST/vosko/LogErr.Log")"
 grab /tmp/tivcollettore-main.png
 passed=$((passed + 1))
 
@@ -159,15 +162,19 @@ tail -1 "$TRACE" | grep -qE "^${P}DRIVER EXIT: Comunication with KEMB devices st
     fail "no closing in the trace: $(tail -2 "$TRACE")"
 passed=$((passed + 1))
 
-# --- No COM: the port is not used and the next entry follows on the same line.
+# --- No COM: the port is not used and the next entry follows on the same line. A command line with one comma
+# is outside the grammar: the application log says so.
 INST="$(installation due "' solo commenti\r\nActiveKembLog=1\r\n")"
-collector "$INST"
+collector "$INST" "$INST/,BASE"
 TRACE="$INST/vosko/NULL"
 wait_for_text "$TRACE" "Serial port NOT USED" 100 || fail "no opening without a port"
 MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
 wmctrl -i -c "$MAIN"
 ended "$COLLECTOR" || fail "the collector did not end"
 grep -qE "Serial port NOT USED${P}DRIVER EXIT: " "$TRACE" || fail "NOT USED not followed on its line: $(cat "$TRACE")"
+LOGTXT="$INST/vosko/log/$(date +%Y)/$(date +%-m)/Log.txt"
+grep -qE "^[0-9]{2}/[0-9]{2}/[0-9]{4}\|[0-9:]{8}\|Riga di comando non valida {19}\|$INST/,BASE"$'\r'"$" "$LOGTXT" ||
+    fail "no log entry for the command line: $(cat "$LOGTXT" 2>/dev/null)"
 passed=$((passed + 1))
 
 # --- COM=0: valid, no port.

@@ -167,7 +167,12 @@ TEST_F(Finestre, TheTraceWindowShowsTheTrace) {
     EXPECT_EQ(v->windowTitle(), QStringLiteral("View - Traccia dei dati"));
     EXPECT_TRUE(v->windowFlags() & Qt::Tool);
     EXPECT_FALSE(v->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(v->width(), QGuiApplication::primaryScreen()->geometry().width());
+    const QRect schermo = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(v->width(), schermo.width());
+    EXPECT_EQ(v->x(), schermo.left());
+    // Just above the driver window.
+    EXPECT_EQ(v->frameGeometry().bottom() + 1,
+              schermo.bottom() + 1 - d.frameGeometry().height() - ui::pixels(450));
     EXPECT_EQ(v->height(), ui::pixels(4920));
     EXPECT_TRUE(v->txtView()->font().fixedPitch());
     EXPECT_DOUBLE_EQ(v->txtView()->font().pointSizeF(), 8.25);
