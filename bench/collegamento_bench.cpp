@@ -24,19 +24,22 @@ QString configurazione(const QTemporaryDir& dir, int righe) {
     return file;
 }
 
-void BM_GestSetupRda_PrimaDi20(benchmark::State& state) {
+// The lookup of the key of line `riga` (0-based) in a file of `righe` lines.
+void cerca(benchmark::State& state, int righe, int riga) {
     QTemporaryDir dir;
-    const QString file = configurazione(dir, 20);
+    const QString file = configurazione(dir, righe);
+    const QString chiave = QStringLiteral("CHIAVE%1").arg(riga, 5, 10, QLatin1Char('0'));
     for (auto _ : state)
-        benchmark::DoNotOptimize(tiv::collector::gestSetupRda(file, QStringLiteral("CHIAVE00000")));
+        benchmark::DoNotOptimize(tiv::collector::gestSetupRda(file, chiave));
+}
+
+void BM_GestSetupRda_PrimaDi20(benchmark::State& state) {
+    cerca(state, 20, 0);
 }
 BENCHMARK(BM_GestSetupRda_PrimaDi20);
 
 void BM_GestSetupRda_UltimaDi2000(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString file = configurazione(dir, 2000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tiv::collector::gestSetupRda(file, QStringLiteral("CHIAVE01999")));
+    cerca(state, 2000, 1999);
 }
 BENCHMARK(BM_GestSetupRda_UltimaDi2000);
 

@@ -79,6 +79,13 @@ ended() {
     CODE=$?
 }
 
+# Closes the collector's main window, as the operator does, and waits for the program to end.
+close_main() {
+    MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
+    wmctrl -i -c "$MAIN"
+    ended "$COLLECTOR" || fail "the collector did not end with its main window"
+}
+
 # The box of the collector's title; Return answers it.
 answer_box() {
     local box i
@@ -168,9 +175,7 @@ INST="$(installation due "' solo commenti\r\nActiveKembLog=1\r\n")"
 collector "$INST" "$INST/,BASE"
 TRACE="$INST/vosko/NULL"
 wait_for_text "$TRACE" "Serial port NOT USED" 100 || fail "no opening without a port"
-MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
-wmctrl -i -c "$MAIN"
-ended "$COLLECTOR" || fail "the collector did not end"
+close_main
 grep -qE "Serial port NOT USED${P}DRIVER EXIT: " "$TRACE" || fail "NOT USED not followed on its line: $(cat "$TRACE")"
 LOGTXT="$INST/vosko/log/$(date +%Y)/$(date +%-m)/Log.txt"
 grep -qE "^[0-9]{2}/[0-9]{2}/[0-9]{4}\|[0-9:]{8}\|Riga di comando non valida {19}\|$INST/,BASE"$'\r'"$" "$LOGTXT" ||
@@ -181,9 +186,7 @@ passed=$((passed + 1))
 INST="$(installation tre 'COM=0,9600,n,8,1\r\nActiveKembLog=1\r\n')"
 collector "$INST" "$INST/,BASE,1"
 wait_for_text "$INST/vosko/NULL" "SERIAL PORT OK" 100 || fail "COM=0 did not pass: $(cat "$INST/vosko/NULL")"
-MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
-wmctrl -i -c "$MAIN"
-ended "$COLLECTOR" || fail "the collector did not end"
+close_main
 passed=$((passed + 1))
 
 # --- The GSM modem mode reads Config.Mod.
@@ -192,9 +195,7 @@ printf 'ActiveKembLog=1\r\nLOG=mod.log\r\n' >"$INST/vosko/Config.Mod"
 collector "$INST" "$INST/,BASE,1,gsmmdb"
 wait_for_text "$INST/vosko/mod.log" "NOT USED" 100 || fail "Config.Mod not read"
 [ ! -e "$INST/vosko/rda.log" ] || fail "Config.rda read in the GSM mode"
-MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
-wmctrl -i -c "$MAIN"
-ended "$COLLECTOR" || fail "the collector did not end"
+close_main
 passed=$((passed + 1))
 
 # --- Settings that are not allowed: the box, TestDev started, exit code 1.
