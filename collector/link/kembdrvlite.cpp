@@ -81,13 +81,13 @@ KembDrvLite::~KembDrvLite() {
 }
 
 void KembDrvLite::mostra() {
-    if (scaricato_)
-        return;
-    show();
-    if (!caricato_) {
+    if (!caricato_ && !scaricato_) {
+        // The loading opens the link before the window first shows; a fatal opening unloads it.
         caricato_ = true;
         driver_.carica();
     }
+    if (!scaricato_)
+        show();
 }
 
 void KembDrvLite::scarica() {

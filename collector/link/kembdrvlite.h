@@ -24,7 +24,7 @@ public:
     // The configuration file of the link, read when the window loads ("Config.rda" when empty).
     QString FileConfigurazione() const { return driver_.fileConfigurazione; }
     void setFileConfigurazione(const QString& nome) { driver_.fileConfigurazione = nome; }
-    // Shows the window, modeless; the first showing loads it, which opens the link.
+    // Shows the window, modeless; the first showing loads it first, which opens the link.
     void mostra();
     // Unloads the window: the trace window goes, the link closes. Once unloaded it stays so.
     void scarica() override;
