@@ -37,6 +37,9 @@ constexpr int True = -1; // what a yes/no column holds for true
 const char* const folders[] = {"bin", "parametri", "database", "xml",       "pers",    "temp",
                                "log", "export",    "stampe",   "documenti", "Mobility"};
 
+// The collector's program: vosko/ of the build folder, copied to vosko/ of the installation.
+const char* const collectorProgram = "vosko/TivoraRadioSALA";
+
 QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -151,6 +154,31 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
             continue;
         if (!copyFile(f.absoluteFilePath(), folder + QStringLiteral("bin/") + f.fileName(), error))
             return false;
+    }
+    const QString collector = build.filePath(QLatin1String(collectorProgram));
+    if (QFileInfo::exists(collector) && !copyFile(collector, folder + QLatin1String(collectorProgram), error))
+        return false;
+    return true;
+}
+
+// The collector's folders (its exchange folder and its log) and its driver configuration: comment lines only
+// (no "="), so no serial port is used until the hall sets one. An existing file is the hall's and is kept.
+bool layCollector(const QString& folder, QString* error) {
+    for (const char* sub : {"vosko/Vosko", "vosko/log"})
+        if (!QDir().mkpath(folder + QLatin1String(sub))) {
+            fail(error, QStringLiteral("cannot create %1%2").arg(folder, QLatin1String(sub)));
+            return false;
+        }
+    const QString path = folder + QStringLiteral("vosko/Config.rda");
+    if (QFileInfo::exists(path))
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write("' Configurazione del driver dei terminali Vosko: una riga per chiave, nome e valore\r\n"
+                "' La porta seriale si imposta con la riga COM (porta, velocita, parita, bit, stop)\r\n"
+                "' Senza la riga COM la porta seriale non e usata\r\n") < 0) {
+        fail(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
     }
     return true;
 }
@@ -989,7 +1017,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             fail(error, QStringLiteral("cannot create %1%2").arg(f, QLatin1String(sub)));
             return std::nullopt;
         }
-    if (!options.buildDir.isEmpty() && !copyBuild(options.buildDir, f, error))
+    if (!options.buildDir.isEmpty() && (!layCollector(f, error) || !copyBuild(options.buildDir, f, error)))
         return std::nullopt;
 
     if (!withSqlite(

@@ -523,6 +523,8 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     write(QStringLiteral("bin/libtivsys.so.1"), false);
     write(QStringLiteral("bin/note.txt"), false);
     write(QStringLiteral("bin/sub/altro"), true);
+    QDir(build.path()).mkpath(QStringLiteral("vosko"));
+    write(QStringLiteral("vosko/TivoraRadioSALA"), true);
 
     QTemporaryDir dir;
     InstallationOptions options;
@@ -537,6 +539,26 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     EXPECT_TRUE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/libtivsys.so.1"))));
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/note.txt"))));
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/altro"))));
+    // The collector keeps its own folder: its program, exchange folder, log and a configuration of comments
+    // only.
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/TivoraRadioSALA"))).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/TivoraRadioSALA"))));
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/Vosko"))).isDir());
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/log"))).isDir());
+    QFile config(inst.filePath(QStringLiteral("vosko/Config.rda")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = config.readAll().split('\n');
+    EXPECT_GT(righe.size(), 1);
+    for (const QByteArray& riga : righe)
+        EXPECT_LT(riga.indexOf('='), 1) << riga.constData();
+    config.close();
+    // A second laying keeps the hall's own configuration.
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write("COM=1,9600,n,8,1\r\n");
+    config.close();
+    ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(config.readAll(), QByteArray("COM=1,9600,n,8,1\r\n"));
 
     // The search component is listed for the start-up's check, and the sort pictures are there.
     withSqlite(inst.filePath(QStringLiteral("parametri/menu.mdb")), [&](QSqlDatabase& db) {
