@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tiv::data {
 class Connection;
@@ -32,7 +33,7 @@ struct Passi {
     std::function<int(data::Connection& modello, data::Connection& azienda, const QString& dialetto)>
         confrontaStruttura;
     // The copy of the model's system rows.
-    std::function<int(const RigaComando& riga)> aggiornaDatiSistema;
+    std::function<int(const RigaComando& riga, const Osservatore& osservatore)> aggiornaDatiSistema;
 };
 
 // Files of an installation that the run uses, relative to its folder (found without regard to case).
@@ -47,6 +48,9 @@ void scriviRegistro(const RigaComando& riga, const QString& testo);
 
 // The connection string of an Access file, as the run opens the main and the model database.
 QString testoAccess(const QString& file);
+
+// The company's row of Aziende in the main database, read by a bound value; nothing when there is none.
+std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga);
 
 // The run: waits for the model's lock, works on a copy of the model, extracts both catalogues, calls the
 // steps, and logs every outcome. Never shows a box.

@@ -2,6 +2,7 @@
 // Command line: the installation folder, "," and the company code. Exit status: 0 done, 1 nothing changed,
 // 2 done in part; every outcome is in the installation's log/Strubel.log.
 
+#include "structureupdater/core/datisistema.h"
 #include "structureupdater/program/frm_aggversionedb.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@ int main(int argc, char* argv[]) {
     if (!riga)
         return tiv::strubel::NienteCambiato;
 
-    tiv::strubel::Frm_AggVersionedb finestra(*riga, QStringLiteral(TIV_STRUBEL_VERSION));
+    tiv::strubel::Passi passi;
+    passi.aggiornaDatiSistema = tiv::strubel::AggiornaDatiSistema;
+    tiv::strubel::Frm_AggVersionedb finestra(*riga, QStringLiteral(TIV_STRUBEL_VERSION), passi);
     QObject::connect(&finestra, &tiv::strubel::Frm_AggVersionedb::finito, &app,
                      [](int esito) { QCoreApplication::exit(esito); });
     finestra.show();
