@@ -85,6 +85,8 @@ const Table* findTable(DatabaseKind kind, const QString& name);
 QString quoteName(const QString& name, data::Dialect dialect);
 // The declared type of a column, without nullability or default ("VARCHAR(50) COLLATE NOCASE").
 QString columnType(const Column& column, data::Dialect dialect);
+// What a CREATE TABLE of the dialect ends with (MariaDB's engine and character set), empty where nothing.
+QString tableOptions(data::Dialect dialect);
 // The statements that create a table and its indexes and lay its rows, in order.
 QStringList ddl(const Table& table, data::Dialect dialect);
 

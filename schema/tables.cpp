@@ -563,13 +563,25 @@ Table datiSistema() {
             {}};
 }
 
+// The head-office link settings of the hall: only the first row counts. The texts are as long as the
+// settings window lets them be typed; the port stays a text, as the socket client reads it.
+Table tabConfigurazioni() {
+    return {"TabConfigurazioni",
+            D::Company,
+            {counter("id"), text("codicesala", 20), text("passwordsala", 40), text("indirizzoserver", 40),
+             text("PORTAsERVER", 10), integer("modalita"), text("TipoDatabase", 10), text("Azienda", 40),
+             text("UteServer", 40), text("PwdServer", 40), memo("stringaconnessione"), date("iddata"),
+             text("idoperatore", Code)},
+            {}};
+}
+
 QList<Table> companyTables() {
     return {operatori(),        apparecchi(),       anagCategorieApparecchi(),
             ludoraArea(),       anagraficaLocali(), tabAssociazioneConti(),
             noteTeste(),        noteRighe(),        noteIncassi(),
             logOperazioni(),    chiusure(),         fondoCassa(),
             contatori(),        tempCaricoDati(),   bloccoRegistrazioni(),
-            noteCambiamonete(), esecuzioneQuery()};
+            noteCambiamonete(), esecuzioneQuery(),  tabConfigurazioni()};
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,

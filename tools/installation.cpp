@@ -274,7 +274,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivHopper.dll", "TivHopper.Configura"},
                            {"TivStampeSala.dll", "TivStampeSala.Configura"},
                            {"TivGiroconto.dll", "TivGiroconto.Configura"},
-                           {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"}},
+                           {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"},
+                           {"TivClientSala.dll", "TivClientSala.Configura"}},
                           error);
 }
 
@@ -435,15 +436,19 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
             return false;
-    // The two cash books of the bar-and-tobacco library, chosen by the print code.
-    const std::pair<const char*, const char*> books[] = {{"BAR", "Bar"}, {"TABACCHI", "Tabacchi"}};
-    for (const auto& [code, printCode] : books)
-        if (!insertOnce(db, QStringLiteral("estensioni"),
-                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
-                         QStringLiteral("codicestampe")},
-                        {QString::fromLatin1(code), 1, QStringLiteral("TivBarTabacchi.Configura"),
-                         QString::fromLatin1(printCode)},
-                        error))
+    // The two cash books of the bar-and-tobacco library, chosen by the print code, and the head-office
+    // settings ("Parametri Connessione" of the ribbon).
+    const std::tuple<const char*, const char*, const char*> byPrintCode[] = {
+        {"BAR", "TivBarTabacchi.Configura", "Bar"},
+        {"TABACCHI", "TivBarTabacchi.Configura", "Tabacchi"},
+        {"Configura", "TivClientSala.Configura", "Configura"}};
+    for (const auto& [code, progId, printCode] : byPrintCode)
+        if (!insertOnce(
+                db, QStringLiteral("estensioni"),
+                {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
+                 QStringLiteral("codicestampe")},
+                {QString::fromLatin1(code), 1, QString::fromLatin1(progId), QString::fromLatin1(printCode)},
+                error))
             return false;
 
     // The structure updater, started on the current company.

@@ -22,9 +22,7 @@ namespace {
 constexpr int ErrFileNonTrovato = 53;
 
 QString errore(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e))
-        return QStringLiteral("Errore %1 - %2").arg(error->number()).arg(error->description());
-    return QStringLiteral("Errore %1 - %2").arg(err::Automation).arg(QString::fromLocal8Bit(e.what()));
+    return testoErrore(e);
 }
 
 } // namespace
@@ -126,7 +124,7 @@ int allineaStruttura(const RigaComando& riga, const Osservatore& osservatore, co
     int esito = Fatto;
     if (passi.confrontaStruttura) {
         try {
-            esito = passi.confrontaStruttura(*modello, azienda, dialettoAzienda);
+            esito = passi.confrontaStruttura(*modello, azienda, dialettoAzienda, osservatore);
         } catch (const std::exception& e) {
             scriviRegistro(riga, errore(e));
             esito = InParte;
@@ -145,6 +143,12 @@ void scriviRegistro(const RigaComando& riga, const QString& testo) {
         return; // a log that cannot be written takes nothing from the run
     f.write((sys::dateTimeText(QDateTime::currentDateTime()) + u' ' + riga.codice + u' ' + testo + u'\n')
                 .toUtf8());
+}
+
+QString testoErrore(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e))
+        return QStringLiteral("Errore %1 - %2").arg(error->number()).arg(error->description());
+    return QStringLiteral("Errore %1 - %2").arg(err::Automation).arg(QString::fromLocal8Bit(e.what()));
 }
 
 QString testoAccess(const QString& file) {

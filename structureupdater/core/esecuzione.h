@@ -5,6 +5,7 @@
 #include "structureupdater/core/avvio.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -30,7 +31,8 @@ struct Osservatore {
 // The steps that follow the two extractions; each returns an Esito. Unset, a step does nothing.
 struct Passi {
     // The comparison of the work tables and the statements sent to the company, on the open connections.
-    std::function<int(data::Connection& modello, data::Connection& azienda, const QString& dialetto)>
+    std::function<int(data::Connection& modello, data::Connection& azienda, const QString& dialetto,
+                      const Osservatore& osservatore)>
         confrontaStruttura;
     // The copy of the model's system rows.
     std::function<int(const RigaComando& riga, const Osservatore& osservatore)> aggiornaDatiSistema;
@@ -45,6 +47,9 @@ inline constexpr const char* Registro = "log/Strubel.log";
 
 // Appends one line to the installation's log: "dd/MM/yyyy HH:mm:ss", the company code and the text.
 void scriviRegistro(const RigaComando& riga, const QString& testo);
+
+// A failure as the log writes it: "Errore <number> - <description>".
+QString testoErrore(const std::exception& e);
 
 // The connection string of an Access file, as the run opens the main and the model database.
 QString testoAccess(const QString& file);

@@ -324,6 +324,16 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                           .toString(),
                       QLatin1String(libreria) + QStringLiteral(".dll"));
         }
+        // The head-office settings, which the ribbon's "Parametri Connessione" launches by its code.
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select programma || '|' || esecuzione || '|' || codicestampe from "
+                                      "estensioni where codice='Configura'"))
+                .toString(),
+            QStringLiteral("TivClientSala.Configura|1|Configura"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivClientSala.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivClientSala.dll"));
         // The hall prints: the menu entry, the library and one report per print code.
         EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                             "codice='StampeSala'"))
