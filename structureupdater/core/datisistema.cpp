@@ -195,13 +195,13 @@ int AggiornaDatiSistema(const RigaComando& riga, const Osservatore& osservatore)
         if (osservatore.occupato)
             osservatore.occupato(si);
     };
-    const std::optional<RigaAzienda> riga_azienda = leggiAzienda(riga);
-    if (!riga_azienda) {
+    const std::optional<RigaAzienda> rigaAzienda = leggiAzienda(riga);
+    if (!rigaAzienda) {
         scriviRegistro(riga, QStringLiteral("Nessuna azienda con codice ") + riga.codice);
         return NienteCambiato;
     }
     mostra(5);
-    const QString testo = testoConnessioneAzienda(*riga_azienda, riga.cartella);
+    const QString testo = testoConnessioneAzienda(*rigaAzienda, riga.cartella);
     const QString tipoAzienda = dialetto(testo);
     occupato(true);
     struct Puntatore {
