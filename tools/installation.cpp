@@ -125,6 +125,25 @@ bool insertOnce(QSqlDatabase& db, const QString& table, const QStringList& colum
                 values, error);
 }
 
+// The model's list of system rows: every company table that holds rows from its creation, so that a company
+// that lacks them gets them from the structure updater and one that has them keeps its own.
+bool fillDatiSistema(QSqlDatabase& db, QString* error) {
+    for (const schema::Table* table : schema::tablesOf(DatabaseKind::Company)) {
+        if (table->rows.isEmpty())
+            continue;
+        const schema::Column& key = table->counter() ? *table->counter() : table->columns.front();
+        const bool text = key.kind == schema::ColumnKind::Text || key.kind == schema::ColumnKind::Memo;
+        if (!insertOnce(
+                db, QStringLiteral("DatiSistema"),
+                {QStringLiteral("nometabella"), QStringLiteral("nomechiave"), QStringLiteral("tipo"),
+                 QStringLiteral("aggiorna")},
+                {table->name, key.name, text ? QStringLiteral("T") : QStringLiteral("N"), QStringLiteral("")},
+                error))
+            return false;
+    }
+    return true;
+}
+
 bool copyFile(const QString& from, const QString& to, QString* error) {
     if (QFile::exists(to) && !QFile::remove(to)) {
         fail(error, QStringLiteral("cannot replace %1").arg(to));
@@ -1028,7 +1047,12 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             error) ||
         !createSqlite(f + QLatin1String(preferencesDatabase), DatabaseKind::Preferences, error) ||
         !createSqlite(f + QLatin1String(mainDatabase), DatabaseKind::Main, error) ||
-        !createSqlite(f + QLatin1String(modelDatabase), DatabaseKind::Company, error) ||
+        !withSqlite(
+            f + QLatin1String(modelDatabase),
+            [&](QSqlDatabase& db) {
+                return schema::createDatabase(db, DatabaseKind::Model, error) && fillDatiSistema(db, error);
+            },
+            error) ||
         // The catalogue lists a mobility database; it holds no table of ours.
         !withSqlite(
             f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))

@@ -200,8 +200,10 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
         EXPECT_TRUE(verifyPassword(QStringLiteral(" Segreta "), stored));
         EXPECT_FALSE(verifyPassword(QStringLiteral("segreto"), stored));
     });
-    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"),
-               [](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company)); });
+    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"), [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company));
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Model));
+    });
     withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Menu));
         EXPECT_FALSE(
