@@ -46,7 +46,7 @@ endfunction()
 # GALERA to the test Galera cluster's.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
 # LOCK makes its cases take turns with every other test holding that resource. FIXTURE ties them to another
-# fixture of tests/support (the web servers "http").
+# fixture of the run (an outside party its setup test starts).
 function(tiv_add_gtest name)
     cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK;FIXTURE" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})

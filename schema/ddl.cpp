@@ -99,6 +99,12 @@ QString columnType(const Column& c, Dialect dialect) {
     return {};
 }
 
+QString tableOptions(Dialect dialect) {
+    if (dialect == Dialect::MySql)
+        return QStringLiteral("ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci");
+    return {};
+}
+
 QStringList ddl(const Table& table, Dialect dialect) {
     QStringList parts;
     for (const Column& c : table.columns) {
@@ -112,8 +118,8 @@ QStringList ddl(const Table& table, Dialect dialect) {
     }
     const QString tableName = quoteName(table.name, dialect);
     QString create = QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName, parts.join(QStringLiteral(", ")));
-    if (dialect == Dialect::MySql)
-        create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci");
+    if (const QString options = tableOptions(dialect); !options.isEmpty())
+        create += QLatin1Char(' ') + options;
 
     QStringList statements{create};
     for (const Index& ix : table.indexes) {
@@ -152,7 +158,7 @@ bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error) {
     for (const QString& t : db.tables(QSql::Tables))
         existing.insert(t.toLower());
 
-    for (const Table* table : tablesOf(kind)) {
+    for (const Table* table : tablesIn(kind)) {
         if (existing.contains(table->name.toLower()))
             continue;
         QSqlQuery q(db);

@@ -4,9 +4,16 @@
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace tiv::strubel {
+
+std::optional<RigaComando> rigaDelProcesso() {
+    QStringList argomenti = QCoreApplication::arguments();
+    argomenti.removeFirst();
+    return leggiRigaComando(argomenti.join(u' '));
+}
 
 std::optional<RigaComando> leggiRigaComando(const QString& testo) {
     if (testo.isEmpty())

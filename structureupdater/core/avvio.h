@@ -16,6 +16,8 @@ struct RigaComando {
 
 // Nothing when the text is empty or holds no ",".
 std::optional<RigaComando> leggiRigaComando(const QString& testo);
+// The command line of this process: its arguments after the program's name, joined by blanks.
+std::optional<RigaComando> rigaDelProcesso();
 
 // The dialect texts that the structure steps compare exactly.
 inline constexpr const char* MSAccess = "MSAccess";

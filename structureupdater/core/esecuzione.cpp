@@ -22,12 +22,11 @@ namespace {
 constexpr int ErrFileNonTrovato = 53;
 
 QString errore(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e))
-        return QStringLiteral("Errore %1 - %2").arg(error->number()).arg(error->description());
-    return QStringLiteral("Errore %1 - %2").arg(err::Automation).arg(QString::fromLocal8Bit(e.what()));
+    return testoErrore(e);
 }
 
-// The company's row of Aziende, read by a bound value; nothing when there is none.
+} // namespace
+
 std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga) {
     data::Connection principale(
         testoAccess(sys::resolvePath(riga.cartella, QLatin1String(DatabasePrincipale))));
@@ -49,6 +48,8 @@ std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga) {
     return RigaAzienda{colonna("Database"), colonna("connessione"), colonna("connessione2"),
                        colonna("AddPath")};
 }
+
+namespace {
 
 // A fresh copy of the model under temp/, on which the run works; the model itself is only read.
 QString copiaModello(const RigaComando& riga) {
@@ -123,7 +124,7 @@ int allineaStruttura(const RigaComando& riga, const Osservatore& osservatore, co
     int esito = Fatto;
     if (passi.confrontaStruttura) {
         try {
-            esito = passi.confrontaStruttura(*modello, azienda, dialettoAzienda);
+            esito = passi.confrontaStruttura(*modello, azienda, dialettoAzienda, osservatore);
         } catch (const std::exception& e) {
             scriviRegistro(riga, errore(e));
             esito = InParte;
@@ -142,6 +143,12 @@ void scriviRegistro(const RigaComando& riga, const QString& testo) {
         return; // a log that cannot be written takes nothing from the run
     f.write((sys::dateTimeText(QDateTime::currentDateTime()) + u' ' + riga.codice + u' ' + testo + u'\n')
                 .toUtf8());
+}
+
+QString testoErrore(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e))
+        return QStringLiteral("Errore %1 - %2").arg(error->number()).arg(error->description());
+    return QStringLiteral("Errore %1 - %2").arg(err::Automation).arg(QString::fromLocal8Bit(e.what()));
 }
 
 QString testoAccess(const QString& file) {
@@ -165,7 +172,7 @@ int eseguiStrubel(const RigaComando& riga, const Osservatore& osservatore, const
     occupato(osservatore, false);
     if (esito != NienteCambiato && passi.aggiornaDatiSistema) {
         try {
-            esito = std::max(esito, passi.aggiornaDatiSistema(riga));
+            esito = std::max(esito, passi.aggiornaDatiSistema(riga, osservatore));
         } catch (const std::exception& e) {
             scriviRegistro(riga, errore(e));
             esito = InParte;

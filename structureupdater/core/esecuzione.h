@@ -5,7 +5,9 @@
 #include "structureupdater/core/avvio.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
+#include <optional>
 
 namespace tiv::data {
 class Connection;
@@ -29,10 +31,11 @@ struct Osservatore {
 // The steps that follow the two extractions; each returns an Esito. Unset, a step does nothing.
 struct Passi {
     // The comparison of the work tables and the statements sent to the company, on the open connections.
-    std::function<int(data::Connection& modello, data::Connection& azienda, const QString& dialetto)>
+    std::function<int(data::Connection& modello, data::Connection& azienda, const QString& dialetto,
+                      const Osservatore& osservatore)>
         confrontaStruttura;
     // The copy of the model's system rows.
-    std::function<int(const RigaComando& riga)> aggiornaDatiSistema;
+    std::function<int(const RigaComando& riga, const Osservatore& osservatore)> aggiornaDatiSistema;
 };
 
 // Files of an installation that the run uses, relative to its folder (found without regard to case).
@@ -45,8 +48,14 @@ inline constexpr const char* Registro = "log/Strubel.log";
 // Appends one line to the installation's log: "dd/MM/yyyy HH:mm:ss", the company code and the text.
 void scriviRegistro(const RigaComando& riga, const QString& testo);
 
+// A failure as the log writes it: "Errore <number> - <description>".
+QString testoErrore(const std::exception& e);
+
 // The connection string of an Access file, as the run opens the main and the model database.
 QString testoAccess(const QString& file);
+
+// The company's row of Aziende in the main database, read by a bound value; nothing when there is none.
+std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga);
 
 // The run: waits for the model's lock, works on a copy of the model, extracts both catalogues, calls the
 // steps, and logs every outcome. Never shows a box.
