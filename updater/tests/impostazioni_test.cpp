@@ -1,12 +1,14 @@
 #include "updater/core/impostazioni.h"
 
-#include "platform/sys/error.h"
 #include "platform/sys/settings.h"
+#include "updater/tests/registroguasto.h"
 
 #include <gtest/gtest.h>
 
 namespace tiv::updara {
 namespace {
+
+using test::RegistroGuasto;
 
 TEST(UpdaraPorta, EveryPortFromOneTo65535AndNothingElse) {
     const std::pair<const char*, int> casi[] = {
@@ -28,22 +30,6 @@ TEST(UpdaraVero, TheWordsInAnyCaseAndWholeNumbers) {
         EXPECT_EQ(v ? int(*v) : -1, attesa) << testo;
     }
 }
-
-// A store that fails on one key.
-class RegistroGuasto : public Registro {
-public:
-    explicit RegistroGuasto(QString chiave)
-        : chiave_(std::move(chiave)) {}
-    QString leggi(const QString& app, const QString& sezione, const QString& chiave,
-                  const QString& predefinito) const override {
-        if (chiave == chiave_)
-            throw Error(err::FileAccess, QStringLiteral("Accesso negato"));
-        return Registro::leggi(app, sezione, chiave, predefinito);
-    }
-
-private:
-    QString chiave_;
-};
 
 class UpdaraProxy : public ::testing::Test {
 protected:
