@@ -2,7 +2,9 @@
 // wizard, an installation of 20 000 files costs what an empty one costs (counter "ratio"; aim at most 1.2).
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include <QCoreApplication>
+#include "bench/rapporto.h"
+#include "bench/widgetbenchmain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,7 +32,7 @@ std::unique_ptr<QTemporaryDir> installazione(int file) {
     return dir;
 }
 
-double tempoVuota = 0; // seconds to the shown wizard on the empty installation
+Rapporto rapporto; // against the start on the empty installation
 
 void avvii(benchmark::State& state, int file) {
     const auto dir = installazione(file);
@@ -54,11 +56,7 @@ void avvii(benchmark::State& state, int file) {
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             state.SkipWithError("the wizard did not end with 0");
     }
-    const double unAvvio = totale / double(state.iterations());
-    if (file == 0)
-        tempoVuota = unAvvio;
-    else if (tempoVuota > 0)
-        state.counters["ratio"] = unAvvio / tempoVuota;
+    rapporto.registra(state, totale, file == 0);
 }
 
 void BM_WizardOnEmptyInstallation(benchmark::State& state) {
@@ -74,9 +72,5 @@ BENCHMARK(BM_WizardOn20000Files)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }
