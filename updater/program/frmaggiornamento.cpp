@@ -7,7 +7,6 @@
 #include "updater/core/avvio.h"
 #include "updater/program/frmproxy.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -261,17 +260,12 @@ void FrmAggiornamento::carica() {
 
         fase = 5;
         Visualizza();
-    } catch (const Error& e) {
-        ui::msgBox(QStringLiteral("errore nel load Form %1\r%2 - %3")
-                       .arg(fase)
-                       .arg(e.number())
-                       .arg(e.description()));
-        return;
     } catch (const std::exception& e) {
+        const auto* errore = dynamic_cast<const Error*>(&e);
         ui::msgBox(QStringLiteral("errore nel load Form %1\r%2 - %3")
                        .arg(fase)
-                       .arg(err::Automation)
-                       .arg(QString::fromLocal8Bit(e.what())));
+                       .arg(errore ? errore->number() : err::Automation)
+                       .arg(errore ? errore->description() : QString::fromLocal8Bit(e.what())));
         return;
     }
     try {
