@@ -2,8 +2,8 @@
 # manager. demo_shell lays the demo of the build folder $1, starts Xvfb of screen size $2 (e.g. 1280x1024),
 # openbox and the shell, logs the administrator in and answers No to the opening question; it leaves the main
 # window's id in MAIN and the shell's process in SHELL_PID. start_shell does the same on the installation
-# folder $1 with the password $3, for the user and company the login preselects. Everything started ends with
-# the script.
+# folder $1 with the password $3, for the user and company the login preselects; login_shell starts the shell
+# again on the running X server. Everything started ends with the script.
 
 for tool in Xvfb openbox xdotool wmctrl xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
@@ -60,7 +60,7 @@ demo_shell() {
 }
 
 start_shell() {
-    local folder="$1" screen="$2" password="$3" login box i
+    local folder="$1" screen="$2" password="$3" i
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
@@ -69,7 +69,13 @@ start_shell() {
     openbox >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
     sleep 1
+    login_shell "$folder" "$password"
+}
 
+# Starts the shell on the installation folder $1 on the running X server and logs in with the password $2, as
+# start_shell does.
+login_shell() {
+    local folder="$1" password="$2" login box i
     (cd "$folder" && exec ./Ludora) >"$WORK/ludora.log" 2>&1 &
     SHELL_PID=$!
     PIDS+=("$SHELL_PID")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real programs on the demo installation under an X server with a window manager. The shell's ribbon button
-# "Aggiornamento programma" starts bin/UpdaraS on the installation and the shell closes; the wizard shows its
-# welcome page with the caption and the program's version, and "&Annulla" ends it. Then bin/UpdaraS from its own
+# "Aggiornamento programma", and then the demo menu's tile of the same name, start bin/UpdaraS on the
+# installation and the shell closes; the wizard shows its welcome page with the caption and the program's
+# version, and "&Annulla" ends it. Then bin/UpdaraS from its own
 # command line: "&Annulla" and the frame end it with 0; a line without "," and a second updater on the same
 # installation show their box and end with 1 while the first goes on. Grabs are left in /tmp when ImageMagick is
 # installed. Arguments: the build folder.
@@ -40,21 +41,34 @@ rispondi() {
     xdotool key Return
 }
 
-# From the shell: the ribbon's "Aggiornamento programma" in the group "Aggiornamento".
+# The wizard that the shell has just started through the launcher ($1 says from where): the shell closes, the
+# caption and the command line are the program's, the lock is held; "&Annulla" ends the updater and its lock.
+dalla_shell() {
+    local guida pid riga
+    guida="$(window "Updara IV" 100)" || fail "$1 started no wizard"
+    finisce "$SHELL_PID" 60 || fail "the shell did not close after $1 started the updater"
+    [ "$(xdotool getwindowname "$guida")" = "$TITOLO" ] || fail "caption: $(xdotool getwindowname "$guida")"
+    pid="$(xdotool getwindowpid "$guida")"
+    riga="$(tr '\0' '|' <"/proc/$pid/cmdline")"
+    [ "$riga" = "$PROGRAMMA|$INST/,|" ] || fail "command line: $riga"
+    [ -e "$INST/temp/UpdaraS.lock" ] || fail "no lock in the installation's temp"
+    sleep 0.5
+    grab "/tmp/tivupdaras-$2.png"
+    annulla "$guida"
+    finisce "$pid" 50 || fail "the wizard's Annulla did not end the updater started by $1"
+    [ ! -e "$INST/temp/UpdaraS.lock" ] || fail "the lock stayed"
+    echo "$1 started the updater, which ended on Annulla"
+}
+
+# The ribbon's "Aggiornamento programma" in the group "Aggiornamento".
 clicca "$MAIN" 451 50
-GUIDA="$(window "Updara IV" 100)" || fail "the ribbon button started no wizard"
-finisce "$SHELL_PID" 60 || fail "the shell did not close after starting the updater"
-[ "$(xdotool getwindowname "$GUIDA")" = "$TITOLO" ] || fail "caption: $(xdotool getwindowname "$GUIDA")"
-PID="$(xdotool getwindowpid "$GUIDA")"
-RIGA="$(tr '\0' '|' <"/proc/$PID/cmdline")"
-[ "$RIGA" = "$PROGRAMMA|$INST/,|" ] || fail "command line: $RIGA"
-[ -e "$INST/temp/UpdaraS.lock" ] || fail "no lock in the installation's temp"
-sleep 0.5
-grab /tmp/tivupdaras-dalla-shell.png
-annulla "$GUIDA"
-finisce "$PID" 50 || fail "the wizard's Annulla did not end the updater"
-[ ! -e "$INST/temp/UpdaraS.lock" ] || fail "the lock stayed"
-echo "the shell started the updater, which ended on Annulla"
+dalla_shell "the ribbon button" dal-nastro
+# The demo menu page's tile "Aggiornamento programma", at the left end of the first row.
+login_shell "$INST" "$(sed -n 's/.*Password: *\([^ ]*\).*/\1/p' "$WORK/demo.log" | head -1)"
+sleep 3
+grab /tmp/tivupdaras-menu.png
+xdotool mousemove 309 607 click 1
+dalla_shell "the menu tile" dalla-tessera
 
 # From its own command line: Annulla and the frame give 0.
 for fine in annulla cornice; do
@@ -99,4 +113,4 @@ wait "$PRIMO"
 ESITO=$?
 [ "$ESITO" -eq 0 ] || fail "exit status $ESITO of the first updater"
 echo "a second updater on the installation showed its box and ended with 1"
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"
