@@ -2,6 +2,7 @@
 // what a run on an empty company costs (counter "ratio"; aim at most 1.2). A synthetic model of 200 tables x
 // 30 columns x 2 indexes is extracted on SQLite (aim under 2 s).
 
+#include "bench/rapporto.h"
 #include "platform/data/connection.h"
 #include "structureupdater/core/catalogo.h"
 #include "structureupdater/core/esecuzione.h"
@@ -58,7 +59,7 @@ std::unique_ptr<QTemporaryDir> installazione(int righe) {
     return dir;
 }
 
-double tempoVuota = 0; // seconds of one run on the empty company
+Rapporto rapporto; // against the run on the empty company
 
 void corse(benchmark::State& state, int righe) {
     const auto dir = installazione(righe);
@@ -74,11 +75,7 @@ void corse(benchmark::State& state, int righe) {
             state.SkipWithError("the run did not end with 0");
         totale += std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     }
-    const double unaCorsa = totale / double(state.iterations());
-    if (righe == 0)
-        tempoVuota = unaCorsa;
-    else if (tempoVuota > 0)
-        state.counters["ratio"] = unaCorsa / tempoVuota;
+    rapporto.registra(state, totale, righe == 0);
 }
 
 void BM_RunOnEmptyCompany(benchmark::State& state) {

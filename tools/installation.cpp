@@ -479,11 +479,15 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                 error))
             return false;
 
-    // The structure updater, started on the current company.
-    if (!insertOnce(db, QStringLiteral("estensioni"),
-                    {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
-                    {QStringLiteral("STRUTTURA"), 9, QStringLiteral("Strubel.exe")}, error))
-        return false;
+    // The programs of bin/: the structure updater, started on the current company; the updater, started on
+    // the installation, which closes the shell so that nothing the shell holds is in use during the update.
+    const std::tuple<const char*, int, const char*> programs[] = {{"STRUTTURA", 9, "Strubel.exe"},
+                                                                  {"Updara", 6, "UpdaraS.exe"}};
+    for (const auto& [code, execution, program] : programs)
+        if (!insertOnce(db, QStringLiteral("estensioni"),
+                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
+                        {QString::fromLatin1(code), execution, QString::fromLatin1(program)}, error))
+            return false;
 
     // The reports the installation offers: print code, description, template, template database.
     const std::tuple<const char*, const char*, const char*, const char*> reports[] = {

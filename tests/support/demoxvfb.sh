@@ -3,7 +3,8 @@
 # openbox and the shell, logs the administrator in and answers No to the opening question; it leaves the main
 # window's id in MAIN and the shell's process in SHELL_PID. start_shell does the same on the installation
 # folder $1 with the password $3, for the user and company the login preselects; start_x starts only the X
-# server and the window manager. Everything started ends with the script.
+# server and the window manager; login_shell starts the shell again on the running X server. Everything
+# started ends with the script.
 
 for tool in Xvfb openbox xdotool wmctrl xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
@@ -73,9 +74,15 @@ start_x() {
 }
 
 start_shell() {
-    local folder="$1" screen="$2" password="$3" login box i
+    local folder="$1" screen="$2" password="$3"
     start_x "$screen"
+    login_shell "$folder" "$password"
+}
 
+# Starts the shell on the installation folder $1 on the running X server and logs in with the password $2, as
+# start_shell does.
+login_shell() {
+    local folder="$1" password="$2" login box i
     (cd "$folder" && exec ./Ludora) >"$WORK/ludora.log" 2>&1 &
     SHELL_PID=$!
     PIDS+=("$SHELL_PID")

@@ -189,6 +189,14 @@ void parametriSede(QPainter& p) {
     p.drawLine(QPointF(38, 66), QPointF(62, 50));
 }
 
+// A box with an arrow coming down into it.
+void aggiornaProgramma(QPainter& p) {
+    p.drawRect(QRectF(14, 56, 72, 32));
+    p.drawLine(QPointF(50, 8), QPointF(50, 70));
+    p.drawLine(QPointF(34, 54), QPointF(50, 70));
+    p.drawLine(QPointF(66, 54), QPointF(50, 70));
+}
+
 void uscita(QPainter& p) {
     p.drawRect(QRectF(18, 10, 44, 80));
     p.drawLine(QPointF(50, 50), QPointF(92, 50));
@@ -310,6 +318,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(70, 90, 110), QStringLiteral("Database"), aggiornamento)},
         {QStringLiteral("xml/img/parametri.gif"),
          tessera(QColor(90, 100, 40), QStringLiteral("Sede"), parametriSede)},
+        {QStringLiteral("xml/img/aggiornaprogramma.gif"),
+         tessera(QColor(30, 100, 160), QStringLiteral("Programma"), aggiornaProgramma)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

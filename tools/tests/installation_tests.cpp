@@ -216,6 +216,14 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from versionidll where nomedll like 'Strubel%'"))
                       .toInt(),
                   0);
+        // the updater, a program started on the installation that closes the shell
+        EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
+                                            "codice='Updara'"))
+                      .toString(),
+                  QStringLiteral("UpdaraS.exe|6"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from versionidll where nomedll like 'UpdaraS%'"))
+                      .toInt(),
+                  0);
     });
 }
 

@@ -1,0 +1,184 @@
+// The program started from its own command line, as the shell's launcher starts bin/UpdaraS, on installations
+// made by the installation maker. The program is the test build of the start-up (updaras_prova), copied into
+// the installation's bin/ so that its own installation is that one.
+
+#include "tools/installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString Versione = QStringLiteral(TIV_UPDARAS_VERSION);
+
+// One start of the program, its output read line by line.
+class Corsa {
+public:
+    Corsa(const QString& programma, const QStringList& argomenti) {
+        p_.setProgram(programma);
+        p_.setArguments(argomenti);
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.start();
+    }
+    ~Corsa() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished();
+        }
+    }
+    // The first line beginning with `prefisso` (read up to it), "" when the program ends or 20 s pass first.
+    QString attendi(const QString& prefisso) {
+        for (int i = 0; i < 200; ++i) {
+            leggi();
+            for (const QString& r : righe_)
+                if (r.startsWith(prefisso))
+                    return r;
+            if (p_.state() == QProcess::NotRunning)
+                return {};
+            p_.waitForReadyRead(100);
+        }
+        return {};
+    }
+    // Clicks a button of the wizard by its name.
+    void clicca(const char* nome) {
+        p_.write(QByteArray(nome) + '\n');
+        p_.waitForBytesWritten();
+    }
+    // The exit status, -1 when the program has not ended within 20 s.
+    int esito() {
+        if (!p_.waitForFinished(20000) || p_.exitStatus() != QProcess::NormalExit)
+            return -1;
+        leggi();
+        return p_.exitCode();
+    }
+    bool viva() const { return p_.state() == QProcess::Running; }
+    void uccidi() {
+        p_.kill();
+        p_.waitForFinished();
+    }
+    // The lines that tell a box.
+    QStringList box() const { return righe_.filter(QRegularExpression(QStringLiteral("^box\\|"))); }
+
+private:
+    void leggi() {
+        while (p_.canReadLine())
+            righe_ << QString::fromUtf8(p_.readLine()).chopped(1);
+    }
+    QProcess p_;
+    QStringList righe_;
+};
+
+class ProgrammaUpdaraS : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        tiv::tools::InstallationOptions options;
+        options.folder = dir_.path();
+        QString error;
+        const auto made = tiv::tools::makeInstallation(options, &error);
+        ASSERT_TRUE(made) << error.toStdString();
+        cartella_ = made->folder;
+        programma_ = cartella_ + QStringLiteral("bin/UpdaraS");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_UPDARAS_PROVA), programma_));
+    }
+    std::unique_ptr<Corsa> avvia(const QString& riga) {
+        return std::make_unique<Corsa>(programma_, QStringList{riga});
+    }
+    QStringList cartelleTemp(const QString& cartella) const {
+        return QDir(cartella).entryList({QStringLiteral("temp")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir_;
+    QString cartella_; // the installation, ending in "/"
+    QString programma_;
+};
+
+TEST_F(ProgrammaUpdaraS, TheInstallationFolderOfTheCommandLine) {
+    struct Caso {
+        const char* riga;          // "%1" stands for a bare folder of the test
+        const char* installazione; // "%1/" that folder, "*" the program's own installation, "" none
+    };
+    const Caso casi[] = {
+        {"%1,ancora del testo", "%1/"},
+        {"%1/,", "%1/"},
+        {"%1/,x,y", "%1/"},
+        {",", "*"},
+        {"a,", "*"},
+        {"ab,%1", "*"},
+        {"%1", ""},
+        {"", ""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.riga);
+        QTemporaryDir altra;
+        ASSERT_TRUE(altra.isValid());
+        const QString riga = QString::fromUtf8(c.riga).replace(QLatin1String("%1"), altra.path());
+        const QString attesa =
+            QString::fromUtf8(c.installazione) == QLatin1String("*")
+                ? cartella_
+                : QString::fromUtf8(c.installazione).replace(QLatin1String("%1"), altra.path());
+        const auto corsa = avvia(riga);
+        if (attesa.isEmpty()) {
+            EXPECT_EQ(corsa->esito(), 1);
+            EXPECT_EQ(corsa->box(),
+                      QStringList{"box|UpdaraS|0|0|Chiamata di routine o argomento non validi"});
+            EXPECT_EQ(corsa->attendi(QStringLiteral("finestra|")), QString());
+            EXPECT_EQ(QDir(altra.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            continue;
+        }
+        EXPECT_EQ(corsa->attendi(QStringLiteral("finestra|")),
+                  QStringLiteral("finestra|..:: Updara IV ::.. {Ludora} - Ver ") + Versione + u'|' + attesa);
+        corsa->clicca("CmdAnnulla");
+        EXPECT_EQ(corsa->esito(), 0);
+        EXPECT_EQ(corsa->box(), QStringList());
+        // An installation without a temp folder gets "Temp"; the installation maker's "temp" is used as it
+        // is.
+        if (attesa == cartella_)
+            EXPECT_EQ(cartelleTemp(cartella_), QStringList{"temp"});
+        else
+            EXPECT_EQ(cartelleTemp(altra.path()), QStringList{"Temp"});
+    }
+    EXPECT_EQ(cartelleTemp(cartella_), QStringList{"temp"});
+}
+
+TEST_F(ProgrammaUpdaraS, OneUpdaterAtATimeOnAnInstallation) {
+    const QString riga = cartella_ + u',';
+    const QString blocco = cartella_ + QStringLiteral("temp/UpdaraS.lock");
+    const auto primo = avvia(riga);
+    ASSERT_NE(primo->attendi(QStringLiteral("finestra|")), QString());
+    EXPECT_TRUE(QFile::exists(blocco));
+
+    const auto secondo = avvia(riga);
+    EXPECT_EQ(secondo->esito(), 1);
+    EXPECT_EQ(secondo->box(),
+              QStringList{"box|UpdaraS|0|64|Aggiornamento già in corso su questa installazione."});
+    EXPECT_EQ(secondo->attendi(QStringLiteral("finestra|")), QString());
+
+    // The first goes on and ends as its wizard ends; the lock goes with it.
+    EXPECT_TRUE(primo->viva());
+    EXPECT_TRUE(QFile::exists(blocco));
+    primo->clicca("CmdAnnulla");
+    EXPECT_EQ(primo->esito(), 0);
+    EXPECT_EQ(primo->box(), QStringList());
+    EXPECT_FALSE(QFile::exists(blocco));
+
+    // A killed updater leaves its lock behind; the next start takes it over.
+    const auto ucciso = avvia(riga);
+    ASSERT_NE(ucciso->attendi(QStringLiteral("finestra|")), QString());
+    ucciso->uccidi();
+    EXPECT_TRUE(QFile::exists(blocco));
+    const auto dopo = avvia(riga);
+    EXPECT_NE(dopo->attendi(QStringLiteral("finestra|")), QString());
+    EXPECT_EQ(dopo->box(), QStringList());
+    dopo->clicca("CmdAnnulla");
+    EXPECT_EQ(dopo->esito(), 0);
+}
+
+} // namespace
