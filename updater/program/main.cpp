@@ -6,6 +6,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messages.h"
 #include "updater/program/aggiornamento.h"
+#include "updater/program/catenascaricamento.h"
 
 #include <QApplication>
 
@@ -20,5 +21,6 @@ int main(int argc, char* argv[]) {
     opzioni.riga = QCoreApplication::arguments().mid(1).join(u' ');
     opzioni.cartellaProgramma = QCoreApplication::applicationDirPath();
     opzioni.versione = QStringLiteral(TIV_UPDARAS_VERSION);
+    opzioni.catena = tiv::updara::catenaScaricamento();
     return tiv::updara::eseguiUpdaraS(opzioni);
 }

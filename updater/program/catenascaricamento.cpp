@@ -1,0 +1,109 @@
+#include "updater/program/catenascaricamento.h"
+
+#include "platform/ui/messages.h"
+#include "updater/core/stato.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace tiv::updara {
+
+namespace {
+
+using updater::Etichetta;
+
+class CatenaScaricamento : public Catena, public updater::FinestraScaricamento {
+public:
+    CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni)
+        : finestra_(finestra)
+        , guida_(guida) {
+        impostazioni.Timer_Seconde = finestra.findChild<QTimer*>(QStringLiteral("Timer_Seconde"));
+        impostazioni.Timer_Percent = finestra.findChild<QTimer*>(QStringLiteral("Timer_Percent"));
+        client_ = std::make_unique<updater::ClientScaricamento>(
+            *this, std::make_shared<updater::OrologioMonotono>(), std::move(impostazioni));
+        if (QPushButton* scarica = bottone("CmdScaricaFile"))
+            QObject::connect(scarica, &QPushButton::clicked, client_.get(), [this] {
+                // The wizard's stall limit in force for the download.
+                client_->LimiteSecondi = guida_.LimiteSecondi;
+                client_->CmdScaricaFile_Click();
+            });
+        if (QPushButton* stop = bottone("CmdStop"))
+            QObject::connect(stop, &QPushButton::clicked, client_.get(),
+                             [this] { client_->CmdStop_Click(); });
+    }
+
+    // Catena: "Interrompi" closes the connection; the wizard stops the timers and says so.
+    void ChiudiConnessione() override { client_->CmdStop_Click(); }
+
+    // FinestraScaricamento.
+    QString PercorsoInstallazione() const override { return stato().PercorsoInstallazione; }
+    updater::ValoriProxy proxy() const override {
+        return {stato().UsaProxy, stato().IndirizzoProxy, stato().PortaProxy};
+    }
+    QString TextUrl() const override {
+        const auto* url = finestra_.findChild<QLineEdit*>(QStringLiteral("TextUrl"));
+        return url ? url->text() : QString();
+    }
+    void etichetta(Etichetta quale, const QString& testo, bool subito) override {
+        static const char* const nomi[] = {"lblTaille",   "lblRecu",   "lblVitesse",
+                                           "lblVitesseM", "lblTpasse", "lblTRestant"};
+        if (auto* l = finestra_.findChild<QLabel*>(QLatin1String(nomi[int(quale)]))) {
+            l->setText(testo);
+            if (subito)
+                l->repaint();
+        }
+    }
+    QSize dimensionePicture1() const override {
+        const auto* p = finestra_.findChild<QLabel*>(QStringLiteral("Picture1"));
+        return p ? p->contentsRect().size() : QSize(1, 1);
+    }
+    void Picture1(const QImage& figura) override {
+        if (auto* p = finestra_.findChild<QLabel*>(QStringLiteral("Picture1"))) {
+            if (figura.isNull())
+                p->clear();
+            else
+                p->setPixmap(QPixmap::fromImage(figura));
+            p->repaint();
+        }
+    }
+    void pulsanti(bool scarica, bool stop) override {
+        if (QPushButton* b = bottone("CmdScaricaFile"))
+            b->setEnabled(scarica);
+        if (QPushButton* b = bottone("CmdStop"))
+            b->setEnabled(stop);
+    }
+    void messaggio(const QString& testo, int flags) override { ui::msgBox(testo, flags); }
+    int ModoScaricamento() const override { return guida_.ModoScaricamento; }
+    void ApriFileLista() override {}
+    QString voceCorrente() const override {
+        const auto* lista = finestra_.findChild<QListWidget*>(QStringLiteral("List3"));
+        return lista && lista->currentItem() ? lista->currentItem()->text() : QString();
+    }
+    bool EstraiArchivio(const QString&, const QString&) override { return false; }
+    void impostaModelloScaricato() override { stato().ModelloScaricato = true; }
+    void RicercaAggiornamenti() override {}
+
+private:
+    QPushButton* bottone(const char* nome) const {
+        return finestra_.findChild<QPushButton*>(QLatin1String(nome));
+    }
+
+    QObject& finestra_;
+    StatoGuida& guida_;
+    std::unique_ptr<updater::ClientScaricamento> client_;
+};
+
+} // namespace
+
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni) {
+    return [impostazioni](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
+        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni);
+    };
+}
+
+} // namespace tiv::updara
