@@ -488,10 +488,6 @@ void ClientScaricamento::CmdStop_Click() {
     abbandona(QString(), OkOnly);
 }
 
-void ClientScaricamento::CmDInterrompi_Click() {
-    abbandona(QStringLiteral("Download interrotto."), OkOnly);
-}
-
 bool ClientScaricamento::inCorso() const {
     return socket_->state() != QAbstractSocket::UnconnectedState || timerAttivi();
 }

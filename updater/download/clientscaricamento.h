@@ -100,10 +100,8 @@ public:
     void ApriConnessione();
     // Closes the socket and returns the controls to the idle state.
     void ArrestaConnessione();
-    // "&Stop": the download is abandoned without a word.
+    // "&Stop", and the wizard's "Interrompi": the download is abandoned without a word.
     void CmdStop_Click();
-    // "Interrompi": the download is abandoned with "Download interrotto.".
-    void CmDInterrompi_Click();
     // What follows a completed download, by `ModoScaricamento`: the list reading (1), or the time stamp, the
     // extraction and the next download of an update file (2).
     void PassoCompletamento();

@@ -262,25 +262,20 @@ TEST(ClientScaricamento, LoStalloContaDallaConnessioneEDall_UltimoDato) {
                   QStringLiteral("Nessun dato ricevuto dal server da 60 secondi: scaricamento interrotto.")});
 }
 
-TEST(ClientScaricamento, StopEInterrompiAMetaLascianoIlClientFermoESenzaFile) {
-    for (const bool interrompi : {false, true}) {
-        Prova p(timerFermi());
-        p.scarica(p.indirizzo("/mezzo-silenzio"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.client.PosizioneFile == 1000001; }, 10000));
-        ASSERT_TRUE(QFile::exists(p.client.NomeFile));
-        EXPECT_FALSE(p.finestra.scaricaAbilitato);
-        EXPECT_TRUE(p.finestra.stopAbilitato);
-        if (interrompi)
-            p.client.CmDInterrompi_Click();
-        else
-            p.client.CmdStop_Click();
-        EXPECT_FALSE(p.client.inCorso());
-        EXPECT_TRUE(p.finestra.scaricaAbilitato && !p.finestra.stopAbilitato);
-        EXPECT_EQ(p.finestra.messaggi,
-                  interrompi ? QStringList{QStringLiteral("Download interrotto.")} : QStringList());
-        EXPECT_EQ(p.finestra.fileInTemp(), QStringList());
-        EXPECT_EQ(p.finestra.liste, 0);
-    }
+// "Interrompi" belongs to the wizard, which closes the connection through Stop: its test drives the wizard.
+TEST(ClientScaricamento, StopAMetaLasciaIlClientFermoESenzaFile) {
+    Prova p(timerFermi());
+    p.scarica(p.indirizzo("/mezzo-silenzio"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.client.PosizioneFile == 1000001; }, 10000));
+    ASSERT_TRUE(QFile::exists(p.client.NomeFile));
+    EXPECT_FALSE(p.finestra.scaricaAbilitato);
+    EXPECT_TRUE(p.finestra.stopAbilitato);
+    p.client.CmdStop_Click();
+    EXPECT_FALSE(p.client.inCorso());
+    EXPECT_TRUE(p.finestra.scaricaAbilitato && !p.finestra.stopAbilitato);
+    EXPECT_EQ(p.finestra.messaggi, QStringList());
+    EXPECT_EQ(p.finestra.fileInTemp(), QStringList());
+    EXPECT_EQ(p.finestra.liste, 0);
 }
 
 TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
