@@ -125,6 +125,22 @@ TEST(ClientScaricamento, RisposteRifiutateDiconoPercheENonLascianoNulla) {
     }
 }
 
+TEST(ClientScaricamento, UnTunnelRifiutatoDalProxyLoDiceENonLasciaNulla) {
+    Prova p;
+    p.passaPerIlServer();
+    p.scarica(QStringLiteral("https://aggiornamenti.example:8443/ludora/UpdSala/live.tiv"));
+    ASSERT_TRUE(attendiFine(p.client));
+    ASSERT_FALSE(p.server.richieste().isEmpty());
+    EXPECT_EQ(p.server.richieste().first(),
+              QByteArray(
+                  "CONNECT aggiornamenti.example:8443 HTTP/1.1\r\nHost: aggiornamenti.example:8443\r\n\r\n"));
+    EXPECT_EQ(p.finestra.messaggi,
+              QStringList{
+                  QStringLiteral("Scaricamento non riuscito: il server ha risposto HTTP/1.1 404 Not Found")});
+    EXPECT_EQ(p.finestra.fileInTemp(), QStringList());
+    EXPECT_EQ(p.finestra.liste, 0);
+}
+
 TEST(ClientScaricamento, RisposteAccettateDannoEsattamenteIByteAnnunciati) {
     const QByteArray lista = "[Aggiornamenti]\r\n\\bin\\Prova.dll,1,|30000000,-1234567890\r\n";
     const struct {
