@@ -38,15 +38,17 @@ function(tiv_add_plugin name)
     tiv_warnings(${name})
 endfunction()
 
-# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GALERA] [GUARDED] [LOCK resource])
+# tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GALERA] [GUARDED] [LOCK resource]
+#               [FIXTURE name])
 # One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture; each
 # case works in databases of its own on it (see tests/support/mariadbserver.h), so they run side by side.
 # MARIADB_DEFAULTS ties them to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h),
 # GALERA to the test Galera cluster's.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
-# LOCK makes its cases take turns with every other test holding that resource.
+# LOCK makes its cases take turns with every other test holding that resource. FIXTURE ties them to another
+# fixture of the run (an outside party its setup test starts).
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK;FIXTURE" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -71,6 +73,9 @@ function(tiv_add_gtest name)
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})
+    endif()
+    if(T_FIXTURE)
+        list(APPEND props FIXTURES_REQUIRED ${T_FIXTURE})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}"
                          PROPERTIES ${props})

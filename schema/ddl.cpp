@@ -158,7 +158,7 @@ bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error) {
     for (const QString& t : db.tables(QSql::Tables))
         existing.insert(t.toLower());
 
-    for (const Table* table : tablesOf(kind)) {
+    for (const Table* table : tablesIn(kind)) {
         if (existing.contains(table->name.toLower()))
             continue;
         QSqlQuery q(db);

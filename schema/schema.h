@@ -11,7 +11,7 @@ class QSqlDatabase;
 
 namespace tiv::schema {
 
-// The databases of an installation. The model database of the structure updater is a company database.
+// The databases of an installation.
 enum class DatabaseKind {
     Menu,            // parametri/menu.mdb
     Preferences,     // parametri/Preferenze.mdb
@@ -23,6 +23,8 @@ enum class DatabaseKind {
     // stampe/StampaUltimi7Giorni.mdb and stampe/StampaPosVer.mdb: the template databases of the hall prints
     StampaUltimi7Giorni,
     StampaPosVer,
+    // parametri/Ludora.mdb, the structure updater's model: every company table, and the tables of this kind
+    Model,
 };
 
 // The column kinds of the system's databases, named as Access names them.
@@ -71,8 +73,11 @@ struct Table {
 
 // Every table of every database, in creation order.
 const QList<Table>& tables();
-// The tables of one database.
+// The tables of one kind (the model's own tables alone for Model).
 QList<const Table*> tablesOf(DatabaseKind kind);
+// The tables that a database of that kind holds, in creation order: for Model the company tables, then
+// the model's own.
+QList<const Table*> tablesIn(DatabaseKind kind);
 // A table of one database by name, compared without case; nullptr when there is none.
 const Table* findTable(DatabaseKind kind, const QString& name);
 

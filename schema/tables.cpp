@@ -552,13 +552,36 @@ Table bloccoRegistrazioni() {
             {{{QStringLiteral("Registrazioni"), QStringLiteral("0")}}}};
 }
 
+// The structure updater's list of the company tables whose rows the model database holds for every company:
+// `nomechiave` identifies a row, `tipo` says whether it is text ("T") or a number ("N"), `aggiorna` what
+// becomes of a row the company already has ("S" overwritten, "A" its empty columns filled, else kept).
+Table datiSistema() {
+    return {"DatiSistema",
+            D::Model,
+            {counter("id"), text("nometabella", Name), text("nomechiave", Name), text("tipo", 1),
+             text("aggiorna", 1)},
+            {}};
+}
+
+// The head-office link settings of the hall: only the first row counts. The texts are as long as the
+// settings window lets them be typed; the port stays a text, as the socket client reads it.
+Table tabConfigurazioni() {
+    return {"TabConfigurazioni",
+            D::Company,
+            {counter("id"), text("codicesala", 20), text("passwordsala", 40), text("indirizzoserver", 40),
+             text("PORTAsERVER", 10), integer("modalita"), text("TipoDatabase", 10), text("Azienda", 40),
+             text("UteServer", 40), text("PwdServer", 40), memo("stringaconnessione"), date("iddata"),
+             text("idoperatore", Code)},
+            {}};
+}
+
 QList<Table> companyTables() {
     return {operatori(),        apparecchi(),       anagCategorieApparecchi(),
             ludoraArea(),       anagraficaLocali(), tabAssociazioneConti(),
             noteTeste(),        noteRighe(),        noteIncassi(),
             logOperazioni(),    chiusure(),         fondoCassa(),
             contatori(),        tempCaricoDati(),   bloccoRegistrazioni(),
-            noteCambiamonete(), esecuzioneQuery()};
+            noteCambiamonete(), esecuzioneQuery(),  tabConfigurazioni()};
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,
@@ -594,7 +617,7 @@ QList<Table> allTables() {
     QList<Table> all;
     all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
         << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
-        << stampeSalaTables(D::StampaPosVer);
+        << stampeSalaTables(D::StampaPosVer) << datiSistema();
     return all;
 }
 
@@ -625,6 +648,12 @@ QList<const Table*> tablesOf(DatabaseKind kind) {
         if (t.database == kind)
             result << &t;
     return result;
+}
+
+QList<const Table*> tablesIn(DatabaseKind kind) {
+    if (kind != DatabaseKind::Model)
+        return tablesOf(kind);
+    return tablesOf(DatabaseKind::Company) + tablesOf(DatabaseKind::Model);
 }
 
 const Table* findTable(DatabaseKind kind, const QString& name) {

@@ -37,6 +37,9 @@ constexpr int True = -1; // what a yes/no column holds for true
 const char* const folders[] = {"bin", "parametri", "database", "xml",       "pers",    "temp",
                                "log", "export",    "stampe",   "documenti", "Mobility"};
 
+// The collector's program: vosko/ of the build folder, copied to vosko/ of the installation.
+const char* const collectorProgram = "vosko/TivoraRadioSALA";
+
 QString now() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -122,6 +125,25 @@ bool insertOnce(QSqlDatabase& db, const QString& table, const QStringList& colum
                 values, error);
 }
 
+// The model's list of system rows: every company table that holds rows from its creation, so that a company
+// that lacks them gets them from the structure updater and one that has them keeps its own.
+bool fillDatiSistema(QSqlDatabase& db, QString* error) {
+    for (const schema::Table* table : schema::tablesOf(DatabaseKind::Company)) {
+        if (table->rows.isEmpty())
+            continue;
+        const schema::Column& key = table->counter() ? *table->counter() : table->columns.front();
+        const bool text = key.kind == schema::ColumnKind::Text || key.kind == schema::ColumnKind::Memo;
+        if (!insertOnce(
+                db, QStringLiteral("DatiSistema"),
+                {QStringLiteral("nometabella"), QStringLiteral("nomechiave"), QStringLiteral("tipo"),
+                 QStringLiteral("aggiorna")},
+                {table->name, key.name, text ? QStringLiteral("T") : QStringLiteral("N"), QStringLiteral("")},
+                error))
+            return false;
+    }
+    return true;
+}
+
 bool copyFile(const QString& from, const QString& to, QString* error) {
     if (QFile::exists(to) && !QFile::remove(to)) {
         fail(error, QStringLiteral("cannot replace %1").arg(to));
@@ -151,6 +173,31 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
             continue;
         if (!copyFile(f.absoluteFilePath(), folder + QStringLiteral("bin/") + f.fileName(), error))
             return false;
+    }
+    const QString collector = build.filePath(QLatin1String(collectorProgram));
+    if (QFileInfo::exists(collector) && !copyFile(collector, folder + QLatin1String(collectorProgram), error))
+        return false;
+    return true;
+}
+
+// The collector's folders (its exchange folder and its log) and its driver configuration: comment lines only
+// (no "="), so no serial port is used until the hall sets one. An existing file is the hall's and is kept.
+bool layCollector(const QString& folder, QString* error) {
+    for (const char* sub : {"vosko/Vosko", "vosko/log"})
+        if (!QDir().mkpath(folder + QLatin1String(sub))) {
+            fail(error, QStringLiteral("cannot create %1%2").arg(folder, QLatin1String(sub)));
+            return false;
+        }
+    const QString path = folder + QStringLiteral("vosko/Config.rda");
+    if (QFileInfo::exists(path))
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write("' Configurazione del driver dei terminali Vosko: una riga per chiave, nome e valore\r\n"
+                "' La porta seriale si imposta con la riga COM (porta, velocita, parita, bit, stop)\r\n"
+                "' Senza la riga COM la porta seriale non e usata\r\n") < 0) {
+        fail(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
     }
     return true;
 }
@@ -255,7 +302,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivHopper.dll", "TivHopper.Configura"},
                            {"TivStampeSala.dll", "TivStampeSala.Configura"},
                            {"TivGiroconto.dll", "TivGiroconto.Configura"},
-                           {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"}},
+                           {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"},
+                           {"TivClientSala.dll", "TivClientSala.Configura"}},
                           error);
 }
 
@@ -416,15 +464,19 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
             return false;
-    // The two cash books of the bar-and-tobacco library, chosen by the print code.
-    const std::pair<const char*, const char*> books[] = {{"BAR", "Bar"}, {"TABACCHI", "Tabacchi"}};
-    for (const auto& [code, printCode] : books)
-        if (!insertOnce(db, QStringLiteral("estensioni"),
-                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
-                         QStringLiteral("codicestampe")},
-                        {QString::fromLatin1(code), 1, QStringLiteral("TivBarTabacchi.Configura"),
-                         QString::fromLatin1(printCode)},
-                        error))
+    // The two cash books of the bar-and-tobacco library, chosen by the print code, and the head-office
+    // settings ("Parametri Connessione" of the ribbon).
+    const std::tuple<const char*, const char*, const char*> byPrintCode[] = {
+        {"BAR", "TivBarTabacchi.Configura", "Bar"},
+        {"TABACCHI", "TivBarTabacchi.Configura", "Tabacchi"},
+        {"Configura", "TivClientSala.Configura", "Configura"}};
+    for (const auto& [code, progId, printCode] : byPrintCode)
+        if (!insertOnce(
+                db, QStringLiteral("estensioni"),
+                {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
+                 QStringLiteral("codicestampe")},
+                {QString::fromLatin1(code), 1, QString::fromLatin1(progId), QString::fromLatin1(printCode)},
+                error))
             return false;
 
     // The structure updater, started on the current company.
@@ -984,7 +1036,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             fail(error, QStringLiteral("cannot create %1%2").arg(f, QLatin1String(sub)));
             return std::nullopt;
         }
-    if (!options.buildDir.isEmpty() && !copyBuild(options.buildDir, f, error))
+    if (!options.buildDir.isEmpty() && (!layCollector(f, error) || !copyBuild(options.buildDir, f, error)))
         return std::nullopt;
 
     if (!withSqlite(
@@ -995,7 +1047,12 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             error) ||
         !createSqlite(f + QLatin1String(preferencesDatabase), DatabaseKind::Preferences, error) ||
         !createSqlite(f + QLatin1String(mainDatabase), DatabaseKind::Main, error) ||
-        !createSqlite(f + QLatin1String(modelDatabase), DatabaseKind::Company, error) ||
+        !withSqlite(
+            f + QLatin1String(modelDatabase),
+            [&](QSqlDatabase& db) {
+                return schema::createDatabase(db, DatabaseKind::Model, error) && fillDatiSistema(db, error);
+            },
+            error) ||
         // The catalogue lists a mobility database; it holds no table of ours.
         !withSqlite(
             f + QLatin1String(mobilityDatabase), [](QSqlDatabase&) { return true; }, error))

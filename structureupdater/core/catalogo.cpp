@@ -56,6 +56,9 @@ bool tabellaPresa(const QString& nome) {
     for (const char* parola : {"~TMP", "ExtractCatalog", "MSysAccess"})
         if (nome.contains(QLatin1String(parola), Qt::CaseSensitive))
             return false;
+    // the model's list of system rows belongs to the model alone
+    if (nome.compare(QLatin1String("DatiSistema"), Qt::CaseInsensitive) == 0)
+        return false;
     return !nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 

@@ -30,7 +30,7 @@ struct TipoColonna {
 TipoColonna tipoDaDichiarato(const QString& dichiarato, data::Dialect dialect);
 
 // True for a table the extraction takes: none of "~TMP", "ExtractCatalog", "MSysAccess" anywhere in its
-// name (exact case), and not one of SQLite's own tables.
+// name (exact case), not DatiSistema (any case), and not one of SQLite's own tables.
 bool tabellaPresa(const QString& nome);
 
 // The index name with the table's name and "_" cut off where the name holds them (letter case ignored).

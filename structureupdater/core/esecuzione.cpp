@@ -25,7 +25,8 @@ QString errore(const std::exception& e) {
     return testoErrore(e);
 }
 
-// The company's row of Aziende, read by a bound value; nothing when there is none.
+} // namespace
+
 std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga) {
     data::Connection principale(
         testoAccess(sys::resolvePath(riga.cartella, QLatin1String(DatabasePrincipale))));
@@ -47,6 +48,8 @@ std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga) {
     return RigaAzienda{colonna("Database"), colonna("connessione"), colonna("connessione2"),
                        colonna("AddPath")};
 }
+
+namespace {
 
 // A fresh copy of the model under temp/, on which the run works; the model itself is only read.
 QString copiaModello(const RigaComando& riga) {
@@ -169,7 +172,7 @@ int eseguiStrubel(const RigaComando& riga, const Osservatore& osservatore, const
     occupato(osservatore, false);
     if (esito != NienteCambiato && passi.aggiornaDatiSistema) {
         try {
-            esito = std::max(esito, passi.aggiornaDatiSistema(riga));
+            esito = std::max(esito, passi.aggiornaDatiSistema(riga, osservatore));
         } catch (const std::exception& e) {
             scriviRegistro(riga, errore(e));
             esito = InParte;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace tiv::data {
 class Connection;
@@ -34,7 +35,7 @@ struct Passi {
                       const Osservatore& osservatore)>
         confrontaStruttura;
     // The copy of the model's system rows.
-    std::function<int(const RigaComando& riga)> aggiornaDatiSistema;
+    std::function<int(const RigaComando& riga, const Osservatore& osservatore)> aggiornaDatiSistema;
 };
 
 // Files of an installation that the run uses, relative to its folder (found without regard to case).
@@ -52,6 +53,9 @@ QString testoErrore(const std::exception& e);
 
 // The connection string of an Access file, as the run opens the main and the model database.
 QString testoAccess(const QString& file);
+
+// The company's row of Aziende in the main database, read by a bound value; nothing when there is none.
+std::optional<RigaAzienda> leggiAzienda(const RigaComando& riga);
 
 // The run: waits for the model's lock, works on a copy of the model, extracts both catalogues, calls the
 // steps, and logs every outcome. Never shows a box.

@@ -3,6 +3,7 @@
 // 2 done in part; every outcome is in the installation's log/Strubel.log.
 
 #include "structureupdater/core/confrontastruttura.h"
+#include "structureupdater/core/datisistema.h"
 #include "structureupdater/program/frm_aggversionedb.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
 
     tiv::strubel::Passi passi;
     passi.confrontaStruttura = tiv::strubel::passoConfronto(*riga);
+    passi.aggiornaDatiSistema = tiv::strubel::AggiornaDatiSistema;
     tiv::strubel::Frm_AggVersionedb finestra(*riga, QStringLiteral(TIV_STRUBEL_VERSION), passi);
     QObject::connect(&finestra, &tiv::strubel::Frm_AggVersionedb::finito, &app,
                      [](int esito) { QCoreApplication::exit(esito); });

@@ -119,6 +119,9 @@ TEST(TabellaPresa, TheFilter) {
     EXPECT_FALSE(tabellaPresa(QStringLiteral("AExtractCatalogBase")));
     EXPECT_FALSE(tabellaPresa(QStringLiteral("MSysAccessObjects")));
     EXPECT_FALSE(tabellaPresa(QStringLiteral("sqlite_sequence")));
+    EXPECT_FALSE(tabellaPresa(QStringLiteral("DatiSistema")));
+    EXPECT_FALSE(tabellaPresa(QStringLiteral("DATISISTEMA")));
+    EXPECT_TRUE(tabellaPresa(QStringLiteral("DatiSistemaVecchi")));
 }
 
 TEST_F(CatalogoSqlite, FirstRunMakesTheSixTablesAndASecondEmptiesThem) {

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tiv::strubel::test {
 
@@ -41,6 +42,26 @@ inline int esegui(const QString& riga) {
         return -1;
     }
     return p->exitCode();
+}
+
+// Runs the program on every line at once and gives their exit statuses (-1 for a run that did not end
+// within a minute).
+inline QList<int> eseguiInsieme(const QStringList& righe) {
+    std::vector<std::unique_ptr<QProcess>> processi;
+    for (const QString& r : righe)
+        processi.push_back(avvia(r));
+    QList<int> esiti;
+    for (const auto& p : processi)
+        esiti << (p->waitForFinished(60000) ? p->exitCode() : -1);
+    return esiti;
+}
+
+// A company on SQLite with the code `code`, named after it.
+inline tools::CompanyOptions ditta(const char* code) {
+    tools::CompanyOptions c;
+    c.code = QString::fromUtf8(code);
+    c.name = QStringLiteral("Sala ") + c.code;
+    return c;
 }
 
 // A file's bytes and modification time, to show that nothing wrote to it.

@@ -17,16 +17,8 @@
 
 using namespace tiv::strubel;
 using namespace tiv::strubel::test;
-using tiv::tools::CompanyOptions;
 
 namespace {
-
-CompanyOptions ditta(const char* code) {
-    CompanyOptions c;
-    c.code = QString::fromUtf8(code);
-    c.name = QStringLiteral("Sala ") + c.code;
-    return c;
-}
 
 class Strubel : public Installazione {};
 

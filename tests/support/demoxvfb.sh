@@ -2,8 +2,8 @@
 # manager. demo_shell lays the demo of the build folder $1, starts Xvfb of screen size $2 (e.g. 1280x1024),
 # openbox and the shell, logs the administrator in and answers No to the opening question; it leaves the main
 # window's id in MAIN and the shell's process in SHELL_PID. start_shell does the same on the installation
-# folder $1 with the password $3, for the user and company the login preselects. Everything started ends with
-# the script.
+# folder $1 with the password $3, for the user and company the login preselects; start_x starts only the X
+# server and the window manager. Everything started ends with the script.
 
 for tool in Xvfb openbox xdotool wmctrl xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
@@ -59,9 +59,10 @@ demo_shell() {
     start_shell "$WORK/demo" "$screen" "$password"
 }
 
-start_shell() {
-    local folder="$1" screen="$2" password="$3" login box i
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+# Starts Xvfb of screen size $1 and openbox on it; DISPLAY names it.
+start_x() {
+    local i
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     for ((i = 0; i < 100; i++)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     [ -s "$WORK/display" ] || fail "no X server"
@@ -69,6 +70,11 @@ start_shell() {
     openbox >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
     sleep 1
+}
+
+start_shell() {
+    local folder="$1" screen="$2" password="$3" login box i
+    start_x "$screen"
 
     (cd "$folder" && exec ./Ludora) >"$WORK/ludora.log" 2>&1 &
     SHELL_PID=$!

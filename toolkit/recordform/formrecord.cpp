@@ -245,15 +245,19 @@ app::ApplicazioneInterface& FormRecord::app() const {
 }
 
 data::Recordset* FormRecord::recordset() const {
-    return recordsetDelForm(valori_, def_.nome).get();
+    return tenuto().get();
 }
 
 QString FormRecord::testoStato() const {
     return stato_->text();
 }
 
+std::shared_ptr<data::Recordset>& FormRecord::tenuto() const {
+    return def_.recordsetDellaFinestra ? proprio_ : recordsetDelForm(valori_, def_.nome);
+}
+
 void FormRecord::sostituisciRecordset(std::shared_ptr<data::Recordset> recordset) {
-    recordsetDelForm(valori_, def_.nome) = std::move(recordset);
+    tenuto() = std::move(recordset);
 }
 
 void FormRecord::scriviStato(const QString& testo) {
@@ -266,7 +270,7 @@ void FormRecord::abilita() {
 }
 
 RecordsetPtr FormRecord::apriRecordset() {
-    RecordsetPtr& rs = recordsetDelForm(valori_, def_.nome);
+    RecordsetPtr& rs = tenuto();
     rs.reset();
     const double codice = sys::val(valori_.Codice);
     if (codice > 0) {
@@ -437,7 +441,7 @@ void FormRecord::RecordPrecedente() {
 
 void FormRecord::CercaRecord() {
     try {
-        const RecordsetPtr rs = recordsetDelForm(valori_, def_.nome);
+        const RecordsetPtr rs = tenuto();
         app::ApplicazioneInterface& a = app();
         const RecordsetPtr viste = a.OpenRecordSetPreferenze(QStringLiteral("select * from viste"));
         const RecordsetPtr operatori = a.OpenRecordSet(QStringLiteral("select * from operatori"));
@@ -574,6 +578,7 @@ void FormRecord::SalvaRecord() {
             }
             rs->Fields(QStringLiteral("iddata")).setValue(QDate::currentDate());
             rs->Fields(QStringLiteral("idOperatore")).setValue(app().User());
+            completaRiga(*rs);
             rs->Update();
         } catch (const Error&) {
             if (rs->editing())

@@ -8,8 +8,9 @@
 // cancel or keyboard button).
 //
 // A form built on it passes its texts and its queries in a DefinizioneForm, creates its data controls on
-// pagina() and then calls Form_Load. Its recordset belongs to the library: a form that loads again replaces
-// it, a form that closes leaves it open. The edit flag is the library's InModifica.
+// pagina() and then calls Form_Load. Its recordset belongs to the library (unless the form keeps one per
+// window): a form that loads again replaces it, a form that closes leaves it open. The edit flag is the
+// library's InModifica.
 
 #include "toolkit/extension/configura.h"
 
@@ -90,6 +91,9 @@ struct DefinizioneForm {
     bool essenziale = false;
     // The search code the search passes as Modulo; empty for the library's CodiceStampa.
     QString moduloRicerca;
+    // Each window keeps the rows it loaded for its own life, instead of the library's one recordset of the
+    // form (a library that opens several windows of the form at once).
+    bool recordsetDellaFinestra = false;
 };
 
 // The side bar's quick links: filling the bar with the links and the help text, and running the link of a
@@ -160,6 +164,9 @@ protected:
     virtual QWidget* primoControllo() { return nullptr; }
     // Runs after every enabling of the toolbar and the controls, for a form's own enabling rules.
     virtual void dopoAbilita() {}
+    // Writes what the form stores of its own into the row being saved, after the bound controls and the
+    // stamps and before the row is stored; an error it raises cancels the row's update like any other.
+    virtual void completaRiga(data::Recordset&) {}
     // Whether the search clears the recordset's filter before showing the rows.
     virtual bool azzeraFiltroRicerca() const { return true; }
     // Puts new rows in place of the form's recordset.
@@ -184,12 +191,15 @@ private:
     // Moves after emptying the controls; errors are ignored.
     void muovi(const std::function<void(data::Recordset&)>& passo);
     void terminaTastiera();
+    // The recordset of this window: its own, or the library's for the form.
+    std::shared_ptr<data::Recordset>& tenuto() const;
 
     ValoriEstensione& valori_;
     DefinizioneForm def_;
     QWidget* pagina_ = nullptr;
     QLabel* stato_ = nullptr;
     qint64 tastiera_ = 0;
+    mutable std::shared_ptr<data::Recordset> proprio_;
     // The form's key whose press this form saw, until its release: a release whose press went to another
     // window (a search window closed by that press) is not the form's.
     int premuto_ = 0;

@@ -178,6 +178,17 @@ void aggiornamento(QPainter& p) {
     p.drawLine(QPointF(75, 30), QPointF(86, 38));
 }
 
+// The head office's settings: the hall and the head office, two buildings joined by their link.
+void parametriSede(QPainter& p) {
+    p.drawRect(QRectF(8, 46, 30, 40));
+    p.drawLine(QPointF(8, 46), QPointF(23, 32));
+    p.drawLine(QPointF(23, 32), QPointF(38, 46));
+    p.drawRect(QRectF(62, 14, 30, 72));
+    p.drawLine(QPointF(70, 30), QPointF(84, 30));
+    p.drawLine(QPointF(70, 48), QPointF(84, 48));
+    p.drawLine(QPointF(38, 66), QPointF(62, 50));
+}
+
 void uscita(QPainter& p) {
     p.drawRect(QRectF(18, 10, 44, 80));
     p.drawLine(QPointF(50, 50), QPointF(92, 50));
@@ -297,6 +308,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(80, 60, 170), QStringLiteral("Caveau"), versamentiCaveau)},
         {QStringLiteral("xml/img/aggiornamento.gif"),
          tessera(QColor(70, 90, 110), QStringLiteral("Database"), aggiornamento)},
+        {QStringLiteral("xml/img/parametri.gif"),
+         tessera(QColor(90, 100, 40), QStringLiteral("Sede"), parametriSede)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

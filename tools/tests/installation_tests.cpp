@@ -200,8 +200,10 @@ TEST(Installation, HoldsWhatTheConnectStepAndTheCompanyStepNeed) {
         EXPECT_TRUE(verifyPassword(QStringLiteral(" Segreta "), stored));
         EXPECT_FALSE(verifyPassword(QStringLiteral("segreto"), stored));
     });
-    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"),
-               [](QSqlDatabase& db) { EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company)); });
+    withSqlite(percorso + QStringLiteral("parametri/Ludora.mdb"), [](QSqlDatabase& db) {
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Company));
+        EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Model));
+    });
     withSqlite(percorso + QStringLiteral("parametri/menu.mdb"), [](QSqlDatabase& db) {
         EXPECT_TRUE(hasTables(db, tiv::schema::DatabaseKind::Menu));
         EXPECT_FALSE(
@@ -322,6 +324,16 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                           .toString(),
                       QLatin1String(libreria) + QStringLiteral(".dll"));
         }
+        // The head-office settings, which the ribbon's "Parametri Connessione" launches by its code.
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select programma || '|' || esecuzione || '|' || codicestampe from "
+                                      "estensioni where codice='Configura'"))
+                .toString(),
+            QStringLiteral("TivClientSala.Configura|1|Configura"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
+                                            "classe='TivClientSala.Configura'"))
+                      .toString(),
+                  QStringLiteral("TivClientSala.dll"));
         // The hall prints: the menu entry, the library and one report per print code.
         EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                             "codice='StampeSala'"))
@@ -513,6 +525,8 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     write(QStringLiteral("bin/libtivsys.so.1"), false);
     write(QStringLiteral("bin/note.txt"), false);
     write(QStringLiteral("bin/sub/altro"), true);
+    QDir(build.path()).mkpath(QStringLiteral("vosko"));
+    write(QStringLiteral("vosko/TivoraRadioSALA"), true);
 
     QTemporaryDir dir;
     InstallationOptions options;
@@ -527,6 +541,26 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     EXPECT_TRUE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/libtivsys.so.1"))));
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/note.txt"))));
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/altro"))));
+    // The collector keeps its own folder: its program, exchange folder, log and a configuration of comments
+    // only.
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/TivoraRadioSALA"))).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/TivoraRadioSALA"))));
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/Vosko"))).isDir());
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/log"))).isDir());
+    QFile config(inst.filePath(QStringLiteral("vosko/Config.rda")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = config.readAll().split('\n');
+    EXPECT_GT(righe.size(), 1);
+    for (const QByteArray& riga : righe)
+        EXPECT_LT(riga.indexOf('='), 1) << riga.constData();
+    config.close();
+    // A second laying keeps the hall's own configuration.
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write("COM=1,9600,n,8,1\r\n");
+    config.close();
+    ASSERT_TRUE(makeInstallation(options, &error)) << error.toStdString();
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(config.readAll(), QByteArray("COM=1,9600,n,8,1\r\n"));
 
     // The search component is listed for the start-up's check, and the sort pictures are there.
     withSqlite(inst.filePath(QStringLiteral("parametri/menu.mdb")), [&](QSqlDatabase& db) {

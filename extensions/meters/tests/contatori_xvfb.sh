@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real shell on the demo installation under an X server with a window manager: after the login, the
-# menu page's "Contatori" opens the meter menu; its "Importa Da Vosko" shows the start failure (the demo has
-# no collector) and the menu stays open and usable; its "Inserimento Contatori" opens the batch entry, whose
+# menu page's "Contatori" opens the meter menu; its "Importa Da Vosko" shows the start failure (the demo's
+# collector taken away) and the menu stays open and usable; its "Inserimento Contatori" opens the batch entry, whose
 # Nuovo and Salva store a reading of each demo machine. Grabs of the screen are left as
 # tests/contatori_xvfb.png and tests/inscontatori_xvfb.png. Arguments: the build folder.
 
@@ -10,6 +10,7 @@ BUILD="$1"
 # shellcheck source=../../../tests/support/demoxvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tests/support/demoxvfb.sh"
 demo_shell "$BUILD" 1280x1024
+rm -f "$WORK/demo/vosko/TivoraRadioSALA"
 
 # The menu page's "Contatori", the tile at the left of "Archivi" below the middle of the row.
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"

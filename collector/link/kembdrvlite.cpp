@@ -1,0 +1,187 @@
+#include "collector/link/kembdrvlite.h"
+
+#include "collector/link/frmview.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tiv::collector {
+
+namespace {
+
+QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
+    auto* b = new QPushButton(testo, parent);
+    b->setObjectName(QLatin1String(nome));
+    b->setGeometry(posto);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* casella(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
+    auto* e = new QLineEdit(testo, parent);
+    e->setObjectName(QLatin1String(nome));
+    e->setGeometry(posto);
+    return e;
+}
+
+QGroupBox* cornice(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
+    auto* g = new QGroupBox(testo, parent);
+    g->setObjectName(QLatin1String(nome));
+    g->setGeometry(posto);
+    return g;
+}
+
+} // namespace
+
+KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+    , driver_(std::move(opzioni), *this) {
+    setObjectName(QStringLiteral("KembDrvLite"));
+    setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
+    setFixedSize(ui::pixels(12510), ui::pixels(990) - 20);
+    const int riga = 18;
+    const int alto = 24;
+
+    QGroupBox* driverBox = cornice(this, "FrameDriver", QStringLiteral("Driver:"), {4, 0, 236, 46});
+    txtComSetting_ = casella(driverBox, "txtComSetting", QStringLiteral("COM:"), {6, riga, 168, alto});
+    connect(pulsante(driverBox, "cmdView", QStringLiteral("&View"), {178, riga, 52, alto}),
+            &QPushButton::clicked, this, &KembDrvLite::view);
+
+    QGroupBox* traceBox = cornice(this, "FrameTrace", QStringLiteral("Trace:"), {244, 0, 300, 46});
+    logOnOff_ = pulsante(traceBox, "cmdLog", QStringLiteral("Log &On/Off"), {6, riga, 70, alto});
+    pulsante(traceBox, "cmdFileLog", QStringLiteral("File &Log"), {78, riga, 70, alto});
+    program_ = pulsante(traceBox, "cmdProgram", QStringLiteral("&Program"), {150, riga, 70, alto});
+    pulsante(traceBox, "cmdFileConfig", QStringLiteral("File &Config"), {222, riga, 72, alto});
+
+    QGroupBox* modemBox = cornice(this, "FrameModem", QStringLiteral("Modem:"), {548, 0, 360, 46});
+    commandModem_ =
+        pulsante(modemBox, "CommandModem", QStringLiteral("Disattiva &Modem"), {6, riga, 110, alto});
+    modem_ = casella(modemBox, "Modem", QStringLiteral("ModemStatusBox"), {118, riga, 110, alto});
+    modemRisp_ = casella(modemBox, "ModemRisp", QString(), {230, riga, 36, alto});
+    txtModemOnline_ =
+        casella(modemBox, "txtModemOnline", QStringLiteral("Non connesso"), {268, riga, 86, alto});
+
+    status_ = casella(this, "Status", QStringLiteral("KembDrv: OK"), {912, 4, 110, 20});
+    connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {912, 26, 110, 20}), &QPushButton::clicked,
+            this, &KembDrvLite::reset);
+    casella(this, "txtCmd", QStringLiteral("Cmd"), {0, 0, 40, 20})->hide();
+    casella(this, "txtAnswer", QStringLiteral("Answer"), {0, 0, 40, 20})->hide();
+}
+
+KembDrvLite::~KembDrvLite() {
+    scarica();
+}
+
+void KembDrvLite::mostra() {
+    if (!caricato_ && !scaricato_) {
+        // The loading opens the link before the window first shows; a fatal opening unloads it.
+        caricato_ = true;
+        driver_.carica();
+    }
+    if (!scaricato_)
+        show();
+}
+
+void KembDrvLite::scarica() {
+    if (scaricato_ || !caricato_) {
+        scaricato_ = true;
+        return;
+    }
+    scaricato_ = true;
+    if (vista_)
+        delete vista_.data();
+    driver_.closeKemb();
+    driver_.traccia().chiudi();
+    chiusuraDelProgramma_ = true;
+    close();
+}
+
+void KembDrvLite::closeEvent(QCloseEvent* event) {
+    emit HideDriver();
+    if (event->spontaneous() && !chiusuraDelProgramma_) {
+        // The operator's close box only hides the window.
+        event->ignore();
+        hide();
+        return;
+    }
+    event->accept();
+}
+
+void KembDrvLite::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    colloca();
+}
+
+void KembDrvLite::colloca() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    if (width() != s.width())
+        setFixedWidth(s.width());
+    const QRect cornice = frameGeometry();
+    const int sopra = cornice.height() - height();
+    move(s.left(), s.bottom() + 1 - ui::pixels(450) - height() - sopra);
+}
+
+void KembDrvLite::view() {
+    if (vista_) {
+        vista_->close();
+        return;
+    }
+    vista_ = new frmView(driver_.traccia(), frameGeometry().height(), height());
+    vista_->show();
+}
+
+void KembDrvLite::reset() {
+    driver_.closeKemb();
+    driver_.openKemb(driver_.fileConfigurazione);
+}
+
+QString KembDrvLite::comSetting() const {
+    return txtComSetting_->text();
+}
+
+void KembDrvLite::impostaComSetting(const QString& testo) {
+    txtComSetting_->setText(testo);
+}
+
+void KembDrvLite::impostaStato(const QString& testo) {
+    status_->setText(testo);
+}
+
+void KembDrvLite::impostaPulsanteLog(const QString& testo) {
+    logOnOff_->setText(testo);
+}
+
+void KembDrvLite::abilitaProgram(bool abilitato) {
+    program_->setEnabled(abilitato);
+}
+
+void KembDrvLite::impostaModem(bool conModem) {
+    modem_->setVisible(conModem);
+    modemRisp_->setVisible(conModem);
+    txtModemOnline_->setVisible(conModem);
+    if (!conModem) {
+        commandModem_->setEnabled(false);
+        commandModem_->setText(QStringLiteral("ATTIVA Modem"));
+    }
+}
+
+void KembDrvLite::svuotaRispostaModem() {
+    modemRisp_->clear();
+}
+
+int KembDrvLite::messaggio(const QString& testo, int flags) {
+    return ui::msgBox(testo, flags);
+}
+
+} // namespace tiv::collector

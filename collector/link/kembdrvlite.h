@@ -1,0 +1,75 @@
+#pragma once
+
+// The driver window of the terminal network: its loading opens the link, its own close box only hides it,
+// and unloading it closes the link.
+
+#include "collector/link/driverkemb.h"
+#include "collector/link/frmview.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tiv::collector {
+
+class KembDrvLite : public QWidget, public FinestraDriver {
+    Q_OBJECT
+public:
+    explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr);
+    ~KembDrvLite() override;
+
+    // The configuration file of the link, read when the window loads ("Config.rda" when empty).
+    QString FileConfigurazione() const { return driver_.fileConfigurazione; }
+    void setFileConfigurazione(const QString& nome) { driver_.fileConfigurazione = nome; }
+    // Shows the window, modeless; the first showing loads it first, which opens the link.
+    void mostra();
+    // Unloads the window: the trace window goes, the link closes. Once unloaded it stays so.
+    void scarica() override;
+    bool caricato() const { return caricato_; }
+
+    DriverKemb& driver() { return driver_; }
+    frmView* vista() const { return vista_; }
+    bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
+
+    // FinestraDriver
+    QString comSetting() const override;
+    void impostaComSetting(const QString& testo) override;
+    void impostaStato(const QString& testo) override;
+    void impostaPulsanteLog(const QString& testo) override;
+    void abilitaProgram(bool abilitato) override;
+    void impostaModem(bool conModem) override;
+    void svuotaRispostaModem() override;
+    int messaggio(const QString& testo, int flags) override;
+
+signals:
+    // A close of the window was requested.
+    void HideDriver();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void colloca();
+    void view();
+    void reset();
+
+    DriverKemb driver_;
+    bool caricato_ = false;
+    bool scaricato_ = false;
+    bool chiusuraDelProgramma_ = false;
+    QPointer<frmView> vista_;
+    QLineEdit* txtComSetting_;
+    QLineEdit* status_;
+    QLineEdit* modem_;
+    QLineEdit* modemRisp_;
+    QLineEdit* txtModemOnline_;
+    QPushButton* commandModem_;
+    QPushButton* logOnOff_;
+    QPushButton* program_;
+};
+
+} // namespace tiv::collector

@@ -1,0 +1,68 @@
+#include "platform/serial/scriptedport.h"
+
+#include "platform/sys/error.h"
+
+namespace tiv::serial {
+
+ScriptedPort::ScriptedPort(std::shared_ptr<Script> script)
+    : script_(std::move(script)) {}
+
+void ScriptedPort::feed(const QByteArray& bytes) {
+    input_ += bytes;
+    emit received();
+}
+
+void ScriptedPort::open(int portNumber, const QString& settings) {
+    close();
+    parseSettings(settings);
+    if (script_->refuseOpen)
+        throw Error(err::PortAlreadyOpen, QStringLiteral("Porta già aperta"));
+    open_ = true;
+    ++script_->opened;
+    script_->lastPortNumber = portNumber;
+    script_->lastSettings = settings;
+}
+
+void ScriptedPort::close() {
+    open_ = false;
+    input_.clear();
+}
+
+void ScriptedPort::requireOpen() const {
+    if (!open_)
+        throw Error(err::NotOpen, QStringLiteral("Porta chiusa"));
+}
+
+void ScriptedPort::write(const QByteArray& bytes) {
+    requireOpen();
+    script_->written += bytes;
+}
+
+QByteArray ScriptedPort::readAll() {
+    return std::exchange(input_, {});
+}
+
+void ScriptedPort::setRts(bool on) {
+    requireOpen();
+    if (script_->refuseRts)
+        throw Error(err::DeviceFailure, QStringLiteral("Linea RTS rifiutata dal dispositivo"));
+    script_->rts = on;
+}
+
+void ScriptedPort::setDtr(bool on) {
+    requireOpen();
+    if (script_->refuseDtr)
+        throw Error(err::DeviceFailure, QStringLiteral("Linea DTR rifiutata dal dispositivo"));
+    script_->dtr = on;
+}
+
+PortFactory scriptedPorts(std::shared_ptr<ScriptedPort::Script> script, ScriptedPort** last) {
+    return [script, last]() -> std::unique_ptr<SerialPort> {
+        auto port = std::make_unique<ScriptedPort>(script);
+        if (last)
+            *last = port.get();
+        return port;
+    };
+}
+
+} // namespace tiv::serial
