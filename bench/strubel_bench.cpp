@@ -142,22 +142,22 @@ void corse(benchmark::State& state, int engine, int righe) {
 void BM_RunOnEmptyCompany(benchmark::State& state) {
     corse(state, 0, 0);
 }
-BENCHMARK(BM_RunOnEmptyCompany)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RunOnEmptyCompany)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RunOnAMillionJournalLines(benchmark::State& state) {
     corse(state, 0, 1000000);
 }
-BENCHMARK(BM_RunOnAMillionJournalLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RunOnAMillionJournalLines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RunOnEmptyCompanyMariaDb(benchmark::State& state) {
     corse(state, 1, 0);
 }
-BENCHMARK(BM_RunOnEmptyCompanyMariaDb)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RunOnEmptyCompanyMariaDb)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RunOnAMillionJournalLinesMariaDb(benchmark::State& state) {
     corse(state, 1, 1000000);
 }
-BENCHMARK(BM_RunOnAMillionJournalLinesMariaDb)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RunOnAMillionJournalLinesMariaDb)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ExtractSyntheticModel(benchmark::State& state) {
     QTemporaryDir dir;
