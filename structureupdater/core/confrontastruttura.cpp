@@ -207,17 +207,18 @@ public:
             segnaposto();
             indici();
             mostra(100);
-            if (transazione_) {
-                transazione_ = false;
+            if (sqlite())
                 azienda_.commit();
-            }
         } catch (const std::exception& e) {
             scrivi(testoErrore(e));
-            if (transazione_) {
-                try {
-                    azienda_.rollback();
-                } catch (const std::exception& r) {
-                    scrivi(testoErrore(r));
+            if (sqlite()) {
+                // the step's one transaction: nothing of it stays
+                if (azienda_.inTransaction()) {
+                    try {
+                        azienda_.rollback();
+                    } catch (const std::exception& r) {
+                        scrivi(testoErrore(r));
+                    }
                 }
                 return NienteCambiato;
             }
@@ -279,7 +280,6 @@ private:
     void blocca() {
         if (sqlite()) {
             azienda_.beginTransaction();
-            transazione_ = true;
         } else if (dialect_ == Dialect::MySql) {
             QSqlQuery q(azienda_.database());
             for (;;) {
@@ -593,7 +593,6 @@ private:
     const Osservatore& osservatore_;
     const std::function<void(const QString&)>& registro_;
 
-    bool transazione_ = false;
     bool bloccata_ = false;
     qint64 inviate_ = 0;
     bool rifiutata_ = false;

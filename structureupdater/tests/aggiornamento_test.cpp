@@ -1,5 +1,8 @@
+#include "structureupdater/program/frm_aggversionedb.h"
 #include "structureupdater/tests/aggiornamento_fixture.h"
 
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tiv::strubel;
@@ -76,4 +79,25 @@ TEST_F(Aggiornamento, TwoRunsOnTheCompanyAtOnceDoTheWorkOnce) {
     ASSERT_GT(fine, 0);
     EXPECT_TRUE(righe.mid(fine).filter(QStringLiteral(" DDL: ")).isEmpty())
         << registro(cartella_).toStdString();
+}
+
+TEST_F(Aggiornamento, TheWindowsBarFollowsTheComparisonToTheEnd) {
+    const RigaComando riga = *leggiRigaComando(cartella_ + QStringLiteral(",0001"));
+    Passi passi;
+    passi.confrontaStruttura = passoConfronto(riga);
+    Frm_AggVersionedb finestra(riga, QStringLiteral("2.0.2"), passi);
+    auto* barra = finestra.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(barra);
+    QList<int> valori;
+    QObject::connect(barra, &QProgressBar::valueChanged, [&](int v) {
+        valori << v;
+        if (v == 99)
+            finestra.grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/Frm_AggVersionedb_confronto.png"));
+    });
+    QSignalSpy finito(&finestra, &Frm_AggVersionedb::finito);
+    finestra.show();
+    ASSERT_TRUE(finito.wait(60000));
+    EXPECT_EQ(finito.front().front().toInt(), 0);
+    // the old company's two missing indexes are the step's two rows: 66 after the first, 99 after the second
+    EXPECT_EQ(valori, (QList<int>{5, 10, 15, 33, 66, 99, 100}));
 }

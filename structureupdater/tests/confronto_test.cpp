@@ -281,3 +281,19 @@ TEST(ConfrontoSqlite, AMissingTableIsMadeWholeWithItsIndexesAndNoKeyStatement) {
                            "CREATE UNIQUE INDEX \"Database_nome\" ON \"Database\" (\"Nome\", \"In\")"}));
     EXPECT_EQ(catalogo(*p.azienda, p.dialetto), catalogo(*p.modello, p.dialetto));
 }
+
+TEST(ConfrontoSqlite, AFailureAfterStatementsTakesThemAllBackAndTheOutcomeIsOne) {
+    Prova p;
+    p.nelModello({QStringLiteral("CREATE TABLE \"T\" (\"a\" INTEGER, \"b\" INTEGER)"),
+                  QStringLiteral("CREATE INDEX \"T_b\" ON \"T\" (\"b\")")});
+    p.nellAzienda({QStringLiteral("CREATE TABLE \"T\" (\"a\" INTEGER)")});
+    // the query of the indexes fails once the columns are sent
+    const Risultato e = p.confronta([](tiv::data::Connection& modello) {
+        modello.execute(QStringLiteral("DROP TABLE ExtractCatalogBaseIndici"));
+    });
+    EXPECT_EQ(e.esito, NienteCambiato);
+    EXPECT_EQ(e.ddl(), QStringList{"ALTER TABLE \"T\" ADD COLUMN \"b\" INTEGER"});
+    EXPECT_TRUE(e.registro.back().startsWith(QLatin1String("Errore "))) << e.registro.back().toStdString();
+    EXPECT_EQ(p.valore(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('T')")).toInt(), 1);
+    EXPECT_FALSE(p.azienda->inTransaction());
+}
