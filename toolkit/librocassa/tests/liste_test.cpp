@@ -65,9 +65,13 @@ TEST_F(ListeTest, ClosingRowsShowTheirAmountsAndANegativeDifferenceInBoldRed) {
         QStringLiteral(", Variazioni, TotIntrodotto, Hopper, TotUscite, Pos, Riscosso, DaRiscuotereTeorica, "
                        "AmmancoNoleggiatore, sincronizzato"),
         QStringLiteral(", 1234.5, -12.5, 0, 7, 8, 9, 10.25, -3.5, 0"));
+    // and one with no date, listed last
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import) values "
+        "('TB3', NULL, '7', 0, 0)"));
     auto f = finestra(libroTabacchi());
     QTreeWidget* l = lista(f.get(), "ListaCassa");
-    ASSERT_EQ(l->topLevelItemCount(), 3);
+    ASSERT_EQ(l->topLevelItemCount(), 4);
     EXPECT_EQ(testi(l->topLevelItem(0)),
               (QStringList{QStringLiteral("10/03/2024 "), QStringLiteral("1234,5"), QStringLiteral("-12,5"),
                            QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
@@ -80,6 +84,8 @@ TEST_F(ListeTest, ClosingRowsShowTheirAmountsAndANegativeDifferenceInBoldRed) {
     EXPECT_EQ(l->topLevelItem(2)->text(10), QString::number(nullo));
     EXPECT_EQ(l->topLevelItem(2)->text(8), QString()) << "a Null column is empty";
     EXPECT_FALSE(evidenziata(l->topLevelItem(2)));
+    EXPECT_EQ(l->topLevelItem(3)->text(0), QStringLiteral(" ")) << "a Null date is empty";
+    EXPECT_EQ(l->topLevelItem(3)->text(11), QStringLiteral("00004"));
     EXPECT_EQ(lista(f.get(), "ListaAcquisti")->topLevelItemCount(), 0);
     EXPECT_EQ(lista(f.get(), "ListaVersamenti")->topLevelItemCount(), 0);
 }
