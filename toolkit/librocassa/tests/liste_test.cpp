@@ -126,6 +126,9 @@ TEST_F(ListeTest, EachListHasTheHeadersWidthsAndAlignmentOfItsTable) {
          {1500, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1500, 1, 1},
          QStringLiteral(".RRRRRRRR...")},
     };
+    // a row in each list, whose cells take the alignment of their column
+    for (const char* codice : {"BA2", "BA3", "TB1", "TB2", "TB3"})
+        testa(QString::fromLatin1(codice), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     auto bar = finestra(libroBar());
     auto tabacchi = finestra(libroTabacchi());
     for (const ColonneAttese& c : casi) {
@@ -138,6 +141,9 @@ TEST_F(ListeTest, EachListHasTheHeadersWidthsAndAlignmentOfItsTable) {
             EXPECT_EQ(l->headerItem()->text(i), c.intestazioni.at(i));
             EXPECT_EQ(l->columnWidth(i), ui::pixels(c.larghezze.at(i)));
             EXPECT_EQ(bool(l->headerItem()->textAlignment(i) & Qt::AlignRight), c.destre.at(i) == u'R');
+            ASSERT_EQ(l->topLevelItemCount(), 1);
+            EXPECT_EQ(l->topLevelItem(0)->textAlignment(i),
+                      c.destre.at(i) == u'R' ? int(Qt::AlignRight | Qt::AlignVCenter) : 0);
         }
         EXPECT_EQ(l->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(l->selectionBehavior(), QAbstractItemView::SelectRows);
