@@ -23,6 +23,9 @@ enum class DatabaseKind {
     // stampe/StampaUltimi7Giorni.mdb and stampe/StampaPosVer.mdb: the template databases of the hall prints
     StampaUltimi7Giorni,
     StampaPosVer,
+    // The head office's database as the synchronisation reads and writes it: made for the tests and the demo
+    // only, no installation has one.
+    Sede,
 };
 
 // The column kinds of the system's databases, named as Access names them.

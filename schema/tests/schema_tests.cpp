@@ -20,7 +20,8 @@ const DatabaseKind allKinds[] = {DatabaseKind::Menu,
                                  DatabaseKind::Company,
                                  DatabaseKind::StampaApertureChiusure,
                                  DatabaseKind::StampaUltimi7Giorni,
-                                 DatabaseKind::StampaPosVer};
+                                 DatabaseKind::StampaPosVer,
+                                 DatabaseKind::Sede};
 
 // An SQLite file of its own, open for the test's lifetime.
 class SqliteFile {
