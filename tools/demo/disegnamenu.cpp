@@ -321,7 +321,7 @@ QList<FiguraMenu> figureMenu() {
         {QStringLiteral("xml/img/parametri.gif"),
          tessera(QColor(90, 100, 40), QStringLiteral("Sede"), parametriSede)},
         {QStringLiteral("xml/img/sincronizzazione.gif"),
-         tessera(QColor(30, 100, 90), QStringLiteral("Sincronizzazione"), sincronizzazione)},
+         tessera(QColor(30, 100, 90), QStringLiteral("Sincro"), sincronizzazione)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

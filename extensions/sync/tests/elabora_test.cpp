@@ -5,6 +5,7 @@
 
 #include "appobject/tests/appfixture.h"
 #include "extensions/sync/core/elabora.h"
+#include "extensions/sync/tests/dittafixture.h"
 #include "extensions/sync/tests/scaricofixture.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
@@ -46,18 +47,6 @@ protected:
     // The kind's download from the head office, applied.
     void applica(const QString& tipo) {
         ElaboraRisposta(app(), tipo, sede.apri(queryScarico(tipo, Sala)));
-    }
-    // A statement on the company past the application object (a trigger's body).
-    void sullaDitta(const QString& sqlite, const QString& mariadb) {
-#ifdef TIV_CLIENTSALA_SU_MARIADB
-        data::Connection cn(server_.connectionString(QStringLiteral("tiv_elabora")));
-        cn.open();
-        cn.execute(mariadb);
-        Q_UNUSED(sqlite);
-#else
-        app::test::sql(inst(), QStringLiteral("database/base.mdb"), sqlite);
-        Q_UNUSED(mariadb);
-#endif
     }
     void macchinaLocale(int scheda, const QString& nome) {
         ASSERT_TRUE(app().Execute(
@@ -251,6 +240,7 @@ TEST_F(Elabora, UnTipoCheFallisceTornaComEra) {
     sede.apparecchio(3, Sala, QStringLiteral("Nuova"));
     sede.apparecchio(5, Sala, QStringLiteral("Rifiutata"));
     sullaDitta(
+        inst(), server_, QStringLiteral("tiv_elabora"),
         QStringLiteral("create trigger rifiuta before insert on Apparecchi when new.idscheda = 5 begin "
                        "select raise(abort, 'macchina rifiutata'); end"),
         QStringLiteral("create trigger rifiuta before insert on Apparecchi for each row begin if "
