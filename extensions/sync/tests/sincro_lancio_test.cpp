@@ -389,7 +389,9 @@ TEST_F(SincroLancio, DaUnFileAccess) {
 #ifdef TIV_CLIENTSALA_SU_MARIADB
 TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
     ASSERT_NO_FATAL_FAILURE(sedeMySql());
-    for (int m = 5; m <= 40; ++m)
+    // A hall with no machine yet, and enough of them at the head office for both runs to add them at once.
+    ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi")));
+    for (int m = 5; m <= 600; ++m)
         sede.apparecchio(m, QStringLiteral("O'Hara"), QStringLiteral("M%1").arg(m));
     std::vector<std::unique_ptr<QProcess>> postazioni;
     for (int i = 0; i < 2; ++i) {
@@ -413,8 +415,7 @@ TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
     const QStringList resto = applicato().mid(1);
 
     // A single run on the same company gives the same tables.
-    ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi where idscheda <> 2")));
-    ASSERT_TRUE(app().Execute(QStringLiteral("update Apparecchi set attiva = 1, datasospeso = null")));
+    ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi")));
     avvia();
     ASSERT_TRUE(attendiFine());
     EXPECT_EQ(righe(QStringLiteral(
@@ -422,7 +423,7 @@ TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
                   "idscheda, NomeScheda, attiva, CnTotIn order by idscheda")),
               dopoDue);
     EXPECT_EQ(applicato().mid(1), resto);
-    EXPECT_EQ(dopoDue.size(), 40);
+    EXPECT_EQ(dopoDue.size(), 599);
 }
 #endif
 
