@@ -378,6 +378,27 @@ TEST_F(SincroLancio, SenzaImpostazioniNessunTrafficoVersoLaSede) {
     EXPECT_EQ(applicato()[0], QStringLiteral("2|Tolta|1"));
 }
 
+TEST_F(SincroLancio, IlCodiceSenzaRiguardoAlMaiuscoloELaFinestraModale) {
+    ASSERT_NO_FATAL_FAILURE(sedeAccess());
+    std::unique_ptr<QObject> contratto(com::createObject(QStringLiteral("TivClientSala.Configura")));
+    ASSERT_NE(contratto, nullptr);
+    com::setProperty(contratto.get(), QStringLiteral("CodiceStampa"), QStringLiteral("sincro"));
+    com::setProperty(contratto.get(), QStringLiteral("Modale"), QStringLiteral("1"));
+    com::call(contratto.get(), QStringLiteral("Applicazione"), {QVariant::fromValue(object.get())});
+    boxes.answer(ui::Yes);
+    // Modal: Start returns once the run has ended and its window has closed.
+    com::call(contratto.get(), QStringLiteral("Start"));
+    EXPECT_EQ(finestra(), nullptr);
+    EXPECT_EQ(boxes.texts(), QStringList({Domanda}));
+    EXPECT_EQ(applicato(), tuttoApplicato());
+    // Any other code opens nothing and asks nothing.
+    boxes.clear();
+    com::setProperty(contratto.get(), QStringLiteral("CodiceStampa"), QStringLiteral("SINCRONIZZA"));
+    com::call(contratto.get(), QStringLiteral("Start"));
+    EXPECT_EQ(finestra(), nullptr);
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 TEST_F(SincroLancio, DaUnFileAccess) {
     ASSERT_NO_FATAL_FAILURE(sedeAccess());
     avvia();
