@@ -380,25 +380,41 @@ TEST_F(Finestra, OrologioApreLaDataDiCompetenza) {
 
 TEST_F(Finestra, MenuDellaDemoFotografato) {
     QDir().mkpath(inst().file("xml/img"));
-    for (const QString name :
-         {"cassa.gif", "manutenzione.gif", "archivi.gif", "cambiamonete.gif", "contatori.gif", "bar.gif",
-          "tabacchi.gif", "conteggi.gif", "acconti.gif", "conteggio.gif", "pos.gif", "refill.gif",
-          "hopper.gif", "stampe.gif", "versamenti.gif", "versamenticaveau.gif", "aggiornamento.gif",
-          "parametri.gif", "uscita.gif"})
+    for (const QString name : {"cassa.gif",
+                               "manutenzione.gif",
+                               "archivi.gif",
+                               "cambiamonete.gif",
+                               "contatori.gif",
+                               "bar.gif",
+                               "tabacchi.gif",
+                               "conteggi.gif",
+                               "acconti.gif",
+                               "conteggio.gif",
+                               "pos.gif",
+                               "refill.gif",
+                               "hopper.gif",
+                               "stampe.gif",
+                               "versamenti.gif",
+                               "versamenticaveau.gif",
+                               "aggiornamento.gif",
+                               "parametri.gif",
+                               "sincronizzazione.gif",
+                               "uscita.gif"})
         ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/img/" + name, inst().file("xml/img/" + name)));
     ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/menu.xml", inst().file("xml/menu.xml")));
     tiv::sys::UserSettings::save("TivSala", "Menu", "stile", "1");
     auto w = apri();
-    ASSERT_EQ(w->ImageButton().size(), 19);
+    ASSERT_EQ(w->ImageButton().size(), 20);
     QStringList comandi;
     for (const IconaMenu* icona : w->ImageButton()) {
         EXPECT_FALSE(icona->pixmap().isNull()) << icona->comando.toStdString();
         comandi << icona->comando;
     }
-    EXPECT_EQ(comandi,
-              QStringList({"CASSA", "MANUTENZIONE", "ARCHIVI", "CAMBIAMONETE", "CONTATORI", "BAR", "TABACCHI",
-                           "Conteggi", "Acconti", "Conteggio", "POS", "Refill", "Hopper", "StampeSala",
-                           "Versamenti", "VersamentiCaveau", "STRUTTURA", "Configura", "Uscita"}));
+    EXPECT_EQ(comandi, QStringList({"CASSA",     "MANUTENZIONE", "ARCHIVI",    "CAMBIAMONETE",
+                                    "CONTATORI", "BAR",          "TABACCHI",   "Conteggi",
+                                    "Acconti",   "Conteggio",    "POS",        "Refill",
+                                    "Hopper",    "StampeSala",   "Versamenti", "VersamentiCaveau",
+                                    "STRUTTURA", "Configura",    "SINCRO",     "Uscita"}));
     passaSopra(w->ImageButton()[0], QPoint(3, 3));
     const QImage foto = w->grab().toImage();
     EXPECT_EQ(foto.size(), QSize(1200, 900));
