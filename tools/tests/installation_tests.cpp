@@ -274,6 +274,27 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                 .toInt(),
             1);
     });
+    // The demo's head office, which its settings row reaches as an Access file under the installation.
+    withSqlite(QDir(percorso).filePath(QStringLiteral("database/base.mdb")), [](QSqlDatabase& db) {
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select codicesala || '|' || modalita || '|' || TipoDatabase || '|' || "
+                                      "Azienda || '|' || stringaconnessione from TabConfigurazioni"))
+                .toString(),
+            QStringLiteral("1|0|Access|sede/sede.mdb|Driver={Microsoft Access Driver "
+                           "(*.mdb)};Dbq=sede/sede.mdb;Uid=Admin;Pwd=;"));
+    });
+    withSqlite(QDir(percorso).filePath(QStringLiteral("sede/sede.mdb")), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from MagSchede s join MagProdottoDistinta p on "
+                                            "p.linkScheda = s.id where s.codlocale = '1'"))
+                      .toInt(),
+                  10);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaAziendeConcessionari")).toInt(),
+                  0);
+        EXPECT_EQ(scalar(db, QStringLiteral("select CassaLudora || CassaAcconti || CassaCaveau || banca from "
+                                            "TabAssociazioneConti"))
+                      .toString(),
+                  QStringLiteral("01.01.0101.01.1101.01.1401.01.20"));
+    });
     // The menu commands of the libraries, and the cash library among the components the start-up checks.
     withSqlite(QDir(percorso).filePath(QStringLiteral("parametri/menu.mdb")), [](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select programma from estensioni where codice='CASSA' and "
@@ -338,6 +359,14 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                       "estensioni where codice='Configura'"))
                 .toString(),
             QStringLiteral("TivClientSala.Configura|1|Configura"));
+        // The synchronisation, by its code and by the ribbon's "Scarico dati in sede".
+        EXPECT_EQ(scalar(db, QStringLiteral(
+                                 "select group_concat(codice || '|' || programma || '|' || esecuzione || "
+                                 "'|' || codicestampe) from (select * from estensioni where codice in "
+                                 "('SINCRO', 'Scarica') order by codice)"))
+                      .toString(),
+                  QStringLiteral(
+                      "Scarica|TivClientSala.Configura|1|SINCRO,SINCRO|TivClientSala.Configura|1|SINCRO"));
         EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
                                             "classe='TivClientSala.Configura'"))
                       .toString(),
