@@ -63,8 +63,9 @@ QString portDevice(int portNumber) {
 DevicePort::DevicePort() {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::received);
     connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError why) {
-        // Only what goes wrong with an open device is reported here; the opening throws its own errors.
-        if (why == QSerialPort::NoError || why == QSerialPort::TimeoutError || !port_.isOpen())
+        // Only the device going away while open is reported here: the opening and the lines throw their own
+        // errors.
+        if (why != QSerialPort::ResourceError || !port_.isOpen())
             return;
         emit failed(err::DeviceFailure, port_.errorString());
     });
