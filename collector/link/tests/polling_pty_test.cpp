@@ -13,7 +13,6 @@
 #include <QLineEdit>
 
 #include <atomic>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -41,23 +40,17 @@ struct Ricevuta {
 // for a silent one); it runs on the simulator's thread.
 class Simulatore {
 public:
-    explicit Simulatore(const QString& fine) {
-        fd_ = ::open(fine.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd_ >= 0) {
-            termios t{};
-            ::tcgetattr(fd_, &t);
-            ::cfmakeraw(&t);
-            ::tcsetattr(fd_, TCSANOW, &t);
+    explicit Simulatore(const QString& fine)
+        : device_(fine)
+        , fd_(device_.fd()) {
+        if (fd_ >= 0)
             ::tcflush(fd_, TCIOFLUSH);
-        }
         clock_.start();
         thread_ = std::thread([this] { gira(); });
     }
     ~Simulatore() {
         fermo_ = true;
         thread_.join();
-        if (fd_ >= 0)
-            ::close(fd_);
     }
     void rispondi(std::function<QByteArray(const Ricevuta&)> f) {
         std::lock_guard<std::mutex> l(mutex_);
@@ -119,7 +112,8 @@ private:
         }
     }
 
-    int fd_ = -1;
+    tiv::test::DeviceEnd device_;
+    int fd_;
     QElapsedTimer clock_;
     std::mutex mutex_;
     std::function<QByteArray(const Ricevuta&)> risposta_;
