@@ -302,6 +302,7 @@ void DriverKemb::openSer(int numeroPorta, const QString& impostazioni) {
         }
         porta_->open(numeroPorta, impostazioni);
         erroreMostrato_ = false;
+        riaperturaFallita_ = false;
         try {
             porta_->setRts(modoStx <= 2);
         } catch (const Error& e) {
@@ -333,6 +334,7 @@ void DriverKemb::openSer(int numeroPorta, const QString& impostazioni) {
 
 void DriverKemb::closeSer() {
     lineeTimer.stop();
+    riaperturaFallita_ = false;
     if (porta_) {
         porta_->close();
         try {

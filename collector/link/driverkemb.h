@@ -208,6 +208,7 @@ private:
     ModemDriver* modem_ = nullptr;
     serial::PinLines linee_;
     bool erroreMostrato_ = false;
+    bool riaperturaFallita_ = false; // the port did not open again at the polling cycle's last wrap
 };
 
 } // namespace tiv::collector

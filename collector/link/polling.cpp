@@ -39,13 +39,15 @@ void DriverKemb::terminaleSuccessivo() {
         return;
     }
     terminaleCorrente = 0;
-    // The port closed and opened again, nothing else set up; a port that does not open is logged and the
-    // next poll follows.
+    // The port closed and opened again, nothing else set up. A port that does not open is logged, the next
+    // poll follows, and the next wrap tries again; a port that the link closed stays closed.
     logga(RoutinePolling, [&] {
-        if (!porta_ || !porta_->isOpen())
+        if (!porta_ || (!porta_->isOpen() && !riaperturaFallita_))
             throw Error(serial::err::NotOpen, QStringLiteral("Porta chiusa"));
         porta_->close();
+        riaperturaFallita_ = true;
         porta_->open(portaSeriale, impostazioniSeriale);
+        riaperturaFallita_ = false;
     });
 }
 

@@ -124,8 +124,17 @@ void DriverKemb::ring() {
             return;
         }
         secondiChiamata = static_cast<qint16>(secondiOnline + 6);
-        if (modem_)
+        if (modem_) {
             modem_->inviaModem(*this, QByteArrayLiteral("ATA"));
+        } else {
+            // Without the modem's routines the command goes out as they send it: the text, a carriage return.
+            logga(RoutineInvio, [&] {
+                if (!porta_)
+                    throw Error(serial::err::NotOpen, QStringLiteral("Porta chiusa"));
+                porta_->write(QByteArrayLiteral("ATA\r"));
+                sendMessage(QStringLiteral("=>:[ATA]") + CRLF);
+            });
+        }
         modemTimeOutTimer.start();
         ultimaRispostaModem = QByteArrayLiteral("RING");
     };

@@ -247,6 +247,14 @@ TEST_F(Ricezione, TheRing) {
     EXPECT_EQ(driver_->secondiChiamata, 66);
     EXPECT_EQ(driver_->ultimaRispostaModem, QByteArray("RING"));
     EXPECT_TRUE(driver_->modemTimeOutTimer.isActive());
+    EXPECT_TRUE(script_->written.isEmpty());
+    // Without the modem's routines "ATA" goes out on the port all the same.
+    driver_->impostaModem(nullptr);
+    driver_->ultimaRispostaModem = "OK";
+    azzera();
+    ricevi("RING\r");
+    EXPECT_EQ(script_->written, QByteArray("ATA\r"));
+    EXPECT_EQ(traccia(), QStringLiteral("<=:[RING]\r\n=>:[ATA]\r\n"));
 }
 
 TEST_F(Ricezione, TheRingProgramRunsAfterTheReceiveHandling) {

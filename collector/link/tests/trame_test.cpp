@@ -120,6 +120,48 @@ TEST_F(Invio, AClosedPortLosesTheMessageButNotItsTrace) {
     }
 }
 
+TEST_F(Invio, ThePollingCycleGoesOnOverAClosedPort) {
+    apri(3, "TimePolling=20\r\n");
+    driver_->closeSer();
+    for (int i = 0; i < 5; ++i)
+        driver_->tickPolling();
+    // Each poll is logged, the cycle moved on and wrapped, the timer runs.
+    const QStringList errori = erroriRegistrati();
+    EXPECT_EQ(errori.count(QStringLiteral("12-17-2026 - 21:36:25- ") +
+                           QStringLiteral("KembDrvLite:TxKembNet").leftJustified(30) +
+                           QStringLiteral("8012 - Porta chiusa")),
+              6) // five polls and the wrap's reopen
+        << errori.join(u'\n').toStdString();
+    EXPECT_EQ(finestra_.stato, QStringLiteral("Vosko N:0(0)"));
+    EXPECT_TRUE(driver_->pollingTimer.isActive());
+    EXPECT_TRUE(script_->written.isEmpty());
+}
+
+TEST_F(Invio, AReopenThatFailsAtTheWrapIsLoggedAndTheNextPollFollows) {
+    apri(3, "TimePolling=20\r\n");
+    driver_->terminaleCorrente = 3;
+    driver_->attesaRisposta = true;
+    driver_->tentativiPolling = 1;
+    script_->refuseOpen = true;
+    driver_->tickPolling();
+    const QStringList errori = erroriRegistrati();
+    ASSERT_EQ(errori.size(), 2) << errori.join(u'\n').toStdString();
+    EXPECT_TRUE(errori[0].contains(QStringLiteral("KembDrvLite:TxKembNet").leftJustified(30) +
+                                   QStringLiteral("8005 - Porta già aperta")));
+    // The poll of terminal 0 went to the closed port, and was logged the same way.
+    EXPECT_TRUE(errori[1].contains(QStringLiteral("8012 - Porta chiusa")));
+    EXPECT_EQ(driver_->terminaleCorrente, 0);
+    EXPECT_EQ(finestra_.stato, QStringLiteral("Vosko N:0(0)"));
+    // The next wrap opens it again.
+    script_->refuseOpen = false;
+    driver_->terminaleCorrente = 3;
+    driver_->tentativiPolling = 1;
+    driver_->tickPolling();
+    EXPECT_EQ(erroriRegistrati().size(), 2);
+    EXPECT_TRUE(porta_->isOpen());
+    EXPECT_EQ(script_->written, bytes({0, 16, 16}));
+}
+
 TEST(Trame, AddressPrefixAndItsReading) {
     for (int t = -1; t <= 255; ++t) {
         const QByteArray p = prefissoIndirizzo(t);
