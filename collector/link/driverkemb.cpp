@@ -53,6 +53,9 @@ DriverKemb::DriverKemb(Opzioni opzioni, FinestraDriver& finestra)
         };
     opzioni_.cartella = sys::installationFolder(opzioni_.cartella);
     interCaracterTimer.setInterval(1000);
+    // The link's times are kept to the millisecond (a coarse timer may fire 5% early).
+    interCaracterTimer.setTimerType(Qt::PreciseTimer);
+    pollingTimer.setTimerType(Qt::PreciseTimer);
     connect(&pollingTimer, &QTimer::timeout, this, &DriverKemb::tickPolling);
     connect(&interCaracterTimer, &QTimer::timeout, this, &DriverKemb::timeoutInterCarattere);
     lineeTimer.setInterval(100);

@@ -365,3 +365,30 @@ TEST_F(Polling, AMessageDeliveredAndAnsweredThenTheToggleMovesOn) {
     // The status box after a poll of terminal 3 with toggle 1.
     EXPECT_TRUE(stati_.contains(QStringLiteral("Vosko N:3(1)")));
 }
+
+TEST_F(Polling, HalfAFrameTimesOutAfterThreeHundredMilliseconds) {
+    // Terminal 2 answers its first poll with the start of a frame that claims 255 data bytes, then stops;
+    // at its next turn it sends a whole message.
+    std::atomic<int> turni = 0;
+    simulatore_->rispondi([&](const Ricevuta& r) {
+        if (r.terminale() != 2 || !r.poll())
+            return QByteArray();
+        return ++turni == 1 ? bytes({2, 8, 255, 65, 66}) : dati(2, "DOPO");
+    });
+    avvia("STX=3\r\nICT=2000\r\n");
+    finestra_->driver().traccia().impostaVistaAttiva(true);
+    ASSERT_TRUE(finche([&] { return !gestore_.ricevuti.isEmpty(); }));
+    ASSERT_EQ(gestore_.ricevuti.size(), 1);
+    EXPECT_EQ(gestore_.ricevuti[0].terminale, 2);
+    EXPECT_EQ(gestore_.ricevuti[0].campi[0], QByteArray("DOPO"));
+    EXPECT_TRUE(finestra_->driver().traccia().testoVista().startsWith(
+        QStringLiteral("\r\n*** Warning: Inter Character TimeOut - Serial queue deleted !!!\r\n")));
+    // The poll after the cut frame came once the time-out had passed, and at once after it.
+    const std::vector<Ricevuta> poll = simulatore_->poll();
+    auto primo = std::find_if(poll.begin(), poll.end(), [](const Ricevuta& r) { return r.terminale() == 2; });
+    ASSERT_NE(primo, poll.end());
+    ASSERT_NE(primo + 1, poll.end());
+    const qint64 attesa = (primo + 1)->ms - primo->ms;
+    EXPECT_GE(attesa, 290);
+    EXPECT_LT(attesa, 290 + 200);
+}
