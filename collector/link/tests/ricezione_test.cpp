@@ -402,9 +402,9 @@ TEST_F(Ricezione, ThePortsOtherReports) {
                                                QStringLiteral("8010 - Dispositivo rimosso")));
 }
 
-// Two flips the Part's rules cannot see, kept as they are: a start byte that is no longer 30 makes the rest a
-// plain line (a mode-1 link takes them), from the address the flipped byte gives; and bit 32 of an escaped
-// check byte, which the receiving side clears.
+// Two flips the protocol's checks cannot see, kept as they are: a start byte that is no longer 30 makes the
+// rest a plain line (a mode-1 link takes them), from the address the flipped byte gives; and bit 32 of an
+// escaped check byte, which the receiving side clears.
 TEST_F(Ricezione, AnyBitFlippedInAFrameDropsIt) {
     struct Caso {
         int stx;
