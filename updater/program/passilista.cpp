@@ -102,6 +102,8 @@ void PassiLista::ApriFileLista() {
         return;
     }
     if (letta->rigaNonValida > 0) {
+        // Nothing of a refused list is kept.
+        QFile::remove(client_.NomeFile);
         ui::msgBox(QStringLiteral("Lista degli aggiornamenti non valida alla riga ") +
                        QString::number(letta->rigaNonValida),
                    ui::Exclamation);
