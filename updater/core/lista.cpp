@@ -52,10 +52,10 @@ bool rigaDiCartella(const QString& riga, const QString& installazione) {
            percorsoValido(riga.left(riga.indexOf(u',')), installazione);
 }
 
-// The installation's name for a listed path ("\bin\X.exe" is bin/X), below the installation.
-QString percorsoLocale(const QString& relativo, const QString& installazione) {
-    const QString pieno = sys::programPath(installazione, relativo.mid(1));
-    return pieno.startsWith(installazione) ? pieno.mid(installazione.size()) : QString();
+// The installation's name for a listed path ("\bin\X.exe" is bin/X). The comparison ignores letter case,
+// so the spelling on disk is not looked up.
+QString percorsoLocale(const QString& relativo) {
+    return sys::programName(relativo.mid(1));
 }
 
 void scansiona(QString& percorso, const QString& installazione, int& FileCount, int& DirCount,
@@ -202,8 +202,7 @@ QString TroncaAlNul(QString& testo) {
     return testo;
 }
 
-QStringList confronta(const QStringList& remote, const QList<VoceLocale>& locali,
-                      const QString& installazione, QList<int>* rimasti,
+QStringList confronta(const QStringList& remote, const QList<VoceLocale>& locali, QList<int>* rimasti,
                       const std::function<void(int)>& posizione) {
     QHash<QString, QList<int>> indice;
     indice.reserve(locali.size());
@@ -216,7 +215,7 @@ QStringList confronta(const QStringList& remote, const QList<VoceLocale>& locali
             posizione(i);
         const QString& riga = remote[i];
         const QString relativo = percorsoRelativo(riga);
-        const QString locale = percorsoLocale(relativo, installazione);
+        const QString locale = percorsoLocale(relativo);
         const auto trovato = locale.isEmpty()
                                  ? indice.end()
                                  : indice.find((locale + chiave(riga).mid(relativo.size())).toLower());

@@ -78,8 +78,7 @@ QString TroncaAlNul(QString& testo);
 // `locali` (letter case ignored, each local entry matching once), in list order. `rimasti` gets the indexes
 // of the local entries that matched nothing. `posizione` is told of each remote entry's position from 0.
 QStringList confronta(const QStringList& remote, const QList<VoceLocale>& locali,
-                      const QString& installazione, QList<int>* rimasti = nullptr,
-                      const std::function<void(int)>& posizione = {});
+                      QList<int>* rimasti = nullptr, const std::function<void(int)>& posizione = {});
 
 // The address of the list and of an entry's archive on the channel: `server` + the channel's folder + the
 // listed path with "/" + ".zip" (each segment UTF-8; blanks, "%", "#", "?" and bytes outside printable ASCII

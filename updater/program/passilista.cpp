@@ -160,11 +160,10 @@ void PassiLista::VerificaAggiornamentiLista() {
         avanti->setEnabled(false);
 
     QList<int> rimasti;
-    const QStringList daScaricare =
-        confronta(righe, voci_, stato().PercorsoInstallazione, &rimasti, [bar](int i) {
-            if (bar)
-                bar->setValue(i);
-        });
+    const QStringList daScaricare = confronta(righe, voci_, &rimasti, [bar](int i) {
+        if (bar)
+            bar->setValue(i);
+    });
     if (locale) {
         QStringList restano;
         restano.reserve(rimasti.size());

@@ -218,7 +218,7 @@ TEST_F(Lista, ConfrontoPerUguaglianza) {
     FindFilesAPI(percorso, inst_, f, d, voci);
     QList<int> rimasti;
     QList<int> posizioni;
-    const QStringList scaricati = confronta(righe, voci, inst_, &rimasti, [&](int i) { posizioni << i; });
+    const QStringList scaricati = confronta(righe, voci, &rimasti, [&](int i) { posizioni << i; });
     for (const Caso& c : casi)
         EXPECT_EQ(scaricati.count(
                       test::rigaFile(QString::fromUtf8(c.elencato), c.dimensioneElencata, c.elencatoScritto)),
@@ -252,7 +252,7 @@ TEST_F(Lista, InstallazioneSottoUnaCartellaTemp) {
     int d = 0;
     QList<VoceLocale> voci;
     FindFilesAPI(percorso, sotto, f, d, voci);
-    EXPECT_EQ(confronta({test::rigaFile(QStringLiteral("\\x.txt"), 3, quando)}, voci, sotto), QStringList());
+    EXPECT_EQ(confronta({test::rigaFile(QStringLiteral("\\x.txt"), 3, quando)}, voci), QStringList());
 }
 
 TEST(IndirizziCanale, SegmentiCodificati) {
