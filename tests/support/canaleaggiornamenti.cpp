@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <zip.h>
 
@@ -83,6 +85,36 @@ bool creaCanale(const QString& sorgente, const QString& canale, const QHash<QStr
             return false;
     }
     return true;
+}
+
+bool scriviFile(const QString& percorso, const QByteArray& contenuto, const QDateTime& quando) {
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenuto) == contenuto.size() &&
+           f.flush() && f.setFileTime(quando, QFileDevice::FileModificationTime);
+}
+
+bool scriviServer(const QString& installazione, const QString& valore) {
+    const QString nome = QStringLiteral("canale-server");
+    bool ok = false;
+    QDir().mkpath(installazione + QStringLiteral("/parametri"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(installazione + QStringLiteral("/parametri/menu.mdb"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral(
+                     "CREATE TABLE IF NOT EXISTS impostazioni (Sezione TEXT, Chiave TEXT, Valore TEXT)")) &&
+                 q.exec(QStringLiteral(
+                     "DELETE FROM impostazioni WHERE Sezione = 'Updara' AND Chiave = 'Server'"));
+            q.prepare(QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES ('Updara', "
+                                     "'Server', ?)"));
+            q.addBindValue(valore);
+            ok = ok && q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
 }
 
 } // namespace tiv::test

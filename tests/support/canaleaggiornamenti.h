@@ -25,4 +25,11 @@ bool creaCanale(const QString& sorgente, const QString& canale, const QHash<QStr
 // One zip archive holding the file `fileSorgente` under `nome` at its top level. False on failure.
 bool creaArchivio(const QString& archivio, const QString& nome, const QString& fileSorgente);
 
+// Writes a file (its folders made as needed) and sets its last write to `quando`. False on failure.
+bool scriviFile(const QString& percorso, const QByteArray& contenuto, const QDateTime& quando);
+
+// Stores `valore` as the installation's update server ("Updara" / "Server" of parametri/menu.mdb, whose
+// table impostazioni is made when missing), as it is: a test may put a folder of its own after the host.
+bool scriviServer(const QString& installazione, const QString& valore);
+
 } // namespace tiv::test

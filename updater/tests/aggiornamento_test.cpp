@@ -9,6 +9,7 @@
 #include "updater/program/catenascaricamento.h"
 #include "updater/program/frmaggiornamento.h"
 #include "updater/tests/finestrefixture.h"
+#include "updater/tests/scenaaggiornamento.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,26 +20,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
 #include <QUuid>
 
 namespace tiv::updara::test {
 namespace {
-
-const QDateTime Prima(QDate(2024, 1, 10), QTime(8, 0), QTimeZone::utc());
-const QDateTime Dopo(QDate(2024, 2, 29), QTime(17, 30), QTimeZone::utc());
-
-void scriviFile(const QString& percorso, const QByteArray& contenuto, const QDateTime& quando) {
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenuto);
-    ASSERT_TRUE(f.flush());
-    ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
-}
 
 // The captions a label shows as it is painted, each change once.
 class Didascalie : public QObject {
@@ -67,30 +54,12 @@ protected:
         ASSERT_TRUE(servers_) << "the test web servers are not running";
         inst_ = stato().PercorsoInstallazione;
         ASSERT_TRUE(QDir(inst_).mkdir(QStringLiteral("temp")));
-        // The menu database with its settings table, as the installation has it.
-        ASSERT_TRUE(QDir(inst_).mkdir(QStringLiteral("parametri")));
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("menu-prova"));
-            db.setDatabaseName(inst_ + QStringLiteral("parametri/menu.mdb"));
-            ASSERT_TRUE(db.open());
-            ASSERT_TRUE(QSqlQuery(db).exec(
-                QStringLiteral("CREATE TABLE impostazioni (Sezione TEXT, Chiave TEXT, Valore TEXT)")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("menu-prova"));
         // The channel's own folder on the server, so that tests running side by side keep apart.
         prefisso_ = QStringLiteral("/prova-") + QUuid::createUuid().toString(QUuid::Id128);
         // The newer installation and the local one.
         ASSERT_TRUE(nuova_.isValid());
         const QString n = nuova_.path() + u'/';
-        scriviFile(n + QStringLiteral("bin/vecchio.txt"), "nuovo contenuto", Dopo);
-        scriviFile(n + QStringLiteral("corrente.txt"), "uguale", Prima);
-        scriviFile(n + QStringLiteral("manca file.txt"), "mancava", Dopo);
-        scriviFile(n + QStringLiteral("export/esportato.txt"), "esportato", Prima);
-        scriviFile(inst_ + QStringLiteral("bin/vecchio.txt"), "vecchio", Prima);
-        scriviFile(inst_ + QStringLiteral("corrente.txt"), "uguale", Prima);
-        scriviFile(inst_ + QStringLiteral("proprio.txt"), "mio", Prima);
-        scriviFile(inst_ + QStringLiteral("export/esportato.txt"), "esportato", Prima);
+        ASSERT_TRUE(preparaInstallazioni(n, inst_));
         for (const char* canale : {"ludora/UpdSala", "ludora/UpdSalaTest"})
             ASSERT_TRUE(tiv::test::creaCanale(nuova_.path(), servers_->www() + prefisso_.mid(1) + u'/' +
                                                                  QLatin1String(canale)));
@@ -99,22 +68,12 @@ protected:
         QDir(servers_->www() + prefisso_.mid(1)).removeRecursively();
         Finestre::TearDown();
     }
-    void server(const QString& valore) { ASSERT_TRUE(tools::setUpdateServer(inst_, valore)); }
-    // "host:port" of nginx, with the test's folder: the update server of the test.
+    // nginx with the test's folder after its host: the update server of the test.
     void serverDiProva(bool tls = false) {
-        // tivinstall takes a host and a port only; the test's folder goes in straight.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("menu-server"));
-        db.setDatabaseName(inst_ + QStringLiteral("parametri/menu.mdb"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO impostazioni VALUES ('Updara', 'Server', ?)"));
-        q.addBindValue((tls ? QStringLiteral("https://localhost:%1") : QStringLiteral("127.0.0.1:%1"))
+        ASSERT_TRUE(tiv::test::scriviServer(
+            inst_, (tls ? QStringLiteral("https://localhost:%1") : QStringLiteral("127.0.0.1:%1"))
                            .arg(tls ? servers_->tlsPort : servers_->port) +
-                       prefisso_);
-        ASSERT_TRUE(q.exec());
-        db.close();
-        db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("menu-server"));
+                       prefisso_));
     }
     std::unique_ptr<FrmAggiornamento> guida(bool proxy = false) {
         metti(QStringLiteral("Proxy"), proxy ? QStringLiteral("True") : QStringLiteral("False"));
@@ -177,10 +136,13 @@ protected:
     std::unique_ptr<Didascalie> didascalie_;
 };
 
-const QStringList Scaricati{QStringLiteral("/ludora/UpdSala/live.tiv 206"),
-                            QStringLiteral("/ludora/UpdSala/bin/vecchio.txt.zip 206"),
-                            QStringLiteral("/ludora/UpdSala/export/esportato.txt.zip 206"),
-                            QStringLiteral("/ludora/UpdSala/manca%20file.txt.zip 206")};
+QStringList scaricati(const QString& canale) {
+    QStringList r;
+    for (const QString& f : FileScaricati)
+        r << QStringLiteral("/ludora/") + canale + u'/' + f + QStringLiteral(" 206");
+    return r;
+}
+const QStringList Scaricati = scaricati(QStringLiteral("UpdSala"));
 
 TEST_F(AggiornamentoNellaGuida, AvantiScaricaLaListaEISoliFileDiversi) {
     serverDiProva();
@@ -234,9 +196,7 @@ TEST_F(AggiornamentoNellaGuida, CanaleDiProvaEProxy) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return copie_ > 0; }, 20000))
         << boxes_.texts().join(u'|').toStdString();
     EXPECT_EQ(boxes_.texts(), QStringList());
-    QStringList attesi = Scaricati;
-    attesi.replaceInStrings(QStringLiteral("/UpdSala/"), QStringLiteral("/UpdSalaTest/"));
-    EXPECT_EQ(richieste(da), attesi);
+    EXPECT_EQ(richieste(da), scaricati(QStringLiteral("UpdSalaTest")));
     QFile proxy(servers_->proxyLog());
     ASSERT_TRUE(proxy.open(QIODevice::ReadOnly));
     proxy.seek(daProxy);
