@@ -4,6 +4,7 @@
 // nginx's access log. The final copy is a hook of the chain, counted.
 
 #include "tests/support/canaleaggiornamenti.h"
+#include "tests/support/serverhttpdifettoso.h"
 #include "tests/support/webtestservers.h"
 #include "tools/installation.h"
 #include "updater/program/catenascaricamento.h"
@@ -244,6 +245,23 @@ TEST_F(AggiornamentoNellaGuida, SenzaServerNienteScaricato) {
     EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Server degli aggiornamenti non impostato.")});
     EXPECT_EQ(boxes_.box(0).icon, ui::Exclamation);
     EXPECT_EQ(w->guida().ModoScaricamento, 0);
+}
+
+TEST_F(AggiornamentoNellaGuida, ListaTroncataRifiutata) {
+    tiv::test::HttpDifettoso difettoso;
+    ASSERT_NE(difettoso.porta(), 0);
+    ASSERT_TRUE(tiv::test::scriviServer(inst_, QStringLiteral("127.0.0.1:%1/meta").arg(difettoso.porta())));
+    auto w = guida();
+    clicca(*w, "CmdAvanti");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes_.texts().size() == 2; }, 20000))
+        << boxes_.texts().join(u'|').toStdString();
+    EXPECT_EQ(
+        boxes_.texts(),
+        (QStringList{QStringLiteral("Scaricamento interrotto dal server: ricevuti 500 di 1000 byte."),
+                     QStringLiteral("Lista degli aggiornamenti non scaricata: aggiornamento annullato.")}));
+    EXPECT_EQ(voci(*w, 1), QStringList());
+    EXPECT_EQ(QDir(inst_ + QStringLiteral("temp")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(copie_, 0);
 }
 
 // Refused downloads: nothing of the list applied, nothing installed.
