@@ -161,6 +161,14 @@ TEST_F(AggiornamentoNellaGuida, AvantiScaricaLaListaEISoliFileDiversi) {
                                                       QStringLiteral("Scaricamento In corso: 3 di 3")}));
     EXPECT_EQ(w->guida().ModoScaricamento, 2);
     EXPECT_EQ(voci(*w, 3).size(), 3);
+    // The remote list holds the four file lines; the local list what matched nothing, among it the
+    // installation's own file; both stay hidden.
+    EXPECT_EQ(voci(*w, 1).size(), 4);
+    EXPECT_TRUE(voci(*w, 2).contains(inst_ + QStringLiteral("proprio.txt,3,10/01/2024,")));
+    EXPECT_FALSE(voci(*w, 2).contains(inst_ + QStringLiteral("corrente.txt,6,10/01/2024,")));
+    EXPECT_TRUE(w->findChild<QListWidget*>(QStringLiteral("List1"))->isHidden());
+    EXPECT_TRUE(w->findChild<QListWidget*>(QStringLiteral("List2"))->isHidden());
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("CmdAvanti"))->isEnabled());
     auto* bar = w->findChild<QProgressBar*>(QStringLiteral("Bar1"));
     EXPECT_EQ(bar->maximum(), 3);
     EXPECT_EQ(bar->value(), 3);
