@@ -1069,13 +1069,37 @@ QString generatePassword() {
 
 namespace {
 
-bool writeHallFundPassword(QSqlDatabase& db, const QString& password, QString* error) {
-    const QVariantList key{QString::fromLatin1(schema::impostazioni::SezioneManutenzione),
-                           QString::fromLatin1(schema::impostazioni::ChiavePasswordFondo)};
-    return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), key,
-                error) &&
-           exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
-                key + QVariantList{hashPassword(password)}, error);
+// One row of impostazioni, replacing the one it had, in one transaction.
+bool writeSetting(QSqlDatabase& db, const char* section, const char* key, const QString& value,
+                  QString* error) {
+    const QVariantList where{QString::fromLatin1(section), QString::fromLatin1(key)};
+    if (!db.transaction()) {
+        fail(error, db.lastError().text());
+        return false;
+    }
+    const bool ok =
+        exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), where, error) &&
+        exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
+             where + QVariantList{value}, error);
+    if (ok && db.commit())
+        return true;
+    if (ok)
+        fail(error, db.lastError().text());
+    db.rollback();
+    return false;
+}
+
+// A setting of the installation's menu database.
+bool setMenuSetting(const QString& folder, const char* section, const char* key, const QString& value,
+                    QString* error) {
+    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
+    if (!QFileInfo::exists(menu)) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(menuDatabase)));
+        return false;
+    }
+    return withSqlite(
+        menu, [&](QSqlDatabase& db) { return writeSetting(db, section, key, value, error); }, error);
 }
 
 } // namespace
@@ -1085,14 +1109,21 @@ bool setHallFundPassword(const QString& folder, const QString& password, QString
         fail(error, QStringLiteral("the hall-fund password is empty"));
         return false;
     }
-    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
-    if (!QFileInfo::exists(menu)) {
-        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
-                        .arg(folder, QLatin1String(menuDatabase)));
+    return setMenuSetting(folder, schema::impostazioni::SezioneManutenzione,
+                          schema::impostazioni::ChiavePasswordFondo, hashPassword(password), error);
+}
+
+bool setUpdateServer(const QString& folder, const QString& server, QString* error) {
+    static const QRegularExpression form(
+        QStringLiteral("^(https?://)?[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]{1,5})?$"));
+    if (!form.match(server).hasMatch()) {
+        fail(error, QStringLiteral("server degli aggiornamenti non valido (host o host:porta, con https:// o "
+                                   "http:// davanti se serve): %1")
+                        .arg(server));
         return false;
     }
-    return withSqlite(
-        menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
+    return setMenuSetting(folder, schema::impostazioni::SezioneUpdara, schema::impostazioni::ChiaveServer,
+                          server, error);
 }
 
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error,

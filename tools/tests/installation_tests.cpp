@@ -648,6 +648,21 @@ TEST(Installation, RefusesWhatItCannotMake) {
     EXPECT_TRUE(error.contains(QLatin1String("Database")));
 }
 
+// The values stored at a section and key of an installation's menu settings.
+static QStringList storedSettings(const QString& menu, const char* section, const char* key) {
+    QStringList values;
+    withSqlite(menu, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select Valore from impostazioni where Sezione=? and Chiave=?"));
+        q.addBindValue(QString::fromLatin1(section));
+        q.addBindValue(QString::fromLatin1(key));
+        EXPECT_TRUE(q.exec());
+        while (q.next())
+            values << q.value(0).toString();
+    });
+    return values;
+}
+
 TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
     QTemporaryDir dir;
@@ -655,17 +670,7 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     options.folder = dir.path();
     ASSERT_TRUE(makeInstallation(options));
     const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
-    const auto stored = [&] {
-        QStringList values;
-        withSqlite(menu, [&](QSqlDatabase& db) {
-            QSqlQuery q(QStringLiteral("select Valore from impostazioni where Sezione='Manutenzione' and "
-                                       "Chiave='PasswordFondo'"),
-                        db);
-            while (q.next())
-                values << q.value(0).toString();
-        });
-        return values;
-    };
+    const auto stored = [&] { return storedSettings(menu, "Manutenzione", "PasswordFondo"); };
     EXPECT_EQ(stored(), QStringList()) << "an installation without the demo has no hall-fund password";
 
     int code = 0;
@@ -688,6 +693,29 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     run({QStringLiteral("--password-fondo"), other.path()}, &code, "Terza\n");
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
+}
+
+TEST(Installation, TheProgramSetsTheUpdateServer) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    ASSERT_TRUE(makeInstallation(options));
+    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
+    const auto stored = [&] { return storedSettings(menu, "Updara", "Server"); };
+    EXPECT_EQ(stored(), QStringList()) << "an installation gets no update server";
+    int code = 0;
+    for (const char* server : {"aggiornamenti.example", "https://aggiornamenti.example:8443"}) {
+        const QString out =
+            run({QStringLiteral("--server-aggiornamenti"), QString::fromLatin1(server), dir.path()}, &code);
+        ASSERT_EQ(code, 0) << out.toStdString();
+        EXPECT_EQ(stored(), QStringList{QString::fromLatin1(server)});
+    }
+    // what is no host or host:port is refused and changes nothing
+    for (const char* server : {"ftp://x", "host/path", "host:porta", "a b", "http://"}) {
+        run({QStringLiteral("--server-aggiornamenti"), QString::fromLatin1(server), dir.path()}, &code);
+        EXPECT_EQ(code, 1) << server;
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("https://aggiornamenti.example:8443")});
+    }
 }
 
 TEST(Installation, TheMariaDbDescriptionGivesTheConnectionStringOrIsRefused) {

@@ -19,13 +19,15 @@ using updater::Etichetta;
 
 class CatenaScaricamento : public Catena, public updater::FinestraScaricamento {
 public:
-    CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni)
+    CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni,
+                       GanciLista ganci)
         : finestra_(finestra)
         , guida_(guida) {
         impostazioni.Timer_Seconde = finestra.findChild<QTimer*>(QStringLiteral("Timer_Seconde"));
         impostazioni.Timer_Percent = finestra.findChild<QTimer*>(QStringLiteral("Timer_Percent"));
         client_ = std::make_unique<updater::ClientScaricamento>(
             *this, std::make_shared<updater::OrologioMonotono>(), std::move(impostazioni));
+        lista_ = std::make_unique<PassiLista>(finestra, guida, *client_, std::move(ganci));
         if (QPushButton* scarica = bottone("CmdScaricaFile"))
             QObject::connect(scarica, &QPushButton::clicked, client_.get(), [this] {
                 // The wizard's stall limit in force for the download.
@@ -37,6 +39,7 @@ public:
                              [this] { client_->CmdStop_Click(); });
     }
 
+    void AggiornaProgramma() override { lista_->AggiornaProgramma(); }
     // Catena: "Interrompi" closes the connection; the wizard stops the timers and says so.
     void ChiudiConnessione() override { client_->CmdStop_Click(); }
 
@@ -79,14 +82,15 @@ public:
     }
     void messaggio(const QString& testo, int flags) override { ui::msgBox(testo, flags); }
     int ModoScaricamento() const override { return guida_.ModoScaricamento; }
-    void ApriFileLista() override {}
+    void ApriFileLista() override { lista_->ApriFileLista(); }
     QString voceCorrente() const override {
         const auto* lista = finestra_.findChild<QListWidget*>(QStringLiteral("List3"));
         return lista && lista->currentItem() ? lista->currentItem()->text() : QString();
     }
     bool EstraiArchivio(const QString&, const QString&) override { return false; }
     void impostaModelloScaricato() override { stato().ModelloScaricato = true; }
-    void RicercaAggiornamenti() override {}
+    void RicercaAggiornamenti() override { lista_->RicercaAggiornamenti(); }
+    void scaricamentoFallito(const QString& motivo) override { lista_->scaricamentoFallito(motivo); }
 
 private:
     QPushButton* bottone(const char* nome) const {
@@ -96,13 +100,14 @@ private:
     QObject& finestra_;
     StatoGuida& guida_;
     std::unique_ptr<updater::ClientScaricamento> client_;
+    std::unique_ptr<PassiLista> lista_;
 };
 
 } // namespace
 
-FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni) {
-    return [impostazioni](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
-        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni);
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, GanciLista ganci) {
+    return [impostazioni, ganci](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
+        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, ganci);
     };
 }
 
