@@ -9,4 +9,9 @@ namespace tiv::schema::impostazioni {
 inline constexpr char SezioneManutenzione[] = "Manutenzione";
 inline constexpr char ChiavePasswordFondo[] = "PasswordFondo";
 
+// The key of the stored portal passwords, as given: it must equal the head office's key. No installation
+// gets one of its own.
+inline constexpr char SezionePortali[] = "Portali";
+inline constexpr char ChiavePortali[] = "ChiavePortali";
+
 } // namespace tiv::schema::impostazioni
