@@ -256,7 +256,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivStampeSala.dll", "TivStampeSala.Configura"},
                            {"TivGiroconto.dll", "TivGiroconto.Configura"},
                            {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"},
-                           {"TivClientSala.dll", "TivClientSala.Configura"}},
+                           {"TivClientSala.dll", "TivClientSala.Configura"},
+                           {"TivGestori.dll", "TivGestori.Configura"}},
                           error);
 }
 
@@ -432,6 +433,22 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                  QStringLiteral("codicestampe")},
                 {QString::fromLatin1(code), 1, QString::fromLatin1(progId), QString::fromLatin1(printCode)},
                 error))
+            return false;
+
+    // The portal library: the AWP and VLT portal readings, and the machine selection that the meter menu's
+    // "Lettura da Concessionario" starts, in its hall variant.
+    const std::tuple<const char*, const char*, const char*> portali[] = {
+        {"Cogetech", "Cogetech", ""},
+        {"Lottomatica", "Lottomatica", ""},
+        {"TivScelta", "TivScelta", "Ludora"}};
+    for (const auto& [code, printCode, parameters] : portali)
+        if (!insertOnce(db, QStringLiteral("estensioni"),
+                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
+                         QStringLiteral("codicestampe"), QStringLiteral("Parametri")},
+                        {QString::fromLatin1(code), 1, QStringLiteral("TivGestori.Configura"),
+                         QString::fromLatin1(printCode),
+                         *parameters ? QVariant(QString::fromLatin1(parameters)) : QVariant()},
+                        error))
             return false;
 
     // The structure updater, started on the current company.
@@ -1018,13 +1035,27 @@ QString generatePassword() {
 
 namespace {
 
-bool writeHallFundPassword(QSqlDatabase& db, const QString& password, QString* error) {
-    const QVariantList key{QString::fromLatin1(schema::impostazioni::SezioneManutenzione),
-                           QString::fromLatin1(schema::impostazioni::ChiavePasswordFondo)};
-    return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), key,
-                error) &&
-           exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
-                key + QVariantList{hashPassword(password)}, error);
+// The impostazioni row of `section` and `key` of the installation in `folder` set to `value`, replacing any
+// earlier one; the installation's menu database must exist.
+bool replaceSetting(const QString& folder, const char* section, const char* key, const QString& value,
+                    QString* error) {
+    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
+    if (!QFileInfo::exists(menu)) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(menuDatabase)));
+        return false;
+    }
+    const QVariantList row{QString::fromLatin1(section), QString::fromLatin1(key)};
+    return withSqlite(
+        menu,
+        [&](QSqlDatabase& db) {
+            return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), row,
+                        error) &&
+                   exec(db,
+                        QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
+                        row + QVariantList{value}, error);
+        },
+        error);
 }
 
 } // namespace
@@ -1034,14 +1065,17 @@ bool setHallFundPassword(const QString& folder, const QString& password, QString
         fail(error, QStringLiteral("the hall-fund password is empty"));
         return false;
     }
-    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
-    if (!QFileInfo::exists(menu)) {
-        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
-                        .arg(folder, QLatin1String(menuDatabase)));
+    return replaceSetting(folder, schema::impostazioni::SezioneManutenzione,
+                          schema::impostazioni::ChiavePasswordFondo, hashPassword(password), error);
+}
+
+bool setPortalKey(const QString& folder, const QString& key, QString* error) {
+    if (key.isEmpty()) {
+        fail(error, QStringLiteral("the portal key is empty"));
         return false;
     }
-    return withSqlite(
-        menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
+    return replaceSetting(folder, schema::impostazioni::SezionePortali, schema::impostazioni::ChiavePortali,
+                          key, error);
 }
 
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error,

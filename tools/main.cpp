@@ -3,6 +3,7 @@
 // show in no process list).
 //   tivinstall [--demo] [--build DIR] FOLDER
 //   tivinstall --password-fondo FOLDER < password
+//   tivinstall --chiave-portali FOLDER < key
 //   tivinstall --ditta NAME --mariadb "host=...;port=...;user=...;database=..." FOLDER < password
 #include "tools/installation.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption passwordFondo(
         QStringLiteral("password-fondo"),
         QStringLiteral("Imposta la password del fondo sala, letta dallo standard input."));
+    const QCommandLineOption chiavePortali(
+        QStringLiteral("chiave-portali"),
+        QStringLiteral("Imposta la chiave delle password dei portali, letta dallo standard input."));
     const QCommandLineOption ditta(QStringLiteral("ditta"),
                                    QStringLiteral("Aggiunge l'azienda con questo nome (con --mariadb)."),
                                    QStringLiteral("nome"));
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
     parser.addOption(demo);
     parser.addOption(build);
     parser.addOption(passwordFondo);
+    parser.addOption(chiavePortali);
     parser.addOption(ditta);
     parser.addOption(mariadb);
     parser.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("Cartella di installazione."));
@@ -59,6 +64,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         out << "Password del fondo sala impostata." << Qt::endl;
+        return 0;
+    }
+
+    if (parser.isSet(chiavePortali)) {
+        const QString chiave = QTextStream(stdin).readLine();
+        QString error;
+        if (!tiv::tools::setPortalKey(args.first(), chiave, &error)) {
+            err << "Chiave non impostata: " << error << Qt::endl;
+            return 1;
+        }
+        out << "Chiave dei portali impostata." << Qt::endl;
         return 0;
     }
 
