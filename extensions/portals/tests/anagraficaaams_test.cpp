@@ -201,5 +201,17 @@ TEST_F(Registro, UnaRicostruzioneFallitaLasciaIlRegistroComEra) {
     EXPECT_TRUE(boxes.texts().first().contains(QLatin1String("quinta rifiutata")));
 }
 
+TEST_F(Registro, LaChiaveDeiPortaliComeMemorizzata) {
+    EXPECT_EQ(ChiavePortali(app()), QString()) << "no installation has a key";
+    ASSERT_TRUE(app().ExecuteMenu(QStringLiteral(
+        "insert into impostazioni (Sezione, Chiave, Valore) values ('Portali', 'ChiavePortali', null)")));
+    EXPECT_EQ(ChiavePortali(app()), QString());
+    ASSERT_TRUE(app().ExecuteMenu(
+        QStringLiteral("update impostazioni set Valore = ' K''ey x ' where Sezione = 'Portali' and Chiave = "
+                       "'ChiavePortali'")));
+    EXPECT_EQ(ChiavePortali(app()), QStringLiteral(" K'ey x "));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 } // namespace
 } // namespace tiv::gestori::test
