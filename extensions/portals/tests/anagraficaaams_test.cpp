@@ -92,7 +92,7 @@ TEST_F(Registro, RicostruzioneDalleSchede) {
     scheda("A3", "", "LOTTOMATICA", "L2");
     scheda("A4", "Az2", "COGETECH", "L1");
     scheda("A5", "Az2", "LOTTOMATICA", "L2", "1");
-    scheda("A6", "Az1", "LOTTOMATICA", "L1", "0", "1");
+    scheda("A6", "Az1", "LOTTOMATICA", "L1", "0", "-1");
     scheda("A7", "Az1", "LOTTOMATICA", "L1", "null", "null", "1");
     scheda("A8", "Az1", "LOTTOMATICA", "L2", "null", "null", "null");
     scheda("", "Az1", "LOTTOMATICA", "L1");
