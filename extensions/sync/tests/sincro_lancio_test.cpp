@@ -399,6 +399,35 @@ TEST_F(SincroLancio, IlCodiceSenzaRiguardoAlMaiuscoloELaFinestraModale) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
+TEST_F(SincroLancio, LaFinestraChiusaTraDuePassiFermaIlGiro) {
+    ASSERT_NO_FATAL_FAILURE(sedeAccess());
+    avvia();
+    QWidget* w = finestra();
+    ASSERT_NE(w, nullptr);
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(passo(w));
+    w->findChild<QTimer*>(QStringLiteral("Timer1"))->start();
+    w->close();
+    QTest::qWait(600);
+    EXPECT_EQ(finestra(), nullptr);
+    QStringList atteso = tuttoApplicato();
+    for (int i = 2; i < atteso.size(); ++i)
+        atteso[i].clear();
+    EXPECT_EQ(applicato(), atteso);
+    EXPECT_EQ(boxes.texts(), QStringList({Domanda}));
+}
+
+TEST_F(SincroLancio, LaModalitaSocketFinisceConLAvvisoDiConnessione) {
+    ASSERT_NO_FATAL_FAILURE(sedeMySql());
+    ASSERT_TRUE(app().Execute(QStringLiteral("update TabConfigurazioni set modalita = 1")));
+    ASSERT_NO_FATAL_FAILURE(registraQuery());
+    avvia();
+    ASSERT_TRUE(attendiFine());
+    EXPECT_EQ(boxes.texts(), QStringList({Domanda, Avviso}));
+    EXPECT_EQ(querySede().first, 0);
+    EXPECT_EQ(applicato()[0], QStringLiteral("2|Tolta|1"));
+}
+
 TEST_F(SincroLancio, DaUnFileAccess) {
     ASSERT_NO_FATAL_FAILURE(sedeAccess());
     avvia();
