@@ -13,4 +13,9 @@ inline constexpr char ChiavePasswordFondo[] = "PasswordFondo";
 inline constexpr char SezioneUpdara[] = "Updara";
 inline constexpr char ChiaveServer[] = "Server";
 
+// The key of the stored portal passwords, as given: it must equal the head office's key. No installation
+// gets one of its own.
+inline constexpr char SezionePortali[] = "Portali";
+inline constexpr char ChiavePortali[] = "ChiavePortali";
+
 } // namespace tiv::schema::impostazioni

@@ -601,6 +601,64 @@ QList<Column> aziendeConcessionariColumns(const char* id) {
             text("Utente", Long), text("Pswd", Long)};
 }
 
+// The operator's machine boards and the product structure, as the head office holds them; the company
+// database has them too, for the portal readings registry.
+Table magSchede() {
+    return Table{"MagSchede",
+                 D::Sede,
+                 {counter("id"),
+                  text("codlocale", Code),
+                  text("NomeGioco", Name),
+                  text("codiceabarre", Code),
+                  text("CodiceInterno", Code),
+                  text("CodiceAAMS", Code),
+                  state("TipologiaIncasso"),
+                  text("CodArticolo", Code),
+                  currency("ChHopper1"),
+                  currency("ChHopper2"),
+                  currency("ChHopper3"),
+                  dbl("percEuro"),
+                  dbl("PercRange"),
+                  dbl("PercScatti"),
+                  text("CodConcessionario", Code),
+                  currency("CnTotIN"),
+                  currency("CnTotOut"),
+                  date("UltimoIncasso"),
+                  text("CodiceAzienda", Code),
+                  yesNo("Obsoleto"),
+                  yesNo("Venduto"),
+                  yesNo("Dismesso")},
+                 {index("locale", {"codlocale"})}};
+}
+
+Table magProdottoDistinta() {
+    return Table{"MagProdottoDistinta",
+                 D::Sede,
+                 {counter("id"), longInt("linkScheda"), longInt("IdProdottoFinito")},
+                 {index("scheda", {"linkScheda"})}};
+}
+
+// The company's copy of a head-office table; its yes/no flags allow Null.
+Table inDitta(Table t) {
+    t.database = D::Company;
+    for (Column& c : t.columns)
+        if (c.kind == K::YesNo)
+            c.nullable = true;
+    return t;
+}
+
+// The portal readings registry: one row per machine the portal windows may read, with its last reading.
+Table anagraficaAAMS() {
+    return Table{"AnagraficaAAMS",
+                 D::Company,
+                 {counter("id"), text("CodiceAAMS", Code), text("CodiceAzienda", Code),
+                  text("CodiceConcessionario", Code), text("Bloccato", 1), currency("contin"),
+                  currency("contout"), currency("ContInParz"), currency("ContOutParz"),
+                  text("EsitoLettura", Code), date("dataultimalettura")},
+                 {index("codice", {"CodiceAAMS", "CodiceConcessionario"}),
+                  index("bloccato", {"Bloccato", "CodiceAAMS"})}};
+}
+
 QList<Table> companyTables() {
     return {
         operatori(),
@@ -630,7 +688,10 @@ QList<Table> companyTables() {
         Table{"AnagraficaAziendeConcessionari",
               D::Company,
               aziendeConcessionariColumns("id"),
-              {index("concessionario", {"CodiceConcessionario"})}}};
+              {index("concessionario", {"CodiceConcessionario"})}},
+        anagraficaAAMS(),
+        inDitta(magSchede()),
+        inDitta(magProdottoDistinta())};
 }
 
 // ---- head office ----
@@ -649,35 +710,8 @@ Table sedeTable(const Table& company, const char* list, QList<Column> extra = {}
 
 QList<Table> sedeTables() {
     QList<Table> t;
-    t << Table{"MagSchede",
-               D::Sede,
-               {counter("id"),
-                text("codlocale", Code),
-                text("NomeGioco", Name),
-                text("codiceabarre", Code),
-                text("CodiceInterno", Code),
-                text("CodiceAAMS", Code),
-                state("TipologiaIncasso"),
-                text("CodArticolo", Code),
-                currency("ChHopper1"),
-                currency("ChHopper2"),
-                currency("ChHopper3"),
-                dbl("percEuro"),
-                dbl("PercRange"),
-                dbl("PercScatti"),
-                text("CodConcessionario", Code),
-                currency("CnTotIN"),
-                currency("CnTotOut"),
-                date("UltimoIncasso"),
-                text("CodiceAzienda", Code),
-                yesNo("Obsoleto"),
-                yesNo("Venduto"),
-                yesNo("Dismesso")},
-               {index("locale", {"codlocale"})}};
-    t << Table{"MagProdottoDistinta",
-               D::Sede,
-               {counter("id"), longInt("linkScheda"), longInt("IdProdottoFinito")},
-               {index("scheda", {"linkScheda"})}};
+    t << magSchede();
+    t << magProdottoDistinta();
     t << Table{
         "MagAnagArticoli",
         D::Sede,

@@ -303,7 +303,8 @@ bool fillSearchComponent(QSqlDatabase& db, QString* error) {
                            {"TivStampeSala.dll", "TivStampeSala.Configura"},
                            {"TivGiroconto.dll", "TivGiroconto.Configura"},
                            {"TivGirocontoCaveau.dll", "TivGirocontoCaveau.Configura"},
-                           {"TivClientSala.dll", "TivClientSala.Configura"}},
+                           {"TivClientSala.dll", "TivClientSala.Configura"},
+                           {"TivGestori.dll", "TivGestori.Configura"}},
                           error);
 }
 
@@ -489,6 +490,22 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
         if (!insertOnce(db, QStringLiteral("estensioni"),
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), execution, QString::fromLatin1(program)}, error))
+            return false;
+
+    // The portal library: the AWP and VLT portal readings, and the machine selection that the meter menu's
+    // "Lettura da Concessionario" starts, in its hall variant.
+    const std::tuple<const char*, const char*, const char*> portali[] = {
+        {"Cogetech", "Cogetech", ""},
+        {"Lottomatica", "Lottomatica", ""},
+        {"TivScelta", "TivScelta", "Ludora"}};
+    for (const auto& [code, printCode, parameters] : portali)
+        if (!insertOnce(db, QStringLiteral("estensioni"),
+                        {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma"),
+                         QStringLiteral("codicestampe"), QStringLiteral("Parametri")},
+                        {QString::fromLatin1(code), 1, QStringLiteral("TivGestori.Configura"),
+                         QString::fromLatin1(printCode),
+                         *parameters ? QVariant(QString::fromLatin1(parameters)) : QVariant()},
+                        error))
             return false;
 
     // The reports the installation offers: print code, description, template, template database.
@@ -1124,6 +1141,15 @@ bool setUpdateServer(const QString& folder, const QString& server, QString* erro
     }
     return setMenuSetting(folder, schema::impostazioni::SezioneUpdara, schema::impostazioni::ChiaveServer,
                           server, error);
+}
+
+bool setPortalKey(const QString& folder, const QString& key, QString* error) {
+    if (key.isEmpty()) {
+        fail(error, QStringLiteral("the portal key is empty"));
+        return false;
+    }
+    return setMenuSetting(folder, schema::impostazioni::SezionePortali, schema::impostazioni::ChiavePortali,
+                          key, error);
 }
 
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error,

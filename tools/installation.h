@@ -75,4 +75,8 @@ bool setHallFundPassword(const QString& folder, const QString& password, QString
 // "https://" or "http://".
 bool setUpdateServer(const QString& folder, const QString& server, QString* error = nullptr);
 
+// Sets the key of the stored portal passwords of the installation in `folder`, as given (it must equal the
+// head office's key), replacing any earlier one. An empty key is refused.
+bool setPortalKey(const QString& folder, const QString& key, QString* error = nullptr);
+
 } // namespace tiv::tools

@@ -4,6 +4,7 @@
 //   tivinstall [--demo] [--build DIR] FOLDER
 //   tivinstall --password-fondo FOLDER < password
 //   tivinstall --server-aggiornamenti HOST FOLDER
+//   tivinstall --chiave-portali FOLDER < key
 //   tivinstall --ditta NAME --mariadb "host=...;port=...;user=...;database=..." FOLDER < password
 #include "tools/installation.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
         QStringLiteral("Imposta il server degli aggiornamenti (host o host:porta, con https:// o http:// "
                        "davanti se serve)."),
         QStringLiteral("host"));
+    const QCommandLineOption chiavePortali(
+        QStringLiteral("chiave-portali"),
+        QStringLiteral("Imposta la chiave delle password dei portali, letta dallo standard input."));
     const QCommandLineOption ditta(QStringLiteral("ditta"),
                                    QStringLiteral("Aggiunge l'azienda con questo nome (con --mariadb)."),
                                    QStringLiteral("nome"));
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     parser.addOption(build);
     parser.addOption(passwordFondo);
     parser.addOption(serverAggiornamenti);
+    parser.addOption(chiavePortali);
     parser.addOption(ditta);
     parser.addOption(mariadb);
     parser.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("Cartella di installazione."));
@@ -76,6 +81,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         out << "Server degli aggiornamenti impostato." << Qt::endl;
+        return 0;
+    }
+
+    if (parser.isSet(chiavePortali)) {
+        const QString chiave = QTextStream(stdin).readLine();
+        QString error;
+        if (!tiv::tools::setPortalKey(args.first(), chiave, &error)) {
+            err << "Chiave non impostata: " << error << Qt::endl;
+            return 1;
+        }
+        out << "Chiave dei portali impostata." << Qt::endl;
         return 0;
     }
 

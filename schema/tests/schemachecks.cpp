@@ -220,15 +220,18 @@ QStringList checkBehaviour(const QSqlDatabase& db, const Table& table) {
     for (const Column& c : table.columns) {
         if (c.kind != ColumnKind::Text && c.kind != ColumnKind::Memo)
             continue;
+        // The text and the same in other letter cases, cut to a short column's size.
+        const qsizetype n = c.kind == ColumnKind::Text && c.size > 0 ? c.size : -1;
         QSqlQuery w(db);
         w.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = %4").arg(t, q(db, c.name), id).arg(next));
-        w.addBindValue(QStringLiteral("Città Ab"));
+        w.addBindValue(QStringLiteral("Città Ab").left(n));
         if (!w.exec()) {
             faults << QStringLiteral("%1.%2: %3").arg(table.name, c.name, w.lastError().text());
             continue;
         }
         QSqlQuery r(db);
-        r.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'CITTà aB'").arg(t, q(db, c.name)));
+        r.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '%3'")
+                   .arg(t, q(db, c.name), QStringLiteral("cITTà aB").left(n)));
         if (!r.next() || r.value(0).toInt() != 1)
             faults << QStringLiteral("%1.%2: text does not compare without case").arg(table.name, c.name);
     }

@@ -207,6 +207,16 @@ void sincronizzazione(QPainter& p) {
     p.drawLine(QPointF(19, 68), QPointF(34, 72));
 }
 
+// A concessionaire's portal: a screen with a page on it, the machine's kind written below it.
+void portale(QPainter& p) {
+    p.drawRoundedRect(QRectF(10, 10, 80, 58), 5, 5);
+    p.drawLine(QPointF(10, 24), QPointF(90, 24));
+    p.drawLine(QPointF(22, 38), QPointF(60, 38));
+    p.drawLine(QPointF(22, 52), QPointF(74, 52));
+    p.drawLine(QPointF(50, 68), QPointF(50, 82));
+    p.drawLine(QPointF(32, 84), QPointF(68, 84));
+}
+
 void uscita(QPainter& p) {
     p.drawRect(QRectF(18, 10, 44, 80));
     p.drawLine(QPointF(50, 50), QPointF(92, 50));
@@ -332,6 +342,10 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(30, 100, 160), QStringLiteral("Programma"), aggiornaProgramma)},
         {QStringLiteral("xml/img/sincronizzazione.gif"),
          tessera(QColor(30, 100, 90), QStringLiteral("Sincro"), sincronizzazione)},
+        {QStringLiteral("xml/img/portaleawp.gif"),
+         tessera(QColor(40, 80, 140), QStringLiteral("Portale AWP"), portale)},
+        {QStringLiteral("xml/img/portalevlt.gif"),
+         tessera(QColor(100, 50, 130), QStringLiteral("Portale VLT"), portale)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

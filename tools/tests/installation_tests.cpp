@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -371,6 +372,23 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                             "classe='TivClientSala.Configura'"))
                       .toString(),
                   QStringLiteral("TivClientSala.dll"));
+        // The portal library: the two portal readings and the machine selection of a hall.
+        EXPECT_EQ(
+            scalar(db, QStringLiteral(
+                           "select group_concat(codice || '|' || programma || '|' || esecuzione || '|' || "
+                           "codicestampe || '|' || coalesce(Parametri, 'Null')) from (select * from "
+                           "estensioni where programma = 'TivGestori.Configura' order by codice)"))
+                .toString(),
+            QStringLiteral("Cogetech|TivGestori.Configura|1|Cogetech|Null,Lottomatica|TivGestori.Configura|1|"
+                           "Lottomatica|Null,TivScelta|TivGestori.Configura|1|TivScelta|Ludora"));
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select nomedll from versionidll where classe='TivGestori.Configura'"))
+                .toString(),
+            QStringLiteral("TivGestori.dll"));
+        // No installation has a key of the stored portal passwords, the demo's neither.
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select count(*) from impostazioni where Sezione='Portali'")).toInt(),
+            0);
         // The hall prints: the menu entry, the library and one report per print code.
         EXPECT_EQ(scalar(db, QStringLiteral("select programma || '|' || esecuzione from estensioni where "
                                             "codice='StampeSala'"))
@@ -648,29 +666,36 @@ TEST(Installation, RefusesWhatItCannotMake) {
     EXPECT_TRUE(error.contains(QLatin1String("Database")));
 }
 
-// The values stored at a section and key of an installation's menu settings.
-static QStringList storedSettings(const QString& menu, const char* section, const char* key) {
-    QStringList values;
-    withSqlite(menu, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select Valore from impostazioni where Sezione=? and Chiave=?"));
-        q.addBindValue(QString::fromLatin1(section));
-        q.addBindValue(QString::fromLatin1(key));
-        EXPECT_TRUE(q.exec());
-        while (q.next())
-            values << q.value(0).toString();
-    });
-    return values;
-}
+// An installation without the demo in a folder of its own, and the values of one of its impostazioni rows.
+struct NewInstallation {
+    NewInstallation() {
+        InstallationOptions options;
+        options.folder = dir.path();
+        made = makeInstallation(options).has_value();
+    }
+    QStringList values(const char* section, const char* key) const {
+        QStringList values;
+        withSqlite(dir.path() + QStringLiteral("/parametri/menu.mdb"), [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select Valore from impostazioni where Sezione=? and Chiave=?"));
+            q.addBindValue(QString::fromLatin1(section));
+            q.addBindValue(QString::fromLatin1(key));
+            q.exec();
+            while (q.next())
+                values << q.value(0).toString();
+        });
+        return values;
+    }
+    QTemporaryDir dir;
+    bool made = false;
+};
 
 TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
-    QTemporaryDir dir;
-    InstallationOptions options;
-    options.folder = dir.path();
-    ASSERT_TRUE(makeInstallation(options));
-    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
-    const auto stored = [&] { return storedSettings(menu, "Manutenzione", "PasswordFondo"); };
+    const NewInstallation inst;
+    ASSERT_TRUE(inst.made);
+    const QTemporaryDir& dir = inst.dir;
+    const auto stored = [&] { return inst.values("Manutenzione", "PasswordFondo"); };
     EXPECT_EQ(stored(), QStringList()) << "an installation without the demo has no hall-fund password";
 
     int code = 0;
@@ -696,12 +721,10 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
 }
 
 TEST(Installation, TheProgramSetsTheUpdateServer) {
-    QTemporaryDir dir;
-    InstallationOptions options;
-    options.folder = dir.path();
-    ASSERT_TRUE(makeInstallation(options));
-    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
-    const auto stored = [&] { return storedSettings(menu, "Updara", "Server"); };
+    const NewInstallation inst;
+    ASSERT_TRUE(inst.made);
+    const QTemporaryDir& dir = inst.dir;
+    const auto stored = [&] { return inst.values("Updara", "Server"); };
     EXPECT_EQ(stored(), QStringList()) << "an installation gets no update server";
     int code = 0;
     for (const char* server : {"aggiornamenti.example", "https://aggiornamenti.example:8443"}) {
@@ -716,6 +739,40 @@ TEST(Installation, TheProgramSetsTheUpdateServer) {
         EXPECT_EQ(code, 1) << server;
         EXPECT_EQ(stored(), QStringList{QStringLiteral("https://aggiornamenti.example:8443")});
     }
+}
+
+TEST(Installation, TheProgramSetsThePortalKeyAsGiven) {
+    ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
+    const NewInstallation inst;
+    ASSERT_TRUE(inst.made);
+    const QTemporaryDir& dir = inst.dir;
+    const auto stored = [&] { return inst.values("Portali", "ChiavePortali"); };
+    EXPECT_EQ(stored(), QStringList()) << "a new installation has no portal key";
+
+    // A key made for this run: no key lives in the sources.
+    QString key = QStringLiteral(" K'ey ");
+    for (int i = 0; i < 8; ++i)
+        key += QChar(char16_t(u'A' + QRandomGenerator::global()->bounded(26)));
+    int code = 0;
+    QString out = run({QStringLiteral("--chiave-portali"), dir.path()}, &code, (key + u'\n').toUtf8());
+    ASSERT_EQ(code, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("Chiave dei portali impostata."))) << out.toStdString();
+    EXPECT_FALSE(out.contains(key));
+    EXPECT_EQ(stored(), QStringList{key}) << "stored as given, blanks and case kept";
+
+    const QString second = key.trimmed().toLower();
+    out = run({QStringLiteral("--chiave-portali"), dir.path()}, &code, (second + u'\n').toUtf8());
+    ASSERT_EQ(code, 0) << out.toStdString();
+    EXPECT_EQ(stored(), QStringList{second});
+
+    // An empty key, or a folder that is no installation, is refused and changes nothing.
+    run({QStringLiteral("--chiave-portali"), dir.path()}, &code, "\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(stored(), QStringList{second});
+    QTemporaryDir other;
+    run({QStringLiteral("--chiave-portali"), other.path()}, &code, "Altra\n");
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
 }
 
 TEST(Installation, TheMariaDbDescriptionGivesTheConnectionStringOrIsRefused) {

@@ -242,6 +242,8 @@ TEST_F(MenuContatoriTest, PidionShowsOnlyItsMessage) {
 }
 
 TEST_F(MenuContatoriTest, ThePortalStartsWithASecondApplicationObjectOfTheSameLogin) {
+    // The installation's own row starts the portal library; this test puts a recording stand-in in its place.
+    ASSERT_TRUE(app().ExecuteMenu(QStringLiteral("delete from estensioni where codice='TivScelta'")));
     ASSERT_TRUE(app().ExecuteMenu(QStringLiteral(
         "insert into estensioni (codice, esecuzione, programma, codicestampe, codiceesportazioni, "
         "Parametri) values ('TivScelta', 1, 'TivPortaleProva.Configura', NULL, 'ES', NULL)")));

@@ -400,12 +400,14 @@ TEST_F(Finestra, MenuDellaDemoFotografato) {
                                "parametri.gif",
                                "aggiornaprogramma.gif",
                                "sincronizzazione.gif",
+                               "portaleawp.gif",
+                               "portalevlt.gif",
                                "uscita.gif"})
         ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/img/" + name, inst().file("xml/img/" + name)));
     ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/menu.xml", inst().file("xml/menu.xml")));
     tiv::sys::UserSettings::save("TivSala", "Menu", "stile", "1");
     auto w = apri();
-    ASSERT_EQ(w->ImageButton().size(), 21);
+    ASSERT_EQ(w->ImageButton().size(), 23);
     QStringList comandi;
     for (const IconaMenu* icona : w->ImageButton()) {
         EXPECT_FALSE(icona->pixmap().isNull()) << icona->comando.toStdString();
@@ -416,7 +418,7 @@ TEST_F(Finestra, MenuDellaDemoFotografato) {
         QStringList({"CASSA",    "MANUTENZIONE", "ARCHIVI",    "CAMBIAMONETE",     "CONTATORI", "BAR",
                      "TABACCHI", "Conteggi",     "Acconti",    "Conteggio",        "POS",       "Refill",
                      "Hopper",   "StampeSala",   "Versamenti", "VersamentiCaveau", "STRUTTURA", "Configura",
-                     "Updara",   "SINCRO",       "Uscita"}));
+                     "Updara",   "SINCRO",       "Cogetech",   "Lottomatica",      "Uscita"}));
     passaSopra(w->ImageButton()[0], QPoint(3, 3));
     const QImage foto = w->grab().toImage();
     EXPECT_EQ(foto.size(), QSize(1200, 900));

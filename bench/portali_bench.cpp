@@ -1,0 +1,132 @@
+// The portal library. The operator rebuild of the portal readings registry from 3 000 LOTTOMATICA boards
+// kept among 10 000 boards of other concessionaires against the same 3 000 on a table holding only them.
+// The decipher of 10 000 stored passwords (one block each, enciphered by libmcrypt with a key made for the
+// run) against libmcrypt's own decipher of the same blocks, each with its own cipher object.
+
+#include "bench/storico.h"
+#include "extensions/portals/core/anagraficaaams.h"
+#include "extensions/portals/core/rijndael.h"
+#include "extensions/portals/tests/mcryptriferimento.h"
+#include "platform/data/recordset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+using tiv::bench::Ditta;
+
+constexpr int Lottomatica = 3000;
+constexpr int Tutte = 10000;
+
+// The company holding the LOTTOMATICA boards, and as many boards of another concessionaire as `tutte`
+// asks for around them.
+Ditta* ditta(int tutte) {
+    Ditta* d = tiv::bench::ditta({0, {}});
+    if (!d->app)
+        return d;
+    QStringList s;
+    for (int i = 0; i < tutte; ++i) {
+        const bool nostra = i % 10 < 3 && i / 10 * 3 + i % 10 < Lottomatica;
+        if (tutte == Lottomatica || nostra)
+            s << QStringLiteral(
+                     "insert into MagSchede (CodiceAAMS, CodiceAzienda, CodConcessionario, codlocale, "
+                     "Obsoleto, Venduto, Dismesso) values ('L%1', 'AZ', 'LOTTOMATICA', 'SALA1', 0, "
+                     "%2, 0)")
+                     .arg(i)
+                     .arg(i % 50 == 0 ? 1 : 0);
+        else
+            s << QStringLiteral(
+                     "insert into MagSchede (CodiceAAMS, CodiceAzienda, CodConcessionario, codlocale) "
+                     "values ('C%1', 'AZ', 'COGETECH', 'SALA1')")
+                     .arg(i);
+    }
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void ricostruisci(benchmark::State& state, Ditta* d) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    for (auto _ : state)
+        if (!tiv::gestori::CaricaAnagraficaAAMS(*d->app, QString(), QStringLiteral("LOTTOMATICA"),
+                                                QString())) {
+            state.SkipWithError("the rebuild failed");
+            return;
+        }
+    if (d->app->OpenRecordSet(QStringLiteral("select * from AnagraficaAAMS"))->RecordCount() != Lottomatica)
+        state.SkipWithError("the registry does not hold the LOTTOMATICA boards");
+}
+
+void BM_RicostruzioneTraDiecimilaSchede(benchmark::State& state) {
+    static Ditta* d = ditta(Tutte);
+    ricostruisci(state, d);
+}
+BENCHMARK(BM_RicostruzioneTraDiecimilaSchede)->Unit(benchmark::kMillisecond);
+
+void BM_RicostruzioneSoloLottomatica(benchmark::State& state) {
+    static Ditta* d = ditta(Lottomatica);
+    ricostruisci(state, d);
+}
+BENCHMARK(BM_RicostruzioneSoloLottomatica)->Unit(benchmark::kMillisecond);
+
+constexpr int Password = 10000;
+
+struct Cifrate {
+    QString chiave;
+    QByteArray chiave32;
+    QList<QByteArray> blocchi;
+    QStringList memorizzate;
+};
+
+const Cifrate& cifrate() {
+    static const Cifrate c = [] {
+        Cifrate r;
+        QRandomGenerator* g = QRandomGenerator::global();
+        for (int i = 0; i < 12; ++i)
+            r.chiave += QChar(char16_t(u'A' + g->bounded(26)));
+        for (const QChar ch : r.chiave)
+            r.chiave32.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+        r.chiave32.append(QByteArray(32 - r.chiave32.size(), '\0'));
+        for (int i = 0; i < Password; ++i) {
+            QByteArray messaggio;
+            for (const QChar ch : QStringLiteral("Pwd%1").arg(i))
+                messaggio.append(char(ch.unicode())).append('\0');
+            const QByteArray blocco =
+                tiv::gestori::test::mcrypt256(tiv::gestori::test::incornicia(messaggio), r.chiave32);
+            r.blocchi << blocco;
+            r.memorizzate << QString::fromLatin1(blocco.toHex().toUpper());
+        }
+        return r;
+    }();
+    return c;
+}
+
+void BM_DecifraPassword(benchmark::State& state) {
+    const Cifrate& c = cifrate();
+    for (auto _ : state)
+        for (const QString& m : c.memorizzate)
+            benchmark::DoNotOptimize(tiv::gestori::passwordDecifrata(m, c.chiave));
+    if (tiv::gestori::passwordDecifrata(c.memorizzate.last(), c.chiave) !=
+        QStringLiteral("Pwd%1").arg(Password - 1))
+        state.SkipWithError("the passwords do not come back");
+}
+BENCHMARK(BM_DecifraPassword)->Unit(benchmark::kMillisecond);
+
+void BM_DecifraLibmcrypt(benchmark::State& state) {
+    const Cifrate& c = cifrate();
+    for (auto _ : state)
+        for (const QByteArray& b : c.blocchi)
+            benchmark::DoNotOptimize(tiv::gestori::test::mcrypt256(b, c.chiave32, true));
+}
+BENCHMARK(BM_DecifraLibmcrypt)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tiv::bench::eseguiBenchmark(argc, argv);
+}
