@@ -1,5 +1,6 @@
 // The receive state machine of the device link on a scripted port: the time per byte of 10 MB against 10 KB
 // should be the same (linear), and far below the 87 µs a byte takes at 115200 baud.
+#include "bench/finestradrivermuta.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/trame.h"
 #include "platform/serial/scriptedport.h"
@@ -13,17 +14,7 @@ using namespace tiv::collector;
 
 namespace {
 
-struct Finestra : FinestraDriver {
-    QString comSetting() const override { return {}; }
-    void impostaComSetting(const QString&) override {}
-    void impostaStato(const QString&) override {}
-    void impostaPulsanteLog(const QString&) override {}
-    void abilitaProgram(bool) override {}
-    void impostaModem(bool) override {}
-    void svuotaRispostaModem() override {}
-    int messaggio(const QString&, int, const QString&) override { return 1; }
-    void scarica() override {}
-};
+using Finestra = bench::FinestraDriverMuta;
 
 // Counts the messages handed on.
 struct Conta : GestoreRichieste {

@@ -16,7 +16,13 @@ namespace tiv::collector {
 frmMain::frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni opzioni, QWidget* parent)
     : QWidget(parent)
     , cartella_(cartella)
-    , globali_(globali) {
+    , globali_(globali)
+    , importazione_(opzioni.cartella.isEmpty() ? cartella : opzioni.cartella, opzioni.orologio)
+    , importazioneDati_(importazione_, opzioni.cartella.isEmpty() ? cartella : opzioni.cartella)
+    , richieste_(*this, importazioneDati_,
+                 CicloRaccolta{globali.TerminaliAttesi, globali.TerminaliImportati,
+                               globali.DatiTerminaleRicevuti, globali.ArchiviAggiornati},
+                 opzioni.orologio) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kemb Tivora {Ludora}"));
     resize(ui::pixels(10515), ui::pixels(6675) - 30);
@@ -50,6 +56,21 @@ frmMain::frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni 
         cartella_ = opzioni.cartella;
     opzioni.cartella = cartella_;
     driver_ = new KembDrvLite(std::move(opzioni));
+    driver_->driver().impostaGestoreRichieste(&richieste_);
+}
+
+void frmMain::impostaMsg(const QString& testo) {
+    msg_->setText(testo);
+}
+
+void frmMain::impostaAnswer(const QString& testo) {
+    answer_->setText(testo);
+}
+
+void frmMain::impostaText1(const QString& testo) {
+    testo1_ = testo;
+    text1_->setPlainText(testo);
+    text1_->moveCursor(QTextCursor::End);
 }
 
 frmMain::~frmMain() {

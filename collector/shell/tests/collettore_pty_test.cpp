@@ -172,3 +172,61 @@ TEST_F(Collettore, DelimitedFrames) {
     confronta(righe(), apertura() + rispostaSetup() + QStringList{QStringLiteral("<-:\\[6\\]CD")} +
                            timeout() + QStringList{QStringLiteral("<-:\\[8\\]GH")});
 }
+
+TEST_F(Collettore, ATerminalsUnload) {
+    QDir(dir_.path()).mkpath(QStringLiteral("vosko"));
+    QFile programma(vosko() + QStringLiteral("PROG.OB3"));
+    ASSERT_TRUE(programma.open(QIODevice::WriteOnly));
+    programma.write(QByteArray(300, 'x') + "VOSKO 4.17" + QByteArray(10, 'y'));
+    programma.close();
+    avvia("STX=0\r\nP0=5-5:PROG\r\n" + Config);
+    QFile dati(vosko() + QStringLiteral("Vosko/reg.S05"));
+    auto domanda = [&](const QByteArray& richiesta, int lunghezza) {
+        invia("5" + richiesta + "\r");
+        return device_->read(3000, lunghezza);
+    };
+    const QRegularExpression ck(
+        QStringLiteral("^5(..)\x01(\\d\\d/\\d\\d/\\d{4})\x01(\\d\\d:\\d\\d:\\d\\d)\x01\r$"));
+
+    EXPECT_EQ(domanda("HELLO", 4), QByteArray("5OK\r"));
+    // The terminal's upload, as the transfer leaves it.
+    ASSERT_TRUE(dati.open(QIODevice::WriteOnly));
+    dati.write("registrazione@\r\n");
+    dati.close();
+    EXPECT_EQ(domanda("TX\x01"
+                      "1",
+                      4),
+              QByteArray("5OK\r"));
+    const QString log = vosko() + QStringLiteral("log/") +
+                        QDate::currentDate().toString(QStringLiteral("yyyy/M")) + QStringLiteral("/Log.txt");
+    auto voci = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && !voci().contains(QStringLiteral("Importazione dati non disponibile")))
+        QThread::msleep(20);
+    EXPECT_TRUE(
+        voci().contains(QStringLiteral("Inizio connessione scarico dati              |Terinale: 05\r\n")));
+    EXPECT_TRUE(
+        voci().contains(QStringLiteral("Importazione dati non disponibile            |Terminale 05\r\n")));
+    ASSERT_TRUE(dati.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dati.readAll(), QByteArray("registrazione@\r\n"));
+    dati.close();
+
+    const QString primo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 25));
+    const QRegularExpressionMatch m = ck.match(primo);
+    ASSERT_TRUE(m.hasMatch()) << primo.toStdString();
+    EXPECT_EQ(m.captured(1), QStringLiteral("NO"));
+    const QDateTime quando =
+        QDateTime::fromString(m.captured(2) + u' ' + m.captured(3), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    EXPECT_LE(std::abs(quando.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(domanda("RX", 4), QByteArray("5OK\r"));
+    EXPECT_EQ(domanda("END", 4), QByteArray("5OK\r"));
+    const QString secondo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 25));
+    EXPECT_EQ(ck.match(secondo).captured(1), QStringLiteral("OK")) << secondo.toStdString();
+    const QString traccia = trace();
+    for (const char* riga : {"<-:[5]HELLO", "->:[5]OK", "<-:[5]TX", "<-:[5]CK", "<-:[5]RX", "<-:[5]END"})
+        EXPECT_TRUE(traccia.contains(QLatin1String(riga))) << riga;
+}

@@ -1,5 +1,6 @@
 // The collector's windows in the test's own process: the main window with the driver window and the trace
 // window, on a scripted serial port.
+#include "collector/import/frmimport.h"
 #include "collector/link/frmview.h"
 #include "collector/link/kembdrvlite.h"
 #include "collector/shell/frmmain.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tiv;
@@ -249,4 +251,40 @@ TEST_F(Finestre, FatalPathsShowTheirBoxAndEndTheCollector) {
                                                  "seriale N:2\r già utilizzata da un'altra applicazione !!"));
     EXPECT_EQ(boxes_.box(0).buttons, ui::OkOnly);
     EXPECT_EQ(uscite_, QList<int>{1});
+}
+
+TEST_F(Finestre, TheMainWindowAnswersTheTerminals) {
+    scrivi(QStringLiteral("Config.rda"), "COM=7,9600,n,8,1\r\nSTX=0\r\n");
+    QDir(cartella()).mkpath(QStringLiteral("Vosko"));
+    scrivi(QStringLiteral("Vosko/reg.S05"), "dati");
+    auto main = principale(QStringLiteral("/tivora/,BASE,1"));
+    ASSERT_TRUE(porta_);
+    auto* text1 = figlio<QPlainTextEdit>(main.get(), "Text1");
+    script_->written.clear();
+    porta_->feed("5RX\r");
+    EXPECT_EQ(script_->written, QByteArray("5OK\r"));
+    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Msg")->text(), QStringLiteral("RX|||||"));
+    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Answer")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(text1->toPlainText(), QStringLiteral("\nTerminale N.05: Ricezione Archivi"));
+    EXPECT_EQ(text1->textCursor().position(), text1->toPlainText().size());
+
+    // TX: the import form made, shown and its timer on; its tick records that no import is there.
+    EXPECT_EQ(main->frmImport(), nullptr);
+    script_->written.clear();
+    porta_->feed("5TX\x01"
+                 "1\r");
+    EXPECT_EQ(script_->written, QByteArray("5OK\r"));
+    FrmImport* f = main->frmImport();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(globali_.DatiTerminaleRicevuti);
+    EXPECT_EQ(globali_.TerminaliImportati, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Timer1()->isActive(), 3000);
+    const QString log = QString::fromLatin1(leggi(QStringLiteral("log/") +
+                                                  QDate::currentDate().toString(QStringLiteral("yyyy/M")) +
+                                                  QStringLiteral("/Log.txt")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Importazione dati non disponibile            |Terminale 05\r\n")));
+    EXPECT_EQ(leggi(QStringLiteral("Vosko/reg.S05")), QByteArray("dati"));
+    main->close();
 }
