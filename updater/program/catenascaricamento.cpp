@@ -1,7 +1,9 @@
 #include "updater/program/catenascaricamento.h"
 
 #include "platform/ui/messages.h"
+#include "updater/core/estrazione.h"
 #include "updater/core/stato.h"
+#include "updater/program/fine.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +86,13 @@ public:
         const auto* lista = finestra_.findChild<QListWidget*>(QStringLiteral("List3"));
         return lista && lista->currentItem() ? lista->currentItem()->text() : QString();
     }
-    bool EstraiArchivio(const QString&, const QString&) override { return false; }
+    // The archive of the current entry, staged below temp/nuovi/ for the commit; where it goes is the
+    // entry's.
+    bool EstraiArchivio(const QString& archivio, const QString&) override {
+        const QString installazione = PercorsoInstallazione();
+        return updara::EstraiArchivio(archivio, installazione, leggiVoce(voceCorrente(), installazione),
+                                      richiestaPasswordArchivio());
+    }
     void impostaModelloScaricato() override { stato().ModelloScaricato = true; }
     void RicercaAggiornamenti() override {}
 

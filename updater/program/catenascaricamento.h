@@ -2,8 +2,8 @@
 
 // The wizard's download chain as far as the HTTP client goes: the client of updater/download working the
 // wizard's hidden controls by their names (TextUrl, CmdScaricaFile, CmdStop, List3, Picture1, the labels of
-// the progress frame, the timers Timer_Seconde and Timer_Percent). The steps after a completed download
-// (the list reading, the extraction) do nothing yet.
+// the progress frame, the timers Timer_Seconde and Timer_Percent). After a completed download the archive is
+// staged for the commit (updater/core/estrazione.h); the list reading does nothing yet.
 
 #include "updater/core/catena.h"
 #include "updater/download/clientscaricamento.h"
