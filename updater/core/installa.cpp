@@ -110,6 +110,12 @@ void ripristinaInstallazione(const QString& installazione, const DopoRinomina& d
     rimuoviNuovi(installazione);
 }
 
+void rimuoviScript(const QString& installazione) {
+    QDir temp(cartellaTemp(installazione));
+    for (const QString& nome : temp.entryList({QStringLiteral("*.sh")}, QDir::Files | QDir::Hidden))
+        temp.remove(nome);
+}
+
 bool modelloInAttesa(const QString& installazione) {
     return QFileInfo::exists(percorsoModello(installazione));
 }

@@ -34,6 +34,9 @@ EsitoCommit commitAggiornamento(const QString& installazione, const QStringList&
 // deleted; staged files without a journal are removed.
 void ripristinaInstallazione(const QString& installazione, const DopoRinomina& dopoRinomina = {});
 
+// The scripts temp/*.sh a previous update delivered.
+void rimuoviScript(const QString& installazione);
+
 // The marker: whether it is there, and the company codes it holds (their structure update succeeded).
 bool modelloInAttesa(const QString& installazione);
 QStringList aziendeAggiornate(const QString& installazione);

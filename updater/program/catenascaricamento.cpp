@@ -21,9 +21,11 @@ using updater::Etichetta;
 
 class CatenaScaricamento : public Catena, public updater::FinestraScaricamento {
 public:
-    CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni)
+    CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni,
+                       DopoRinomina dopoRinomina)
         : finestra_(finestra)
-        , guida_(guida) {
+        , guida_(guida)
+        , fine_(finestra, std::move(dopoRinomina)) {
         impostazioni.Timer_Seconde = finestra.findChild<QTimer*>(QStringLiteral("Timer_Seconde"));
         impostazioni.Timer_Percent = finestra.findChild<QTimer*>(QStringLiteral("Timer_Percent"));
         client_ = std::make_unique<updater::ClientScaricamento>(
@@ -41,6 +43,11 @@ public:
 
     // Catena: "Interrompi" closes the connection; the wizard stops the timers and says so.
     void ChiudiConnessione() override { client_->CmdStop_Click(); }
+    void PassiFine() override { fine_.PassiFine(); }
+    void VerificaDatabase() override { fine_.VerificaDatabase(); }
+
+    // After the last entry of List3: the commit, then the final page.
+    void CopiaFileFine() { fine_.CopiaFileFine(); }
 
     // FinestraScaricamento.
     QString PercorsoInstallazione() const override { return stato().PercorsoInstallazione; }
@@ -93,7 +100,8 @@ public:
         return updara::EstraiArchivio(archivio, installazione, leggiVoce(voceCorrente(), installazione),
                                       richiestaPasswordArchivio());
     }
-    void impostaModelloScaricato() override { stato().ModelloScaricato = true; }
+    // The model counts from the commit that installs it on (FineAggiornamento::CopiaFileFine).
+    void impostaModelloScaricato() override {}
     void RicercaAggiornamenti() override {}
 
 private:
@@ -103,14 +111,15 @@ private:
 
     QObject& finestra_;
     StatoGuida& guida_;
+    FineAggiornamento fine_;
     std::unique_ptr<updater::ClientScaricamento> client_;
 };
 
 } // namespace
 
-FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni) {
-    return [impostazioni](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
-        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni);
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, DopoRinomina dopoRinomina) {
+    return [impostazioni, dopoRinomina](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
+        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, dopoRinomina);
     };
 }
 

@@ -6,11 +6,14 @@
 // staged for the commit (updater/core/estrazione.h); the list reading does nothing yet.
 
 #include "updater/core/catena.h"
+#include "updater/core/installa.h"
 #include "updater/download/clientscaricamento.h"
 
 namespace tiv::updara {
 
-// The chain of a wizard; `impostazioni` leaves the timers to the wizard's own.
-FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni = {});
+// The chain of a wizard; `impostazioni` leaves the timers to the wizard's own; `dopoRinomina` is told of each
+// rename of the commit.
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni = {},
+                                  DopoRinomina dopoRinomina = {});
 
 } // namespace tiv::updara

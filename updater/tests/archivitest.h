@@ -118,4 +118,22 @@ inline QMap<QString, QByteArray> albero(const QString& cartella, const QStringLi
     return file;
 }
 
+// A publisher's update for the installation `inst`: each file's archive in temp/ ("name.zip") and its list
+// entry.
+struct Pubblicazione {
+    QStringList voci;
+    QMap<QString, QByteArray> file; // by relative path as the list writes it
+};
+
+inline Pubblicazione pubblica(const QString& inst, const QList<std::pair<QString, QByteArray>>& file) {
+    Pubblicazione p;
+    for (const auto& [relativo, dati] : file) {
+        const QString nome = relativo.mid(relativo.lastIndexOf(u'\\') + 1);
+        zipPython(inst + QStringLiteral("temp/") + nome + QStringLiteral(".zip"), {{nome, dati}});
+        p.voci << voce(relativo, dati.size());
+        p.file[relativo] = dati;
+    }
+    return p;
+}
+
 } // namespace tiv::updara::test
