@@ -1,9 +1,15 @@
 // The head-office settings window FrmConfigura: its load (the settings rows opened, the first one shown,
 // the side bar built) and one save of its row (an edit of the server user and F12's save, the connection
 // string built again), on a company holding ten years of a 60-machine hall against an empty company.
+// The synchronisation's machines step: 3 000 machines downloaded from a head office on an SQLite file and
+// applied onto a company that holds them already against the same onto a company with none.
 
 #include "bench/storico.h"
+#include "extensions/sync/core/elabora.h"
 #include "extensions/sync/frmconfigura.h"
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "schema/schema.h"
 #include "toolkit/extension/configura.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +100,87 @@ void BM_SalvaFrmConfiguraDieciAnni(benchmark::State& state) {
     salva(state, d);
 }
 BENCHMARK(BM_SalvaFrmConfiguraDieciAnni)->Unit(benchmark::kMillisecond);
+
+constexpr int MacchineSede = 3000;
+
+// The head office with MacchineSede machines of the hall "SALA1", on an SQLite file; nullptr on failure.
+tiv::data::Connection* sede() {
+    static QTemporaryDir dir;
+    static std::unique_ptr<tiv::data::Connection> cn;
+    if (cn)
+        return cn.get();
+    try {
+        cn = std::make_unique<tiv::data::Connection>(
+            QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + dir.filePath("sede.mdb"),
+            tiv::data::MissingFile::Create);
+        cn->open();
+        QSqlDatabase db = cn->database();
+        QString errore;
+        if (!tiv::schema::createDatabase(db, tiv::schema::DatabaseKind::Sede, &errore))
+            throw std::runtime_error(errore.toStdString());
+        cn->beginTransaction();
+        for (int i = 1; i <= MacchineSede; ++i) {
+            cn->execute(QStringLiteral(
+                            "insert into MagSchede (id, codlocale, NomeGioco, codiceabarre, CodiceInterno, "
+                            "CodiceAAMS, TipologiaIncasso, CodArticolo, CnTotIN, CnTotOut) values (%1, "
+                            "'SALA1', 'Gioco %1', 'B%1', 'I%1', 'GA%1', 6, 'AWP', 100, 50)")
+                            .arg(i));
+            cn->execute(QStringLiteral(
+                            "insert into MagProdottoDistinta (linkScheda, IdProdottoFinito) values (%1, %1)")
+                            .arg(i));
+        }
+        cn->execute(QStringLiteral("insert into MagAnagArticoli (CodArticolo, CatApparecchio, TipoArticolo) "
+                                   "values ('AWP', 'AWP', 1)"));
+        cn->commit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "head office: %s\n", e.what());
+        cn.reset();
+    }
+    return cn.get();
+}
+
+// The machines step: the download and its apply.
+void passoApparecchi(Ditta* d) {
+    const QString query =
+        tiv::clientsala::queryScarico(QStringLiteral("Apparecchi"), QStringLiteral("SALA1"));
+    tiv::data::Connection* cn = sede();
+    auto scaricato =
+        tiv::data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(query), query, QString());
+    tiv::clientsala::ElaboraRisposta(*d->app, QStringLiteral("Apparecchi"), scaricato);
+}
+
+void BM_SincroApparecchiDittaVuota(benchmark::State& state) {
+    static Ditta* d = ditta(false);
+    if (!d->app || !sede()) {
+        state.SkipWithError("no company or no head office");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->app->Execute(QStringLiteral("delete from Apparecchi"));
+        state.ResumeTiming();
+        passoApparecchi(d);
+    }
+    if (d->app->OpenRecordSet(QStringLiteral("select * from Apparecchi"))->RecordCount() != MacchineSede)
+        state.SkipWithError("the machines were not added");
+}
+BENCHMARK(BM_SincroApparecchiDittaVuota)->Unit(benchmark::kMillisecond);
+
+void BM_SincroApparecchiGiaPresenti(benchmark::State& state) {
+    static Ditta* d = ditta(false);
+    if (!d->app || !sede()) {
+        state.SkipWithError("no company or no head office");
+        return;
+    }
+    d->app->Execute(QStringLiteral("delete from Apparecchi"));
+    passoApparecchi(d);
+    for (auto _ : state)
+        passoApparecchi(d);
+    if (d->app->OpenRecordSet(QStringLiteral("select * from Apparecchi where attiva=1"))->RecordCount() !=
+        MacchineSede)
+        state.SkipWithError("the machines are not all there once");
+}
+BENCHMARK(BM_SincroApparecchiGiaPresenti)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

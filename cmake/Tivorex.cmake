@@ -39,16 +39,17 @@ function(tiv_add_plugin name)
 endfunction()
 
 # tiv_add_gtest(name SOURCES ... LIBS ... [MARIADB] [MARIADB_DEFAULTS] [GALERA] [GUARDED] [LOCK resource]
-#               [FIXTURE name])
+#               [FIXTURE name] [PREFIX text])
 # One GoogleTest program; its cases become CTest tests. MARIADB ties them to the test server fixture; each
 # case works in databases of its own on it (see tests/support/mariadbserver.h), so they run side by side.
 # MARIADB_DEFAULTS ties them to the servers with MariaDB's own settings (tests/support/mariadbdefaults.h),
 # GALERA to the test Galera cluster's.
 # GUARDED runs them under the programs' guarded application object instead of a plain QApplication.
 # LOCK makes its cases take turns with every other test holding that resource. FIXTURE ties them to another
-# fixture of the run (an outside party its setup test starts).
+# fixture of the run (an outside party its setup test starts). PREFIX names the cases in place of the
+# fixture's own prefix, for two programs built from one source whose cases would otherwise share names.
 function(tiv_add_gtest name)
-    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK;FIXTURE" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "MARIADB;MARIADB_DEFAULTS;GALERA;GUARDED" "LOCK;FIXTURE;PREFIX" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(entry tivtestmain)
     if(T_GUARDED)
@@ -70,6 +71,9 @@ function(tiv_add_gtest name)
     elseif(T_GALERA)
         list(APPEND props FIXTURES_REQUIRED galera RESOURCE_LOCK galera)
         set(prefix "Galera:")
+    endif()
+    if(DEFINED T_PREFIX)
+        set(prefix "${T_PREFIX}")
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})

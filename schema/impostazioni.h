@@ -9,4 +9,8 @@ namespace tiv::schema::impostazioni {
 inline constexpr char SezioneManutenzione[] = "Manutenzione";
 inline constexpr char ChiavePasswordFondo[] = "PasswordFondo";
 
+// The updater's update server: a host, or host:port, optionally preceded by "https://" or "http://".
+inline constexpr char SezioneUpdara[] = "Updara";
+inline constexpr char ChiaveServer[] = "Server";
+
 } // namespace tiv::schema::impostazioni

@@ -25,6 +25,9 @@ enum class DatabaseKind {
     StampaPosVer,
     // parametri/Ludora.mdb, the structure updater's model: every company table, and the tables of this kind
     Model,
+    // The head office's database as the synchronisation reads and writes it: made for the tests and the demo
+    // only, no installation has one.
+    Sede,
 };
 
 // The column kinds of the system's databases, named as Access names them.

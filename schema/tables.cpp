@@ -575,13 +575,158 @@ Table tabConfigurazioni() {
             {}};
 }
 
+// The master data the head office sends down (the registry kinds carry `attiva` and, but for the venues,
+// `datasospeso`), and the concessionaires' portal accounts.
+QList<Column> localiConcessionariColumns() {
+    return {counter("id"),
+            text("CodiceLocale", Code),
+            text("CodiceConcessionario", Code),
+            text("Tipo", Code),
+            text("Valore", Name),
+            text("Contratto", Name),
+            state("attiva", "1"),
+            date("datasospeso"),
+            date("iddata"),
+            text("idoperatore", Code)};
+}
+
+QList<Column> localiPercentualiColumns() {
+    return {counter("id"),         text("CodiceLocale", Code), text("Categoria", Name), text("Tipo", Code),
+            dbl("PercentualeLoc"), dbl("PercentualeNol"),      state("attiva", "1"),    date("datasospeso"),
+            date("iddata"),        text("idoperatore", Code)};
+}
+
+QList<Column> aziendeConcessionariColumns(const char* id) {
+    return {counter(id), text("CodiceConcessionario", Code), text("CodiceAzienda", Code),
+            text("Utente", Long), text("Pswd", Long)};
+}
+
 QList<Table> companyTables() {
-    return {operatori(),        apparecchi(),       anagCategorieApparecchi(),
-            ludoraArea(),       anagraficaLocali(), tabAssociazioneConti(),
-            noteTeste(),        noteRighe(),        noteIncassi(),
-            logOperazioni(),    chiusure(),         fondoCassa(),
-            contatori(),        tempCaricoDati(),   bloccoRegistrazioni(),
-            noteCambiamonete(), esecuzioneQuery(),  tabConfigurazioni()};
+    return {
+        operatori(),
+        apparecchi(),
+        anagCategorieApparecchi(),
+        ludoraArea(),
+        anagraficaLocali(),
+        tabAssociazioneConti(),
+        noteTeste(),
+        noteRighe(),
+        noteIncassi(),
+        logOperazioni(),
+        chiusure(),
+        fondoCassa(),
+        contatori(),
+        tempCaricoDati(),
+        bloccoRegistrazioni(),
+        noteCambiamonete(),
+        esecuzioneQuery(),
+        tabConfigurazioni(),
+        Table{"LocaliConcessionari",
+              D::Company,
+              localiConcessionariColumns(),
+              {index("concessionario", {"CodiceConcessionario"})}},
+        Table{
+            "LocaliPercentuali", D::Company, localiPercentualiColumns(), {index("categoria", {"Categoria"})}},
+        Table{"AnagraficaAziendeConcessionari",
+              D::Company,
+              aziendeConcessionariColumns("id"),
+              {index("concessionario", {"CodiceConcessionario"})}}};
+}
+
+// ---- head office ----
+
+// A counter `id`, then the listed columns as the company's table of that name declares them, then `extra`.
+Table sedeTable(const Table& company, const char* list, QList<Column> extra = {}) {
+    QList<Column> c{counter("id")};
+    for (const QString& name : QString::fromLatin1(list).split(u',')) {
+        const Column* own = company.column(name);
+        c << (own ? Column{name, own->kind, own->size, own->nullable, own->defaultValue}
+                  : Column{name, K::Text, Long, true, {}});
+    }
+    c << extra;
+    return {company.name.toLower(), D::Sede, c, {}};
+}
+
+QList<Table> sedeTables() {
+    QList<Table> t;
+    t << Table{"MagSchede",
+               D::Sede,
+               {counter("id"),
+                text("codlocale", Code),
+                text("NomeGioco", Name),
+                text("codiceabarre", Code),
+                text("CodiceInterno", Code),
+                text("CodiceAAMS", Code),
+                state("TipologiaIncasso"),
+                text("CodArticolo", Code),
+                currency("ChHopper1"),
+                currency("ChHopper2"),
+                currency("ChHopper3"),
+                dbl("percEuro"),
+                dbl("PercRange"),
+                dbl("PercScatti"),
+                text("CodConcessionario", Code),
+                currency("CnTotIN"),
+                currency("CnTotOut"),
+                date("UltimoIncasso"),
+                text("CodiceAzienda", Code),
+                yesNo("Obsoleto"),
+                yesNo("Venduto"),
+                yesNo("Dismesso")},
+               {index("locale", {"codlocale"})}};
+    t << Table{"MagProdottoDistinta",
+               D::Sede,
+               {counter("id"), longInt("linkScheda"), longInt("IdProdottoFinito")},
+               {index("scheda", {"linkScheda"})}};
+    t << Table{
+        "MagAnagArticoli",
+        D::Sede,
+        {counter("id"), text("CodArticolo", Code), text("CatApparecchio", Name), integer("TipoArticolo")},
+        {index("articolo", {"CodArticolo"})}};
+    t << Table{"AnagraficaLocali", D::Sede, anagraficaLocaliColumns(), {index("codice", {"codlocale"})}};
+    Table categorie = anagCategorieApparecchi();
+    categorie.database = D::Sede;
+    t << categorie;
+    t << Table{
+        "LocaliConcessionari", D::Sede, localiConcessionariColumns(), {index("locale", {"CodiceLocale"})}};
+    t << Table{"LocaliPercentuali", D::Sede, localiPercentualiColumns(), {index("locale", {"CodiceLocale"})}};
+    t << Table{"AnagraficaAziendeConcessionari", D::Sede, aziendeConcessionariColumns("Id"), {}};
+    Table conti = tabAssociazioneConti();
+    conti.database = D::Sede;
+    t << conti;
+    // The hall's journal and readings as they go up.
+    t << sedeTable(noteTeste(),
+                   "DataRegistrazione,CodLocale,CodEsattore,CodCausale,Descrizione,Annotazioni,idOnda,Import,"
+                   "CodAgente,PercAgente,CodiceAzienda,ContoPercAgente,CodSubAgente,PercSubAgente,"
+                   "ContoPercSubAgente,Chiuso,Fatturato,idFattura,Quietanzato,idQuietanza,Bloccato,idData,"
+                   "IdOperatore,TipologiaIncasso,GestioneDenaro,IncassoGettoni,IncassoTasse,UtileLocale,"
+                   "UtileNoleggiatore,VersatoALocale,FurtoLocale,FurtoNoleggiatore,AmmancoLocale,"
+                   "AmmancoNoleggiatore,StileIncasso,TotIntrodotto,TotUscite,TotPreu,TotAAMS,TotRETE,"
+                   "TotDaDividere,VarDebito,VarPrestito,Riscosso,Rimanenza,Arrotondamenti,Acconto,"
+                   "AnticipoLocale,AttesaFatture,VariazioneHopper,TotTasse,RefillLocale,RefillNoleggiatore,"
+                   "QuotaNolTeorica,DaRiscuotereTeorica,Variazioni,DaRiscuotere,Teorico,denaroConteggiato,"
+                   "NumeroTerminale,Pos,TipoRegistrazione");
+    t << sedeTable(
+        noteIncassi(),
+        "IdTesta,CodArticolo,LinkApparecchio,LinkScheda,CodLocale,DataIncasso,TipoIncasso,"
+        "ParzialeIn,ParzialeOut,ContatoreIN,ContatoreOut,ContatoreMec1,ContatoreMec2,LivelloH1,"
+        "LivelloH2,Livelloh3,TipoH1,TipoH2,TipoH3,PercPreu,PercAAMS,PercRete,TipoRete,Gettoni,"
+        "ValoreGettone,Descrizione,Preu,AAms,Rete,IncassoNs,IncassoVs,RefillLocale,RefillGestore,"
+        "Forzato,IdOperatore,idData,Fatturato,idFattura,Ammanchi,Acconti,Furti,Cassetto,TipoCalcolo,"
+        "PercLocale,PercNoleggiatore,NumGiorniIncasso,VecchioContatoreIN,VecchioContatoreOut,"
+        "DataVecchioContatore,Riga,CatApparecchio,Import,CodConcessionario,VariazioneHopper,"
+        "ForfaitIN,ForfaitOut,GiorniForfait,VecchioForfaitIN,VecchioForfaitOUT,UltimaLettura,"
+        "MoltiplicatoreIN,MoltiplicatoreOUT,Chiuso,IdChiusura,Perc2Gestore,Perc3Gestore,"
+        "PercSubAgente,scassettaSubAgente,Scassetta3Gestore,PercScassettoSub,PercScassetto3Gest,"
+        "MonetaAggiunta,MonetaRitirata,BanconoteAggiunte,BanconoteRitirate,Contratto,CodiceAzienda,"
+        "Progressivo,TotaleTasse,HopperOLD1,HopperOLD2,HopperOLD3");
+    t << sedeTable(noteRighe(), "data,Descrizione,dare,avere,codconto,iddata,idoperatore,riga,codlocale",
+                   {longInt("idtesta")});
+    t << sedeTable(contatori(),
+                   "codcausale,tipocontatore,codiceaams,datacontatore,cntotin,cntotout,iddata,idoperatore,"
+                   "linkapparecchio,linkscheda,codlocale",
+                   {longInt("import")});
+    return t;
 }
 
 // The template database of the openings and closings report: the period of the header and the cash days,
@@ -617,7 +762,7 @@ QList<Table> allTables() {
     QList<Table> all;
     all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
         << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
-        << stampeSalaTables(D::StampaPosVer) << datiSistema();
+        << stampeSalaTables(D::StampaPosVer) << datiSistema() << sedeTables();
     return all;
 }
 

@@ -464,12 +464,14 @@ bool fillMenu(QSqlDatabase& db, QString* error) {
                         {QStringLiteral("codice"), QStringLiteral("esecuzione"), QStringLiteral("programma")},
                         {QString::fromLatin1(code), 1, QString::fromLatin1(progId)}, error))
             return false;
-    // The two cash books of the bar-and-tobacco library, chosen by the print code, and the head-office
-    // settings ("Parametri Connessione" of the ribbon).
+    // The two cash books of the bar-and-tobacco library, chosen by the print code, the head-office
+    // settings ("Parametri Connessione" of the ribbon) and the synchronisation ("Scarico dati in sede").
     const std::tuple<const char*, const char*, const char*> byPrintCode[] = {
         {"BAR", "TivBarTabacchi.Configura", "Bar"},
         {"TABACCHI", "TivBarTabacchi.Configura", "Tabacchi"},
-        {"Configura", "TivClientSala.Configura", "Configura"}};
+        {"Configura", "TivClientSala.Configura", "Configura"},
+        {"SINCRO", "TivClientSala.Configura", "SINCRO"},
+        {"Scarica", "TivClientSala.Configura", "SINCRO"}};
     for (const auto& [code, progId, printCode] : byPrintCode)
         if (!insertOnce(
                 db, QStringLiteral("estensioni"),
@@ -736,6 +738,83 @@ bool fillVenue(QSqlDatabase& db, const QString& insegna, const QString& sopranno
     return insertOnce(db, QStringLiteral("AnagraficaLocali"), columns, values, error);
 }
 
+// The demo's head office: its database beside the installation's own (sede/sede.mdb), holding the demo
+// hall's machines, the categories, one concessionaire link, one percentage and the account association
+// row, no portal account; laid once.
+bool fillDemoSede(const QString& folder, QString* error) {
+    if (!QDir().mkpath(folder + QStringLiteral("sede"))) {
+        fail(error, QStringLiteral("cannot create %1sede").arg(folder));
+        return false;
+    }
+    return withSqlite(
+        folder + QStringLiteral("sede/sede.mdb"),
+        [&](QSqlDatabase& db) {
+            if (!schema::createDatabase(db, DatabaseKind::Sede, error))
+                return false;
+            const int boards = count(db, QStringLiteral("SELECT COUNT(*) FROM MagSchede"), {}, error);
+            if (boards != 0)
+                return boards > 0;
+            for (int i = 1; i <= 10; ++i)
+                if (!exec(db,
+                          QStringLiteral("INSERT INTO MagSchede (id, codlocale, NomeGioco, codiceabarre, "
+                                         "CodiceInterno, CodiceAAMS, TipologiaIncasso, CodArticolo, CnTotIN, "
+                                         "CnTotOut) VALUES (?, '1', ?, ?, ?, ?, 6, 'AWP-DEMO', 0, 0)"),
+                          {1000 + i, QStringLiteral("Slot Demo %1").arg(i),
+                           QStringLiteral("800000%1").arg(i, 4, 10, QLatin1Char('0')),
+                           QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("GA%1").arg(10000 + i, 8, 10, QLatin1Char('0'))},
+                          error) ||
+                    !exec(db,
+                          QStringLiteral(
+                              "INSERT INTO MagProdottoDistinta (linkScheda, IdProdottoFinito) VALUES (?, ?)"),
+                          {1000 + i, 5000 + i}, error))
+                    return false;
+            if (!exec(
+                    db,
+                    QStringLiteral("INSERT INTO MagAnagArticoli (CodArticolo, CatApparecchio, TipoArticolo) "
+                                   "VALUES ('AWP-DEMO', 'AWP', 1)"),
+                    {}, error) ||
+                !exec(db,
+                      QStringLiteral(
+                          "INSERT INTO AnagraficaLocali (codlocale, tipolocale, insegna, soprannome, "
+                          "indirizzo, numcivico, cap, citta, provincia) VALUES ('1', 'Sala giochi', "
+                          "'Sala Demo', 'Demo', 'Via Roma', '1', '00100', 'Roma', 'RM')"),
+                      {}, error))
+                return false;
+            for (const char* categoria : {"AWP", "VLT", "Videogiochi", "Gioco meccanico"})
+                if (!exec(
+                        db,
+                        QStringLiteral(
+                            "INSERT INTO AnagCategorieApparecchi (Categoria, CatMinisteriale) VALUES (?, ?)"),
+                        {QString::fromLatin1(categoria), QString::fromLatin1(categoria)}, error))
+                    return false;
+            if (!exec(db,
+                      QStringLiteral(
+                          "INSERT INTO LocaliConcessionari (CodiceLocale, CodiceConcessionario, Tipo, "
+                          "Valore, Contratto) VALUES ('1', 'CONC1', 'AWP', '1', 'Contratto demo')"),
+                      {}, error) ||
+                !exec(db,
+                      QStringLiteral("INSERT INTO LocaliPercentuali (CodiceLocale, Categoria, Tipo, "
+                                     "PercentualeLoc, PercentualeNol) VALUES ('1', 'AWP', 'P', 50, 50)"),
+                      {}, error))
+                return false;
+            return fillDemoAccounts(db, error);
+        },
+        error);
+}
+
+// The demo company's head-office settings: the demo's own head office, reached directly as an Access file.
+bool fillDemoSettings(QSqlDatabase& db, QString* error) {
+    return insertOnce(
+        db, QStringLiteral("TabConfigurazioni"),
+        {QStringLiteral("codicesala"), QStringLiteral("modalita"), QStringLiteral("TipoDatabase"),
+         QStringLiteral("Azienda"), QStringLiteral("stringaconnessione"), QStringLiteral("iddata"),
+         QStringLiteral("idoperatore")},
+        {QStringLiteral("1"), 0, QStringLiteral("Access"), QStringLiteral("sede/sede.mdb"),
+         accessDriver + QStringLiteral("sede/sede.mdb") + accessTail, now(), QString::fromLatin1(demoUser)},
+        error);
+}
+
 // The demo hall: one venue, a machine category and ten machines collected one by one in the hall.
 bool fillDemo(QSqlDatabase& db, QString* error) {
     if (!fillVenue(db, QStringLiteral("Sala Demo"), QStringLiteral("Demo"),
@@ -770,7 +849,7 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
-    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error))
+    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error) || !fillDemoSettings(db, error))
         return false;
 
     const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);
@@ -990,13 +1069,37 @@ QString generatePassword() {
 
 namespace {
 
-bool writeHallFundPassword(QSqlDatabase& db, const QString& password, QString* error) {
-    const QVariantList key{QString::fromLatin1(schema::impostazioni::SezioneManutenzione),
-                           QString::fromLatin1(schema::impostazioni::ChiavePasswordFondo)};
-    return exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), key,
-                error) &&
-           exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
-                key + QVariantList{hashPassword(password)}, error);
+// One row of impostazioni, replacing the one it had, in one transaction.
+bool writeSetting(QSqlDatabase& db, const char* section, const char* key, const QString& value,
+                  QString* error) {
+    const QVariantList where{QString::fromLatin1(section), QString::fromLatin1(key)};
+    if (!db.transaction()) {
+        fail(error, db.lastError().text());
+        return false;
+    }
+    const bool ok =
+        exec(db, QStringLiteral("DELETE FROM impostazioni WHERE Sezione = ? AND Chiave = ?"), where, error) &&
+        exec(db, QStringLiteral("INSERT INTO impostazioni (Sezione, Chiave, Valore) VALUES (?, ?, ?)"),
+             where + QVariantList{value}, error);
+    if (ok && db.commit())
+        return true;
+    if (ok)
+        fail(error, db.lastError().text());
+    db.rollback();
+    return false;
+}
+
+// A setting of the installation's menu database.
+bool setMenuSetting(const QString& folder, const char* section, const char* key, const QString& value,
+                    QString* error) {
+    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
+    if (!QFileInfo::exists(menu)) {
+        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
+                        .arg(folder, QLatin1String(menuDatabase)));
+        return false;
+    }
+    return withSqlite(
+        menu, [&](QSqlDatabase& db) { return writeSetting(db, section, key, value, error); }, error);
 }
 
 } // namespace
@@ -1006,14 +1109,21 @@ bool setHallFundPassword(const QString& folder, const QString& password, QString
         fail(error, QStringLiteral("the hall-fund password is empty"));
         return false;
     }
-    const QString menu = folderPath(folder) + QLatin1String(menuDatabase);
-    if (!QFileInfo::exists(menu)) {
-        fail(error, QStringLiteral("%1 is not an installation: %2 is missing")
-                        .arg(folder, QLatin1String(menuDatabase)));
+    return setMenuSetting(folder, schema::impostazioni::SezioneManutenzione,
+                          schema::impostazioni::ChiavePasswordFondo, hashPassword(password), error);
+}
+
+bool setUpdateServer(const QString& folder, const QString& server, QString* error) {
+    static const QRegularExpression form(
+        QStringLiteral("^(https?://)?[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]{1,5})?$"));
+    if (!form.match(server).hasMatch()) {
+        fail(error, QStringLiteral("server degli aggiornamenti non valido (host o host:porta, con https:// o "
+                                   "http:// davanti se serve): %1")
+                        .arg(server));
         return false;
     }
-    return withSqlite(
-        menu, [&](QSqlDatabase& db) { return writeHallFundPassword(db, password, error); }, error);
+    return setMenuSetting(folder, schema::impostazioni::SezioneUpdara, schema::impostazioni::ChiaveServer,
+                          server, error);
 }
 
 bool addCompany(const QString& folder, const CompanyOptions& company, QString* error,
@@ -1090,7 +1200,7 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             demo.users << UserOptions{QString::fromLatin1(demoUser), password};
         }
         QStringList added;
-        if (!makeCompany(f, demo, !result.demoExisted, &added, error))
+        if (!makeCompany(f, demo, !result.demoExisted, &added, error) || !fillDemoSede(f, error))
             return std::nullopt;
         if (added.contains(QString::fromLatin1(demoUser))) {
             result.administratorPassword = password;

@@ -19,7 +19,7 @@ struct CompanyOptions {
     QString file;             // SQLite company: file name under database/; <code>.mdb when empty
     QString connectionString; // MySQL ODBC connection string: the company lives on that server instead
     QList<UserOptions> users;
-    bool demoHall = false; // filled with the demo's hall, as the demo company is (on any engine)
+    bool demoHall = false;  // filled with the demo's hall, as the demo company is (on any engine)
     bool firstRows = false; // its venue and its account association row, as the demo's company gets them
 };
 
@@ -71,5 +71,8 @@ QString generatePassword();
 // Sets the hall-fund password of the installation in `folder` (its menu database must exist): the
 // setting's row holds the password's hash, replacing any earlier one. An empty password is refused.
 bool setHallFundPassword(const QString& folder, const QString& password, QString* error = nullptr);
+// Sets the updater's update server ("Updara" / "Server"): a host or host:port, optionally preceded by
+// "https://" or "http://".
+bool setUpdateServer(const QString& folder, const QString& server, QString* error = nullptr);
 
 } // namespace tiv::tools

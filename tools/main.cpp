@@ -3,6 +3,7 @@
 // show in no process list).
 //   tivinstall [--demo] [--build DIR] FOLDER
 //   tivinstall --password-fondo FOLDER < password
+//   tivinstall --server-aggiornamenti HOST FOLDER
 //   tivinstall --ditta NAME --mariadb "host=...;port=...;user=...;database=..." FOLDER < password
 #include "tools/installation.h"
 
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption passwordFondo(
         QStringLiteral("password-fondo"),
         QStringLiteral("Imposta la password del fondo sala, letta dallo standard input."));
+    const QCommandLineOption serverAggiornamenti(
+        QStringLiteral("server-aggiornamenti"),
+        QStringLiteral("Imposta il server degli aggiornamenti (host o host:porta, con https:// o http:// "
+                       "davanti se serve)."),
+        QStringLiteral("host"));
     const QCommandLineOption ditta(QStringLiteral("ditta"),
                                    QStringLiteral("Aggiunge l'azienda con questo nome (con --mariadb)."),
                                    QStringLiteral("nome"));
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
     parser.addOption(demo);
     parser.addOption(build);
     parser.addOption(passwordFondo);
+    parser.addOption(serverAggiornamenti);
     parser.addOption(ditta);
     parser.addOption(mariadb);
     parser.addPositionalArgument(QStringLiteral("cartella"), QStringLiteral("Cartella di installazione."));
@@ -59,6 +66,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         out << "Password del fondo sala impostata." << Qt::endl;
+        return 0;
+    }
+
+    if (parser.isSet(serverAggiornamenti)) {
+        QString error;
+        if (!tiv::tools::setUpdateServer(args.first(), parser.value(serverAggiornamenti).trimmed(), &error)) {
+            err << "Server degli aggiornamenti non impostato: " << error << Qt::endl;
+            return 1;
+        }
+        out << "Server degli aggiornamenti impostato." << Qt::endl;
         return 0;
     }
 

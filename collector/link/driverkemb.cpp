@@ -53,6 +53,13 @@ DriverKemb::DriverKemb(Opzioni opzioni, FinestraDriver& finestra)
         };
     opzioni_.cartella = sys::installationFolder(opzioni_.cartella);
     interCaracterTimer.setInterval(1000);
+    // The link's times are kept to the millisecond (a coarse timer may fire 5% early).
+    interCaracterTimer.setTimerType(Qt::PreciseTimer);
+    pollingTimer.setTimerType(Qt::PreciseTimer);
+    connect(&pollingTimer, &QTimer::timeout, this, &DriverKemb::tickPolling);
+    connect(&interCaracterTimer, &QTimer::timeout, this, &DriverKemb::timeoutInterCarattere);
+    lineeTimer.setInterval(100);
+    connect(&lineeTimer, &QTimer::timeout, this, &DriverKemb::controllaLinee);
 }
 
 DriverKemb::~DriverKemb() = default;
@@ -260,6 +267,7 @@ void DriverKemb::openKemb(const QString& nomeFile) {
     // 14. The modem.
     passo([&] {
         finestra_.svuotaRispostaModem();
+        ultimaRispostaModem.clear();
         stringaInit = gestSetupRda(QStringLiteral("INIT"));
     });
     passo([&] {
@@ -291,9 +299,13 @@ void DriverKemb::openSer(int numeroPorta, const QString& impostazioni) {
     // The settings are taken before the port opens: a text the port cannot take goes to the caller.
     serial::parseSettings(impostazioni);
     try {
-        if (!porta_)
+        if (!porta_) {
             porta_ = opzioni_.porte();
+            collegaPorta();
+        }
         porta_->open(numeroPorta, impostazioni);
+        erroreMostrato_ = false;
+        riaperturaFallita_ = false;
         try {
             porta_->setRts(modoStx <= 2);
         } catch (const Error& e) {
@@ -306,8 +318,10 @@ void DriverKemb::openSer(int numeroPorta, const QString& impostazioni) {
         interCaracterTimer.stop();
         statoRicezione = modoStx > 1 ? 10 : 0;
         porta_->readAll();
-        codaRicezione.clear();
+        svuotaCoda();
         messaggioInAssemblaggio.clear();
+        linee_ = porta_->pinLines();
+        lineeTimer.start();
         finestra_.impostaComSetting(QStringLiteral("COM%1:").arg(numeroPorta) + impostazioni +
                                     QStringLiteral(" STX=") + QString::number(modoStx));
     } catch (const Error&) {
@@ -322,6 +336,8 @@ void DriverKemb::openSer(int numeroPorta, const QString& impostazioni) {
 }
 
 void DriverKemb::closeSer() {
+    lineeTimer.stop();
+    riaperturaFallita_ = false;
     if (porta_) {
         porta_->close();
         try {

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -37,13 +38,19 @@ QGroupBox* cornice(QWidget* parent, const char* nome, const QString& testo, QRec
     return g;
 }
 
+DriverKemb::Opzioni conBeep(DriverKemb::Opzioni o) {
+    if (!o.beep)
+        o.beep = [] { QApplication::beep(); };
+    return o;
+}
+
 } // namespace
 
 KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
-    , driver_(std::move(opzioni), *this) {
+    , driver_(conBeep(std::move(opzioni)), *this) {
     setObjectName(QStringLiteral("KembDrvLite"));
     setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
     setFixedSize(ui::pixels(12510), ui::pixels(990) - 20);
@@ -142,8 +149,10 @@ void KembDrvLite::view() {
 }
 
 void KembDrvLite::reset() {
-    driver_.closeKemb();
-    driver_.openKemb(driver_.fileConfigurazione);
+    driver_.eseguiFuoriRicezione([this] {
+        driver_.closeKemb();
+        driver_.openKemb(driver_.fileConfigurazione);
+    });
 }
 
 QString KembDrvLite::comSetting() const {
@@ -180,8 +189,8 @@ void KembDrvLite::svuotaRispostaModem() {
     modemRisp_->clear();
 }
 
-int KembDrvLite::messaggio(const QString& testo, int flags) {
-    return ui::msgBox(testo, flags);
+int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {
+    return ui::msgBox(testo, flags, titolo);
 }
 
 } // namespace tiv::collector

@@ -42,7 +42,7 @@ public:
     void abilitaProgram(bool abilitato) override;
     void impostaModem(bool conModem) override;
     void svuotaRispostaModem() override;
-    int messaggio(const QString& testo, int flags) override;
+    int messaggio(const QString& testo, int flags, const QString& titolo = {}) override;
 
 signals:
     // A close of the window was requested.

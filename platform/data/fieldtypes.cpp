@@ -240,6 +240,20 @@ QDateTime parseDateTimeText(const QString& text) {
     return sys::parseDateText(text).value_or(QDateTime());
 }
 
+std::optional<sys::DateParts> dateParts(const QVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? std::optional(sys::DateParts{dt.date(), dt.time()}) : std::nullopt;
+    }
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        return d.isValid() ? std::optional(sys::DateParts{d, QTime(0, 0)}) : std::nullopt;
+    }
+    return sys::parseDateParts(value.toString());
+}
+
 std::optional<double> parseDotNumber(const QString& text) {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));

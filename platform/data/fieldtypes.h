@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/dialect.h"
+#include "platform/sys/dates.h"
 
 #include <QDateTime>
 #include <QString>
@@ -69,6 +70,10 @@ QVariant toStoredValue(int adoType, const QVariant& assigned, Dialect dialect);
 
 // A date text as tiv::sys::parseDateText reads it; invalid when it reads none.
 QDateTime parseDateTimeText(const QString& text);
+
+// The day and time of day of a value, stored or as the caller reads it: a date-time, a date (at 00:00:00) or
+// a text parseDateText reads; nothing for Null and anything else. No local date-time is made on the way.
+std::optional<sys::DateParts> dateParts(const QVariant& value);
 
 // A number written with "." as the decimal mark (blanks around it allowed); nullopt when it is not one.
 std::optional<double> parseDotNumber(const QString& text);

@@ -851,6 +851,13 @@ QVariant Field::value() const {
         throw Error::standard(err::ObjectNotSet, ErrorSource);
     return rs_->fieldValue(index_);
 }
+
+std::optional<sys::DateParts> Field::dateParts() const {
+    if (!rs_)
+        throw Error::standard(err::ObjectNotSet, ErrorSource);
+    return data::dateParts(rs_->storedValue(index_));
+}
+
 void Field::setValue(const QVariant& value) {
     if (!rs_)
         throw Error::standard(err::ObjectNotSet, ErrorSource);
@@ -950,12 +957,15 @@ int Recordset::currentRow() const {
 }
 
 QVariant Recordset::fieldValue(int col) const {
+    return toCallerValue(store().columns[std::size_t(checkedColumn(col))].type.type, storedValue(col));
+}
+
+const QVariant& Recordset::storedValue(int col) const {
     auto& s = store();
     checkedColumn(col);
-    const int type = s.columns[std::size_t(col)].type.type;
     if (edit_ != Edit::None)
-        return toCallerValue(type, editValues_.at(col));
-    return toCallerValue(type, s.rows[std::size_t(currentRow())].values.at(col));
+        return editValues_.at(col);
+    return s.rows[std::size_t(currentRow())].values.at(col);
 }
 
 void Recordset::setFieldValue(int col, const QVariant& value) {

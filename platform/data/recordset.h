@@ -2,6 +2,7 @@
 
 #include "platform/data/dialect.h"
 #include "platform/data/filter.h"
+#include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 
 #include <QObject>
@@ -51,6 +52,9 @@ public:
     QVariant value() const;
     void setValue(const QVariant& value);
     bool isNull() const { return value().isNull(); }
+    // The day and time of day of the value, read without making a local date-time (which asks the time
+    // zone for every value): what value() gives of a date, nothing for Null or a value that holds no date.
+    std::optional<sys::DateParts> dateParts() const;
 
 private:
     Recordset* rs_ = nullptr;
@@ -186,6 +190,8 @@ private:
     int checkedColumn(int index) const;
     int currentRow() const; // index into the store, raises 3021
     QVariant fieldValue(int column) const;
+    // The column's value at the current row (its pending change, if any) as stored.
+    const QVariant& storedValue(int column) const;
     void setFieldValue(int column, const QVariant& value);
     BoundFilter::Resolver resolver() const;
     void rebuildView();

@@ -2,6 +2,8 @@
 
 #include "platform/sys/error.h"
 
+#include <chrono>
+
 namespace tiv::serial {
 
 ScriptedPort::ScriptedPort(std::shared_ptr<Script> script)
@@ -10,6 +12,10 @@ ScriptedPort::ScriptedPort(std::shared_ptr<Script> script)
 void ScriptedPort::feed(const QByteArray& bytes) {
     input_ += bytes;
     emit received();
+}
+
+void ScriptedPort::fail(const QString& description) {
+    emit failed(err::DeviceFailure, description);
 }
 
 void ScriptedPort::open(int portNumber, const QString& settings) {
@@ -24,6 +30,8 @@ void ScriptedPort::open(int portNumber, const QString& settings) {
 }
 
 void ScriptedPort::close() {
+    if (open_)
+        ++script_->closed;
     open_ = false;
     input_.clear();
 }
@@ -36,6 +44,10 @@ void ScriptedPort::requireOpen() const {
 void ScriptedPort::write(const QByteArray& bytes) {
     requireOpen();
     script_->written += bytes;
+    script_->writes << bytes;
+    script_->writeTimesNs << std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
 }
 
 QByteArray ScriptedPort::readAll() {

@@ -23,6 +23,9 @@ public:
         int lastPortNumber = 0;
         QString lastSettings;
         QByteArray written;
+        QList<QByteArray> writes;   // each write on its own
+        QList<qint64> writeTimesNs; // when each was made (a monotonic clock)
+        int closed = 0;
         bool rts = false;
         bool dtr = false;
     };
@@ -31,6 +34,8 @@ public:
 
     // Bytes arriving from the device; raises received().
     void feed(const QByteArray& bytes);
+    // The device fails while the port is open; raises failed().
+    void fail(const QString& description);
 
     void open(int portNumber, const QString& settings) override;
     bool isOpen() const override { return open_; }

@@ -62,6 +62,13 @@ QString portDevice(int portNumber) {
 
 DevicePort::DevicePort() {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::received);
+    connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError why) {
+        // Only the device going away while open is reported here: the opening and the lines throw their own
+        // errors.
+        if (why != QSerialPort::ResourceError || !port_.isOpen())
+            return;
+        emit failed(err::DeviceFailure, port_.errorString());
+    });
 }
 
 DevicePort::~DevicePort() = default;

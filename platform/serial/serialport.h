@@ -70,6 +70,8 @@ public:
 signals:
     // Bytes arrived in the input.
     void received();
+    // The device failed while the port was open (unplugged, gone): the number and text of the failure.
+    void failed(int number, const QString& description);
 };
 
 // The port on a real device (QSerialPort).

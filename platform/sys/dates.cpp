@@ -8,27 +8,43 @@ namespace tiv::sys {
 namespace {
 
 void appendNumber(QString& out, int value, int width) {
-    QString digits = QString::number(value);
-    if (digits.size() < width)
-        out += QString(width - digits.size(), QLatin1Char('0'));
-    out += digits;
+    if (value < 0) {
+        const QString digits = QString::number(value);
+        if (digits.size() < width)
+            out += QString(width - digits.size(), QLatin1Char('0'));
+        out += digits;
+        return;
+    }
+    // The digits written straight into the text: lists format thousands of dates.
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
 }
 
 QString dateText(QDate d, QChar sep, bool dayFirst) {
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
     QString out;
     out.reserve(10);
     if (dayFirst) {
-        appendNumber(out, d.day(), 2);
+        appendNumber(out, day, 2);
         out += sep;
-        appendNumber(out, d.month(), 2);
+        appendNumber(out, month, 2);
         out += sep;
-        appendNumber(out, d.year(), 4);
+        appendNumber(out, year, 4);
     } else {
-        appendNumber(out, d.year(), 4);
+        appendNumber(out, year, 4);
         out += sep;
-        appendNumber(out, d.month(), 2);
+        appendNumber(out, month, 2);
         out += sep;
-        appendNumber(out, d.day(), 2);
+        appendNumber(out, day, 2);
     }
     return out;
 }
@@ -162,14 +178,14 @@ int fullYear(int year, int digits) {
     return year;
 }
 
-std::optional<QDateTime> finish(QDate date, std::optional<QTime> time) {
+std::optional<DateParts> finish(QDate date, std::optional<QTime> time) {
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, time.value_or(QTime(0, 0)));
+    return DateParts{date, time.value_or(QTime(0, 0))};
 }
 
 // "yyyy<sep>m<sep>d" after the year was read; then an optional time after " " or "T".
-std::optional<QDateTime> readIsoRest(Scanner& s, int year, QChar sep, bool meridiem) {
+std::optional<DateParts> readIsoRest(Scanner& s, int year, QChar sep, bool meridiem) {
     const auto mo = s.number(2);
     if (!mo || !s.take(sep))
         return std::nullopt;
@@ -191,7 +207,13 @@ QString shortDate(QDate date) {
 QString dateTimeText(const QDateTime& dt) {
     if (!dt.isValid())
         return QString();
-    return dateText(dt.date(), QLatin1Char('/'), true) + QLatin1Char(' ') + clockText(dt.time());
+    return dateTimeText(DateParts{dt.date(), dt.time()});
+}
+
+QString dateTimeText(const DateParts& parts) {
+    if (!parts.date.isValid() || !parts.time.isValid())
+        return QString();
+    return dateText(parts.date, QLatin1Char('/'), true) + QLatin1Char(' ') + clockText(parts.time);
 }
 
 QString timeText(QTime time) {
@@ -209,6 +231,13 @@ QString isoText(QDate date) {
 }
 
 std::optional<QDateTime> parseDateText(QStringView text) {
+    const std::optional<DateParts> parts = parseDateParts(text);
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->date, parts->time);
+}
+
+std::optional<DateParts> parseDateParts(QStringView text) {
     Scanner s{text.trimmed()};
     int n1 = 0;
     const auto first = s.number(4, &n1);

@@ -15,8 +15,15 @@ namespace tiv::sys {
 
 // "dd/MM/yyyy", always; "" for an invalid date.
 QString shortDate(QDate date);
+// A day and a time of day, with no time zone.
+struct DateParts {
+    QDate date;
+    QTime time;
+};
+
 // "dd/MM/yyyy HH:mm:ss"; "" when invalid.
 QString dateTimeText(const QDateTime& dt);
+QString dateTimeText(const DateParts& parts);
 // "HH:mm:ss"; "" when invalid.
 QString timeText(QTime time);
 // "yyyy-MM-dd HH:mm:ss", the storage form of dates in the local SQLite databases; "" when invalid.
@@ -30,6 +37,9 @@ QString isoText(QDate date); // with 00:00:00
 // "yyyy-mm-dd" with an optional " hh:mm:ss" or "Thh:mm:ss" (fractions of a second ignored). Blanks around
 // are ignored; anything else, or a date that does not exist, is nullopt. The result is local time.
 std::optional<QDateTime> parseDateText(QStringView text);
+// What parseDateText reads, as the day and the time of day: the same texts and the same refusals, without the
+// local date-time, whose making asks the time zone for every value.
+std::optional<DateParts> parseDateParts(QStringView text);
 // True when parseDateText reads the text.
 bool isDate(QStringView text);
 

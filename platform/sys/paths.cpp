@@ -97,6 +97,10 @@ QString resolvePath(const QString& base, const QString& relative) {
 }
 
 QString programPath(const QString& base, const QString& stored) {
+    return resolvePath(base, programName(stored));
+}
+
+QString programName(const QString& stored) {
     QString p = slashes(stored.trimmed());
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
     const QString folderPart = p.left(slash + 1);
@@ -110,7 +114,7 @@ QString programPath(const QString& base, const QString& stored) {
         name.chop(4);
         p = (folderPart.isEmpty() ? QStringLiteral("bin/") : folderPart) + name + QStringLiteral(".so");
     }
-    return resolvePath(base, p);
+    return p;
 }
 
 QString workFolder() {

@@ -20,6 +20,8 @@ QString resolvePath(const QString& base, const QString& relative);
 // The program named by a stored path: "bin\X.exe" → base + "bin/X", "X.dll"/"X.ocx" (in bin\ or
 // with no folder) → base + "bin/X.so", found as resolvePath finds it. Other names are resolved as they are.
 QString programPath(const QString& base, const QString& stored);
+// The same name as a relative path ("bin\X.exe" → "bin/X"), the installation not looked into.
+QString programName(const QString& stored);
 
 // The private per-user work folder that stands for "c:\temp1": the setting "Tivorex"/"Percorsi"/
 // "Lavoro", by default <cache>/tivorex/temp1; created (mode 0700) when missing. Ends in "/".

@@ -21,7 +21,8 @@ const DatabaseKind allKinds[] = {DatabaseKind::Menu,
                                  DatabaseKind::StampaApertureChiusure,
                                  DatabaseKind::StampaUltimi7Giorni,
                                  DatabaseKind::StampaPosVer,
-                                 DatabaseKind::Model};
+                                 DatabaseKind::Model,
+                                 DatabaseKind::Sede};
 
 // An SQLite file of its own, open for the test's lifetime.
 class SqliteFile {

@@ -95,6 +95,9 @@ void ServerHttpDifettoso::rispondi(QTcpSocket* socket, const QByteArray& richies
         const qsizetype barra = percorso.indexOf('/', schema + 3);
         percorso = barra < 0 ? QByteArray("/") : percorso.mid(barra);
     }
+    // A channel below /meta/ is cut short as /meta is.
+    if (percorso.startsWith("/meta/"))
+        percorso = "/meta";
     const QByteArray mille = corpoDiProva(1000);
     // A file under www/, never above it.
     const QString relativo = QDir::cleanPath(QString::fromUtf8(QByteArray::fromPercentEncoding(percorso)));

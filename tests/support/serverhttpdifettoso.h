@@ -14,6 +14,7 @@
 //   /tre-pezzi           200 with a 1000-byte body, its header sent in three writes 50 ms apart
 //   /206                 206 with "Content-Range: bytes 0-999/1000" and a 1000-byte body
 //   /meta                a 1000-byte length, 500 bytes, then the connection closed
+//   /meta/…              the same, whatever follows
 //   /silenzio            a 1000-byte length, the header alone, then nothing
 //   /mezzo-silenzio      a 2 000 000-byte length, the first half of the body, then nothing
 //   /senza-lunghezza     a 200 HTML page without a length, closed at its end

@@ -41,6 +41,27 @@ namespace tiv::librocassa {
 
 namespace {
 
+// A row of a list whose right-aligned columns (the first 64) answer their alignment from one mask, so that
+// a list of hundreds of rows stores no alignment for each of its cells.
+class VoceLista : public QTreeWidgetItem {
+public:
+    static constexpr int ColonneNellaMaschera = 64;
+
+    VoceLista(const QStringList& testi, quint64 destre)
+        : QTreeWidgetItem(testi)
+        , destre_(destre) {}
+
+    QVariant data(int column, int role) const override {
+        if (role == Qt::TextAlignmentRole && column >= 0 && column < ColonneNellaMaschera &&
+            (destre_ >> column & 1) != 0)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    quint64 destre_;
+};
+
 // The design size of the window and of its fixed parts, in twips.
 constexpr int LarghezzaProgetto = 15360;
 constexpr int AltezzaProgetto = 11520;
@@ -538,9 +559,13 @@ void FrmLibroCassa::caricaLista(const QString& nome) {
     const QList<RigaLista> righe = righeLista(app(), *l);
     QList<QTreeWidgetItem*> voci;
     voci.reserve(righe.size());
+    quint64 destre = 0;
+    for (int i = 0; i < l->colonne.size() && i < VoceLista::ColonneNellaMaschera; ++i)
+        if (l->colonne.at(i).destra)
+            destre |= quint64(1) << i;
     for (const RigaLista& r : righe) {
-        auto* voce = new QTreeWidgetItem(r.testi);
-        for (int i = 0; i < l->colonne.size(); ++i)
+        auto* voce = new VoceLista(r.testi, destre);
+        for (int i = VoceLista::ColonneNellaMaschera; i < l->colonne.size(); ++i)
             if (l->colonne.at(i).destra)
                 voce->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
         if (r.evidenziata) {

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 namespace tiv::librocassa {
 
 namespace {
@@ -321,19 +323,14 @@ QString queryLista(const Lista& lista) {
         .arg(colonne.join(u','), lista.causale);
 }
 
+QString testoData(const std::optional<sys::DateParts>& data) {
+    if (!data)
+        return QString();
+    return data->time == QTime(0, 0) ? sys::shortDate(data->date) : sys::dateTimeText(*data);
+}
+
 QString testoData(const QVariant& valore) {
-    if (sys::isNull(valore))
-        return QString();
-    QDateTime dt;
-    if (valore.metaType() == QMetaType::fromType<QDateTime>())
-        dt = valore.toDateTime();
-    else if (valore.metaType() == QMetaType::fromType<QDate>())
-        dt = valore.toDate().startOfDay();
-    else
-        dt = data::parseDateTimeText(valore.toString());
-    if (!dt.isValid())
-        return QString();
-    return dt.time() == QTime(0, 0) ? sys::shortDate(dt.date()) : sys::dateTimeText(dt);
+    return testoData(data::dateParts(valore));
 }
 
 Money comeImporto(const QVariant& valore) {
@@ -359,25 +356,48 @@ QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista)
         throw Error::standard(err::ObjectNotSet);
     if (rs->RecordCount() == 0)
         return righe;
+    // Each column found once: the loop reads the fields of the current row.
+    std::vector<data::Field> campi;
+    campi.reserve(std::size_t(lista.colonne.size()));
+    for (const Colonna& c : lista.colonne) {
+        switch (c.contenuto) {
+        case Contenuto::Data:
+            campi.push_back(rs->Fields(QStringLiteral("DataRegistrazione")));
+            break;
+        case Contenuto::Campo:
+            campi.push_back(rs->Fields(c.campo));
+            break;
+        case Contenuto::Sincronizzato:
+            campi.push_back(rs->Fields(QStringLiteral("sincronizzato")));
+            break;
+        case Contenuto::Id:
+            campi.push_back(rs->Fields(QStringLiteral("id")));
+            break;
+        case Contenuto::Ordine:
+            campi.emplace_back();
+            break;
+        }
+    }
+    const data::Field ammanco =
+        lista.chiusure ? rs->Fields(QStringLiteral("AmmancoNoleggiatore")) : data::Field();
     int contatore = 0;
     while (!rs->isEOF()) {
         ++contatore;
         RigaLista riga;
-        for (const Colonna& c : lista.colonne) {
-            switch (c.contenuto) {
+        riga.testi.reserve(lista.colonne.size());
+        for (qsizetype i = 0; i < lista.colonne.size(); ++i) {
+            const data::Field& campo = campi[std::size_t(i)];
+            switch (lista.colonne.at(i).contenuto) {
             case Contenuto::Data:
-                riga.testi << testoData(rs->Fields(QStringLiteral("DataRegistrazione")).value()) + u' ';
+                // The date read from the row as it is stored: no local date-time is made for it.
+                riga.testi << testoData(campo.dateParts()) + u' ';
                 break;
             case Contenuto::Campo:
-                riga.testi << testoCampo(rs->Fields(c.campo).value());
+            case Contenuto::Id:
+                riga.testi << testoCampo(campo.value());
                 break;
             case Contenuto::Sincronizzato:
-                riga.testi << (sys::truth(rs->Fields(QStringLiteral("sincronizzato")).value())
-                                   ? QStringLiteral("Si")
-                                   : QString());
-                break;
-            case Contenuto::Id:
-                riga.testi << testoCampo(rs->Fields(QStringLiteral("id")).value());
+                riga.testi << (sys::truth(campo.value()) ? QStringLiteral("Si") : QString());
                 break;
             case Contenuto::Ordine:
                 riga.testi << ordineDi(contatore);
@@ -385,8 +405,7 @@ QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista)
             }
         }
         if (lista.chiusure)
-            riga.evidenziata =
-                comeImporto(rs->Fields(QStringLiteral("AmmancoNoleggiatore")).value()) < Money();
+            riga.evidenziata = comeImporto(ammanco.value()) < Money();
         righe << riga;
         rs->MoveNext();
         if (contatore >= MassimoRighe)

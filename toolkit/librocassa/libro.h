@@ -6,6 +6,7 @@
 // window class configured by a Libro.
 
 #include "appobject/applicazione.h"
+#include "platform/sys/dates.h"
 #include "platform/sys/money.h"
 
 #include <QList>
@@ -141,6 +142,7 @@ QList<RigaLista> righeLista(app::ApplicazioneInterface& app, const Lista& lista)
 // A date as the lists and the latest-registration label show it: dd/MM/yyyy, followed by its time of day
 // when it has one; "" for Null or a value that is no date.
 QString testoData(const QVariant& valore);
+QString testoData(const std::optional<sys::DateParts>& data);
 
 // A column value as an amount: Null as 0, texts with "." or "," as the mark, numbers to four decimals.
 Money comeImporto(const QVariant& valore);

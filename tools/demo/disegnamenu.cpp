@@ -197,6 +197,16 @@ void aggiornaProgramma(QPainter& p) {
     p.drawLine(QPointF(66, 54), QPointF(50, 70));
 }
 
+// The synchronisation: two arrows turning between the hall and the head office.
+void sincronizzazione(QPainter& p) {
+    p.drawArc(QRectF(14, 14, 72, 72), 30 * 16, 150 * 16);
+    p.drawLine(QPointF(81, 32), QPointF(82, 16));
+    p.drawLine(QPointF(81, 32), QPointF(66, 28));
+    p.drawArc(QRectF(14, 14, 72, 72), 210 * 16, 150 * 16);
+    p.drawLine(QPointF(19, 68), QPointF(18, 84));
+    p.drawLine(QPointF(19, 68), QPointF(34, 72));
+}
+
 void uscita(QPainter& p) {
     p.drawRect(QRectF(18, 10, 44, 80));
     p.drawLine(QPointF(50, 50), QPointF(92, 50));
@@ -320,6 +330,8 @@ QList<FiguraMenu> figureMenu() {
          tessera(QColor(90, 100, 40), QStringLiteral("Sede"), parametriSede)},
         {QStringLiteral("xml/img/aggiornaprogramma.gif"),
          tessera(QColor(30, 100, 160), QStringLiteral("Programma"), aggiornaProgramma)},
+        {QStringLiteral("xml/img/sincronizzazione.gif"),
+         tessera(QColor(30, 100, 90), QStringLiteral("Sincro"), sincronizzazione)},
         {QStringLiteral("xml/img/uscita.gif"), tessera(QColor(153, 0, 0), QStringLiteral("Uscita"), uscita)},
     };
 }

@@ -274,6 +274,27 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                 .toInt(),
             1);
     });
+    // The demo's head office, which its settings row reaches as an Access file under the installation.
+    withSqlite(QDir(percorso).filePath(QStringLiteral("database/base.mdb")), [](QSqlDatabase& db) {
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select codicesala || '|' || modalita || '|' || TipoDatabase || '|' || "
+                                      "Azienda || '|' || stringaconnessione from TabConfigurazioni"))
+                .toString(),
+            QStringLiteral("1|0|Access|sede/sede.mdb|Driver={Microsoft Access Driver "
+                           "(*.mdb)};Dbq=sede/sede.mdb;Uid=Admin;Pwd=;"));
+    });
+    withSqlite(QDir(percorso).filePath(QStringLiteral("sede/sede.mdb")), [](QSqlDatabase& db) {
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from MagSchede s join MagProdottoDistinta p on "
+                                            "p.linkScheda = s.id where s.codlocale = '1'"))
+                      .toInt(),
+                  10);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaAziendeConcessionari")).toInt(),
+                  0);
+        EXPECT_EQ(scalar(db, QStringLiteral("select CassaLudora || CassaAcconti || CassaCaveau || banca from "
+                                            "TabAssociazioneConti"))
+                      .toString(),
+                  QStringLiteral("01.01.0101.01.1101.01.1401.01.20"));
+    });
     // The menu commands of the libraries, and the cash library among the components the start-up checks.
     withSqlite(QDir(percorso).filePath(QStringLiteral("parametri/menu.mdb")), [](QSqlDatabase& db) {
         EXPECT_EQ(scalar(db, QStringLiteral("select programma from estensioni where codice='CASSA' and "
@@ -338,6 +359,14 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                       "estensioni where codice='Configura'"))
                 .toString(),
             QStringLiteral("TivClientSala.Configura|1|Configura"));
+        // The synchronisation, by its code and by the ribbon's "Scarico dati in sede".
+        EXPECT_EQ(scalar(db, QStringLiteral(
+                                 "select group_concat(codice || '|' || programma || '|' || esecuzione || "
+                                 "'|' || codicestampe) from (select * from estensioni where codice in "
+                                 "('SINCRO', 'Scarica') order by codice)"))
+                      .toString(),
+                  QStringLiteral(
+                      "Scarica|TivClientSala.Configura|1|SINCRO,SINCRO|TivClientSala.Configura|1|SINCRO"));
         EXPECT_EQ(scalar(db, QStringLiteral("select nomedll from versionidll where "
                                             "classe='TivClientSala.Configura'"))
                       .toString(),
@@ -619,6 +648,21 @@ TEST(Installation, RefusesWhatItCannotMake) {
     EXPECT_TRUE(error.contains(QLatin1String("Database")));
 }
 
+// The values stored at a section and key of an installation's menu settings.
+static QStringList storedSettings(const QString& menu, const char* section, const char* key) {
+    QStringList values;
+    withSqlite(menu, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select Valore from impostazioni where Sezione=? and Chiave=?"));
+        q.addBindValue(QString::fromLatin1(section));
+        q.addBindValue(QString::fromLatin1(key));
+        EXPECT_TRUE(q.exec());
+        while (q.next())
+            values << q.value(0).toString();
+    });
+    return values;
+}
+
 TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     ASSERT_TRUE(QFileInfo(tivinstall()).isExecutable());
     QTemporaryDir dir;
@@ -626,17 +670,7 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     options.folder = dir.path();
     ASSERT_TRUE(makeInstallation(options));
     const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
-    const auto stored = [&] {
-        QStringList values;
-        withSqlite(menu, [&](QSqlDatabase& db) {
-            QSqlQuery q(QStringLiteral("select Valore from impostazioni where Sezione='Manutenzione' and "
-                                       "Chiave='PasswordFondo'"),
-                        db);
-            while (q.next())
-                values << q.value(0).toString();
-        });
-        return values;
-    };
+    const auto stored = [&] { return storedSettings(menu, "Manutenzione", "PasswordFondo"); };
     EXPECT_EQ(stored(), QStringList()) << "an installation without the demo has no hall-fund password";
 
     int code = 0;
@@ -659,6 +693,29 @@ TEST(Installation, TheProgramSetsANewHallFundPasswordReadFromItsInput) {
     run({QStringLiteral("--password-fondo"), other.path()}, &code, "Terza\n");
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(QFileInfo::exists(other.path() + QStringLiteral("/parametri/menu.mdb")));
+}
+
+TEST(Installation, TheProgramSetsTheUpdateServer) {
+    QTemporaryDir dir;
+    InstallationOptions options;
+    options.folder = dir.path();
+    ASSERT_TRUE(makeInstallation(options));
+    const QString menu = dir.path() + QStringLiteral("/parametri/menu.mdb");
+    const auto stored = [&] { return storedSettings(menu, "Updara", "Server"); };
+    EXPECT_EQ(stored(), QStringList()) << "an installation gets no update server";
+    int code = 0;
+    for (const char* server : {"aggiornamenti.example", "https://aggiornamenti.example:8443"}) {
+        const QString out =
+            run({QStringLiteral("--server-aggiornamenti"), QString::fromLatin1(server), dir.path()}, &code);
+        ASSERT_EQ(code, 0) << out.toStdString();
+        EXPECT_EQ(stored(), QStringList{QString::fromLatin1(server)});
+    }
+    // what is no host or host:port is refused and changes nothing
+    for (const char* server : {"ftp://x", "host/path", "host:porta", "a b", "http://"}) {
+        run({QStringLiteral("--server-aggiornamenti"), QString::fromLatin1(server), dir.path()}, &code);
+        EXPECT_EQ(code, 1) << server;
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("https://aggiornamenti.example:8443")});
+    }
 }
 
 TEST(Installation, TheMariaDbDescriptionGivesTheConnectionStringOrIsRefused) {

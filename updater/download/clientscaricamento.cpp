@@ -480,8 +480,10 @@ void ClientScaricamento::abbandona(const QString& testo, int flags) {
     file_.close();
     if (!NomeFile.isEmpty())
         QFile::remove(NomeFile);
-    if (!testo.isEmpty())
+    if (!testo.isEmpty()) {
         finestra_.messaggio(testo, flags);
+        finestra_.scaricamentoFallito(testo);
+    }
 }
 
 void ClientScaricamento::CmdStop_Click() {

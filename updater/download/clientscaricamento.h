@@ -57,6 +57,8 @@ public:
     virtual bool EstraiArchivio(const QString& archivio, const QString& destinazione) = 0;
     virtual void impostaModelloScaricato() = 0;
     virtual void RicercaAggiornamenti() = 0;
+    // A download abandoned on a failure (not by "&Stop"), after its message: nothing follows it.
+    virtual void scaricamentoFallito(const QString& motivo) { Q_UNUSED(motivo); }
 };
 
 // A monotonic clock in milliseconds; the tests give one of their own.

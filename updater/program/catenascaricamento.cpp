@@ -22,7 +22,7 @@ using updater::Etichetta;
 class CatenaScaricamento : public Catena, public updater::FinestraScaricamento {
 public:
     CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni,
-                       DopoRinomina dopoRinomina)
+                       GanciLista ganci, DopoRinomina dopoRinomina)
         : finestra_(finestra)
         , guida_(guida)
         , fine_(finestra, std::move(dopoRinomina)) {
@@ -30,6 +30,13 @@ public:
         impostazioni.Timer_Percent = finestra.findChild<QTimer*>(QStringLiteral("Timer_Percent"));
         client_ = std::make_unique<updater::ClientScaricamento>(
             *this, std::make_shared<updater::OrologioMonotono>(), std::move(impostazioni));
+        // The final copy commits the staged files, then whoever asked is told.
+        ganci.CopiaFileFine = [this, avviso = std::move(ganci.CopiaFileFine)] {
+            fine_.CopiaFileFine();
+            if (avviso)
+                avviso();
+        };
+        lista_ = std::make_unique<PassiLista>(finestra, guida, *client_, std::move(ganci));
         if (QPushButton* scarica = bottone("CmdScaricaFile"))
             QObject::connect(scarica, &QPushButton::clicked, client_.get(), [this] {
                 // The wizard's stall limit in force for the download.
@@ -41,13 +48,11 @@ public:
                              [this] { client_->CmdStop_Click(); });
     }
 
+    void AggiornaProgramma() override { lista_->AggiornaProgramma(); }
     // Catena: "Interrompi" closes the connection; the wizard stops the timers and says so.
     void ChiudiConnessione() override { client_->CmdStop_Click(); }
     void PassiFine() override { fine_.PassiFine(); }
     void VerificaDatabase() override { fine_.VerificaDatabase(); }
-
-    // After the last entry of List3: the commit, then the final page.
-    void CopiaFileFine() { fine_.CopiaFileFine(); }
 
     // FinestraScaricamento.
     QString PercorsoInstallazione() const override { return stato().PercorsoInstallazione; }
@@ -88,7 +93,7 @@ public:
     }
     void messaggio(const QString& testo, int flags) override { ui::msgBox(testo, flags); }
     int ModoScaricamento() const override { return guida_.ModoScaricamento; }
-    void ApriFileLista() override {}
+    void ApriFileLista() override { lista_->ApriFileLista(); }
     QString voceCorrente() const override {
         const auto* lista = finestra_.findChild<QListWidget*>(QStringLiteral("List3"));
         return lista && lista->currentItem() ? lista->currentItem()->text() : QString();
@@ -102,7 +107,8 @@ public:
     }
     // The model counts from the commit that installs it on (FineAggiornamento::CopiaFileFine).
     void impostaModelloScaricato() override {}
-    void RicercaAggiornamenti() override {}
+    void RicercaAggiornamenti() override { lista_->RicercaAggiornamenti(); }
+    void scaricamentoFallito(const QString& motivo) override { lista_->scaricamentoFallito(motivo); }
 
 private:
     QPushButton* bottone(const char* nome) const {
@@ -113,14 +119,17 @@ private:
     StatoGuida& guida_;
     FineAggiornamento fine_;
     std::unique_ptr<updater::ClientScaricamento> client_;
+    std::unique_ptr<PassiLista> lista_;
 };
 
 } // namespace
 
-FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, DopoRinomina dopoRinomina) {
-    return [impostazioni, dopoRinomina](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
-        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, dopoRinomina);
-    };
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, GanciLista ganci,
+                                  DopoRinomina dopoRinomina) {
+    return
+        [impostazioni, ganci, dopoRinomina](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
+            return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, ganci, dopoRinomina);
+        };
 }
 
 } // namespace tiv::updara

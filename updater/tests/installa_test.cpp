@@ -139,7 +139,8 @@ sys.stdin.readline()
 print(l.versione(), flush=True)
 )"),
                                                 i.inst + QStringLiteral("bin/TivConteggi.so")});
-    ASSERT_TRUE(programma.waitForReadyRead(20000));
+    for (int i = 0; i < 200 && !programma.canReadLine(); ++i)
+        programma.waitForReadyRead(100);
     EXPECT_EQ(programma.readLine().trimmed(), QByteArray("1"));
 
     ASSERT_TRUE(EstraiArchivio(i.inst + QStringLiteral("temp/TivConteggi.so.zip"), i.inst,
@@ -151,7 +152,7 @@ print(l.versione(), flush=True)
     ASSERT_TRUE(programma.waitForFinished(20000));
     EXPECT_EQ(programma.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(programma.exitCode(), 0) << programma.readAllStandardError().toStdString();
-    EXPECT_EQ(programma.readLine().trimmed(), QByteArray("1"));
+    EXPECT_EQ(programma.readAllStandardOutput().trimmed(), QByteArray("1"));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // made by the installation maker. The program is the test build of the start-up (updaras_prova), copied into
 // the installation's bin/ so that its own installation is that one.
 
+#include "tests/support/canaleaggiornamenti.h"
+#include "tests/support/webtestservers.h"
 #include "tools/installation.h"
 #include "updater/core/estrazione.h"
 #include "updater/core/installa.h"
 #include "updater/tests/archivitest.h"
+#include "updater/tests/scenaaggiornamento.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,6 +73,14 @@ public:
     }
     // The lines that tell a box.
     QStringList box() const { return righe_.filter(QRegularExpression(QStringLiteral("^box\\|"))); }
+    // The lines that begin with `prefisso`.
+    QStringList righe(const QString& prefisso) const {
+        QStringList r;
+        for (const QString& riga : righe_)
+            if (riga.startsWith(prefisso))
+                r << riga;
+        return r;
+    }
 
 private:
     void leggi() {
@@ -234,6 +247,48 @@ TEST_F(ProgrammaUpdaraS, TheStartCompletesAnInterruptedCommitAndDropsWhatNoCommi
     EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/aggiornamento.giornale")));
     EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi")));
     EXPECT_TRUE(modelloInAttesa(cartella_));
+}
+
+// "Avanti ->" on an installation of the installation maker against a channel that nginx serves, made from a
+// newer installation: the list and the three files that differ are fetched, in list order, then the final
+// copy once.
+TEST_F(ProgrammaUpdaraS, AvantiScaricaDaNginxIFileDiversi) {
+    const auto servers = tiv::test::TestWebServers::find();
+    ASSERT_TRUE(servers) << "the test web servers are not running";
+    QTemporaryDir nuova;
+    ASSERT_TRUE(nuova.isValid());
+    ASSERT_TRUE(tiv::updara::test::preparaInstallazioni(nuova.path() + u'/', cartella_));
+    const QString prefisso = QStringLiteral("prova-") + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(
+        tiv::test::creaCanale(nuova.path(), servers->www() + prefisso + QStringLiteral("/ludora/UpdSala")));
+    ASSERT_TRUE(
+        tiv::test::scriviServer(cartella_, QStringLiteral("127.0.0.1:%1/").arg(servers->port) + prefisso));
+    const qint64 da = QFileInfo(servers->accessLog()).size();
+
+    const auto corsa = avvia(cartella_ + u',');
+    ASSERT_NE(corsa->attendi(QStringLiteral("finestra|")), QString());
+    corsa->clicca("CmdAvanti");
+    EXPECT_EQ(corsa->attendi(QStringLiteral("CopiaFileFine")), QStringLiteral("CopiaFileFine"));
+    corsa->clicca("CmdAnnulla");
+    EXPECT_EQ(corsa->esito(), 0);
+    EXPECT_EQ(corsa->box(), QStringList());
+    EXPECT_EQ(corsa->righe(QStringLiteral("CopiaFileFine")).size(), 1);
+    EXPECT_EQ(corsa->righe(QStringLiteral("fase|")),
+              (QStringList{"fase|Scaricamento Aggiornamenti", "fase|Scaricamento In corso: 1 di 3",
+                           "fase|Scaricamento In corso: 2 di 3", "fase|Scaricamento In corso: 3 di 3"}));
+    QFile log(servers->accessLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(da);
+    QStringList richieste;
+    for (const QString& riga : QString::fromUtf8(log.readAll()).split(u'\n'))
+        if (riga.contains(prefisso))
+            richieste << riga.section(u'"', 1, 1);
+    const QString via = QStringLiteral("GET /") + prefisso + QStringLiteral("/ludora/UpdSala/");
+    QStringList attese;
+    for (const QString& f : tiv::updara::test::FileScaricati)
+        attese << via + f + QStringLiteral(" HTTP/1.1");
+    EXPECT_EQ(richieste, attese);
+    QDir(servers->www() + prefisso).removeRecursively();
 }
 
 } // namespace

@@ -47,8 +47,11 @@ protected:
         auto w = std::make_unique<FrmAggiornamento>(QStringLiteral("4.0.4"), registroUtente(),
                                                     catenaScaricamento());
         w->show();
-        // On the download page, where the progress shows.
+        // On the download page, where the progress shows. The installation names no update server, so
+        // the update itself does not start.
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CmdAvanti")), Qt::LeftButton);
+        EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Server degli aggiornamenti non impostato.")});
+        boxes_.clear();
         return w;
     }
     static void scarica(FrmAggiornamento& w, const QString& url) {

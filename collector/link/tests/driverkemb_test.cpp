@@ -1,4 +1,5 @@
 #include "collector/link/driverkemb.h"
+#include "collector/link/tests/collegamentoprova.h"
 #include "platform/serial/scriptedport.h"
 
 #include <QDir>
@@ -8,75 +9,14 @@
 
 using namespace tiv;
 using namespace tiv::collector;
+using tiv::collector::test::Sera;
 
 namespace {
 
-const QDateTime Sera(QDate(2026, 12, 17), QTime(21, 36, 25, 120));
-
-// The driver window as the link sees it: what it was told.
-struct FinestraProva : FinestraDriver {
-    QString com = QStringLiteral("COM:");
-    QString stato;
-    QString pulsanteLog;
-    int program = -1;
-    int modem = -1;
-    QStringList messaggi;
-    QList<int> flags;
-    int scaricata = 0;
-    QString comSetting() const override { return com; }
-    void impostaComSetting(const QString& t) override { com = t; }
-    void impostaStato(const QString& t) override { stato = t; }
-    void impostaPulsanteLog(const QString& t) override { pulsanteLog = t; }
-    void abilitaProgram(bool a) override { program = a; }
-    void impostaModem(bool m) override { modem = m; }
-    void svuotaRispostaModem() override {}
-    int messaggio(const QString& t, int f) override {
-        messaggi << t;
-        flags << f;
-        return 1;
-    }
-    void scarica() override { ++scaricata; }
-};
-
-class Driver : public ::testing::Test {
+class Driver : public test::CollegamentoProva {
 protected:
-    Driver() {
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko"));
-        DriverKemb::Opzioni o;
-        o.cartella = cartella();
-        o.porte = serial::scriptedPorts(script_, &porta_);
-        o.orologio = [] { return Sera; };
-        o.avvia = [this](const QString& p) { avviati_ << p; };
-        o.termina = [this](int c) { uscite_ << c; };
-        driver_ = std::make_unique<DriverKemb>(std::move(o), finestra_);
-    }
-    QString cartella() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
-    void scrivi(const QString& relativo, const QByteArray& testo) const {
-        QFile f(cartella() + relativo);
-        QDir().mkpath(QFileInfo(f).absolutePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(testo);
-    }
     void configura(const QByteArray& righe) const { scrivi(QStringLiteral("Config.rda"), righe); }
-    QByteArray leggi(const QString& relativo) const {
-        QFile f(cartella() + relativo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QStringList erroriRegistrati() const {
-        QStringList righe =
-            QString::fromUtf8(leggi(QStringLiteral("LogErr.Log"))).split(QStringLiteral("\r\n"));
-        righe.removeAll(QString());
-        return righe;
-    }
     void apri() { driver_->openKemb(QStringLiteral("Config.rda")); }
-
-    QTemporaryDir dir_;
-    std::shared_ptr<serial::ScriptedPort::Script> script_ = std::make_shared<serial::ScriptedPort::Script>();
-    serial::ScriptedPort* porta_ = nullptr;
-    FinestraProva finestra_;
-    QStringList avviati_;
-    QList<int> uscite_;
-    std::unique_ptr<DriverKemb> driver_;
 };
 
 } // namespace

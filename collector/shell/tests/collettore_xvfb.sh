@@ -176,7 +176,10 @@ collector "$INST" "$INST/,BASE"
 TRACE="$INST/vosko/NULL"
 wait_for_text "$TRACE" "Serial port NOT USED" 100 || fail "no opening without a port"
 close_main
-grep -qE "Serial port NOT USED${P}DRIVER EXIT: " "$TRACE" || fail "NOT USED not followed on its line: $(cat "$TRACE")"
+# The next entry is the closing, or the time-out of the inter-character timer, which runs from the loading
+# when no port opens and fires after one second (its line end comes first).
+grep -qE "Serial port NOT USED${P}(DRIVER EXIT: |"$'\r'"$)" "$TRACE" ||
+    fail "NOT USED not followed on its line: $(cat "$TRACE")"
 LOGTXT="$INST/vosko/log/$(date +%Y)/$(date +%-m)/Log.txt"
 grep -qE "^[0-9]{2}/[0-9]{2}/[0-9]{4}\|[0-9:]{8}\|Riga di comando non valida {19}\|$INST/,BASE"$'\r'"$" "$LOGTXT" ||
     fail "no log entry for the command line: $(cat "$LOGTXT" 2>/dev/null)"

@@ -5,6 +5,7 @@
 // company of the test MariaDB.
 
 #include "appobject/tests/appfixture.h"
+#include "extensions/sync/tests/dittafixture.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
 #include "platform/data/connection.h"
@@ -73,22 +74,9 @@ protected:
             delete w.data();
         AppTest::TearDown();
     }
-    static constexpr bool suMariaDb() {
-#ifdef TIV_CLIENTSALA_SU_MARIADB
-        return true;
-#else
-        return false;
-#endif
-    }
     // A statement on the company database as it is, past the application object (a trigger's body).
     void sulDatabase(const QString& sqlite, const QString& mariadb) {
-        if (!suMariaDb()) {
-            app::test::sql(inst(), QStringLiteral("database/base.mdb"), sqlite);
-            return;
-        }
-        data::Connection cn(server_.connectionString(QStringLiteral("tiv_clientsala")));
-        cn.open();
-        cn.execute(mariadb);
+        sullaDitta(inst(), server_, QStringLiteral("tiv_clientsala"), sqlite, mariadb);
     }
 
     // The window that the launcher's "Configura" opened, with `codice` and `parametri` passed by the caller.
@@ -101,11 +89,6 @@ protected:
             if (!prima.contains(w))
                 return w;
         return nullptr;
-    }
-    static void fotografa(QWidget* w, const QString& nome) {
-        QDir().mkpath(QStringLiteral(TIV_BUILD_DIR "/tests/grabs"));
-        w->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/grabs/%1%2.png")
-                           .arg(nome, suMariaDb() ? QStringLiteral("_mariadb") : QString()));
     }
     template <typename T = QWidget> static T* c(QWidget* form, const char* nome) {
         T* w = form->findChild<T*>(QString::fromLatin1(nome));
@@ -460,7 +443,7 @@ protected:
 };
 
 TEST_F(ConfiguraStart, OgniCodiceConfiguraApreUnaFinestraNuovaGliAltriNulla) {
-    for (const char* codice : {"", "X", "SINCRO", "sincro"}) {
+    for (const char* codice : {"", "X", "Configur", "Configura2"}) {
         auto o = contratto(codice);
         com::call(o.get(), QStringLiteral("Start"));
         EXPECT_TRUE(finestre().isEmpty()) << codice;

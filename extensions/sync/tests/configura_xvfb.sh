@@ -16,6 +16,8 @@ impostazioni() {
     db="$(ls "$WORK"/demo/database/*.mdb | head -1)"
     sqlite3 "$db" "select codicesala, TipoDatabase, modalita, stringaconnessione, idoperatore from TabConfigurazioni"
 }
+# The demo's own row (its head office) taken away first, so that the window opens on the empty table.
+sqlite3 "$(ls "$WORK"/demo/database/*.mdb | head -1)" "delete from TabConfigurazioni"
 [ -z "$(impostazioni)" ] || fail "the demo's settings table is not empty: '$(impostazioni)'"
 
 # The ribbon's tab "Parametri", then its first button, "Parametri Connessione" (places on the 1280 x 1024

@@ -51,6 +51,8 @@ public:
     DeviceEnd& operator=(const DeviceEnd&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // For a reader that waits on the end itself (poll).
+    int fd() const { return fd_; }
     void write(const QByteArray& bytes) { (void)!::write(fd_, bytes.constData(), bytes.size()); }
     // What arrives within `ms`, once `want` bytes are there or the time is up.
     QByteArray read(int ms, qsizetype want = 1 << 20) {

@@ -16,8 +16,11 @@ TEST(Dates, Texts) {
     EXPECT_EQ(shortDate(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
     EXPECT_EQ(shortDate(QDate(987, 1, 1)), QStringLiteral("01/01/0987"));
     EXPECT_EQ(shortDate(QDate()), QString());
+    EXPECT_EQ(shortDate(QDate(12345, 12, 31)), QStringLiteral("31/12/12345"));
     EXPECT_EQ(dateTimeText(at(2024, 3, 5, 7, 5, 3)), QStringLiteral("05/03/2024 07:05:03"));
     EXPECT_EQ(dateTimeText(QDateTime()), QString());
+    EXPECT_EQ(dateTimeText(DateParts{QDate(2024, 3, 5), QTime(0, 0)}), QStringLiteral("05/03/2024 00:00:00"));
+    EXPECT_EQ(dateTimeText(DateParts{QDate(2024, 3, 5), QTime()}), QString());
     EXPECT_EQ(timeText(QTime(7, 5, 3)), QStringLiteral("07:05:03"));
     EXPECT_EQ(timeText(QTime(23, 59, 59, 999)), QStringLiteral("23:59:59"));
     EXPECT_EQ(isoText(at(2024, 3, 5, 14, 30, 15)), QStringLiteral("2024-03-05 14:30:15"));
@@ -75,6 +78,14 @@ TEST(Dates, ParseDateText) {
             EXPECT_EQ(*v, *c.value) << '"' << c.text << '"';
         }
         EXPECT_EQ(isDate(QString::fromUtf8(c.text)), c.value.has_value()) << c.text;
+        // The day and time read without a local date-time: the same texts, the same values.
+        const auto parti = parseDateParts(QString::fromUtf8(c.text));
+        ASSERT_EQ(parti.has_value(), c.value.has_value()) << '"' << c.text << '"';
+        if (parti) {
+            EXPECT_EQ(parti->date, c.value->date()) << '"' << c.text << '"';
+            EXPECT_EQ(parti->time, c.value->time()) << '"' << c.text << '"';
+            EXPECT_EQ(dateTimeText(*parti), dateTimeText(*c.value)) << '"' << c.text << '"';
+        }
     }
 }
 

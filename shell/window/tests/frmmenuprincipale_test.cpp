@@ -380,25 +380,43 @@ TEST_F(Finestra, OrologioApreLaDataDiCompetenza) {
 
 TEST_F(Finestra, MenuDellaDemoFotografato) {
     QDir().mkpath(inst().file("xml/img"));
-    for (const QString name :
-         {"cassa.gif", "manutenzione.gif", "archivi.gif", "cambiamonete.gif", "contatori.gif", "bar.gif",
-          "tabacchi.gif", "conteggi.gif", "acconti.gif", "conteggio.gif", "pos.gif", "refill.gif",
-          "hopper.gif", "stampe.gif", "versamenti.gif", "versamenticaveau.gif", "aggiornamento.gif",
-          "parametri.gif", "aggiornaprogramma.gif", "uscita.gif"})
+    for (const QString name : {"cassa.gif",
+                               "manutenzione.gif",
+                               "archivi.gif",
+                               "cambiamonete.gif",
+                               "contatori.gif",
+                               "bar.gif",
+                               "tabacchi.gif",
+                               "conteggi.gif",
+                               "acconti.gif",
+                               "conteggio.gif",
+                               "pos.gif",
+                               "refill.gif",
+                               "hopper.gif",
+                               "stampe.gif",
+                               "versamenti.gif",
+                               "versamenticaveau.gif",
+                               "aggiornamento.gif",
+                               "parametri.gif",
+                               "aggiornaprogramma.gif",
+                               "sincronizzazione.gif",
+                               "uscita.gif"})
         ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/img/" + name, inst().file("xml/img/" + name)));
     ASSERT_TRUE(QFile::copy(TIV_DEMO_ASSETS "/xml/menu.xml", inst().file("xml/menu.xml")));
     tiv::sys::UserSettings::save("TivSala", "Menu", "stile", "1");
     auto w = apri();
-    ASSERT_EQ(w->ImageButton().size(), 20);
+    ASSERT_EQ(w->ImageButton().size(), 21);
     QStringList comandi;
     for (const IconaMenu* icona : w->ImageButton()) {
         EXPECT_FALSE(icona->pixmap().isNull()) << icona->comando.toStdString();
         comandi << icona->comando;
     }
-    EXPECT_EQ(comandi,
-              QStringList({"CASSA", "MANUTENZIONE", "ARCHIVI", "CAMBIAMONETE", "CONTATORI", "BAR", "TABACCHI",
-                           "Conteggi", "Acconti", "Conteggio", "POS", "Refill", "Hopper", "StampeSala",
-                           "Versamenti", "VersamentiCaveau", "STRUTTURA", "Configura", "Updara", "Uscita"}));
+    EXPECT_EQ(
+        comandi,
+        QStringList({"CASSA",    "MANUTENZIONE", "ARCHIVI",    "CAMBIAMONETE",     "CONTATORI", "BAR",
+                     "TABACCHI", "Conteggi",     "Acconti",    "Conteggio",        "POS",       "Refill",
+                     "Hopper",   "StampeSala",   "Versamenti", "VersamentiCaveau", "STRUTTURA", "Configura",
+                     "Updara",   "SINCRO",       "Uscita"}));
     passaSopra(w->ImageButton()[0], QPoint(3, 3));
     const QImage foto = w->grab().toImage();
     EXPECT_EQ(foto.size(), QSize(1200, 900));

@@ -65,9 +65,13 @@ TEST_F(ListeTest, ClosingRowsShowTheirAmountsAndANegativeDifferenceInBoldRed) {
         QStringLiteral(", Variazioni, TotIntrodotto, Hopper, TotUscite, Pos, Riscosso, DaRiscuotereTeorica, "
                        "AmmancoNoleggiatore, sincronizzato"),
         QStringLiteral(", 1234.5, -12.5, 0, 7, 8, 9, 10.25, -3.5, 0"));
+    // and one with no date, listed last
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import) values "
+        "('TB3', NULL, '7', 0, 0)"));
     auto f = finestra(libroTabacchi());
     QTreeWidget* l = lista(f.get(), "ListaCassa");
-    ASSERT_EQ(l->topLevelItemCount(), 3);
+    ASSERT_EQ(l->topLevelItemCount(), 4);
     EXPECT_EQ(testi(l->topLevelItem(0)),
               (QStringList{QStringLiteral("10/03/2024 "), QStringLiteral("1234,5"), QStringLiteral("-12,5"),
                            QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
@@ -80,6 +84,8 @@ TEST_F(ListeTest, ClosingRowsShowTheirAmountsAndANegativeDifferenceInBoldRed) {
     EXPECT_EQ(l->topLevelItem(2)->text(10), QString::number(nullo));
     EXPECT_EQ(l->topLevelItem(2)->text(8), QString()) << "a Null column is empty";
     EXPECT_FALSE(evidenziata(l->topLevelItem(2)));
+    EXPECT_EQ(l->topLevelItem(3)->text(0), QStringLiteral(" ")) << "a Null date is empty";
+    EXPECT_EQ(l->topLevelItem(3)->text(11), QStringLiteral("00004"));
     EXPECT_EQ(lista(f.get(), "ListaAcquisti")->topLevelItemCount(), 0);
     EXPECT_EQ(lista(f.get(), "ListaVersamenti")->topLevelItemCount(), 0);
 }
@@ -120,6 +126,9 @@ TEST_F(ListeTest, EachListHasTheHeadersWidthsAndAlignmentOfItsTable) {
          {1500, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1100, 1500, 1, 1},
          QStringLiteral(".RRRRRRRR...")},
     };
+    // a row in each list, whose cells take the alignment of their column
+    for (const char* codice : {"BA2", "BA3", "TB1", "TB2", "TB3"})
+        testa(QString::fromLatin1(codice), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
     auto bar = finestra(libroBar());
     auto tabacchi = finestra(libroTabacchi());
     for (const ColonneAttese& c : casi) {
@@ -132,6 +141,9 @@ TEST_F(ListeTest, EachListHasTheHeadersWidthsAndAlignmentOfItsTable) {
             EXPECT_EQ(l->headerItem()->text(i), c.intestazioni.at(i));
             EXPECT_EQ(l->columnWidth(i), ui::pixels(c.larghezze.at(i)));
             EXPECT_EQ(bool(l->headerItem()->textAlignment(i) & Qt::AlignRight), c.destre.at(i) == u'R');
+            ASSERT_EQ(l->topLevelItemCount(), 1);
+            EXPECT_EQ(l->topLevelItem(0)->textAlignment(i),
+                      c.destre.at(i) == u'R' ? int(Qt::AlignRight | Qt::AlignVCenter) : 0);
         }
         EXPECT_EQ(l->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(l->selectionBehavior(), QAbstractItemView::SelectRows);

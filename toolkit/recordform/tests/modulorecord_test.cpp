@@ -89,7 +89,7 @@ TEST(BarraBase, HasTheTwentyPositionsWithTheirKeysAndTooltips) {
 const QSet<QString> Tutti = {"UserInserimento", "UserModifica", "UserCancellazione", "UserStampa",
                              "UserRicerca"};
 
-TEST(AbilitaControlli, SetsTheTemplateToolbarByModeAndRights) {
+TEST(AbilitaControlliRecord, SetsTheTemplateToolbarByModeAndRights) {
     const auto senza = [](const char* diritto) {
         QSet<QString> d = Tutti;
         d.remove(QString::fromLatin1(diritto));
@@ -143,7 +143,7 @@ TEST(AbilitaControlli, SetsTheTemplateToolbarByModeAndRights) {
 }
 
 // Per control name: enabled after a call in browsing and in editing, each started from both states.
-TEST(AbilitaControlli, SetsTheControlsByTheirPrefix) {
+TEST(AbilitaControlliRecord, SetsTheControlsByTheirPrefix) {
     // 'E' enabled while editing, '0' always disabled, 'U' left alone.
     const QMap<QString, char> regole = {
         {"txtNome", 'E'},      {"TXCColore", '0'},    {"TxcColore", '0'}, {"txConfermaP", '0'},
