@@ -1,5 +1,6 @@
 #include "updater/core/installa.h"
 
+#include "platform/sys/paths.h"
 #include "updater/core/avvio.h"
 #include "updater/core/estrazione.h"
 
@@ -71,12 +72,17 @@ EsitoCommit commitAggiornamento(const QString& installazione, const QStringList&
     QByteArray testo;
     for (const QString& riga : voci) {
         const VoceAggiornamento voce = leggiVoce(riga, installazione);
-        const QString inAttesa = fileInAttesa(installazione, voce);
+        QString inAttesa = fileInAttesa(installazione, voce);
+        // A kept archive the download left unextracted waits as it arrived, in temp/.
+        if (voce.valida && voce.tipo != VoceAggiornamento::File && !QFileInfo(inAttesa).isFile())
+            inAttesa = sys::resolvePath(cartellaTemp(installazione), voce.nome + QStringLiteral(".zip"));
         if (!voce.valida || !QFileInfo(inAttesa).isFile()) {
             ++esito.nonInstallati;
             continue;
         }
         const QString destinazione = destinazioneFinale(installazione, voce);
+        if (inAttesa == destinazione)
+            continue;
         testo += inAttesa.mid(installazione.size()).toUtf8() + '\t' +
                  destinazione.mid(installazione.size()).toUtf8() + '\n';
         if (voce.installato.compare(QLatin1String(ScriptFine), Qt::CaseInsensitive) == 0)

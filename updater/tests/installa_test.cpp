@@ -62,6 +62,20 @@ TEST(UpdaraCommit, EveryStagedFileIsRenamedIntoPlaceAndTheJournalGoes) {
     EXPECT_TRUE(i.righeLog().isEmpty());
 }
 
+TEST(UpdaraCommit, AKeptArchiveTheDownloadLeftInTempCountsAsStaged) {
+    for (const char* nome : {"UpdaraS.exe", "PatchUpdate.exe"}) {
+        SCOPED_TRACE(nome);
+        Installazione i;
+        const QString relativo = QStringLiteral("\\bin\\") + QLatin1String(nome);
+        const test::Pubblicazione p = test::pubblica(i.inst, {{relativo, "nuovo"}, {"\\bin\\a.so", "a"}});
+        const VoceAggiornamento a = leggiVoce(p.voci[1], i.inst);
+        ASSERT_TRUE(EstraiArchivio(i.inst + QStringLiteral("temp/a.so.zip"), i.inst, a));
+        EXPECT_EQ(commitAggiornamento(i.inst, p.voci).nonInstallati, 0);
+        EXPECT_TRUE(QFileInfo::exists(i.inst + QStringLiteral("temp/") + QLatin1String(nome) + ".zip"));
+        EXPECT_EQ(i.leggi(QStringLiteral("bin/a.so")), QByteArray("a"));
+    }
+}
+
 TEST(UpdaraCommit, AnEntryNotStagedLeavesTheInstallationAsItWas) {
     Preparata i;
     QFile::remove(i.inst + QStringLiteral("temp/nuovi/immagini/nuova.png"));
