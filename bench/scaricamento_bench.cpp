@@ -2,6 +2,7 @@
 // here by the tests' script), fetched into a file by each in the same run. The client runs with its real
 // timers (10 ms and 1 s); it is timed to its last byte written and, separately, to its completion step, which
 // waits for the next tick of the one-second clock and syncs the file.
+#include "bench/datiprova.h"
 #include "tests/support/webtestservers.h"
 #include "updater/download/clientscaricamento.h"
 
@@ -36,11 +37,7 @@ struct Servers {
         QDir().mkpath(web->www() + QStringLiteral("bench"));
         QFile f(web->www() + QStringLiteral("bench/cento.zip"));
         if (f.open(QIODevice::WriteOnly)) {
-            QByteArray blocco(1024 * 1024, Qt::Uninitialized);
-            for (qsizetype i = 0; i < blocco.size(); ++i)
-                blocco[i] = char((i * 7919) >> 3);
-            for (qint64 scritti = 0; scritti < dimensione; scritti += blocco.size())
-                f.write(blocco.constData(), std::min<qint64>(blocco.size(), dimensione - scritti));
+            tiv::bench::scriviDatiProva(f, dimensione);
         }
     }
     ~Servers() {

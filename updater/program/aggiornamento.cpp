@@ -2,6 +2,7 @@
 
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
+#include "updater/core/installa.h"
 #include "updater/program/frmaggiornamento.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,10 @@ std::optional<int> Aggiornamento::AvvioAggiornamento(const OpzioniAvvio& opzioni
         ui::msgBox(QStringLiteral("Aggiornamento già in corso su questa installazione."), ui::Information);
         return AvvioFallito;
     }
+    // An interrupted commit is completed, staged files of an unfinished update and the script of the last
+    // one go.
+    ripristinaInstallazione(s.PercorsoInstallazione);
+    rimuoviScript(s.PercorsoInstallazione);
 
     finestra_ = std::make_unique<FrmAggiornamento>(opzioni.versione, *opzioni.registro, opzioni.catena);
     connect(finestra_.get(), &FrmAggiornamento::finito, this, &Aggiornamento::finito);

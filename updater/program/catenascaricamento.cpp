@@ -1,7 +1,9 @@
 #include "updater/program/catenascaricamento.h"
 
 #include "platform/ui/messages.h"
+#include "updater/core/estrazione.h"
 #include "updater/core/stato.h"
+#include "updater/program/fine.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,13 +22,20 @@ using updater::Etichetta;
 class CatenaScaricamento : public Catena, public updater::FinestraScaricamento {
 public:
     CatenaScaricamento(QObject& finestra, StatoGuida& guida, updater::ImpostazioniClient impostazioni,
-                       GanciLista ganci)
+                       GanciLista ganci, DopoRinomina dopoRinomina)
         : finestra_(finestra)
-        , guida_(guida) {
+        , guida_(guida)
+        , fine_(finestra, std::move(dopoRinomina)) {
         impostazioni.Timer_Seconde = finestra.findChild<QTimer*>(QStringLiteral("Timer_Seconde"));
         impostazioni.Timer_Percent = finestra.findChild<QTimer*>(QStringLiteral("Timer_Percent"));
         client_ = std::make_unique<updater::ClientScaricamento>(
             *this, std::make_shared<updater::OrologioMonotono>(), std::move(impostazioni));
+        // The final copy commits the staged files, then whoever asked is told.
+        ganci.CopiaFileFine = [this, avviso = std::move(ganci.CopiaFileFine)] {
+            fine_.CopiaFileFine();
+            if (avviso)
+                avviso();
+        };
         lista_ = std::make_unique<PassiLista>(finestra, guida, *client_, std::move(ganci));
         if (QPushButton* scarica = bottone("CmdScaricaFile"))
             QObject::connect(scarica, &QPushButton::clicked, client_.get(), [this] {
@@ -42,6 +51,8 @@ public:
     void AggiornaProgramma() override { lista_->AggiornaProgramma(); }
     // Catena: "Interrompi" closes the connection; the wizard stops the timers and says so.
     void ChiudiConnessione() override { client_->CmdStop_Click(); }
+    void PassiFine() override { fine_.PassiFine(); }
+    void VerificaDatabase() override { fine_.VerificaDatabase(); }
 
     // FinestraScaricamento.
     QString PercorsoInstallazione() const override { return stato().PercorsoInstallazione; }
@@ -87,8 +98,15 @@ public:
         const auto* lista = finestra_.findChild<QListWidget*>(QStringLiteral("List3"));
         return lista && lista->currentItem() ? lista->currentItem()->text() : QString();
     }
-    bool EstraiArchivio(const QString&, const QString&) override { return false; }
-    void impostaModelloScaricato() override { stato().ModelloScaricato = true; }
+    // The archive of the current entry, staged below temp/nuovi/ for the commit; where it goes is the
+    // entry's.
+    bool EstraiArchivio(const QString& archivio, const QString&) override {
+        const QString installazione = PercorsoInstallazione();
+        return updara::EstraiArchivio(archivio, installazione, leggiVoce(voceCorrente(), installazione),
+                                      richiestaPasswordArchivio());
+    }
+    // The model counts from the commit that installs it on (FineAggiornamento::CopiaFileFine).
+    void impostaModelloScaricato() override {}
     void RicercaAggiornamenti() override { lista_->RicercaAggiornamenti(); }
     void scaricamentoFallito(const QString& motivo) override { lista_->scaricamentoFallito(motivo); }
 
@@ -99,16 +117,19 @@ private:
 
     QObject& finestra_;
     StatoGuida& guida_;
+    FineAggiornamento fine_;
     std::unique_ptr<updater::ClientScaricamento> client_;
     std::unique_ptr<PassiLista> lista_;
 };
 
 } // namespace
 
-FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, GanciLista ganci) {
-    return [impostazioni, ganci](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
-        return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, ganci);
-    };
+FabbricaCatena catenaScaricamento(updater::ImpostazioniClient impostazioni, GanciLista ganci,
+                                  DopoRinomina dopoRinomina) {
+    return
+        [impostazioni, ganci, dopoRinomina](QObject& finestra, StatoGuida& guida) -> std::unique_ptr<Catena> {
+            return std::make_unique<CatenaScaricamento>(finestra, guida, impostazioni, ganci, dopoRinomina);
+        };
 }
 
 } // namespace tiv::updara

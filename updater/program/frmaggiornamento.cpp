@@ -354,7 +354,16 @@ void FrmAggiornamento::Command1_Click() {
 }
 
 void FrmAggiornamento::CmdAggiorna_Click() {
-    VerificaDatabase();
+    // An error that stops the structure update is reported, and the program ends.
+    try {
+        VerificaDatabase();
+    } catch (const std::exception& e) {
+        const auto* errore = dynamic_cast<const Error*>(&e);
+        ui::msgBox(QStringLiteral("%1 - %2")
+                       .arg(errore ? errore->number() : err::Automation)
+                       .arg(errore ? errore->description() : QString::fromLocal8Bit(e.what())));
+        termina();
+    }
 }
 
 void FrmAggiornamento::CmDInterrompi_Click() {

@@ -176,22 +176,32 @@ TEST_F(AggiornamentoNellaGuida, AvantiScaricaLaListaEISoliFileDiversi) {
               QStringLiteral("Avanzamento globale aggiornamenti"));
     EXPECT_EQ(w->findChild<QGroupBox*>(QStringLiteral("FProgress"))->title(),
               QStringLiteral("\\manca file.txt"));
-    // The local name keeps its blank: only the address escapes it.
-    EXPECT_TRUE(QFileInfo::exists(inst_ + QStringLiteral("temp/manca file.txt.zip")));
+    // The local name keeps its blank: only the address escapes it. The files fetched are installed with the
+    // list's time, their archives gone, and the wizard shows its final page.
+    EXPECT_FALSE(QFileInfo::exists(inst_ + QStringLiteral("temp/manca file.txt.zip")));
+    for (const char* f : {"manca file.txt", "bin/vecchio.txt", "export/esportato.txt"}) {
+        QFile installato(inst_ + QLatin1String(f));
+        QFile pubblicato(nuova_.path() + u'/' + QLatin1String(f));
+        ASSERT_TRUE(installato.open(QIODevice::ReadOnly) && pubblicato.open(QIODevice::ReadOnly)) << f;
+        EXPECT_EQ(installato.readAll(), pubblicato.readAll()) << f;
+        EXPECT_EQ(QFileInfo(installato).lastModified(), QFileInfo(pubblicato).lastModified()) << f;
+    }
+    EXPECT_EQ(w->guida().Passo, 2);
     // The folders of the list are made, the installation's own file is left alone.
     EXPECT_TRUE(QFileInfo(inst_ + QStringLiteral("bin")).isDir());
     EXPECT_TRUE(QFileInfo::exists(inst_ + QStringLiteral("proprio.txt")));
     fotografa(*w, QStringLiteral("updaras-aggiornamento.png"));
 
-    // Back and forward again: the same download list, each file once.
+    // The final page leads no way back. A second run fetches the list alone, besides the file below export/
+    // that the scan leaves out.
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("CmdIndietro"))->isEnabled());
+    w.reset();
     const qint64 seconda = inizioLog();
-    const QStringList lista3 = voci(*w, 3);
-    clicca(*w, "CmdIndietro");
-    clicca(*w, "CmdAvanti");
+    auto altra = guida();
+    clicca(*altra, "CmdAvanti");
     ASSERT_TRUE(QTest::qWaitFor([&] { return copie_ > 1; }, 20000));
-    ASSERT_TRUE(ferma(*w));
-    EXPECT_EQ(voci(*w, 3), lista3);
-    EXPECT_EQ(richieste(seconda), Scaricati);
+    ASSERT_TRUE(ferma(*altra));
+    EXPECT_EQ(richieste(seconda), (QStringList{Scaricati[0], Scaricati[2]}));
     EXPECT_EQ(copie_, 2);
 }
 

@@ -5,6 +5,9 @@
 #include "tests/support/canaleaggiornamenti.h"
 #include "tests/support/webtestservers.h"
 #include "tools/installation.h"
+#include "updater/core/estrazione.h"
+#include "updater/core/installa.h"
+#include "updater/tests/archivitest.h"
 #include "updater/tests/scenaaggiornamento.h"
 
 #include <QDir>
@@ -192,6 +195,58 @@ TEST_F(ProgrammaUpdaraS, OneUpdaterAtATimeOnAnInstallation) {
     EXPECT_EQ(dopo->box(), QStringList());
     dopo->clicca("CmdAnnulla");
     EXPECT_EQ(dopo->esito(), 0);
+}
+
+TEST_F(ProgrammaUpdaraS, TheStartCompletesAnInterruptedCommitAndDropsWhatNoCommitListed) {
+    using namespace tiv::updara;
+    const test::Pubblicazione p = test::pubblica(cartella_, {{"\\bin\\TivConteggi.so", "nuovo 1"},
+                                                             {"\\immagini\\a.png", "nuovo 2"},
+                                                             {"\\immagini\\b.png", "nuovo 3"},
+                                                             {"\\immagini\\c.png", "nuovo 4"},
+                                                             {"\\parametri\\Ludora.mdb", "nuovo 5"}});
+    const auto stagia = [&] {
+        for (const QString& v : p.voci) {
+            const VoceAggiornamento voce = leggiVoce(v, cartella_);
+            ASSERT_TRUE(EstraiArchivio(
+                cartella_ + QStringLiteral("temp/") + voce.nome + QStringLiteral(".zip"), cartella_, voce));
+        }
+    };
+    const auto avviaEChiudi = [&] {
+        const auto corsa = avvia(cartella_ + u',');
+        ASSERT_NE(corsa->attendi(QStringLiteral("finestra|")), QString());
+        corsa->clicca("CmdAnnulla");
+        EXPECT_EQ(corsa->esito(), 0);
+    };
+    // Staged during the downloads, the program ended: the next start drops them, and the script of an update
+    // before.
+    const auto prima = test::albero(cartella_, {QStringLiteral("temp/")});
+    stagia();
+    QFile script(cartella_ + QStringLiteral("temp/aggiorna.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    avviaEChiudi();
+    EXPECT_EQ(test::albero(cartella_, {QStringLiteral("temp/")}), prima);
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi")));
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/aggiorna.sh")));
+
+    // Ended after the journal and two of the five renames: the next start does the other three.
+    stagia();
+    EXPECT_THROW(commitAggiornamento(cartella_, p.voci,
+                                     [](int fatti) {
+                                         if (fatti == 2)
+                                             throw std::runtime_error("fine del processo");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(QFile(cartella_ + QStringLiteral("immagini/b.png")).exists(), false);
+    avviaEChiudi();
+    for (auto it = p.file.begin(); it != p.file.end(); ++it) {
+        QFile f(tiv::sys::resolvePath(cartella_, it.key().mid(1)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/aggiornamento.giornale")));
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi")));
+    EXPECT_TRUE(modelloInAttesa(cartella_));
 }
 
 // "Avanti ->" on an installation of the installation maker against a channel that nginx serves, made from a
