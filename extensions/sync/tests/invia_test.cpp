@@ -7,6 +7,7 @@
 #include "appobject/translator/traducisql.h"
 #include "extensions/sync/core/invia.h"
 #include "extensions/sync/tests/dittafixture.h"
+#include "extensions/sync/tests/giornalefixture.h"
 #include "extensions/sync/tests/scaricofixture.h"
 #include "platform/data/sqltext.h"
 #include "platform/sys/error.h"
@@ -58,66 +59,19 @@ protected:
         };
     }
     QStringList sedeRighe(const QString& query) {
-        QStringList r;
-        auto rs = sede.apri(query);
-        for (; !rs->isEOF(); rs->MoveNext()) {
-            QStringList c;
-            for (const QString& n : rs->fieldNames())
-                c << app::test::testoCampo(rs->value(n));
-            r << c.join(u'|');
-        }
-        return r;
+        return sede.righe(query);
     }
     QString sedeValore(const QString& query) {
-        const QStringList r = sedeRighe(query);
-        return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
+        return sede.valore(query);
     }
     qint64 conta(const QString& tabella) {
         return sedeValore("select count(*) from " + tabella).toLongLong();
     }
-    // A header with two collection rows and three lines; gives its id.
-    qint64 testa(const QString& causale, int n, const QString& extra = {}) {
-        EXPECT_TRUE(app().Execute(
-            QStringLiteral(
-                "insert into NoteTeste (DataRegistrazione, CodLocale, CodCausale, Descrizione, "
-                "Import, TotIntrodotto, Riscosso, Chiuso, Bloccato, Fatturato, idData, IdOperatore%1) "
-                "values (#12-%2-2026#, 'O''Hara', '%3', 'Testa %2', 77, 1234.5678, -0.0001, 0, "
-                "0, -1, #12-%2-2026 10:15:00#, 'Mario'%4)")
-                .arg(extra.isEmpty() ? QString() : QStringLiteral(", id"))
-                .arg(n, 2, 10, QLatin1Char('0'))
-                .arg(causale, extra.isEmpty() ? QString() : QStringLiteral(", ") + extra)))
-            << boxes.texts().join(u'\n').toStdString();
-        const qint64 id = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
-        for (int m = 1; m <= 2; ++m)
-            EXPECT_TRUE(app().Execute(
-                QStringLiteral("insert into NoteIncassi (IdTesta, LinkScheda, LinkApparecchio, CodLocale, "
-                               "DataIncasso, ParzialeIn, Preu, Forzato, Riga) values (%1, %2, %3, 'O''Hara', "
-                               "#12-01-2026#, 100.1234, 12.3456, -1, %4)")
-                    .arg(id)
-                    .arg(n * 10 + m)
-                    .arg(n * 10 + m + 7000)
-                    .arg(m)));
-        for (int r = 1; r <= 3; ++r)
-            EXPECT_TRUE(app().Execute(
-                QStringLiteral(
-                    "insert into NoteRighe (IdTesta, Riga, Data, Descrizione, CodConto, Dare, Avere, "
-                    "CodLocale, idData, IdOperatore) values (%1, %2, #12-01-2026#, 'Riga %2', "
-                    "'01.0%2', %3, 0, 'altrove', #12-01-2026#, 'Mario')")
-                    .arg(id)
-                    .arg(r)
-                    .arg(r == 1 ? "0.0001" : "9999.9999")));
-        return id;
+    qint64 testa(const QString& causale, int n, qint64 id = 0) {
+        return GiornaleLocale(app()).testa(causale, n, id);
     }
     qint64 lettura(int n) {
-        EXPECT_TRUE(app().Execute(
-            QStringLiteral(
-                "insert into Contatori (CodCausale, TipoContatore, CodiceAAMS, DataContatore, CnTotIn, "
-                "CnTotOut, idData, IdOperatore, LinkApparecchio, LinkScheda, CodLocale) values "
-                "('LET', 'Terminale', 'GA%1', #12-0%1-2026#, %2, 500.5, #12-0%1-2026#, "
-                "'Mario', %1, %1, 'O''Hara')")
-                .arg(n)
-                .arg(QString::number(n) + QStringLiteral("000.1234"))));
-        return valore(QStringLiteral("select max(id) from Contatori")).toLongLong();
+        return GiornaleLocale(app()).lettura(n);
     }
     // Each listed column of the local row equals its copy's, `import` aside.
     void uguali(const QString& colonne, const QString& locale, const QString& copia) {
@@ -211,7 +165,7 @@ TEST_F(Invia, SaleOgniTestaDeiCodiciConRigheELetture) {
 TEST_F(Invia, IdOltre31BitELaRipresaAggiungeSoloIlMancante) {
     // Local ids past 2^31, so `import` and the look-ups carry 64 bits.
     const qint64 grande = (qint64(1) << 31) + 5;
-    const qint64 id = testa(QStringLiteral("ACC"), 3, QString::number(grande));
+    const qint64 id = testa(QStringLiteral("ACC"), 3, grande);
     ASSERT_EQ(id, grande);
     ASSERT_TRUE(
         app().Execute(QStringLiteral("insert into Contatori (id, CodCausale, CodLocale) values (%1, 'LET', "
