@@ -13,6 +13,9 @@
 #include "platform/sys/error.h"
 #include "tests/support/mariadbserver.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
@@ -302,6 +305,31 @@ TEST_F(Invia, UnIncassoRifiutatoLasciaLaTestaDaInviare) {
     EXPECT_EQ(conta("noteincassi"), 2);
     EXPECT_EQ(conta("noterighe"), 3);
     EXPECT_EQ(valore(QStringLiteral("select sincronizzato from NoteTeste where id=%1").arg(id)), "-1");
+}
+
+TEST_F(Invia, UnIncassoRifiutatoDaUnTriggerDellaSede) {
+    testa(QStringLiteral("ACC"), 1);
+    QSqlQuery q(sede.cn->database());
+    ASSERT_TRUE(q.exec(suMariaDb()
+                           ? "create trigger rifiuta before insert on noteincassi for each row begin if "
+                             "new.linkscheda = 12 then signal sqlstate '45000' set message_text = "
+                             "'incasso rifiutato'; end if; end"
+                           : "create trigger rifiuta before insert on noteincassi when new.linkscheda = 12 "
+                             "begin select raise(abort, 'incasso rifiutato'); end"))
+        << q.lastError().text().toStdString();
+    boxes.answer(ui::Ok);
+    inviaTutto();
+    EXPECT_TRUE(errIncassi.contains(QStringLiteral("incasso rifiutato"))) << errIncassi.toStdString();
+    EXPECT_EQ(valore("select sincronizzato from NoteTeste"), "0");
+    EXPECT_EQ(sedeRighe("select linkscheda from noteincassi"), QStringList{"11"});
+    EXPECT_EQ(conta("noterighe"), 3);
+    ASSERT_TRUE(q.exec("drop trigger rifiuta"));
+    inviaTutto();
+    EXPECT_EQ(errIncassi, QString());
+    EXPECT_EQ(conta("noteteste"), 1);
+    EXPECT_EQ(sedeRighe("select linkscheda from noteincassi order by linkscheda"), QStringList({"11", "12"}));
+    EXPECT_EQ(conta("noterighe"), 3);
+    EXPECT_EQ(valore("select sincronizzato from NoteTeste"), "-1");
 }
 
 TEST_F(Invia, UnSegnoLocaleRifiutatoNonDuplicaNulla) {
