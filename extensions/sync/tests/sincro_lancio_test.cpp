@@ -45,14 +45,16 @@ QWidget* finestra() {
     return nullptr;
 }
 
-// What Lab2 of the window shows when the window closes.
+// What Lab2 of the window shows when the window closes, and its grab.
 class UltimoLab2 : public QObject {
 public:
     explicit UltimoLab2(QWidget* w) { w->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
-            if (auto* l = o->findChild<QLabel*>(QStringLiteral("Lab2")); l && testo.isEmpty())
+            if (auto* l = o->findChild<QLabel*>(QStringLiteral("Lab2")); l && testo.isEmpty()) {
                 testo = l->text();
+                fotografa(static_cast<QWidget*>(o), QStringLiteral("FrmSincroIncassi"));
+            }
         return false;
     }
     QString testo;
