@@ -696,8 +696,9 @@ QList<Table> companyTables() {
 
 // ---- head office ----
 
-// A counter `id`, then the listed columns as the company's table of that name declares them, then `extra`.
-Table sedeTable(const Table& company, const char* list, QList<Column> extra = {}) {
+// A counter `id`, then the listed columns as the company's table of that name declares them, then `extra`;
+// indexed on `chiave`, the column by which the hall's upload looks a row up.
+Table sedeTable(const Table& company, const char* list, QList<Column> extra, const char* chiave) {
     QList<Column> c{counter("id")};
     for (const QString& name : QString::fromLatin1(list).split(u',')) {
         const Column* own = company.column(name);
@@ -705,7 +706,7 @@ Table sedeTable(const Table& company, const char* list, QList<Column> extra = {}
                   : Column{name, K::Text, Long, true, {}});
     }
     c << extra;
-    return {company.name.toLower(), D::Sede, c, {}};
+    return {company.name.toLower(), D::Sede, c, {index("ricerca", {QString::fromLatin1(chiave)})}};
 }
 
 QList<Table> sedeTables() {
@@ -739,7 +740,8 @@ QList<Table> sedeTables() {
                    "TotDaDividere,VarDebito,VarPrestito,Riscosso,Rimanenza,Arrotondamenti,Acconto,"
                    "AnticipoLocale,AttesaFatture,VariazioneHopper,TotTasse,RefillLocale,RefillNoleggiatore,"
                    "QuotaNolTeorica,DaRiscuotereTeorica,Variazioni,DaRiscuotere,Teorico,denaroConteggiato,"
-                   "NumeroTerminale,Pos,TipoRegistrazione");
+                   "NumeroTerminale,Pos,TipoRegistrazione",
+                   {}, "Import");
     t << sedeTable(
         noteIncassi(),
         "IdTesta,CodArticolo,LinkApparecchio,LinkScheda,CodLocale,DataIncasso,TipoIncasso,"
@@ -753,13 +755,14 @@ QList<Table> sedeTables() {
         "MoltiplicatoreIN,MoltiplicatoreOUT,Chiuso,IdChiusura,Perc2Gestore,Perc3Gestore,"
         "PercSubAgente,scassettaSubAgente,Scassetta3Gestore,PercScassettoSub,PercScassetto3Gest,"
         "MonetaAggiunta,MonetaRitirata,BanconoteAggiunte,BanconoteRitirate,Contratto,CodiceAzienda,"
-        "Progressivo,TotaleTasse,HopperOLD1,HopperOLD2,HopperOLD3");
+        "Progressivo,TotaleTasse,HopperOLD1,HopperOLD2,HopperOLD3",
+        {}, "IdTesta");
     t << sedeTable(noteRighe(), "data,Descrizione,dare,avere,codconto,iddata,idoperatore,riga,codlocale",
-                   {longInt("idtesta")});
+                   {longInt("idtesta")}, "idtesta");
     t << sedeTable(contatori(),
                    "codcausale,tipocontatore,codiceaams,datacontatore,cntotin,cntotout,iddata,idoperatore,"
                    "linkapparecchio,linkscheda,codlocale",
-                   {longInt("import")});
+                   {longInt("import")}, "import");
     return t;
 }
 

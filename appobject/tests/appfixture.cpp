@@ -62,8 +62,6 @@ QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, 
     return value;
 }
 
-namespace {
-
 QString testoCampo(const QVariant& v) {
     if (v.isNull())
         return {};
@@ -83,8 +81,6 @@ QString testoCampo(const QVariant& v) {
         return v.toString();
     }
 }
-
-} // namespace
 
 QStringList AppTest::righe(const QString& query) {
     QStringList risultato;

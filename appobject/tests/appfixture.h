@@ -27,6 +27,8 @@ std::unique_ptr<QObject> newObject();
 
 // Runs a statement on an SQLite file of the installation (a path relative to it).
 void sql(const tiv::test::TempInstallation& inst, const QString& file, const QString& statement);
+// A value as AppTest::righe writes it.
+QString testoCampo(const QVariant& v);
 
 // The first column of the first row of a query on an SQLite file of the installation; invalid without rows.
 QVariant sqlValue(const tiv::test::TempInstallation& inst, const QString& file, const QString& query);

@@ -1,6 +1,7 @@
 #include "extensions/sync/frmsincro.h"
 
 #include "extensions/sync/core/elabora.h"
+#include "extensions/sync/core/invia.h"
 #include "extensions/sync/core/sede.h"
 #include "extensions/sync/remota.h"
 #include "platform/data/recordset.h"
@@ -200,8 +201,41 @@ void FrmSincro::Timer1_Timer() {
             return;
     }
     if (passo_ > 9) {
-        // The upload of the journal and the meter readings ends the run; until it is part of the library
-        // the run ends here.
+        // The upload ends the run: the journal, the window closed, then the readings; the closing box
+        // names what failed.
+        const ApriRemoto sede = [](const QString& statement) {
+            return connessioneSede().ApriRecordsetRemoto(statement);
+        };
+        const QString incassi = InviaIncassi(*app, sede,
+                                             {[this, guardia] {
+                                                  if (!guardia)
+                                                      return;
+                                                  Stato1->setText(QStringLiteral("Sincronizzazione Incassi"));
+                                                  Label1->clear();
+                                              },
+                                              [this, guardia](int massimo) {
+                                                  if (!guardia)
+                                                      return;
+                                                  Barra3->setRange(0, massimo);
+                                                  Barra3->setValue(0);
+                                              },
+                                              [this, guardia](int contatore, const QString& testo) {
+                                                  if (!guardia)
+                                                      return;
+                                                  Barra3->setValue(contatore);
+                                                  Lab2->setText(testo);
+                                              },
+                                              [] { QCoreApplication::processEvents(); }});
+        if (!guardia)
+            return;
+        if (!incassi.isEmpty())
+            errori_ << QStringLiteral("Invio incassi - ") + incassi;
+        hide();
+        const QString letture = InviaContatori(*app, sede);
+        if (!guardia)
+            return;
+        if (!letture.isEmpty())
+            errori_ << QStringLiteral("Invio letture - ") + letture;
         close();
         return;
     }

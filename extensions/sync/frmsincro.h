@@ -2,8 +2,8 @@
 
 // The synchronisation window FrmSincro: one life of it is one run with the head office, one step per tick
 // of its timer. Seven steps download one kind of master data each and apply it, two request nothing and
-// the tenth ends the run. A step that fails is shown as such, the run goes on, and the run's end lists the
-// failed steps in one box.
+// the tenth sends the journal up, closes the window and sends the meter readings. A step that fails is shown
+// as such, the run goes on, and the run's end lists the failed steps in one box.
 
 #include "toolkit/extension/configura.h"
 

@@ -1,5 +1,7 @@
 #include "extensions/sync/core/elabora.h"
 
+#include "extensions/sync/core/ditta.h"
+
 #include "appobject/translator/traducisql.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
@@ -122,35 +124,6 @@ const QList<Registro>& registri() {
 bool uguale(const QString& a, const char* b) {
     return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
 }
-
-// The company database inside the kind's transaction: statements in the system's notation, translated as
-// the application object translates them, their failures raised.
-class Ditta {
-public:
-    explicit Ditta(app::ApplicazioneInterface& app)
-        : app_(app)
-        , cn_(app.prConn()) {
-        if (!cn_)
-            throw Error::standard(err::ObjectNotSet);
-    }
-    void esegui(const QString& statement) {
-        data::SqlText testo(statement);
-        traduci::TraduciSql(testo, app_.strDbAccessNolo());
-        traduci::senzaDeleteAsterisco(testo);
-        cn_->execute(std::move(testo));
-    }
-    std::shared_ptr<data::Recordset> apri(const QString& query) {
-        data::SqlText testo(query);
-        traduci::TraduciSql(testo, app_.strDbAccessNolo());
-        const QString scritto = testo.toString();
-        return data::Recordset::open(cn_->database(), cn_->dialect(), cn_->prepare(std::move(testo)), scritto,
-                                     cn_->connectionString());
-    }
-
-private:
-    app::ApplicazioneInterface& app_;
-    app::ConnectionPtr cn_;
-};
 
 // The downloaded rows, each column read from its first occurrence.
 class Scaricato {

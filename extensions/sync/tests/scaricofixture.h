@@ -4,6 +4,7 @@
 // file of the test's own, or a database of the test MariaDB) with rows written in plain SQL, and the
 // statements that fill it.
 
+#include "appobject/tests/appfixture.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "schema/schema.h"
@@ -54,6 +55,22 @@ public:
     // The rows of a query on the head office, as the run receives them.
     std::shared_ptr<data::Recordset> apri(const QString& query) {
         return data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(query), query, QString());
+    }
+    // The rows of a query as AppTest::righe writes them, and the first column of the first row.
+    QStringList righe(const QString& query) {
+        QStringList r;
+        auto rs = apri(query);
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            QStringList c;
+            for (const QString& n : rs->fieldNames())
+                c << app::test::testoCampo(rs->value(n));
+            r << c.join(u'|');
+        }
+        return r;
+    }
+    QString valore(const QString& query) {
+        const QStringList r = righe(query);
+        return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
     }
 
     std::unique_ptr<data::Connection> cn;

@@ -7,6 +7,7 @@
 #include "appobject/tests/appfixture.h"
 #include "extensions/sync/core/sede.h"
 #include "extensions/sync/tests/dittafixture.h"
+#include "extensions/sync/tests/giornalefixture.h"
 #include "extensions/sync/tests/scaricofixture.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/objects.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +45,21 @@ QWidget* finestra() {
     return nullptr;
 }
 
+// What Lab2 of the window shows when the window closes, and its grab.
+class UltimoLab2 : public QObject {
+public:
+    explicit UltimoLab2(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            if (auto* l = o->findChild<QLabel*>(QStringLiteral("Lab2")); l && testo.isEmpty()) {
+                testo = l->text();
+                fotografa(static_cast<QWidget*>(o), QStringLiteral("FrmSincroIncassi"));
+            }
+        return false;
+    }
+    QString testo;
+};
+
 QString lab2(QWidget* w) {
     return w->findChild<QLabel*>(QStringLiteral("Lab2"))->text();
 }
@@ -50,6 +68,20 @@ QString lab2(QWidget* w) {
 void passo(QWidget* w) {
     w->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "Timer1_Timer"));
+}
+
+// The hall's journal and readings for the upload: the 12 codes that go up, with two collection rows and
+// three lines each, three codes that never go up, and five readings.
+void giornaleDaInviare(app::ApplicazioneInterface& app) {
+    GiornaleLocale g(app);
+    const QStringList codici{"ACC", "REF", "CAM", "VER", "POS", "CAV",
+                             "CAI", "HOP", "GV1", "GV2", "GV3", "GV4"};
+    for (int i = 0; i < codici.size(); ++i)
+        g.testa(codici[i], i + 1);
+    for (const char* c : {"BA1", "GV5", "INC"})
+        g.testa(QString::fromLatin1(c), 20);
+    for (int i = 1; i <= 5; ++i)
+        g.lettura(i);
 }
 
 class SincroLancio : public app::test::AppTest {
@@ -65,9 +97,10 @@ protected:
 #else
         login();
 #endif
-        for (const char* t : {"Apparecchi", "AnagraficaLocali", "AnagCategorieApparecchi",
-                              "LocaliConcessionari", "LocaliPercentuali", "AnagraficaAziendeConcessionari",
-                              "TabAssociazioneConti", "TabConfigurazioni"})
+        for (const char* t :
+             {"Apparecchi", "AnagraficaLocali", "AnagCategorieApparecchi", "LocaliConcessionari",
+              "LocaliPercentuali", "AnagraficaAziendeConcessionari", "TabAssociazioneConti",
+              "TabConfigurazioni", "NoteTeste", "NoteIncassi", "NoteRighe", "Contatori"})
             ASSERT_TRUE(app().Execute(QStringLiteral("delete from ") + QLatin1String(t)));
         ASSERT_TRUE(app().Execute(QStringLiteral(
             "insert into Apparecchi (idscheda, NomeScheda, CnTotIn, attiva) values (2, 'Tolta', 5, 1)")));
@@ -220,6 +253,67 @@ protected:
         data::Connection cn(server.connectionString(QStringLiteral("tiv_sede")));
         cn.open();
         cn.execute(QStringLiteral("SET GLOBAL general_log = 0"));
+    }
+
+    // What the head office received and the hall marked, after a run of giornaleDaInviare's rows.
+    void inviato() {
+        EXPECT_EQ(sedeValore("select count(*) from noteteste"), "12");
+        EXPECT_EQ(sedeValore("select count(*) from noteincassi"), "24");
+        EXPECT_EQ(sedeValore("select count(*) from noterighe"), "36");
+        EXPECT_EQ(sedeValore("select count(*) from contatori"), "5");
+        // Each copy's `import` is a header of the hall; its rows and lines hang on the copy and carry its
+        // hall.
+        EXPECT_EQ(sedeValore("select count(*) from noteteste where codcausale in ('BA1','GV5','INC')"), "0");
+        EXPECT_EQ(sedeValore("select count(*) from noteincassi i inner join noteteste t on i.idtesta = t.id"),
+                  "24");
+        EXPECT_EQ(
+            sedeValore("select count(*) from noterighe r inner join noteteste t on r.idtesta = t.id where "
+                       "r.codlocale = 'O''Hara'"),
+            "36");
+        EXPECT_EQ(sedeValore("select codcausale from noteteste where descrizione = 'Testa 5'"), "VER");
+        EXPECT_EQ(valore("select codcausale from NoteTeste where descrizione = 'Testa 5'"), "POS");
+        QStringList locali, copie;
+        for (const QString& r :
+             righe("select id, idsinc, sincronizzato from NoteTeste where sincronizzato<>0 "
+                   "order by id"))
+            locali << r;
+        for (const QString& r : sedeRighe("select import, id from noteteste order by import"))
+            copie << r + QStringLiteral("|-1");
+        EXPECT_EQ(locali, copie);
+        EXPECT_EQ(valore("select count(*) from NoteTeste where sincronizzato<>0"), "12");
+        locali.clear();
+        copie.clear();
+        for (const QString& r : righe("select id, idsinc from Contatori where sincronizzato<>0 order by id"))
+            locali << r;
+        for (const QString& r : sedeRighe("select import, id from contatori order by import"))
+            copie << r;
+        EXPECT_EQ(locali, copie);
+        EXPECT_EQ(locali.size(), 5);
+    }
+#ifdef TIV_CLIENTSALA_SU_MARIADB
+    // Two workstations run "SINCRO" on the company at once; each must end with the confirmation alone.
+    void duePostazioni() {
+        std::vector<std::unique_ptr<QProcess>> postazioni;
+        for (int i = 0; i < 2; ++i) {
+            auto& proc = postazioni.emplace_back(std::make_unique<QProcess>());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            proc->setProcessEnvironment(env);
+            proc->start(QStringLiteral(TIV_SINCRO_POSTAZIONE),
+                        {inst().path(), QStringLiteral("base"),
+                         QStringLiteral(TIV_BUILD_DIR "/bin/TivClientSala.so")});
+        }
+        for (auto& proc : postazioni) {
+            ASSERT_TRUE(proc->waitForFinished(240000));
+            EXPECT_EQ(proc->exitCode(), 0) << proc->readAllStandardError().toStdString();
+        }
+    }
+#endif
+    QStringList sedeRighe(const QString& query) {
+        return sede.righe(query);
+    }
+    QString sedeValore(const QString& query) {
+        return sede.valore(query);
     }
 
     QTemporaryDir dir;
@@ -436,6 +530,57 @@ TEST_F(SincroLancio, DaUnFileAccess) {
     EXPECT_EQ(applicato(), tuttoApplicato());
 }
 
+// The upload from the launcher, on each kind of head office; a second run sends nothing.
+TEST_F(SincroLancio, IncassiELettureSalgonoUnaVolta) {
+    for (const bool mysql : {true, false}) {
+        SCOPED_TRACE(mysql ? "MySQL" : "Access");
+        for (const char* t : {"NoteTeste", "NoteIncassi", "NoteRighe", "Contatori", "TabConfigurazioni"})
+            ASSERT_TRUE(app().Execute(QStringLiteral("delete from ") + QLatin1String(t)));
+        if (mysql)
+            ASSERT_NO_FATAL_FAILURE(sedeMySql());
+        else
+            ASSERT_NO_FATAL_FAILURE(sedeAccess());
+        giornaleDaInviare(app());
+        boxes.clear();
+        avvia();
+        ASSERT_NE(finestra(), nullptr);
+        UltimoLab2 ultimo(finestra());
+        ASSERT_TRUE(attendiFine(60000));
+        EXPECT_EQ(boxes.texts(), QStringList({Domanda}));
+        EXPECT_EQ(ultimo.testo, QStringLiteral("Elaborati 12 di 12   Incassi   -> 92,31%"));
+        inviato();
+        avvia();
+        ASSERT_TRUE(attendiFine(60000));
+        EXPECT_EQ(boxes.texts(), QStringList({Domanda, Domanda}));
+        inviato();
+    }
+}
+
+// A reading refused at the head office: the run's box names the readings' upload with the refusal, the
+// journal went up whole.
+TEST_F(SincroLancio, UnaLetturaRifiutataNominataNelRiepilogo) {
+    ASSERT_NO_FATAL_FAILURE(sedeAccess());
+    giornaleDaInviare(app());
+    QSqlQuery trigger(sede.cn->database());
+    ASSERT_TRUE(trigger.exec(
+        QStringLiteral("create trigger rifiuta before insert on contatori when "
+                       "new.linkscheda = 3 begin select raise(abort, 'lettura rifiutata'); end")))
+        << trigger.lastError().text().toStdString();
+    boxes.clear();
+    boxes.answer({ui::Yes, ui::Ok});
+    toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")},
+                                   QStringLiteral("SINCRO"), {}, 0, {});
+    ASSERT_TRUE(attendiFine(60000));
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts()[1].startsWith(
+        QStringLiteral("Sincronizzazione terminata con errori:\rInvio letture - ")))
+        << boxes.texts()[1].toStdString();
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("lettura rifiutata")));
+    EXPECT_EQ(valore("select count(*) from NoteTeste where sincronizzato<>0"), "12");
+    EXPECT_EQ(righe("select sincronizzato from Contatori order by id"),
+              QStringList({"-1", "-1", "0", "0", "0"}));
+}
+
 #ifdef TIV_CLIENTSALA_SU_MARIADB
 TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
     ASSERT_NO_FATAL_FAILURE(sedeMySql());
@@ -443,20 +588,7 @@ TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
     ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi")));
     for (int m = 5; m <= 600; ++m)
         sede.apparecchio(m, QStringLiteral("O'Hara"), QStringLiteral("M%1").arg(m));
-    std::vector<std::unique_ptr<QProcess>> postazioni;
-    for (int i = 0; i < 2; ++i) {
-        auto& proc = postazioni.emplace_back(std::make_unique<QProcess>());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        proc->setProcessEnvironment(env);
-        proc->start(
-            QStringLiteral(TIV_SINCRO_POSTAZIONE),
-            {inst().path(), QStringLiteral("base"), QStringLiteral(TIV_BUILD_DIR "/bin/TivClientSala.so")});
-    }
-    for (auto& proc : postazioni) {
-        ASSERT_TRUE(proc->waitForFinished(120000));
-        EXPECT_EQ(proc->exitCode(), 0) << proc->readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(duePostazioni());
     const QStringList dopoDue = righe(QStringLiteral("select idscheda, NomeScheda, attiva, CnTotIn, count(*) "
                                                      "from Apparecchi group by idscheda, NomeScheda, "
                                                      "attiva, CnTotIn order by idscheda"));
@@ -474,6 +606,24 @@ TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
               dopoDue);
     EXPECT_EQ(applicato().mid(1), resto);
     EXPECT_EQ(dopoDue.size(), 599);
+}
+// Two workstations upload one company's journal and readings at once: every row exactly once at the head
+// office, all marked.
+TEST_F(SincroLancio, DuePostazioniInvianoOgniRigaUnaVolta) {
+    ASSERT_NO_FATAL_FAILURE(sedeMySql());
+    GiornaleLocale g(app());
+    for (int i = 1; i <= 200; ++i)
+        g.testa(QStringLiteral("ACC"), i, 0, 1, 1);
+    for (int i = 1; i <= 500; ++i)
+        g.lettura(i);
+    ASSERT_NO_FATAL_FAILURE(duePostazioni());
+    EXPECT_EQ(sedeValore("select count(distinct import) from noteteste"), "200");
+    EXPECT_EQ(sedeValore("select count(*) from noteincassi"), "200");
+    EXPECT_EQ(sedeValore("select count(*) from noterighe"), "200");
+    EXPECT_EQ(sedeValore("select count(*) from contatori"), "500");
+    EXPECT_EQ(sedeValore("select count(distinct import) from contatori"), "500");
+    EXPECT_EQ(valore("select count(*) from NoteTeste where sincronizzato=0"), "0");
+    EXPECT_EQ(valore("select count(*) from Contatori where sincronizzato=0"), "0");
 }
 #endif
 
