@@ -3,6 +3,7 @@
 // frames byte by byte and answers as the terminals of each case would, honouring the toggle.
 #include "collector/link/kembdrvlite.h"
 #include "collector/link/tests/collegamentoprova.h"
+#include "collector/link/tests/terminalisimulati.h"
 #include "collector/link/trame.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
@@ -13,114 +14,13 @@
 #include <QLineEdit>
 
 #include <atomic>
-#include <map>
-#include <mutex>
-#include <poll.h>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace tiv;
 using namespace tiv::collector;
 using namespace tiv::collector::test;
 
 namespace {
-
-// One frame the terminals received, with the time it was complete.
-struct Ricevuta {
-    QByteArray byte;
-    qint64 ms;
-    int terminale() const { return static_cast<quint8>(byte[0]); }
-    int modo() const { return static_cast<quint8>(byte[1]); }
-    bool poll() const { return byte.size() == 3 && (modo() == 16 || modo() == 17); }
-    int toggle() const { return modo() - 16; }
-};
-
-// The terminals on the device end. `risposta`(terminal, frame) gives what that terminal sends back (nothing
-// for a silent one); it runs on the simulator's thread.
-class Simulatore {
-public:
-    explicit Simulatore(const QString& fine)
-        : device_(fine)
-        , fd_(device_.fd()) {
-        if (fd_ >= 0)
-            ::tcflush(fd_, TCIOFLUSH);
-        clock_.start();
-        thread_ = std::thread([this] { gira(); });
-    }
-    ~Simulatore() {
-        fermo_ = true;
-        thread_.join();
-    }
-    void rispondi(std::function<QByteArray(const Ricevuta&)> f) {
-        std::lock_guard<std::mutex> l(mutex_);
-        risposta_ = std::move(f);
-    }
-    std::vector<Ricevuta> ricevute() {
-        std::lock_guard<std::mutex> l(mutex_);
-        return ricevute_;
-    }
-    std::vector<Ricevuta> poll() {
-        std::vector<Ricevuta> p;
-        for (const Ricevuta& r : ricevute())
-            if (r.poll())
-                p.push_back(r);
-        return p;
-    }
-    bool aperto() const { return fd_ >= 0; }
-
-private:
-    void gira() {
-        QByteArray buffer;
-        while (!fermo_) {
-            // What arrives, at once: a terminal answers within the poll's wait.
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 2) > 0) {
-                char b[512];
-                const ssize_t n = ::read(fd_, b, sizeof b);
-                if (n > 0)
-                    buffer.append(b, n);
-            }
-            for (;;) {
-                if (buffer.size() < 3)
-                    break;
-                const int m = static_cast<quint8>(buffer[1]);
-                qsizetype lunghezza = 3;
-                if (m == 0)
-                    lunghezza = 5 + static_cast<quint8>(buffer[2]);
-                else if (m != 16 && m != 17) {
-                    buffer.remove(0, 1);
-                    continue;
-                }
-                if (buffer.size() < lunghezza)
-                    break;
-                Ricevuta r{buffer.left(lunghezza), clock_.elapsed()};
-                buffer.remove(0, lunghezza);
-                QByteArray risposta;
-                {
-                    std::lock_guard<std::mutex> l(mutex_);
-                    ricevute_.push_back(r);
-                    if (risposta_)
-                        risposta = risposta_(r);
-                }
-                // Byte by byte, as a terminal's radio delivers them.
-                for (char c : risposta) {
-                    (void)!::write(fd_, &c, 1);
-                    std::this_thread::sleep_for(std::chrono::microseconds(300));
-                }
-            }
-        }
-    }
-
-    tiv::test::DeviceEnd device_;
-    int fd_;
-    QElapsedTimer clock_;
-    std::mutex mutex_;
-    std::function<QByteArray(const Ricevuta&)> risposta_;
-    std::vector<Ricevuta> ricevute_;
-    std::atomic<bool> fermo_ = false;
-    std::thread thread_;
-};
 
 // The real port, its openings and closings counted.
 class PortaContata : public serial::SerialPort {
@@ -156,19 +56,6 @@ private:
     int& aperture_;
     int& chiusure_;
 };
-
-// A terminal's answer when it has nothing to send.
-QByteArray niente(int t) {
-    return bytes({t, modo::NienteDaDire, t ^ modo::NienteDaDire});
-}
-
-QByteArray dati(int t, const QByteArray& corpo) {
-    // A terminal's data frame (mode 8) with its weighted sum and check.
-    QByteArray f = tramaPolling(static_cast<quint8>(t), 0, corpo);
-    f[1] = 8;
-    f[f.size() - 1] = static_cast<char>(f[f.size() - 1] ^ 8);
-    return f;
-}
 
 class Polling : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The real collector program in framing modes 0 and 1, its port 7 on a pseudo-terminal pair of the fixture,
 // with the test speaking for the concentrator and the terminals on the device end: the configured reply to
 // "Setup:ON LINE", a damaged frame dropped, a text cut short timed out, and the trace file line by line.
+#include "collector/link/tests/terminalisimulati.h"
 #include "collector/link/trame.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
@@ -14,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
 
 using namespace tiv;
 
@@ -92,6 +97,8 @@ protected:
         }
         return r;
     }
+    void programma();
+    void scarico(const std::function<QByteArray(const QByteArray&, qsizetype)>& domanda);
     void invia(const QByteArray& b) {
         // A device speaks byte by byte.
         for (char c : b) {
@@ -173,30 +180,23 @@ TEST_F(Collettore, DelimitedFrames) {
                            timeout() + QStringList{QStringLiteral("<-:\\[8\\]GH")});
 }
 
-TEST_F(Collettore, ATerminalsUnload) {
-    QDir(dir_.path()).mkpath(QStringLiteral("vosko"));
-    QFile programma(vosko() + QStringLiteral("PROG.OB3"));
-    ASSERT_TRUE(programma.open(QIODevice::WriteOnly));
-    programma.write(QByteArray(300, 'x') + "VOSKO 4.17" + QByteArray(10, 'y'));
-    programma.close();
-    avvia("STX=0\r\nP0=5-5:PROG\r\n" + Config);
+// Terminal 5's unload on the program file "PROG.OB3" holding its version: `domanda`(request, length of the
+// reply text) sends the request in the framing mode of the test and gives the reply's text, once its bytes
+// on the device end were checked as that mode frames it.
+void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsizetype)>& domanda) {
     QFile dati(vosko() + QStringLiteral("Vosko/reg.S05"));
-    auto domanda = [&](const QByteArray& richiesta, int lunghezza) {
-        invia("5" + richiesta + "\r");
-        return device_->read(3000, lunghezza);
-    };
     const QRegularExpression ck(
-        QStringLiteral("^5(..)\x01(\\d\\d/\\d\\d/\\d{4})\x01(\\d\\d:\\d\\d:\\d\\d)\x01\r$"));
+        QStringLiteral("^(..)\x01(\\d\\d/\\d\\d/\\d{4})\x01(\\d\\d:\\d\\d:\\d\\d)\x01$"));
 
-    EXPECT_EQ(domanda("HELLO", 4), QByteArray("5OK\r"));
+    EXPECT_EQ(domanda("HELLO", 2), QByteArray("OK"));
     // The terminal's upload, as the transfer leaves it.
     ASSERT_TRUE(dati.open(QIODevice::WriteOnly));
     dati.write("registrazione@\r\n");
     dati.close();
     EXPECT_EQ(domanda("TX\x01"
                       "1",
-                      4),
-              QByteArray("5OK\r"));
+                      2),
+              QByteArray("OK"));
     const QString log = vosko() + QStringLiteral("log/") +
                         QDate::currentDate().toString(QStringLiteral("yyyy/M")) + QStringLiteral("/Log.txt");
     auto voci = [&] {
@@ -215,18 +215,87 @@ TEST_F(Collettore, ATerminalsUnload) {
     EXPECT_EQ(dati.readAll(), QByteArray("registrazione@\r\n"));
     dati.close();
 
-    const QString primo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 25));
+    const QString primo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
     const QRegularExpressionMatch m = ck.match(primo);
     ASSERT_TRUE(m.hasMatch()) << primo.toStdString();
     EXPECT_EQ(m.captured(1), QStringLiteral("NO"));
     const QDateTime quando =
         QDateTime::fromString(m.captured(2) + u' ' + m.captured(3), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     EXPECT_LE(std::abs(quando.secsTo(QDateTime::currentDateTime())), 5);
-    EXPECT_EQ(domanda("RX", 4), QByteArray("5OK\r"));
-    EXPECT_EQ(domanda("END", 4), QByteArray("5OK\r"));
-    const QString secondo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 25));
+    EXPECT_EQ(domanda("RX", 2), QByteArray("OK"));
+    EXPECT_EQ(domanda("END", 2), QByteArray("OK"));
+    const QString secondo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
     EXPECT_EQ(ck.match(secondo).captured(1), QStringLiteral("OK")) << secondo.toStdString();
     const QString traccia = trace();
     for (const char* riga : {"<-:[5]HELLO", "->:[5]OK", "<-:[5]TX", "<-:[5]CK", "<-:[5]RX", "<-:[5]END"})
         EXPECT_TRUE(traccia.contains(QLatin1String(riga))) << riga;
+}
+
+void Collettore::programma() {
+    QDir(dir_.path()).mkpath(QStringLiteral("vosko"));
+    QFile f(vosko() + QStringLiteral("PROG.OB3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x') + "VOSKO 4.17" + QByteArray(10, 'y'));
+}
+
+TEST_F(Collettore, ATerminalsUnload) {
+    programma();
+    avvia("STX=0\r\nP0=5-5:PROG\r\n" + Config);
+    scarico([&](const QByteArray& richiesta, qsizetype lunghezza) {
+        invia("5" + richiesta + "\r");
+        const QByteArray risposta = device_->read(3000, lunghezza + 2);
+        EXPECT_TRUE(risposta.startsWith('5') && risposta.endsWith('\r')) << risposta.toStdString();
+        return risposta.mid(1, risposta.size() - 2);
+    });
+}
+
+TEST_F(Collettore, ATerminalsUnloadByPolling) {
+    using namespace tiv::collector;
+    using namespace tiv::collector::test;
+    // Terminals 0 to 5 are polled; terminal 5 sends its request on each poll until a reply comes, and has
+    // nothing to say in between.
+    device_.reset();
+    Simulatore simulatore(pair_.deviceEnd);
+    ASSERT_TRUE(simulatore.aperto());
+    std::mutex mutex;
+    QByteArray richiesta;
+    std::vector<QByteArray> risposte;
+    simulatore.rispondi([&](const Ricevuta& r) {
+        std::lock_guard<std::mutex> l(mutex);
+        if (r.terminale() != 5)
+            return QByteArray();
+        if (r.poll())
+            return richiesta.isEmpty() ? niente(5) : dati(5, richiesta);
+        risposte.push_back(r.byte);
+        richiesta.clear();
+        return QByteArray();
+    });
+    programma();
+    avvia("STX=5\r\nTimePolling=20\r\nP0=5-5:PROG\r\n" + Config);
+    scarico([&](const QByteArray& testo, qsizetype lunghezza) {
+        {
+            std::lock_guard<std::mutex> l(mutex);
+            risposte.clear();
+            richiesta = testo;
+        }
+        QElapsedTimer t;
+        t.start();
+        QByteArray trama;
+        while (trama.isEmpty() && t.elapsed() < 5000) {
+            QThread::msleep(10);
+            std::lock_guard<std::mutex> l(mutex);
+            if (!risposte.empty())
+                trama = risposte.front();
+        }
+        {
+            std::lock_guard<std::mutex> l(mutex);
+            EXPECT_EQ(risposte.size(), 1u);
+        }
+        // A message frame: address, mode 0, the length, the text, its weighted sum and the check.
+        EXPECT_EQ(trama.size(), lunghezza + 5) << trama.toHex().toStdString();
+        const QByteArray corpo =
+            trama.size() > 3 ? trama.mid(3, static_cast<quint8>(trama[2])) : QByteArray();
+        EXPECT_EQ(trama, tramaPolling(5, modo::Messaggio, corpo)) << trama.toHex().toStdString();
+        return corpo;
+    });
 }
