@@ -69,6 +69,7 @@ public:
     void ApriFileLista() override { fatto = true; }
     QString voceCorrente() const override { return {}; }
     bool EstraiArchivio(const QString&, const QString&) override { return false; }
+    bool TieniArchivio(const QString&) override { return false; }
     void impostaModelloScaricato() override {}
     void RicercaAggiornamenti() override {}
 

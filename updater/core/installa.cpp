@@ -1,6 +1,5 @@
 #include "updater/core/installa.h"
 
-#include "platform/sys/paths.h"
 #include "updater/core/avvio.h"
 #include "updater/core/estrazione.h"
 
@@ -72,10 +71,7 @@ EsitoCommit commitAggiornamento(const QString& installazione, const QStringList&
     QByteArray testo;
     for (const QString& riga : voci) {
         const VoceAggiornamento voce = leggiVoce(riga, installazione);
-        QString inAttesa = fileInAttesa(installazione, voce);
-        // A kept archive the download left unextracted waits as it arrived, in temp/.
-        if (voce.valida && voce.tipo != VoceAggiornamento::File && !QFileInfo(inAttesa).isFile())
-            inAttesa = sys::resolvePath(cartellaTemp(installazione), voce.nome + QStringLiteral(".zip"));
+        const QString inAttesa = fileInAttesa(installazione, voce);
         if (!voce.valida || !QFileInfo(inAttesa).isFile()) {
             ++esito.nonInstallati;
             continue;

@@ -451,7 +451,11 @@ void ClientScaricamento::PassoCompletamento() {
         const QString nome = relativo.mid(relativo.lastIndexOf(QLatin1Char('\\')) + 1);
         const bool perLaShell = NomeFile.contains(QLatin1String("UpdaraS.exe"), Qt::CaseInsensitive) ||
                                 NomeFile.contains(QLatin1String("PatchUpdate.exe"), Qt::CaseInsensitive);
-        if (!perLaShell && percorsoDellaLista(relativo)) {
+        if (perLaShell) {
+            // Never left in temp/ for the shell: an update that ends before its commit would hand it over.
+            if (!finestra_.TieniArchivio(NomeFile))
+                QFile::remove(NomeFile);
+        } else if (percorsoDellaLista(relativo)) {
             if (NomeFile.contains(QLatin1String("Ludora.mdb"), Qt::CaseInsensitive))
                 finestra_.impostaModelloScaricato();
             const QString percorso = finestra_.PercorsoInstallazione();

@@ -55,6 +55,9 @@ public:
     // an archive into a folder, the flag of the model database and the next download.
     virtual QString voceCorrente() const = 0;
     virtual bool EstraiArchivio(const QString& archivio, const QString& destinazione) = 0;
+    // The archive of the shell's installer (UpdaraS.exe, PatchUpdate.exe), kept whole: the window stages it
+    // for the commit, which alone puts it where the shell looks. False when it could not be staged.
+    virtual bool TieniArchivio(const QString& archivio) = 0;
     virtual void impostaModelloScaricato() = 0;
     virtual void RicercaAggiornamenti() = 0;
     // A download abandoned on a failure (not by "&Stop"), after its message: nothing follows it.

@@ -105,6 +105,8 @@ public:
         return updara::EstraiArchivio(archivio, installazione, leggiVoce(voceCorrente(), installazione),
                                       richiestaPasswordArchivio());
     }
+    // UpdaraS.exe and PatchUpdate.exe wait whole below temp/nuovi/ under their kept names (fileInAttesa).
+    bool TieniArchivio(const QString& archivio) override { return EstraiArchivio(archivio, QString()); }
     // The model counts from the commit that installs it on (FineAggiornamento::CopiaFileFine).
     void impostaModelloScaricato() override {}
     void RicercaAggiornamenti() override { lista_->RicercaAggiornamenti(); }

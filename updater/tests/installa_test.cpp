@@ -62,17 +62,50 @@ TEST(UpdaraCommit, EveryStagedFileIsRenamedIntoPlaceAndTheJournalGoes) {
     EXPECT_TRUE(i.righeLog().isEmpty());
 }
 
-TEST(UpdaraCommit, AKeptArchiveTheDownloadLeftInTempCountsAsStaged) {
-    for (const char* nome : {"UpdaraS.exe", "PatchUpdate.exe"}) {
-        SCOPED_TRACE(nome);
+// The shell hands temp/UpdaraS.exe.zip to bin/utility at its start: only a commit may put a kept archive
+// there.
+TEST(UpdaraCommit, AKeptArchiveReachesTempOnlyThroughTheCommit) {
+    const struct {
+        const char* nome; // as the list calls the entry
+        const char* tenuto;
+    } casi[] = {{"UpdaraS.exe", "UpdaraS.exe.zip"}, {"patchupdate.EXE", "PatchUpdate.exe.zip"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
         Installazione i;
-        const QString relativo = QStringLiteral("\\bin\\") + QLatin1String(nome);
-        const test::Pubblicazione p = test::pubblica(i.inst, {{relativo, "nuovo"}, {"\\bin\\a.so", "a"}});
+        const QString relativo = QStringLiteral("\\bin\\") + QLatin1String(c.nome);
+        const QString scaricato = QStringLiteral("temp/") + QLatin1String(c.nome) + QStringLiteral(".zip");
+        const QString tenuto = QStringLiteral("temp/") + QLatin1String(c.tenuto);
+        const QList<std::pair<QString, QByteArray>> file = {{relativo, "nuovo"}, {"\\bin\\a.so", "a"}};
+        test::Pubblicazione p = test::pubblica(i.inst, file);
+        const QByteArray archivio = i.leggi(scaricato);
+        const VoceAggiornamento kept = leggiVoce(p.voci[0], i.inst);
         const VoceAggiornamento a = leggiVoce(p.voci[1], i.inst);
+
+        // Left where the download wrote it, the archive is not staged: nothing is committed.
+        ASSERT_TRUE(EstraiArchivio(i.inst + QStringLiteral("temp/a.so.zip"), i.inst, a));
+        EXPECT_EQ(commitAggiornamento(i.inst, p.voci).nonInstallati, 1);
+        EXPECT_FALSE(QFileInfo::exists(i.inst + QStringLiteral("bin/a.so")));
+        if (scaricato != tenuto) {
+            EXPECT_FALSE(QFileInfo::exists(i.inst + tenuto));
+        }
+
+        // Staged, then the run ended before the commit: the next start leaves nothing for the shell.
+        ASSERT_TRUE(EstraiArchivio(i.inst + scaricato, i.inst, kept));
+        EXPECT_FALSE(QFileInfo::exists(i.inst + scaricato));
+        EXPECT_FALSE(QFileInfo::exists(i.inst + tenuto));
+        EXPECT_EQ(i.leggi(QStringLiteral("temp/nuovi/") + QLatin1String(c.tenuto)), archivio);
+        ripristinaInstallazione(i.inst);
+        EXPECT_FALSE(QFileInfo::exists(i.inst + tenuto));
+        EXPECT_FALSE(QFileInfo::exists(i.inst + QStringLiteral("temp/nuovi")));
+
+        // The whole run: the commit places the archive under its kept spelling.
+        p = test::pubblica(i.inst, file);
+        ASSERT_TRUE(EstraiArchivio(i.inst + scaricato, i.inst, kept));
         ASSERT_TRUE(EstraiArchivio(i.inst + QStringLiteral("temp/a.so.zip"), i.inst, a));
         EXPECT_EQ(commitAggiornamento(i.inst, p.voci).nonInstallati, 0);
-        EXPECT_TRUE(QFileInfo::exists(i.inst + QStringLiteral("temp/") + QLatin1String(nome) + ".zip"));
+        EXPECT_EQ(i.leggi(tenuto), archivio);
         EXPECT_EQ(i.leggi(QStringLiteral("bin/a.so")), QByteArray("a"));
+        EXPECT_FALSE(QFileInfo::exists(i.inst + QStringLiteral("temp/nuovi")));
     }
 }
 

@@ -291,4 +291,59 @@ TEST_F(ProgrammaUpdaraS, AvantiScaricaDaNginxIFileDiversi) {
     QDir(servers->www() + prefisso).removeRecursively();
 }
 
+// The updater's own archive waits for the shell in temp/ only once the run committed: a run that ends after
+// fetching it, on a later file the server lacks, leaves it staged, and the next start drops it.
+TEST_F(ProgrammaUpdaraS, TheUpdatersArchiveWaitsForTheShellOnlyAfterTheCommit) {
+    const auto servers = tiv::test::TestWebServers::find();
+    ASSERT_TRUE(servers) << "the test web servers are not running";
+    QTemporaryDir nuova;
+    ASSERT_TRUE(nuova.isValid());
+    const QString sorgente = nuova.path() + u'/';
+    ASSERT_TRUE(tiv::updara::test::preparaInstallazioni(sorgente, cartella_));
+    ASSERT_TRUE(tiv::test::scriviFile(sorgente + QStringLiteral("bin/UpdaraS"), "updater nuovo",
+                                      QDateTime::currentDateTimeUtc().addDays(1)));
+    const QString prefisso = QStringLiteral("prova-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString canale = servers->www() + prefisso + QStringLiteral("/ludora/UpdSala");
+    ASSERT_TRUE(tiv::test::creaCanale(sorgente, canale, {{"bin/UpdaraS", "\\bin\\UpdaraS.exe"}}));
+    ASSERT_TRUE(
+        tiv::test::scriviServer(cartella_, QStringLiteral("127.0.0.1:%1/").arg(servers->port) + prefisso));
+    const QString tenuto = cartella_ + QStringLiteral("temp/UpdaraS.exe.zip");
+    const QByteArray programma = [&] {
+        QFile f(cartella_ + QStringLiteral("bin/UpdaraS"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto corri = [&](const QString& attesa) {
+        const auto corsa = avvia(cartella_ + u',');
+        EXPECT_NE(corsa->attendi(QStringLiteral("finestra|")), QString());
+        corsa->clicca("CmdAvanti");
+        EXPECT_NE(corsa->attendi(attesa), QString());
+        corsa->clicca("CmdAnnulla");
+        EXPECT_EQ(corsa->esito(), 0);
+        return corsa->righe(QStringLiteral("CopiaFileFine")).size();
+    };
+
+    const QString mancante = canale + QStringLiteral("/manca file.txt.zip");
+    ASSERT_TRUE(QFile::rename(mancante, mancante + QStringLiteral(".via")));
+    EXPECT_EQ(corri(QStringLiteral("box|")), 0);
+    EXPECT_FALSE(QFileInfo::exists(tenuto));
+    EXPECT_TRUE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi/UpdaraS.exe.zip")));
+    {
+        const auto corsa = avvia(cartella_ + u',');
+        ASSERT_NE(corsa->attendi(QStringLiteral("finestra|")), QString());
+        corsa->clicca("CmdAnnulla");
+        EXPECT_EQ(corsa->esito(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi")));
+    EXPECT_FALSE(QFileInfo::exists(tenuto));
+
+    ASSERT_TRUE(QFile::rename(mancante + QStringLiteral(".via"), mancante));
+    EXPECT_EQ(corri(QStringLiteral("CopiaFileFine")), 1);
+    EXPECT_TRUE(QFileInfo::exists(tenuto));
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/nuovi")));
+    QFile installato(cartella_ + QStringLiteral("bin/UpdaraS"));
+    ASSERT_TRUE(installato.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installato.readAll(), programma); // bin/utility installs it at the shell's start
+    QDir(servers->www() + prefisso).removeRecursively();
+}
+
 } // namespace

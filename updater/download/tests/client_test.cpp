@@ -53,6 +53,17 @@ struct Prova {
         finestra.url = url;
         client.CmdScaricaFile_Click();
     }
+    // The update file of the list line `voce`, downloaded as temp/`nome`; false when it did not end in time.
+    bool scaricaVoce(const QString& voce, const QString& nome) {
+        server.aggiungiFile(QStringLiteral("/f.zip"), "PK archivio");
+        finestra.voce = voce;
+        finestra.modo = 2;
+        client.HostUrl = QStringLiteral("127.0.0.1:%1").arg(server.porta());
+        client.PercorsoUrl = QStringLiteral("/f.zip");
+        client.NomeFile = finestra.temp() + u'/' + nome;
+        client.ApriConnessione();
+        return attendiFine(client);
+    }
 };
 
 } // namespace
@@ -300,13 +311,14 @@ TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
         bool estratto;
         bool modello;
         const char* destinazione; // below the installation
+        bool tenuto;              // handed whole to the window's staging
     } casi[] = {
-        {"\\bin\\Prova.dll,1,|30000000,-1234567890", true, false, "bin"},
-        {"\\Parametri\\Ludora.mdb,1,|30000000,-1234567890", true, true, "Parametri"},
-        {"\\Leggimi.txt,1,|30000000,-1234567890", true, false, ""},
-        {"\\bin\\UpdaraS.exe,1,|30000000,-1234567890", false, false, ""},
-        {"\\bin\\patchupdate.EXE,1,|30000000,-1234567890", false, false, ""},
-        {"\\..\\..\\fuori\\Prova.dll,1,|30000000,-1234567890", false, false, ""},
+        {"\\bin\\Prova.dll,1,|30000000,-1234567890", true, false, "bin", false},
+        {"\\Parametri\\Ludora.mdb,1,|30000000,-1234567890", true, true, "Parametri", false},
+        {"\\Leggimi.txt,1,|30000000,-1234567890", true, false, "", false},
+        {"\\bin\\UpdaraS.exe,1,|30000000,-1234567890", false, false, "", true},
+        {"\\bin\\patchupdate.EXE,1,|30000000,-1234567890", false, false, "", true},
+        {"\\..\\..\\fuori\\Prova.dll,1,|30000000,-1234567890", false, false, "", false},
     };
     for (const auto& c : casi) {
         Prova p;
@@ -323,6 +335,7 @@ TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
         EXPECT_EQ(p.finestra.messaggi, QStringList()) << c.voce;
         EXPECT_EQ(p.finestra.ricerche, 1) << c.voce;
         EXPECT_EQ(p.finestra.modelloScaricato, c.modello) << c.voce;
+        EXPECT_EQ(p.finestra.tenuti, c.tenuto ? QStringList{p.client.NomeFile} : QStringList()) << c.voce;
         struct stat s {};
         ASSERT_EQ(::stat(QFile::encodeName(p.client.NomeFile).constData(), &s), c.estratto ? -1 : 0)
             << c.voce;
@@ -336,6 +349,18 @@ TEST(ClientScaricamento, UnFileDiAggiornamentoPrendeIlSuoTempoEVaEstratto) {
             EXPECT_EQ(s.st_mtim.tv_sec, 1240428594) << c.voce;
         }
     }
+}
+
+// An installer archive the window could not stage must not wait in temp/, where the shell would take it.
+TEST(ClientScaricamento, UnArchivioDellaShellNonTenutoNonRestaInTemp) {
+    Prova p;
+    p.finestra.tenutoRiuscito = false;
+    ASSERT_TRUE(p.scaricaVoce(QStringLiteral("\\bin\\UpdaraS.exe,1,|30000000,-1234567890"),
+                              QStringLiteral("UpdaraS.exe.zip")));
+    EXPECT_EQ(p.finestra.tenuti, QStringList{p.client.NomeFile});
+    EXPECT_TRUE(p.finestra.estrazioni.isEmpty());
+    EXPECT_EQ(p.finestra.fileInTemp(), QStringList());
+    EXPECT_EQ(p.finestra.ricerche, 1);
 }
 
 TEST(ClientScaricamento, UnArchivioCheNonSiApreNonHaTempoEPassaAlProssimo) {
@@ -352,15 +377,9 @@ TEST(ClientScaricamento, UnArchivioCheNonSiApreNonHaTempoEPassaAlProssimo) {
 
 TEST(ClientScaricamento, UnArchivioNonEstrattoRestaInTemp) {
     Prova p;
-    p.server.aggiungiFile(QStringLiteral("/f.zip"), "PK archivio");
-    p.finestra.voce = QStringLiteral("\\bin\\Prova.dll,1,|30000000,-1234567890");
     p.finestra.estrazioneRiuscita = false;
-    p.finestra.modo = 2;
-    p.client.HostUrl = QStringLiteral("127.0.0.1:%1").arg(p.server.porta());
-    p.client.PercorsoUrl = QStringLiteral("/f.zip");
-    p.client.NomeFile = p.finestra.temp() + QStringLiteral("/Prova.dll.zip");
-    p.client.ApriConnessione();
-    ASSERT_TRUE(attendiFine(p.client));
+    ASSERT_TRUE(p.scaricaVoce(QStringLiteral("\\bin\\Prova.dll,1,|30000000,-1234567890"),
+                              QStringLiteral("Prova.dll.zip")));
     EXPECT_EQ(p.finestra.estrazioni.size(), 1);
     EXPECT_EQ(contenuto(p.client.NomeFile), QByteArray("PK archivio"));
     EXPECT_EQ(p.finestra.ricerche, 1);

@@ -51,6 +51,10 @@ public:
         estrazioni.append({archivio, destinazione});
         return estrazioneRiuscita;
     }
+    bool TieniArchivio(const QString& archivio) override {
+        tenuti.append(archivio);
+        return tenutoRiuscito;
+    }
     void impostaModelloScaricato() override { modelloScaricato = true; }
     void RicercaAggiornamenti() override { ++ricerche; }
 
@@ -68,6 +72,8 @@ public:
     QString voce;
     QList<std::pair<QString, QString>> estrazioni;
     bool estrazioneRiuscita = true;
+    QStringList tenuti;
+    bool tenutoRiuscito = true;
     bool modelloScaricato = false;
     int ricerche = 0;
 };
