@@ -1,5 +1,6 @@
 // LeggiSettaggio ×1000 on a parametri table of 20 000 rows: each call filters the whole settings recordset.
 
+#include "bench/corebenchmain.h"
 #include "bench/installazione.h"
 
 #include <benchmark/benchmark.h>
@@ -78,9 +79,5 @@ BENCHMARK(BM_LeggiSettaggio1000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

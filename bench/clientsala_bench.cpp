@@ -4,6 +4,7 @@
 // The synchronisation's machines step: 3 000 machines downloaded from a head office on an SQLite file and
 // applied onto a company that holds them already against the same onto a company with none.
 
+#include "bench/sedeprova.h"
 #include "bench/storico.h"
 #include "extensions/sync/core/elabora.h"
 #include "extensions/sync/frmconfigura.h"
@@ -110,14 +111,7 @@ tiv::data::Connection* sede() {
     if (cn)
         return cn.get();
     try {
-        cn = std::make_unique<tiv::data::Connection>(
-            QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + dir.filePath("sede.mdb"),
-            tiv::data::MissingFile::Create);
-        cn->open();
-        QSqlDatabase db = cn->database();
-        QString errore;
-        if (!tiv::schema::createDatabase(db, tiv::schema::DatabaseKind::Sede, &errore))
-            throw std::runtime_error(errore.toStdString());
+        cn = nuovaSede(dir);
         cn->beginTransaction();
         for (int i = 1; i <= MacchineSede; ++i) {
             cn->execute(QStringLiteral(

@@ -2,6 +2,7 @@
 // rows with aggiorna "S" into a company table that holds all of them cost at most three times what the same
 // rows cost when added to an empty company table (counter "ratio"; aim at most 3).
 
+#include "bench/corebenchmain.h"
 #include "platform/data/connection.h"
 #include "schema/schema.h"
 #include "structureupdater/core/datisistema.h"
@@ -99,9 +100,5 @@ BENCHMARK(BM_OverwriteATableHoldingEveryRow)->Unit(benchmark::kMillisecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

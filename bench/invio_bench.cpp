@@ -4,6 +4,7 @@
 // head-office statements of the journal upload per header.
 
 #include "appobject/translator/traducisql.h"
+#include "bench/sedeprova.h"
 #include "bench/storico.h"
 #include "extensions/sync/core/invia.h"
 #include "platform/data/connection.h"
@@ -58,15 +59,8 @@ Ditta* ditta() {
 // A head office on an SQLite file, with `altre` readings of other halls; nullptr on failure.
 std::unique_ptr<tiv::data::Connection> sede(QTemporaryDir& dir, int altre) {
     try {
-        auto cn = std::make_unique<tiv::data::Connection>(
-            QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + dir.filePath("sede.mdb"),
-            tiv::data::MissingFile::Create);
-        cn->open();
-        QSqlDatabase db = cn->database();
-        QString errore;
-        if (!tiv::schema::createDatabase(db, tiv::schema::DatabaseKind::Sede, &errore))
-            throw std::runtime_error(errore.toStdString());
-        QSqlQuery q(db);
+        auto cn = nuovaSede(dir);
+        QSqlQuery q(cn->database());
         if (altre > 0 &&
             !q.exec(QStringLiteral(
                         "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "

@@ -4,6 +4,7 @@
 // statement as SQLite runs it.
 
 #include "appobject/translator/traducisql.h"
+#include "bench/corebenchmain.h"
 #include "bench/installazione.h"
 #include "platform/data/connection.h"
 
@@ -132,11 +133,8 @@ BENCHMARK(BM_QueryNuda)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (fatto) // the installation's folder goes with it
-        delete fatto->installazione;
-    return 0;
+    return runCoreBenchmarks(argc, argv, [] {
+        if (fatto) // the installation's folder goes with it
+            delete fatto->installazione;
+    });
 }

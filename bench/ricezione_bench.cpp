@@ -1,5 +1,6 @@
 // The receive state machine of the device link on a scripted port: the time per byte of 10 MB against 10 KB
 // should be the same (linear), and far below the 87 µs a byte takes at 115200 baud.
+#include "bench/corebenchmain.h"
 #include "bench/finestradrivermuta.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/trame.h"
@@ -86,9 +87,5 @@ BENCHMARK(BM_Polling)->Arg(10 * 1024)->Arg(10 * 1024 * 1024)->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

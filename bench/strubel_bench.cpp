@@ -3,6 +3,7 @@
 // on an empty company costs (counter "ratio"; aim at most 1.2), on SQLite and on MariaDB. A synthetic model
 // of 200 tables x 30 columns x 2 indexes is extracted on SQLite (aim under 2 s).
 
+#include "bench/corebenchmain.h"
 #include "bench/rapporto.h"
 #include "platform/data/connection.h"
 #include "schema/schema.h"
@@ -185,10 +186,5 @@ BENCHMARK(BM_ExtractSyntheticModel)->Unit(benchmark::kMillisecond)->Iterations(5
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tiv::test::MariaDbServer::dropOwnDatabases();
-    return 0;
+    return runCoreBenchmarks(argc, argv, [] { tiv::test::MariaDbServer::dropOwnDatabases(); });
 }
