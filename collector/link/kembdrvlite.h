@@ -5,6 +5,7 @@
 
 #include "collector/link/driverkemb.h"
 #include "collector/link/frmview.h"
+#include "collector/link/modem.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,10 +16,11 @@ class QPushButton;
 
 namespace tiv::collector {
 
-class KembDrvLite : public QWidget, public FinestraDriver {
+class KembDrvLite : public QWidget, public FinestraDriver, public FinestraModem {
     Q_OBJECT
 public:
-    explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr);
+    explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr,
+                         Modem::Opzioni opzioniModem = {});
     ~KembDrvLite() override;
 
     // The configuration file of the link, read when the window loads ("Config.rda" when empty).
@@ -32,6 +34,9 @@ public:
 
     DriverKemb& driver() { return driver_; }
     frmView* vista() const { return vista_; }
+    Modem& modem() { return modem_; }
+    // The concentrator programming window while it is shown.
+    QWidget* progHardware() const { return progHardware_; }
     bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
 
     // FinestraDriver
@@ -43,6 +48,14 @@ public:
     void impostaModem(bool conModem) override;
     void svuotaRispostaModem() override;
     int messaggio(const QString& testo, int flags, const QString& titolo = {}) override;
+
+    // FinestraModem
+    void mostraRiquadriModem(bool mostra) override;
+    void impostaCommandModem(const QString& testo, bool abilitato) override;
+    void impostaModemStato(const QString& testo) override;
+    void impostaModemRisp(const QString& testo) override;
+    void impostaModemOnline(const QString& testo) override;
+    void impostaStatoDriver(const QString& testo) override { impostaStato(testo); }
 
 signals:
     // A close of the window was requested.
@@ -56,15 +69,18 @@ private:
     void colloca();
     void view();
     void reset();
+    void program();
 
     DriverKemb driver_;
+    Modem modem_;
+    QPointer<QWidget> progHardware_;
     bool caricato_ = false;
     bool scaricato_ = false;
     bool chiusuraDelProgramma_ = false;
     QPointer<frmView> vista_;
     QLineEdit* txtComSetting_;
     QLineEdit* status_;
-    QLineEdit* modem_;
+    QLineEdit* modemStato_;
     QLineEdit* modemRisp_;
     QLineEdit* txtModemOnline_;
     QPushButton* commandModem_;
