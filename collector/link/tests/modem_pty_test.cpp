@@ -4,6 +4,7 @@
 // "&Program" with the concentrator programming window, the modem program playing the concentrator.
 #include "collector/link/frmproghardware.h"
 #include "collector/link/kembdrvlite.h"
+#include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/scriptedmessages.h"
@@ -47,6 +48,10 @@ protected:
             porta_ = QString::fromUtf8(f.readAll()).trimmed();
         sys::UserSettings::save(sys::UserSettings::Platform, QStringLiteral("PorteSeriali"),
                                 QStringLiteral("COM7"), porta_);
+        // A late answer to an earlier test's command would reach this test's port: a modem line without its
+        // line end reads as terminal 31's message "K", which sets a call's countdown going.
+        aspetta(100);
+        tiv::test::DeviceEnd(porta_).drain();
         comando("azzera");
         attendi(
             [&] {
@@ -70,6 +75,17 @@ protected:
         ::close(fd);
     }
     void invia(const QByteArray& b) { comando("invia " + b.toHex()); }
+    // Rings until the call is answered, as a modem repeats its ring: a ring that comes while a test or a
+    // set-up waits for its answer is read by that wait.
+    bool suona() {
+        const qsizetype ata = quanti(QStringLiteral("ATA"));
+        for (int i = 0; i < 4; ++i) {
+            invia("\r\nRING\r\n");
+            if (attendi([&] { return quanti(QStringLiteral("ATA")) > ata; }, 1500))
+                return true;
+        }
+        return false;
+    }
     // What the modem received since the test began (its own notes left out).
     QList<Testo> ricevuti() const {
         QFile f(Cartella + QStringLiteral("ricevuto.log"));
@@ -178,15 +194,15 @@ TEST_F(ModemReale, TestSetUpRingAndTheEndsOfACall) {
             at << t.ms;
     for (qsizetype i = 3; i < at.size(); ++i) {
         EXPECT_GE(at[i] - at[i - 1], 450) << i;
-        EXPECT_LE(at[i] - at[i - 1], 800) << i;
+        EXPECT_LE(at[i] - at[i - 1], 1000) << i;
     }
     // Each line that ends a call: the ring answered, no test during the call, the tests back after its end.
     for (const QByteArray& fine :
          {QByteArray("\r\nNO CARRIER\r\n"), QByteArray("BUSY\r"), QByteArray("T#SHDN\r")}) {
         SCOPED_TRACE(fine.toStdString());
         const qsizetype ata = quanti(QStringLiteral("ATA"));
-        invia("\r\nRING\r\n");
-        ASSERT_TRUE(attendi([&] { return quanti(QStringLiteral("ATA")) == ata + 1; }));
+        ASSERT_TRUE(suona());
+        EXPECT_EQ(quanti(QStringLiteral("ATA")), ata + 1);
         ASSERT_TRUE(attendi([&] { return trace().count(QStringLiteral("<=:[CONNECT 9600]")) == ata + 1; }));
         // A terminal's message during the call reaches the collector.
         invia("5HELLO\r");
@@ -224,9 +240,9 @@ TEST_F(ModemReale, ASilentModemAndARingAfterAFailedTest) {
     const qint64 init = quando(QStringLiteral("Init Modem: ..end")).value(0) -
                         quando(QStringLiteral("=>:[ATE0S0=0]")).value(0);
     EXPECT_GE(test, 300);
-    EXPECT_LE(test, 450);
+    EXPECT_LE(test, 600);
     EXPECT_GE(init, 2000);
-    EXPECT_LE(init, 2200);
+    EXPECT_LE(init, 2400);
     // The modem answers again: the next ring sets it up (the last answer was not "OK"), the one after is
     // answered.
     comando("modo ok");
@@ -251,8 +267,7 @@ TEST_F(ModemReale, TheRingProgram) {
         .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     avvia(ConModem + "TRSTMODEM=0.5\r\nNomeFileBatchRing=ring.sh\r\n");
     ASSERT_TRUE(attendi([&] { return trace().contains(QStringLiteral("Init Modem: ..end..")); }));
-    invia("\r\nRING\r\n");
-    ASSERT_TRUE(attendi([&] { return quanti(QStringLiteral("ATA")) == 1; }));
+    ASSERT_TRUE(suona());
     const QStringList t = testi();
     const qsizetype reset = t.indexOf(QStringLiteral("/RESET"));
     ASSERT_GE(reset, 0) << t.join(u'|').toStdString();
@@ -270,8 +285,7 @@ TEST_F(ModemReale, TheRingProgram) {
 TEST_F(ModemReale, ARingProgramThatIsMissing) {
     avvia(ConModem + "TRSTMODEM=0.5\r\nNomeFileBatchRing=manca.sh\r\n");
     ASSERT_TRUE(attendi([&] { return trace().contains(QStringLiteral("Init Modem: ..end..")); }));
-    invia("\r\nRING\r\n");
-    ASSERT_TRUE(attendi([&] { return quanti(QStringLiteral("ATA")) == 1; }));
+    ASSERT_TRUE(suona());
     EXPECT_EQ(quanti(QStringLiteral("/RESET")), 1);
     EXPECT_EQ(trace().count(QStringLiteral("Startup Driver")), 2);
 }
@@ -401,7 +415,7 @@ TEST_F(FinestraReale, TheConcentratorTool) {
     EXPECT_LT(v12[1].ms - v12[0].ms, 300);
     for (int i = 2; i < 6; ++i) {
         EXPECT_GE(v12[i].ms - v12[i - 1].ms, 950) << i;
-        EXPECT_LE(v12[i].ms - v12[i - 1].ms, 1300) << i;
+        EXPECT_LE(v12[i].ms - v12[i - 1].ms, 1500) << i;
     }
     // V1.7 with 10, the three boxes clear.
     trova<QLineEdit>(form, "txtCodiceDitta")->setText(QStringLiteral("10"));

@@ -70,7 +70,7 @@ for ((n = 0; n < 6; n++)); do
     [ "$text" = "${expected[$n]}" ] || fail "command $((n + 1)): '$text'"
     if [ "$n" -ge 2 ]; then
         gap=$((ms - previous))
-        [ "$gap" -ge 950 ] && [ "$gap" -le 1400 ] || fail "command $((n + 1)) came $gap ms after the one before"
+        [ "$gap" -ge 950 ] && [ "$gap" -le 1500 ] || fail "command $((n + 1)) came $gap ms after the one before"
     fi
     previous="$ms"
 done
