@@ -446,3 +446,31 @@ TEST_F(FinestraReale, TheConcentratorTool) {
     EXPECT_TRUE(attendi([&] { return finestra_->progHardware() == nullptr; }, 2000));
     EXPECT_TRUE(finestra_->driver().porta()->isOpen());
 }
+
+TEST_F(FinestraReale, ASecondButtonDuringAPauseRunsItsSequenceInBetween) {
+    carica("PROGRAM=1\r\n");
+    // The pause on a clock of its own: each look at the events takes 0.3 s, and the first presses "TX".
+    double orologio = 0;
+    bool premuto = false;
+    frmProgHardware* form = nullptr;
+    auto pausa = std::make_shared<Pausa1Secondo>([&] { return orologio; },
+                                                 [&] {
+                                                     orologio += 0.3;
+                                                     if (!premuto) {
+                                                         premuto = true;
+                                                         QTest::mouseClick(trova<QPushButton>(form, "cmdTx"),
+                                                                           Qt::LeftButton);
+                                                     }
+                                                 });
+    form = new frmProgHardware(finestra_->driver(), finestra_.get(), pausa);
+    form->show();
+    const qsizetype prima = ricevuti().size();
+    QTest::mouseClick(trova<QPushButton>(form, "cmdProgRDA"), Qt::LeftButton);
+    QTest::mouseClick(trova<QPushButton>(form, "cmdProgNOR32a"), Qt::LeftButton);
+    ASSERT_TRUE(attendi([&] { return ricevuti().size() >= prima + 8; }, 3000));
+    aspetta(200);
+    EXPECT_EQ(testi().mid(prima),
+              (QStringList{"/SET_STAND_BY=5000", "/SET_STAND_BY=5", "/SET_TX_TROGGLE", "/SET_CHANNEL=8",
+                           "/SET_CODDITTA=80", "/SET_TIME_OUT=3", "/SET_MAX_TERM=5", "/SET_PARAMETR=B0"}));
+    delete form;
+}
