@@ -4,6 +4,7 @@
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
 #include "updater/core/estrazione.h"
+#include "updater/core/installa.h"
 #include "updater/core/lista.h"
 #include "updater/core/server.h"
 #include "updater/download/clientscaricamento.h"
@@ -114,6 +115,9 @@ void PassiLista::ApriFileLista() {
         avanzamento.valore = [bar](int v) { bar->setValue(v); };
     }
     FindFilesAPI(percorso, installazione, FileCount, DirCount, voci, avanzamento);
+    // The script an earlier update ran is current while the list offers the same one.
+    if (const QString eseguito = scriptEseguito(installazione); !eseguito.isEmpty())
+        voci.append(voceAttuale(eseguito));
     QStringList locali;
     locali.reserve(voci.size());
     for (const VoceLocale& v : voci)
