@@ -372,6 +372,8 @@ TEST_F(AggiornamentoDallaShell, FromTheRibbonToTheNextStartOfTheShell) {
     EXPECT_EQ(contenuto(inst_ + QStringLiteral("bin/UpdaraS")),
               contenuto(pubblicatore + QStringLiteral("bin/UpdaraS")));
     EXPECT_TRUE(QFileInfo(inst_ + QStringLiteral("bin/UpdaraS")).isExecutable());
+    EXPECT_EQ(QFileInfo(inst_ + QStringLiteral("bin/UpdaraS")).lastModified().toSecsSinceEpoch(),
+              Dopo.addSecs(60).toSecsSinceEpoch());
 
     // A second update, by the new updater: the list alone is fetched, nothing runs again.
     da = inizioLog();
