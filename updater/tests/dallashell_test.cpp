@@ -225,7 +225,12 @@ protected:
     // "Avanti ->" and "Fine" share their place: 5055, 4500 twips, 1275 by 375.
     void avanti(const QString& guida) { schermo_.clicca(guida, 379, 312); }
 
-    static inline const QString Password = QStringLiteral("Chiave2026");
+    void TearDown() override {
+        if (servers_)
+            QDir(servers_->www() + prefisso_).removeRecursively();
+    }
+
+    const QString Password = tiv::tools::generatePassword();
 
     std::optional<tiv::test::TestWebServers> servers_ = tiv::test::TestWebServers::find();
     QString prefisso_ = QStringLiteral("prova-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -397,8 +402,6 @@ TEST_F(AggiornamentoDallaShell, FromTheRibbonToTheNextStartOfTheShell) {
     EXPECT_EQ(corseStrubel(inst_).size(), 4);
     QThread::msleep(500);
     EXPECT_EQ(contenuto(inst_ + QStringLiteral("script.eseguito")), "eseguito\n");
-
-    QDir(servers_->www() + prefisso_).removeRecursively();
 }
 
 } // namespace
