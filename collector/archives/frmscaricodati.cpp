@@ -10,6 +10,7 @@
 #include "toolkit/recordform/modulorecord.h"
 
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tiv::collector {
 
@@ -108,7 +110,7 @@ FrmScaricoDati::FrmScaricoDati(const QString& cartella, Globali& globali, Opzion
     connect(timer1_, &QTimer::timeout, this, &FrmScaricoDati::Timer1_Timer);
 
     // Load.
-    resize(ui::pixels(7000), sizeHint().height());
+    resize(std::max(ui::pixels(9600), sizeHint().width()), sizeHint().height());
     setFixedSize(size());
     ui::centre(this);
     if (globali_.AvvioCompletato)

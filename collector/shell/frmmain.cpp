@@ -127,14 +127,16 @@ frmMain::frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni 
     auto* cmdImport = pulsante(QStringLiteral("Import"), "CmdImport", this);
     connect(cmdImport, &QPushButton::clicked, this, &frmMain::CmdImport_Click);
     text2_ = casella(QStringLiteral("0"), "Text2", this);
-    text2_->setMaximumWidth(ui::pixels(600));
+    text2_->setMaximumWidth(ui::pixels(500));
     auto* cmdPulisci = pulsante(QStringLiteral("Pulisci Immagine terminale"), "CmdPulisci", this);
     connect(cmdPulisci, &QPushButton::clicked, this, &frmMain::CmdPulisci_Click);
     text3_ = casella(QStringLiteral("0"), "Text3", this);
-    text3_->setMaximumWidth(ui::pixels(600));
+    text3_->setMaximumWidth(ui::pixels(500));
     auto* command1 = pulsante(QStringLiteral("..."), "Command1", this);
     connect(command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    command1->setMaximumWidth(ui::pixels(500));
     status_ = casella(QStringLiteral("Server:OK"), "Status", this);
+    status_->setMinimumWidth(ui::pixels(1800));
     for (QWidget* w : std::initializer_list<QWidget*>{cmdExit, cmdDriver_, cmdImport, text2_, cmdPulisci,
                                                       text3_, command1})
         comandi->addWidget(w);

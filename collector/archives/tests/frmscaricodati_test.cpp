@@ -72,7 +72,14 @@ TEST_F(FinestraEsportazione, LoadingTheWindowWritesTheEmptyFilesByItself) {
     scrivi(erroriVosko(), "errori di ieri");
     QElapsedTimer t;
     t.start();
-    FrmScaricoDati f(cartella(), g_, opzioni());
+    FrmScaricoDati* finestra = nullptr;
+    QList<PassoArchivi> passi = passiArchivi();
+    // The window as the export reaches Concessi.dxx.
+    passi.insert(3, [&finestra](collector::Esportazione&) {
+        finestra->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/collettore-frmscaricodati.png"));
+    });
+    FrmScaricoDati f(cartella(), g_, opzioni(passi));
+    finestra = &f;
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Aggiornamento File Per Terminali"));
     EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("txtPercorso"))->text(), path({}));

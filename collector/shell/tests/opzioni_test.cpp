@@ -103,6 +103,7 @@ TEST_F(Opzioni, TheStoredValuesAreReadWithoutCaseAndWrittenBack) {
     ASSERT_EQ(ditte(&f)->count(), 2);
     EXPECT_EQ(ditte(&f)->currentText(), QStringLiteral("Seconda"));
     EXPECT_EQ(ditte(&f)->itemData(1).toLongLong(), 5000000000LL);
+    f.grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/collettore-frmconfigura.png"));
 
     // The movements option reaches the globals as it is saved.
     f.findChild<QRadioButton*>(QStringLiteral("OptSpostamenti"))->setChecked(true);

@@ -104,6 +104,7 @@ TEST_F(Principale, TheWindowAsLoaded) {
     EXPECT_EQ(voce(main.get(), "menuChiudi")->text(), QStringLiteral("Chiudi"));
     EXPECT_EQ(voce(main.get(), "MenuInfo")->text(), QStringLiteral("?"));
     EXPECT_TRUE(boxes_.boxes().isEmpty());
+    main->grab().save(QStringLiteral(TIV_COLLETTORE_GRAB_DIR "/collettore-frmmain.png"));
 }
 
 TEST_F(Principale, CmdPulisciDeletesTheImagesOfTheTerminalInText2) {
