@@ -1,8 +1,7 @@
 // The export window on an installation's company: loaded, it writes the five always-empty archive files by
 // itself, sets the flag whatever way it ends, and lists and opens what went wrong.
-#include "appobject/tests/appfixture.h"
 #include "collector/archives/frmscaricodati.h"
-#include "collector/shell/globali.h"
+#include "collector/archives/tests/collettoresuditta.h"
 #include "platform/sys/error.h"
 #include "platform/ui/toolbar.h"
 
@@ -22,20 +21,12 @@ namespace {
 
 const QStringList Vuoti{"AutoMez.dxx", "Furgone.dxx", "Concessi.dxx", "Schedini.dxx", "AnaGuasti.dxx"};
 
-class FinestraEsportazione : public app::test::AppTest {
+class FinestraEsportazione : public collector::test::CollettoreSuDitta {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(login());
-        ASSERT_TRUE(app().Execute(QStringLiteral("create table DefaultIncassi (ID integer primary key, "
-                                                 "ValorePerc double, tipoincasso text)")));
-        ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
-        g_.PercorsoInstallazione = path({});
-        g_.CodiceDitta = QStringLiteral("base");
-        g_.Applicazione = object.get();
+        CollettoreSuDitta::SetUp();
         g_.AvvioCompletato = true;
     }
-    QString cartella() const { return path(QStringLiteral("vosko")) + u'/'; }
     QString erroriVosko() const { return cartella() + QStringLiteral("log/errorivosko.txt"); }
     static QByteArray leggi(const QString& percorso) {
         QFile f(percorso);
@@ -61,7 +52,6 @@ protected:
         return g_.EsportazioneEseguita;
     }
 
-    Globali g_;
     QStringList aperti_;
 };
 

@@ -1,8 +1,7 @@
 // The splash on an installation's company: half a second after its load the export runs in its modal window,
 // then the main window is opened with the flags of a finished start-up.
-#include "appobject/tests/appfixture.h"
+#include "collector/archives/tests/collettoresuditta.h"
 #include "collector/shell/frmstartup.h"
-#include "collector/shell/globali.h"
 
 #include <QApplication>
 #include <QDate>
@@ -17,24 +16,12 @@ using namespace tiv::collector;
 
 namespace {
 
-class Splash : public app::test::AppTest {
+class Splash : public collector::test::CollettoreSuDitta {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(login());
-        ASSERT_TRUE(app().Execute(QStringLiteral("create table DefaultIncassi (ID integer primary key, "
-                                                 "ValorePerc double, tipoincasso text)")));
-        ASSERT_TRUE(QDir().mkpath(cartella()));
-        g_.PercorsoInstallazione = path({});
-        g_.CodiceDitta = QStringLiteral("base");
-        g_.Applicazione = object.get();
-    }
-    QString cartella() const { return path(QStringLiteral("vosko")) + u'/'; }
     QString registro() const {
         QFile f(cartella() + QDate::currentDate().toString(QStringLiteral("'log/'yyyy/M'/Log.txt'")));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
-    Globali g_;
 };
 
 } // namespace
