@@ -72,12 +72,26 @@ protected:
             QTest::qWait(50);
         return registro().contains(testo);
     }
+    void scrivi(const QString& relativo, const QByteArray& testo) const {
+        QFile f(cartella() + relativo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testo);
+    }
+    bool attendiFile(const QString& relativo) const {
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(cartella() + relativo) && t.elapsed() < 10000)
+            QTest::qWait(50);
+        return QFile::exists(cartella() + relativo);
+    }
     QProcess p_;
 };
 
 } // namespace
 
 TEST_F(Programma, TheStartGoesThroughTheExportToTheMainWindow) {
+    scrivi(QStringLiteral("Config.rda"), "ActiveKembLog=1\r\nLOG=rda.log\r\n");
+    scrivi(QStringLiteral("Config.Mod"), "ActiveKembLog=1\r\nLOG=mod.log\r\n");
     avvia(path({}) + QStringLiteral(",base,1"));
     ASSERT_TRUE(attendi(QStringLiteral("|Driver operativo"))) << registro().toStdString();
     EXPECT_EQ(voci(), (QStringList{"Start|", "Partenza programma|" + cartella(),
@@ -89,9 +103,21 @@ TEST_F(Programma, TheStartGoesThroughTheExportToTheMainWindow) {
         EXPECT_TRUE(QFile::exists(cartella() + QLatin1String(nome))) << nome;
         EXPECT_EQ(QFileInfo(cartella() + QLatin1String(nome)).size(), 0) << nome;
     }
+    // The main window started the driver on its ordinary configuration.
+    EXPECT_TRUE(attendiFile(QStringLiteral("rda.log")));
+    EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("mod.log")));
     EXPECT_EQ(p_.state(), QProcess::Running);
     p_.terminate();
     EXPECT_TRUE(p_.waitForFinished(5000));
+}
+
+TEST_F(Programma, TheGsmModeGivesTheDriverItsOwnConfiguration) {
+    scrivi(QStringLiteral("Config.rda"), "ActiveKembLog=1\r\nLOG=rda.log\r\n");
+    scrivi(QStringLiteral("Config.Mod"), "ActiveKembLog=1\r\nLOG=mod.log\r\n");
+    avvia(path({}) + QStringLiteral(",base,1,Gsmmdb"));
+    ASSERT_TRUE(attendi(QStringLiteral("|Driver operativo"))) << registro().toStdString();
+    EXPECT_TRUE(attendiFile(QStringLiteral("mod.log")));
+    EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("rda.log")));
 }
 
 TEST_F(Programma, ACompanyThatDoesNotOpenEndsTheCollector) {
