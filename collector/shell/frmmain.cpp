@@ -153,6 +153,7 @@ frmMain::frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni 
     esc->setShortcut(Qt::Key_Escape);
     connect(esc, &QAction::triggered, this, &QWidget::close);
     addAction(esc);
+    ui::centre(this);
 }
 
 void frmMain::impostaMsg(const QString& testo) {
