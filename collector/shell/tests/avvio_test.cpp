@@ -132,6 +132,17 @@ TEST_F(Programma, ACompanyThatDoesNotOpenEndsTheCollector) {
     EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("AutoMez.dxx")));
 }
 
+TEST_F(Programma, TheRemoteModeSaysItIsNotAvailableAndEnds) {
+    avvia(path({}) + QStringLiteral(",base,1,IPADDRESS"));
+    ASSERT_TRUE(p_.waitForFinished(20000));
+    EXPECT_EQ(p_.exitCode(), 1);
+    const QStringList v = voci();
+    ASSERT_GE(v.size(), 2);
+    EXPECT_EQ(v.mid(v.size() - 2), (QStringList{"Apertura database completata|Apertura completata",
+                                                "Modalità remota non disponibile|"}));
+    EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("AutoMez.dxx")));
+}
+
 TEST_F(Programma, ARefusedStatementOfTheStartGoesToMessaggiAndTheStartGoesOn) {
     app::test::sql(inst(), QStringLiteral("parametri/menu.mdb"),
                    QStringLiteral("update connessioni set connessione='Driver={Nessuno};Dbq=' "
