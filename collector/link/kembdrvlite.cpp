@@ -1,6 +1,7 @@
 #include "collector/link/kembdrvlite.h"
 
 #include "collector/link/frmview.h"
+#include "collector/link/messaggi.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 
@@ -190,7 +191,7 @@ void KembDrvLite::svuotaRispostaModem() {
 }
 
 int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {
-    return ui::msgBox(testo, flags, titolo);
+    return boxOperatore(testo, flags, titolo);
 }
 
 } // namespace tiv::collector

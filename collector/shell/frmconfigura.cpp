@@ -1,8 +1,8 @@
 #include "collector/shell/frmconfigura.h"
 
 #include "appobject/applicazione.h"
+#include "collector/link/messaggi.h"
 #include "collector/shell/globali.h"
-#include "collector/shell/messaggi.h"
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
 #include "platform/sys/settings.h"

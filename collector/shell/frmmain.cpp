@@ -1,10 +1,10 @@
 #include "collector/shell/frmmain.h"
 
 #include "collector/link/kembdrvlite.h"
+#include "collector/link/messaggi.h"
 #include "collector/link/scambio.h"
 #include "collector/shell/frmconfigura.h"
 #include "collector/shell/globali.h"
-#include "collector/shell/messaggi.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/runtime.h"

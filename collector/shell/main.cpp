@@ -1,10 +1,10 @@
 // TivoraRadioSALA, the data collector: the start procedure on the command line, the splash with the start-up
 // export of the archive files, then the main window with the driver of the terminal network.
+#include "collector/link/messaggi.h"
 #include "collector/shell/avvio.h"
 #include "collector/shell/frmmain.h"
 #include "collector/shell/frmstartup.h"
 #include "collector/shell/globali.h"
-#include "collector/shell/messaggi.h"
 #include "platform/ui/messages.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "collector/link/kembdrvlite.h"
 #include "collector/shell/frmmain.h"
 #include "collector/shell/globali.h"
-#include "collector/shell/messaggi.h"
+#include "collector/link/messaggi.h"
 #include "collector/shell/rigacomando.h"
 #include "platform/serial/scriptedport.h"
 #include "platform/sys/dates.h"

@@ -2,8 +2,8 @@
 
 // The collector's boxes. It runs without an operator at the screen most of the time: a box its own windows do
 // not ask for (the application object's warnings, a failure inside a tick) becomes a line of log/Messaggi.txt
-// and takes its default answer; the boxes of its windows (manual import, image deletion, options, "Info") go
-// to the operator's backend.
+// and takes its default answer; the boxes of its windows (the driver's, manual import, image deletion,
+// options, "Info") go to the operator's backend.
 
 #include "platform/ui/messages.h"
 

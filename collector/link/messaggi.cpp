@@ -1,4 +1,4 @@
-#include "collector/shell/messaggi.h"
+#include "collector/link/messaggi.h"
 
 #include <QDir>
 
