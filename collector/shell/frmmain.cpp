@@ -286,9 +286,11 @@ void frmMain::MenuInfo_Click() {
 void frmMain::closeEvent(QCloseEvent* event) {
     registra(QStringLiteral("Chiusura driver Kemb"));
     driver_->scarica();
-    if (remota())
-        registra(QStringLiteral("Scarico file sxx su server remoto"),
-                 QStringLiteral("Invio al server remoto non disponibile"));
+    if (remota()) {
+        registra(QStringLiteral("Scarico file sxx su server remoto"));
+        // The upload window of the remote mode is not part of this program yet.
+        registra(QStringLiteral("Modalità remota non disponibile"));
+    }
     event->accept();
     QCoreApplication::quit();
 }

@@ -2,15 +2,16 @@
 // clearing of a terminal's images, the menus and the unattended boxes.
 #include "collector/import/frmimport.h"
 #include "collector/link/kembdrvlite.h"
+#include "collector/link/messaggi.h"
 #include "collector/shell/frmmain.h"
 #include "collector/shell/globali.h"
-#include "collector/link/messaggi.h"
 #include "collector/shell/rigacomando.h"
 #include "platform/serial/scriptedport.h"
 #include "platform/sys/dates.h"
 #include "platform/ui/scriptedmessages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tiv;
@@ -69,7 +71,7 @@ protected:
     static QAction* voce(QWidget* w, const char* nome) { return figlio<QAction>(w, nome); }
     QString registro() const {
         QFile f(cartella() + QStringLiteral("log/2026/3/Log.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     QTemporaryDir dir_;
@@ -208,6 +210,17 @@ TEST_F(Principale, TheMenusAndTheButtons) {
     ASSERT_EQ(boxes_.texts(), QStringList{"Confermi la cancellazione delle letture via seriale?"});
     EXPECT_EQ(boxes_.box(0).defaultAnswer, ui::No);
 
+    // "Parametri" opens the options, modal.
+    QString aperta;
+    QTimer::singleShot(0, [&aperta] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            aperta = m->objectName();
+            m->close();
+        }
+    });
+    voce(main.get(), "MenuParametri")->trigger();
+    EXPECT_EQ(aperta, QStringLiteral("FrmConfigura"));
+
     // "Chiudi" ends at once: no unload steps.
     voce(main.get(), "menuChiudi")->trigger();
     EXPECT_EQ(uscite_, QList<int>{0});
@@ -234,6 +247,17 @@ TEST_F(Principale, InTheRemoteModeChiudiAsksFirst) {
     boxes_.answer(ui::Yes);
     voce(main.get(), "menuChiudi")->trigger();
     EXPECT_EQ(uscite_, QList<int>{0});
+    EXPECT_FALSE(registro().contains(QStringLiteral("Scarico file sxx")));
+
+    // "E&xit" unloads towards the upload, which this program does not hold yet.
+    clicca(main.get(), "cmdExit");
+    const QString log = registro();
+    const qsizetype chiusura = log.indexOf(QStringLiteral("|Chiusura driver Kemb "));
+    const qsizetype scarico =
+        log.indexOf(QStringLiteral("|Scarico file sxx su server remoto            |\r\n"));
+    EXPECT_GT(chiusura, 0);
+    EXPECT_GT(scarico, chiusura);
+    EXPECT_GT(log.indexOf(QStringLiteral("|Modalità remota non disponibile")), scarico) << log.toStdString();
 }
 
 TEST_F(Principale, OnlyTheOperatorsBoxesReachTheScreen) {
