@@ -689,6 +689,7 @@ QList<Table> companyTables() {
               D::Company,
               aziendeConcessionariColumns("id"),
               {index("concessionario", {"CodiceConcessionario"})}},
+        Table{"AnagraficaAziende", D::Company, {counter("ID"), text("ragionesociale", Name)}, {}},
         anagraficaAAMS(),
         inDitta(magSchede()),
         inDitta(magProdottoDistinta())};

@@ -180,14 +180,24 @@ bool copyBuild(const QString& buildDir, const QString& folder, QString* error) {
     return true;
 }
 
-// The collector's folders (its exchange folder and its log) and its driver configuration: comment lines only
-// (no "="), so no serial port is used until the hall sets one. An existing file is the hall's and is kept.
+// The collector's folders (its exchange folder and its log), an empty SXX.MDB and its driver configuration of
+// comment lines only (no "="), so no serial port is used until the hall sets one. Existing files are the
+// hall's and are kept.
 bool layCollector(const QString& folder, QString* error) {
     for (const char* sub : {"vosko/Vosko", "vosko/log"})
         if (!QDir().mkpath(folder + QLatin1String(sub))) {
             fail(error, QStringLiteral("cannot create %1%2").arg(folder, QLatin1String(sub)));
             return false;
         }
+    // The collected database the remote mode sends: only copied and sent, never opened; the hall's is kept.
+    const QString sxx = folder + QStringLiteral("vosko/SXX.MDB");
+    if (!QFileInfo::exists(sxx)) {
+        QFile f(sxx);
+        if (!f.open(QIODevice::WriteOnly)) {
+            fail(error, QStringLiteral("cannot write %1").arg(sxx));
+            return false;
+        }
+    }
     const QString path = folder + QStringLiteral("vosko/Config.rda");
     if (QFileInfo::exists(path))
         return true;

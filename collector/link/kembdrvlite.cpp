@@ -3,6 +3,7 @@
 #include "collector/link/controlli.h"
 #include "collector/link/frmproghardware.h"
 #include "collector/link/frmview.h"
+#include "collector/link/messaggi.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 
@@ -204,7 +205,7 @@ void KembDrvLite::program() {
 }
 
 int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {
-    return ui::msgBox(testo, flags, titolo);
+    return boxOperatore(testo, flags, titolo);
 }
 
 } // namespace tiv::collector

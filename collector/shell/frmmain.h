@@ -1,7 +1,8 @@
 #pragma once
 
 // The collector's main window: it starts the driver window of the terminal network, keeps it hidden unless
-// asked, and shows the diagnostic lines; closing it ends the collector.
+// asked, shows the diagnostic lines, imports a terminal's files by hand, clears a terminal's image files and
+// opens the options; closing it ends the collector.
 
 #include "collector/import/frmimport.h"
 #include "collector/link/driverkemb.h"
@@ -9,7 +10,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,26 +22,43 @@ namespace tiv::collector {
 class KembDrvLite;
 struct Globali;
 
+// The program's version as major.minor.revision.
+QString versioneCollettore();
+
 class frmMain : public QWidget, private FinestraRichieste {
     Q_OBJECT
 public:
-    // `cartella`: the program folder. The driver window gets the link's options.
+    // `cartella`: the program folder. The driver window gets the link's options; their `termina` also ends
+    // the program from the menu "Chiudi".
     frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni opzioni = {},
             QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Loads the window: the program folder the working folder, the driver window started with the
-    // configuration file of the link kind, shown and hidden again once the texts are set.
+    // configuration file of the link kind, shown and hidden again once the texts are set, the version in the
+    // caption.
     void carica();
     KembDrvLite* driver() const { return driver_; }
     // The import form, null until a terminal's import was first started.
     FrmImport* frmImport() const { return importazioneDati_.form(); }
+    // The file choice of the manual import: the full name chosen, empty when cancelled.
+    void impostaSceltaFile(std::function<QString()> scelta) { sceltaFile_ = std::move(scelta); }
+    // The terminal text of a terminal data file's name: its extension after the "S" ("INCASSO.S05" → "05").
+    static QString terminaleDelFile(const QString& nome);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void mostraNascondiDriver();
+    void CmdImport_Click();
+    void CmdPulisci_Click();
+    void Command1_Click();
+    void MenuParametri_Click();
+    void menuChiudi_Click();
+    void MenuInfo_Click();
+    void registra(const QString& messaggio, const QString& dettaglio = {}) const;
+    bool remota() const;
     void impostaMsg(const QString& testo) override;
     void impostaAnswer(const QString& testo) override;
     QString text1() const override { return testo1_; }
@@ -45,9 +66,16 @@ private:
 
     QString cartella_;
     Globali& globali_;
+    Orologio orologio_;
+    std::function<void(int)> termina_;
+    std::function<QString()> sceltaFile_;
     KembDrvLite* driver_;
+    QMenuBar* menu_;
     QLineEdit* msg_;
     QLineEdit* answer_;
+    QLineEdit* status_;
+    QLineEdit* text2_;
+    QLineEdit* text3_;
     QPlainTextEdit* text1_;
     QPushButton* cmdDriver_;
     QString testo1_;

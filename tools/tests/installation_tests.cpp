@@ -602,6 +602,8 @@ TEST(Installation, BuildFolderGivesTheShellAndThePrograms) {
     EXPECT_FALSE(QFileInfo::exists(inst.filePath(QStringLiteral("bin/TivoraRadioSALA"))));
     EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/Vosko"))).isDir());
     EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/log"))).isDir());
+    EXPECT_TRUE(QFileInfo(inst.filePath(QStringLiteral("vosko/SXX.MDB"))).isFile());
+    EXPECT_EQ(QFileInfo(inst.filePath(QStringLiteral("vosko/SXX.MDB"))).size(), 0);
     QFile config(inst.filePath(QStringLiteral("vosko/Config.rda")));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QList<QByteArray> righe = config.readAll().split('\n');

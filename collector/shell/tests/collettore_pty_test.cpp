@@ -3,8 +3,10 @@
 // "Setup:ON LINE", a damaged frame dropped, a text cut short timed out, and the trace file line by line.
 #include "collector/link/tests/terminalisimulati.h"
 #include "collector/link/trame.h"
+#include "platform/com/objects.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
+#include "tests/support/installationcache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +53,17 @@ protected:
         QFile f(vosko() + QStringLiteral("KembLite.Log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
-    // An installation with the collector in vosko/ on the configuration, started from its command line.
+    // An installation of company "BASE" with the collector in vosko/ on the configuration, started from its
+    // command line.
     void avvia(const QByteArray& config) {
+        tools::InstallationOptions installazione;
+        installazione.folder = dir_.path();
+        installazione.companies << tools::CompanyOptions{
+            QStringLiteral("BASE"), QStringLiteral("Sala"), {}, {}, {}};
+        QString errore;
+        ASSERT_TRUE(tiv::test::layInstallation(installazione, &errore)) << errore.toStdString();
+        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"), false),
+                  com::registration::Done);
         QDir(dir_.path()).mkpath(QStringLiteral("vosko/Vosko"));
         QDir(dir_.path()).mkpath(QStringLiteral("vosko/log"));
         QFile::link(QStringLiteral(TIV_BUILD_DIR "/bin"), dir_.filePath(QStringLiteral("bin")));

@@ -19,13 +19,19 @@ passed=0
 mkdir -p "$XDG_CONFIG_HOME/Tivorex"
 printf '[PorteSeriali]\nCOM7=%s\n' "$PORT_END" >"$XDG_CONFIG_HOME/Tivorex/Tivorex.ini"
 
+# The collector opens its company at its start: each installation is a copy of one demo installation (company
+# "base"), and the application object is registered for the collector's process.
+"$BUILD/bin/tivinstall" --demo "$WORK/modello" >"$WORK/modello.log" 2>&1 || fail "no installation laid"
+"$BUILD/bin/tivregsvr" "$BUILD/bin/TivoraApplicazione.so" >>"$WORK/modello.log" 2>&1 ||
+    fail "the application object not registered"
+
 # A fresh installation folder $WORK/$1 with the collector in vosko/ and the configuration $2.
 installation() {
     local inst="$WORK/$1"
     rm -rf "$inst"
+    cp -a "$WORK/modello" "$inst"
     mkdir -p "$inst/vosko/Vosko" "$inst/vosko/log" "$inst/prg"
     cp "$BUILD/vosko/TivoraRadioSALA" "$inst/vosko/"
-    ln -s "$BUILD/bin" "$inst/bin"
     printf '%b' "$2" >"$inst/vosko/Config.rda"
     echo "$inst"
 }

@@ -81,8 +81,9 @@ TEST_F(Finestre, TheMainWindowStartsTheDriverHidden) {
     EXPECT_EQ(d->FileConfigurazione(), QStringLiteral("Config.rda"));
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(d->caricato());
-    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Msg")->text(), QStringLiteral("Messages"));
-    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Answer")->text(), QStringLiteral("Answers"));
+    // The load leaves "." in both boxes until the first request.
+    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Msg")->text(), QStringLiteral("."));
+    EXPECT_EQ(figlio<QLineEdit>(main.get(), "Answer")->text(), QStringLiteral("."));
     EXPECT_EQ(figlio<QGroupBox>(main.get(), "Frame1")->title(), QStringLiteral("Messaggi Diagnostici"));
     EXPECT_TRUE(figlio<QPlainTextEdit>(main.get(), "Text1")->parentWidget() ==
                 figlio<QGroupBox>(main.get(), "Frame1"));
@@ -260,12 +261,15 @@ TEST_F(Finestre, TheMainWindowAnswersTheTerminals) {
     auto main = principale(QStringLiteral("/tivora/,BASE,1"));
     ASSERT_TRUE(porta_);
     auto* text1 = figlio<QPlainTextEdit>(main.get(), "Text1");
+    // The start line of the load; the handler's lines follow it.
+    const QString avvio = text1->toPlainText();
+    EXPECT_TRUE(avvio.startsWith(QStringLiteral("Avvio del programma: Attesa terminali. Data sistema ")));
     script_->written.clear();
     porta_->feed("5RX\r");
     EXPECT_EQ(script_->written, QByteArray("5OK\r"));
     EXPECT_EQ(figlio<QLineEdit>(main.get(), "Msg")->text(), QStringLiteral("RX|||||"));
     EXPECT_EQ(figlio<QLineEdit>(main.get(), "Answer")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(text1->toPlainText(), QStringLiteral("\nTerminale N.05: Ricezione Archivi"));
+    EXPECT_EQ(text1->toPlainText(), avvio + QStringLiteral("\nTerminale N.05: Ricezione Archivi"));
     EXPECT_EQ(text1->textCursor().position(), text1->toPlainText().size());
 
     // TX: the import form made, shown and its timer on; its tick records that no import is there.

@@ -1,0 +1,47 @@
+#include "collector/archives/archivi.h"
+
+#include "platform/sys/error.h"
+
+#include <QFile>
+
+namespace tiv::collector {
+
+void scriviVuoto(const Esportazione& e, const QString& nome) {
+    QFile f(e.file(nome));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error::fileAccess(f.fileName(), f.errorString());
+    if (!f.flush())
+        throw Error::fileAccess(f.fileName(), f.errorString());
+}
+
+QList<PassoArchivi> passiArchivi() {
+    // Locali.dxx and LoCitta.dxx, LocNome.dxx and Giochi.dxx come before AutoMez.dxx.
+    return {
+        [](Esportazione& e) {
+            scriviVuoto(e, QStringLiteral("AutoMez.dxx"));
+            e.display.Bar1(5);
+        },
+        // LocDati.dxx, codici.dxx, ALTRIGio.dxx, NoteLoc.dxx, PosGioco.dxx and Tasse.dxx come here.
+        [](Esportazione& e) {
+            e.display.Stato(QStringLiteral("Furgone.dxx"));
+            scriviVuoto(e, QStringLiteral("Furgone.dxx"));
+            e.display.Bar1(12);
+        },
+        [](Esportazione& e) {
+            e.display.LabStato(QStringLiteral("Concessi.dxx"));
+            scriviVuoto(e, QStringLiteral("Concessi.dxx"));
+            e.display.Bar1(13);
+        },
+        // OPERAT.dxx comes here.
+        [](Esportazione& e) {
+            scriviVuoto(e, QStringLiteral("Schedini.dxx"));
+            e.display.Bar1(16);
+        },
+        [](Esportazione& e) {
+            e.display.LabStato(QStringLiteral("AnaGuasti.dxx"));
+            scriviVuoto(e, QStringLiteral("AnaGuasti.dxx"));
+        },
+    };
+}
+
+} // namespace tiv::collector

@@ -1,0 +1,31 @@
+#pragma once
+
+// The collector's windows on an installation's company "base": the globals of a start on it, its program
+// folder vosko/ with the exchange folder, and the collection defaults the export opens.
+
+#include "appobject/tests/appfixture.h"
+#include "collector/shell/globali.h"
+
+#include <QDir>
+
+namespace tiv::collector::test {
+
+class CollettoreSuDitta : public app::test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(login());
+        ASSERT_TRUE(app().Execute(QStringLiteral("create table DefaultIncassi (ID integer primary key, "
+                                                 "ValorePerc double, tipoincasso text)")));
+        ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
+        g_.PercorsoInstallazione = path({});
+        g_.CodiceDitta = QStringLiteral("base");
+        g_.Applicazione = object.get();
+    }
+    // The program folder.
+    QString cartella() const { return path(QStringLiteral("vosko")) + u'/'; }
+
+    Globali g_;
+};
+
+} // namespace tiv::collector::test
