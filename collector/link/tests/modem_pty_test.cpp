@@ -4,10 +4,12 @@
 // "&Program" with the concentrator programming window, the modem program playing the concentrator.
 #include "collector/link/frmproghardware.h"
 #include "collector/link/kembdrvlite.h"
+#include "platform/com/objects.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/scriptedmessages.h"
+#include "tests/support/installationcache.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -133,8 +135,16 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testo);
     }
-    // The real collector in vosko/ of an installation, on the configuration.
+    // The real collector in vosko/ of an installation of company "BASE", on the configuration.
     void avvia(const QByteArray& config) {
+        tools::InstallationOptions installazione;
+        installazione.folder = dir_.path();
+        installazione.companies << tools::CompanyOptions{
+            QStringLiteral("BASE"), QStringLiteral("Sala"), {}, {}, {}};
+        QString errore;
+        ASSERT_TRUE(tiv::test::layInstallation(installazione, &errore)) << errore.toStdString();
+        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"), false),
+                  com::registration::Done);
         QDir(dir_.path()).mkpath(QStringLiteral("vosko/Vosko"));
         QDir(dir_.path()).mkpath(QStringLiteral("vosko/log"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"),

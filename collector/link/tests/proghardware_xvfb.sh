@@ -16,10 +16,14 @@ grab() { if command -v import >/dev/null; then import -window root "$1"; fi; }
 mkdir -p "$XDG_CONFIG_HOME/Tivorex"
 printf '[PorteSeriali]\nCOM7=%s\n' "$PORT_END" >"$XDG_CONFIG_HOME/Tivorex/Tivorex.ini"
 
+# The collector opens its company at its start: a demo installation (company "base"), the application object
+# registered for the collector's process.
 INST="$WORK/inst"
+"$BUILD/bin/tivinstall" --demo "$INST" >"$WORK/inst.log" 2>&1 || fail "no installation laid"
+"$BUILD/bin/tivregsvr" "$BUILD/bin/TivoraApplicazione.so" >>"$WORK/inst.log" 2>&1 ||
+    fail "the application object not registered"
 mkdir -p "$INST/vosko/Vosko" "$INST/vosko/log"
 cp "$BUILD/vosko/TivoraRadioSALA" "$INST/vosko/"
-ln -s "$BUILD/bin" "$INST/bin"
 printf 'COM=7,9600,n,8,1\r\nSTX=0\r\nPROGRAM=1\r\nActiveKembLog=1\r\nLOG=KembLite.Log\r\n' >"$INST/vosko/Config.rda"
 echo azzera >"$MODEM/comandi"
 sleep 0.3
