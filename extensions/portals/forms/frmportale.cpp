@@ -89,7 +89,15 @@ FrmPortale::FrmPortale(app::ApplicazioneInterface& app, const QString& concessio
     connect(CmdCaricaAAMS, &QPushButton::clicked, this, [this] { caricaAAMS(); });
     connect(CmdAvviaLettura, &QPushButton::clicked, this, [this] { azione([this] { lotto(); }); });
     connect(CmdScanCodAAMS, &QPushButton::clicked, this, [this] { azione([this] { scansione(); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { azione([this] { tick(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        // A tick lets events run while it reads the page: the ticks that fall meanwhile are skipped, so that
+        // one outcome is recorded once.
+        if (tickInCorso_)
+            return;
+        tickInCorso_ = true;
+        azione([this] { tick(); });
+        tickInCorso_ = false;
+    });
 }
 
 void FrmPortale::carica() {

@@ -106,6 +106,7 @@ protected:
     const double scala_;
     int inCorso_ = 0;
     bool chiusa_ = false;
+    bool tickInCorso_ = false;
     // The current machine's step found a portal host not set: the batch stops.
     bool indirizzoMancante_ = false;
 

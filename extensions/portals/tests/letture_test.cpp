@@ -113,8 +113,9 @@ protected:
         boxes.clear();
     }
     void TearDown() override {
+        // The windows launched through the plugin are the plugin's own classes: found by name.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<FrmPortale*>(w))
+            if (w->objectName().startsWith(QLatin1String("Frm_")))
                 delete w;
         AppTest::TearDown();
     }
@@ -217,6 +218,53 @@ TEST_F(Letture, CogetechDalLanciatoreConnetteELeggeIlLotto) {
     EXPECT_EQ(trovato<QLineEdit>(f, "TxtCodice")->text(), QStringLiteral("PD"));
     EXPECT_EQ(registro("D"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_EQ(boxes.texts(), QStringList());
+
+    const int logout = contatore("logout");
+    premi(f, "CmdLogOut");
+    EXPECT_EQ(contatore("logout"), logout + 1);
+    EXPECT_TRUE(trovato<QPushButton>(f, "cmdLogIn")->isEnabled());
+    for (const char* p : {"CmdAvviaLettura", "CmdScanCodAAMS", "CmdLeggiCodici", "CmdLogOut"})
+        EXPECT_FALSE(trovato<QPushButton>(f, p)->isEnabled()) << p;
+}
+
+TEST_F(Letture, GliEsitiDellaLetturaAWP) {
+    account("COGETECH", "AZ1", "mario", "segreta1");
+    struct Caso {
+        const char* codice;
+        const char* esito; // the portal's outcome
+        const char* riga;  // the registry row after the batch
+        const char* testo; // Text2 after the machine
+    };
+    const Caso casi[] = {
+        {"E1", "accettato", "0|0|0|0|Non Letto|", "Messaggio accettato. Contatori in arrivo"},
+        {"E2", "spento", "0|0|0|0|Non Letto|",
+         "Ricezione fallita. Il PDA segnala l'AWP come spento o scollegato"},
+        {"E3", "ritenta", "||||Letto|", "L'operazione è andata oltre il tempo limite"},
+    };
+    QJsonObject awp;
+    for (const Caso& c : casi) {
+        macchina("COGETECH", "AZ1", c.codice, "N");
+        awp.insert(QLatin1String(c.codice), QLatin1String(c.esito));
+    }
+    configura(QJsonObject{{"account", QJsonObject{{"mario", "segreta1"}}}, {"awp", awp}, {"ritardo", 0.2}});
+    Frm_Cogetech f(app(), 0.01);
+    f.cmdLogIn->click();
+    ASSERT_FALSE(f.cmdLogIn->isEnabled()) << boxes.texts().join(u'|').toStdString();
+    QStringList testi;
+    QObject::connect(f.Text2, &QLineEdit::textChanged, &f, [&](const QString& t) { testi << t; });
+    f.CmdAvviaLettura->click();
+    EXPECT_EQ(boxes.texts(), QStringList());
+    QStringList attesi;
+    for (const Caso& c : casi) {
+        EXPECT_EQ(registro(c.codice), QString::fromUtf8(c.riga)) << c.codice;
+        attesi << QString::fromUtf8(c.testo);
+    }
+    EXPECT_EQ(testi, attesi);
+    EXPECT_EQ(f.IdCorrente, 0);
+    // Closing the AWP window does not log out.
+    const int logout = contatore("logout");
+    f.close();
+    EXPECT_EQ(contatore("logout"), logout);
 }
 
 TEST_F(Letture, CaricaAAMSDueVolteNonAggiungeRigheESbloccaIlVenduto) {
@@ -254,7 +302,6 @@ TEST_F(Letture, UnAccessoRifiutatoNonConnette) {
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(AccessoNonRiuscito)});
     EXPECT_TRUE(vlt.cmdLogIn->isEnabled());
     EXPECT_FALSE(vlt.CmdLogOut->isEnabled());
-    EXPECT_FALSE(vlt.CmdAvviaLettura->isEnabled() && !vlt.cmdLogIn->isEnabled());
 }
 
 TEST_F(Letture, LottomaticaDalLanciatoreLeggeLeTreFormeEEsceAllaChiusura) {

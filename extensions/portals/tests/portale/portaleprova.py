@@ -10,6 +10,7 @@ nothing}. An AWP outcome is "accettato", "spento", "ritenta" or "nessuno"; a VLT
 "senzariga" or "plurale". PORTFILE receives "sito awp vlt" once listening. The counters (logins, logouts, searches, requests with their
 machine codes in "codici", reloads, values received) are given by GET /_contatori on any port
 the counters as JSON; they are also written to the file "contatori.json" beside CONFIG after each change."""
+import base64
 import html
 import http.server
 import json
@@ -52,10 +53,12 @@ def pagina(corpo, script=""):
 
 
 def tardi(id_, contenuto, ritardo):
-    """An element that a timer of the page writes in after the delay."""
+    """An element that a timer of the page writes in after the delay. Its markup travels in base64, so that
+    none of its texts is on the page before it is written in."""
+    codificato = base64.b64encode(contenuto.encode("utf-8")).decode("ascii")
     return ('    <div id="tardi_%s"></div>\n    <script>\n      setTimeout(function () {\n'
-            '        document.getElementById("tardi_%s").innerHTML = %s;\n      }, %d);\n    </script>'
-            % (id_, id_, json.dumps(contenuto), int(ritardo * 1000)))
+            '        document.getElementById("tardi_%s").innerHTML = decodeURIComponent(escape(atob("%s")));\n'
+            '      }, %d);\n    </script>' % (id_, id_, codificato, int(ritardo * 1000)))
 
 
 class Gestore(http.server.BaseHTTPRequestHandler):
