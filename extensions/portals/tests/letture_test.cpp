@@ -287,6 +287,30 @@ TEST_F(Letture, CaricaAAMSDueVolteNonAggiungeRigheESbloccaIlVenduto) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
+TEST_F(Letture, ConDueAziendeNessunaSceltaEINessunaAzioneSulPortale) {
+    account("COGETECH", "AZ1", "mario", "segreta1");
+    account("COGETECH", "AZ2", "anna", "segreta3");
+    account("LOTTOMATICA", "AZ3", "luigi", "segreta2");
+    Frm_Cogetech f(app(), 0.01);
+    EXPECT_EQ(f.CmbAzienda->count(), 2);
+    EXPECT_EQ(f.CmbAzienda->currentIndex(), -1);
+    EXPECT_EQ(f.txtUtente->text(), QString());
+    const int pagine = contatore("paginelogin");
+    for (QPushButton* p : {f.cmdLogIn, f.CmdAvviaLettura}) {
+        boxes.clear();
+        p->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(SelezionareDitta)});
+    }
+    EXPECT_EQ(contatore("paginelogin"), pagine);
+    EXPECT_TRUE(f.cmdLogIn->isEnabled());
+    // The choice fills the account.
+    boxes.clear();
+    f.CmbAzienda->setCurrentIndex(1);
+    EXPECT_EQ(f.txtUtente->text(), QStringLiteral("anna"));
+    EXPECT_EQ(f.txtPassword->text(), QStringLiteral("segreta3"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 TEST_F(Letture, UnAccessoRifiutatoNonConnette) {
     account("COGETECH", "AZ1", "mario", "sbagliata");
     account("LOTTOMATICA", "AZ1", "mario", "sbagliata");
