@@ -233,13 +233,15 @@ TEST_F(Letture, GliEsitiDellaLetturaAWP) {
         const char* codice;
         const char* esito; // the portal's outcome
         const char* riga;  // the registry row after the batch
-        const char* testo; // Text2 after the machine
+        const char* testo; // Text2 after the machine; nullptr when it does not change
     };
     const Caso casi[] = {
         {"E1", "accettato", "0|0|0|0|Non Letto|", "Messaggio accettato. Contatori in arrivo"},
         {"E2", "spento", "0|0|0|0|Non Letto|",
          "Ricezione fallita. Il PDA segnala l'AWP come spento o scollegato"},
         {"E3", "ritenta", "||||Letto|", "L'operazione è andata oltre il tempo limite"},
+        // Both search texts: not found.
+        {"E4", "entrambi", "0|0|0|0|Non Esiste|", nullptr},
     };
     QJsonObject awp;
     for (const Caso& c : casi) {
@@ -257,7 +259,8 @@ TEST_F(Letture, GliEsitiDellaLetturaAWP) {
     QStringList attesi;
     for (const Caso& c : casi) {
         EXPECT_EQ(registro(c.codice), QString::fromUtf8(c.riga)) << c.codice;
-        attesi << QString::fromUtf8(c.testo);
+        if (c.testo)
+            attesi << QString::fromUtf8(c.testo);
     }
     EXPECT_EQ(testi, attesi);
     EXPECT_EQ(f.IdCorrente, 0);
@@ -409,6 +412,26 @@ TEST_F(Letture, UnPortaleMutoEUnElementoCheNonArrivaDannoLaRinunciaEntroIlLimite
     EXPECT_EQ(registro("A"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_TRUE(f.CmdAvviaLettura->isEnabled());
     configura(QJsonObject{});
+}
+
+TEST_F(Letture, PagineCheNonSiLeggonoNonCambianoRighe) {
+    account("COGETECH", "AZ1", "mario", "segreta1");
+    macchina("COGETECH", "AZ1", "G1", "N");
+    macchina("COGETECH", "AZ1", "G2", "N");
+    configura(QJsonObject{{"account", QJsonObject{{"mario", "segreta1"}}},
+                          {"awp", QJsonObject{{"G1", "lunga"}, {"G2", "spezzata"}}}});
+    Frm_Cogetech f(app(), 0.01);
+    f.cmdLogIn->click();
+    ASSERT_FALSE(f.cmdLogIn->isEnabled()) << boxes.texts().join(u'|').toStdString();
+    QElapsedTimer t;
+    t.start();
+    f.CmdAvviaLettura->click();
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QString::fromUtf8(PortaleNonRisponde), QString::fromUtf8(PortaleNonRisponde)}));
+    EXPECT_EQ(registro("G1"), QStringLiteral("7|7|7|7|prima|"));
+    EXPECT_EQ(registro("G2"), QStringLiteral("7|7|7|7|prima|"));
+    EXPECT_GT(f.txtResponse->toPlainText().size(), 0);
 }
 
 TEST_F(Letture, SenzaIndirizzoNessunaNavigazione) {

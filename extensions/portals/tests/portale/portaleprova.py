@@ -6,7 +6,8 @@ each on its own loopback port over TLS, with the paths, element ids, scripts and
 
 CONFIG is a JSON file read at every request: {"account": {"user": "password"}, "awp": {code: outcome},
 "vlt": {code: shape}, "ritardo": seconds before late elements and outcomes appear, "muto": true to answer
-nothing}. An AWP outcome is "accettato", "spento", "ritenta" or "nessuno"; a VLT shape "zero", "letto|DATE|IN|OUT",
+nothing}. An AWP outcome is "accettato", "spento", "ritenta", "nessuno", "spezzata" (the texts split across elements),
+"lunga" (100 000 characters without an outcome), or "entrambi" (a search that shows both search texts); a VLT shape "zero", "letto|DATE|IN|OUT",
 "senzariga" or "plurale". PORTFILE receives "sito awp vlt" once listening. The counters (logins, logouts, searches, requests with their
 machine codes in "codici", reloads, values received) are given by GET /_contatori on any port
 the counters as JSON; they are also written to the file "contatori.json" beside CONFIG after each change."""
@@ -165,11 +166,11 @@ class Gestore(http.server.BaseHTTPRequestHandler):
                 codice = self.modulo().get("ctl00$Cp1$txtCodice", "")
                 conta("ricerche")
                 macchina = cfg.get("awp", {}).get(codice)
-                if macchina is None:
+                if macchina is None or macchina == "entrambi":
                     risultato = ("    <span>Non sono state trovate AWP per il criterio di ricerca "
                                  "applicato</span>\n")
-                else:
-                    risultato = ('    <span>Elementi trovati: 1</span>\n    <table>\n      <tr onclick="'
+                if macchina is not None:
+                    risultato += ('    <span>Elementi trovati: 1</span>\n    <table>\n      <tr onclick="'
                                  "location.href='RiepilogoAWP.aspx?codeid=P%s'\">\n        <td>%s</td>\n"
                                  "      </tr>\n    </table>\n" % (html.escape(codice), html.escape(codice)))
             return self.rispondi(pagina(
@@ -187,6 +188,8 @@ class Gestore(http.server.BaseHTTPRequestHandler):
                     "accettato": "<td>Ricezione completata. <b>Messaggio accettato.</b> Contatori in arrivo</td>",
                     "spento": "<td>Ricezione fallita. Il PDA segnala l'AWP come spento o scollegato</td>",
                     "ritenta": "<td>Ricezione completata. L'operazione è andata oltre il tempo limite</td>",
+                    "spezzata": "<td>Ricezione completata. <b>Messaggio <i>accettato.</i></b> e <i>rit</i>enta</td>",
+                    "lunga": "<td>%s</td>" % ("Contatori in lettura " * 5000),
                 }
                 esito = esiti.get(cfg.get("awp", {}).get(codice, ""), "")
                 esito = tardi("esito", "<table><tr>%s</tr></table>" % esito, ritardo) if esito else ""
