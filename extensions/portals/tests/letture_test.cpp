@@ -162,6 +162,29 @@ protected:
                 return w;
         return nullptr;
     }
+    // Two unblocked AWP machines of AZ1 with their portal outcomes, and the window connected.
+    void connessoConDue(std::unique_ptr<Frm_Cogetech>& f, std::pair<const char*, const char*> prima,
+                        std::pair<const char*, const char*> seconda) {
+        account("COGETECH", "AZ1", "mario", "segreta1");
+        macchina("COGETECH", "AZ1", prima.first, "N");
+        macchina("COGETECH", "AZ1", seconda.first, "N");
+        configura(
+            QJsonObject{{"account", QJsonObject{{"mario", "segreta1"}}},
+                        {"awp", QJsonObject{{prima.first, prima.second}, {seconda.first, seconda.second}}}});
+        f = std::make_unique<Frm_Cogetech>(app(), 0.01);
+        f->cmdLogIn->click();
+        ASSERT_FALSE(f->cmdLogIn->isEnabled()) << boxes.texts().join(u'|').toStdString();
+    }
+    // The batch run: how long it took, in milliseconds.
+    static qint64 lotto(FrmPortale& f) {
+        QElapsedTimer t;
+        t.start();
+        f.CmdAvviaLettura->click();
+        return t.elapsed();
+    }
+    static QStringList DueRinunce() {
+        return {QString::fromUtf8(PortaleNonRisponde), QString::fromUtf8(PortaleNonRisponde)};
+    }
     static void premi(QWidget* f, const char* pulsante) {
         QPushButton* p = trovato<QPushButton>(f, pulsante);
         ASSERT_TRUE(p->isEnabled()) << pulsante;
@@ -384,54 +407,32 @@ TEST_F(Letture, UnSecondoConnettiMentreICampiTardanoPostaUnSoloAccesso) {
 }
 
 TEST_F(Letture, UnPortaleMutoEUnElementoCheNonArrivaDannoLaRinunciaEntroIlLimite) {
-    account("COGETECH", "AZ1", "mario", "segreta1");
-    macchina("COGETECH", "AZ1", "A", "N");
-    macchina("COGETECH", "AZ1", "B", "N");
-    configura(QJsonObject{{"account", QJsonObject{{"mario", "segreta1"}}},
-                          {"awp", QJsonObject{{"A", "nessuno"}, {"B", "accettato"}}}});
-    Frm_Cogetech f(app(), 0.01);
-    f.cmdLogIn->click();
-    ASSERT_FALSE(f.cmdLogIn->isEnabled()) << boxes.texts().join(u'|').toStdString();
+    std::unique_ptr<Frm_Cogetech> f;
+    ASSERT_NO_FATAL_FAILURE(connessoConDue(f, {"A", "nessuno"}, {"B", "accettato"}));
     // A never shows an outcome: given up at the limit, no row, and B is read after it.
-    QElapsedTimer t;
-    t.start();
-    f.CmdAvviaLettura->click();
-    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_LT(lotto(*f), 15000);
     EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(PortaleNonRisponde)});
     EXPECT_EQ(registro("A"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_EQ(registro("B"), QStringLiteral("0|0|0|0|Non Letto|"));
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f->Timer1->isActive());
     // The portal stops answering: each machine is given up within the limit, the window alive.
     configura(QJsonObject{{"muto", true}});
     boxes.clear();
-    t.restart();
-    f.CmdAvviaLettura->click();
-    EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{QString::fromUtf8(PortaleNonRisponde), QString::fromUtf8(PortaleNonRisponde)}));
+    EXPECT_LT(lotto(*f), 20000);
+    EXPECT_EQ(boxes.texts(), DueRinunce());
     EXPECT_EQ(registro("A"), QStringLiteral("7|7|7|7|prima|"));
-    EXPECT_TRUE(f.CmdAvviaLettura->isEnabled());
+    EXPECT_TRUE(f->CmdAvviaLettura->isEnabled());
     configura(QJsonObject{});
 }
 
 TEST_F(Letture, PagineCheNonSiLeggonoNonCambianoRighe) {
-    account("COGETECH", "AZ1", "mario", "segreta1");
-    macchina("COGETECH", "AZ1", "G1", "N");
-    macchina("COGETECH", "AZ1", "G2", "N");
-    configura(QJsonObject{{"account", QJsonObject{{"mario", "segreta1"}}},
-                          {"awp", QJsonObject{{"G1", "lunga"}, {"G2", "spezzata"}}}});
-    Frm_Cogetech f(app(), 0.01);
-    f.cmdLogIn->click();
-    ASSERT_FALSE(f.cmdLogIn->isEnabled()) << boxes.texts().join(u'|').toStdString();
-    QElapsedTimer t;
-    t.start();
-    f.CmdAvviaLettura->click();
-    EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{QString::fromUtf8(PortaleNonRisponde), QString::fromUtf8(PortaleNonRisponde)}));
+    std::unique_ptr<Frm_Cogetech> f;
+    ASSERT_NO_FATAL_FAILURE(connessoConDue(f, {"G1", "lunga"}, {"G2", "spezzata"}));
+    EXPECT_LT(lotto(*f), 20000);
+    EXPECT_EQ(boxes.texts(), DueRinunce());
     EXPECT_EQ(registro("G1"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_EQ(registro("G2"), QStringLiteral("7|7|7|7|prima|"));
-    EXPECT_GT(f.txtResponse->toPlainText().size(), 0);
+    EXPECT_GT(f->txtResponse->toPlainText().size(), 0);
 }
 
 TEST_F(Letture, SenzaIndirizzoNessunaNavigazione) {
