@@ -24,6 +24,9 @@ std::optional<QVariant> importo(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QVariant();
     if (v.typeId() == QMetaType::QString) {
+        // The decimal mark is the comma: a point would be a thousands mark, never read as decimals.
+        if (v.toString().contains(u'.'))
+            return std::nullopt;
         const std::optional<Money> m = Money::parse(v.toString());
         if (!m)
             return std::nullopt;

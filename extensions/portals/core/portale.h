@@ -56,9 +56,9 @@ struct CelleLettura {
 std::optional<CelleLettura> celleLetturaVLT(const QString& pagina);
 
 // A reading for the registry row `id`: IN and OUT (any kind: a number, a text read as an amount with the
-// decimal comma, or no value), the outcome (empty when it has none) and the reading date (a text read as
-// dd/MM/yyyy with an optional time; not written when empty). Nothing is written when `id` is 0, the row is
-// gone, or a value does not read: the row stays as it was and false comes back. One transaction.
+// decimal comma and no point, or no value), the outcome (empty when it has none) and the reading date (a text
+// read as dd/MM/yyyy with an optional time; not written when empty). Nothing is written when `id` is 0, the
+// row is gone, or a value does not read: the row stays as it was and false comes back. One transaction.
 bool RegistraLettura(app::ApplicazioneInterface& app, qint64 id, const QVariant& in, const QVariant& out,
                      const QVariant& esito, const QString& data = {});
 

@@ -361,12 +361,16 @@ TEST_F(Letture, LottomaticaDalLanciatoreLeggeLeTreFormeEEsceAllaChiusura) {
     macchina("LOTTOMATICA", "AZ1", "V3", "N");
     macchina("LOTTOMATICA", "AZ1", "V4", "N");
     macchina("LOTTOMATICA", "AZ1", "V5", "N");
+    macchina("LOTTOMATICA", "AZ1", "V6", "N");
+    macchina("LOTTOMATICA", "AZ1", "V7", "N");
     configura(QJsonObject{{"account", QJsonObject{{"luigi", "segreta2"}}},
                           {"vlt", QJsonObject{{"V1", "zero"},
                                               {"V2", "letto|12/03/2013|1234,56|987,65"},
                                               {"V3", "senzariga"},
                                               {"V4", "letto|31/02/2013|1,5|2"},
-                                              {"V5", "letto|12/03/2013|12,3,4|2"}}}});
+                                              {"V5", "letto|12/03/2013|12,3,4|2"},
+                                              {"V6", "letto|12/03/2013|1.234|2"},
+                                              {"V7", "letto|12/03/2013 10:20:30|5|6,25"}}}});
     // The window comes from the plugin: its controls are found by name.
     QWidget* f = lancia(QStringLiteral("Lottomatica"), "Frm_Lottomatica");
     ASSERT_NE(f, nullptr) << boxes.texts().join(u'|').toStdString();
@@ -385,9 +389,11 @@ TEST_F(Letture, LottomaticaDalLanciatoreLeggeLeTreFormeEEsceAllaChiusura) {
     EXPECT_EQ(registro("V3"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_EQ(registro("V4"), QStringLiteral("7|7|7|7|prima|"));
     EXPECT_EQ(registro("V5"), QStringLiteral("7|7|7|7|prima|"));
+    EXPECT_EQ(registro("V6"), QStringLiteral("7|7|7|7|prima|"));
+    EXPECT_EQ(registro("V7"), QStringLiteral("5|6,25|5|6,25|Letto|2013-03-12 10:20:30"));
     EXPECT_EQ(trovato<QLineEdit>(f, "Text2")->text(), QString());
     EXPECT_EQ(trovato<QPlainTextEdit>(f, "txtListProgress")->property("Text").toString(),
-              QStringLiteral("V5\r\nV4\r\nV3\r\nV2\r\nV1\r\n"));
+              QStringLiteral("V7\r\nV6\r\nV5\r\nV4\r\nV3\r\nV2\r\nV1\r\n"));
     const int logout = contatore("logout");
     f->close();
     EXPECT_EQ(contatore("logout"), logout + 1);
