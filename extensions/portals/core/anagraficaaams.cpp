@@ -1,5 +1,8 @@
 #include "extensions/portals/core/anagraficaaams.h"
 
+#include "extensions/portals/core/comune_p.h"
+#include "extensions/portals/core/portale.h"
+
 #include "platform/data/recordset.h"
 #include "schema/impostazioni.h"
 #include "toolkit/journal/giornale.h"
@@ -10,15 +13,9 @@ namespace {
 
 using giornale::sql::testo;
 
-const QString Libreria = QStringLiteral("TivGestori");
-
-bool aperto(const app::RecordsetPtr& rs) {
-    return rs && rs->State() == 1;
-}
-
-bool vero(const QVariant& flag) {
-    return !flag.isNull() && flag.toBool();
-}
+using interno::aperto;
+using interno::Libreria;
+using interno::vero;
 
 // The registry replaced, in one transaction under the registration lock: the source opened, every row
 // deleted, then `riempi` adds the rows.
@@ -33,6 +30,31 @@ bool ricostruisci(app::ApplicazioneInterface& app, const QString& sorgente,
         rs->Close();
         return fatto;
     });
+}
+
+// The registry row of the board's AAMS code and the concessionaire, added when missing, else the first one:
+// its company and concessionaire from the board, Bloccato "S" for a board obsolete, sold or dismissed.
+bool scriviScheda(app::ApplicazioneInterface& app, data::Recordset& scheda, const QString& concessionario) {
+    const QString codice = scheda.value(QStringLiteral("CodiceAAMS")).toString();
+    const app::RecordsetPtr riga =
+        app.OpenRecordSet(QStringLiteral("SELECT * From AnagraficaAAMS where CodiceAAMS = %1  And "
+                                         "CodiceConcessionario = %2")
+                              .arg(testo(codice), testo(concessionario)));
+    if (!aperto(riga))
+        return false;
+    if (riga->isEOF()) {
+        riga->AddNew();
+        riga->setValue(QStringLiteral("CodiceAAMS"), codice);
+    }
+    riga->setValue(QStringLiteral("CodiceAzienda"), scheda.value(QStringLiteral("CodiceAzienda")));
+    riga->setValue(QStringLiteral("CodiceConcessionario"), scheda.value(QStringLiteral("CodConcessionario")));
+    const bool bloccato = vero(scheda.value(QStringLiteral("Obsoleto"))) ||
+                          vero(scheda.value(QStringLiteral("Venduto"))) ||
+                          vero(scheda.value(QStringLiteral("Dismesso")));
+    riga->setValue(QStringLiteral("Bloccato"), bloccato ? QStringLiteral("S") : QStringLiteral("N"));
+    riga->Update();
+    riga->Close();
+    return true;
 }
 
 } // namespace
@@ -53,14 +75,7 @@ bool& ModalitaSala() {
 }
 
 QString ChiavePortali(app::ApplicazioneInterface& app) {
-    const app::RecordsetPtr rs =
-        app.OpenRecordSetMenu(QStringLiteral("select Valore from impostazioni where Sezione=%1 and Chiave=%2")
-                                  .arg(testo(QString::fromLatin1(schema::impostazioni::SezionePortali)),
-                                       testo(QString::fromLatin1(schema::impostazioni::ChiavePortali))));
-    if (!aperto(rs) || rs->isEOF())
-        return {};
-    const QVariant valore = rs->value(QStringLiteral("Valore"));
-    return valore.isNull() ? QString() : valore.toString();
+    return impostazionePortali(app, schema::impostazioni::ChiavePortali);
 }
 
 bool CaricaAnagraficaAAMS(app::ApplicazioneInterface& app, const QString& locale,
@@ -75,26 +90,8 @@ bool CaricaAnagraficaAAMS(app::ApplicazioneInterface& app, const QString& locale
         query += QStringLiteral(" and codlocale = ") + testo(locale);
     return ricostruisci(app, query, [&](data::Recordset& schede) {
         for (; !schede.isEOF(); schede.MoveNext()) {
-            const QString codice = schede.value(QStringLiteral("CodiceAAMS")).toString();
-            const app::RecordsetPtr riga =
-                app.OpenRecordSet(QStringLiteral("SELECT * From AnagraficaAAMS where CodiceAAMS = %1  And "
-                                                 "CodiceConcessionario = %2")
-                                      .arg(testo(codice), testo(QString::fromLatin1(Lottomatica))));
-            if (!aperto(riga))
+            if (!scriviScheda(app, schede, QString::fromLatin1(Lottomatica)))
                 return false;
-            if (riga->isEOF()) {
-                riga->AddNew();
-                riga->setValue(QStringLiteral("CodiceAAMS"), codice);
-            }
-            riga->setValue(QStringLiteral("CodiceAzienda"), schede.value(QStringLiteral("CodiceAzienda")));
-            riga->setValue(QStringLiteral("CodiceConcessionario"),
-                           schede.value(QStringLiteral("CodConcessionario")));
-            const bool bloccato = vero(schede.value(QStringLiteral("Obsoleto"))) ||
-                                  vero(schede.value(QStringLiteral("Venduto"))) ||
-                                  vero(schede.value(QStringLiteral("Dismesso")));
-            riga->setValue(QStringLiteral("Bloccato"), bloccato ? QStringLiteral("S") : QStringLiteral("N"));
-            riga->Update();
-            riga->Close();
         }
         return true;
     });
@@ -122,6 +119,36 @@ bool CaricaAnagraficaAAMSSala(app::ApplicazioneInterface& app, const QString& lo
         registro->Close();
         return true;
     });
+}
+
+bool AggiornaAnagraficaAAMS(app::ApplicazioneInterface& app, const QString& concessionario) {
+    giornale::Giornale g(app, Libreria);
+    return g.registra([&] {
+        const app::RecordsetPtr schede = app.OpenRecordSet(
+            QStringLiteral("SELECT * FROM MagSchede WHERE CodiceAAMS Is Not Null AND CodiceAAMS <> '' AND "
+                           "CodiceAzienda Is Not Null AND CodiceAzienda <> '' AND CodConcessionario = %1")
+                .arg(testo(concessionario)));
+        if (!aperto(schede))
+            return false;
+        for (; !schede->isEOF(); schede->MoveNext())
+            if (!scriviScheda(app, *schede, concessionario))
+                return false;
+        schede->Close();
+        return true;
+    });
+}
+
+std::optional<Account> accountAzienda(app::ApplicazioneInterface& app, const QString& concessionario,
+                                      const QString& azienda) {
+    const app::RecordsetPtr rs = app.OpenRecordSet(
+        QStringLiteral("SELECT * FROM AnagraficaAziendeConcessionari WHERE CodiceConcessionario = %1 AND "
+                       "CodiceAzienda = %2")
+            .arg(testo(concessionario), testo(azienda)));
+    if (!aperto(rs) || rs->isEOF())
+        return std::nullopt;
+    Account a{rs->value(QStringLiteral("Utente")).toString(), rs->value(QStringLiteral("PsWd")).toString()};
+    rs->Close();
+    return a;
 }
 
 } // namespace tiv::gestori

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tiv::gestori {
 
 // The library's windows, chosen by the print code of a launch.
@@ -42,5 +44,19 @@ bool CaricaAnagraficaAAMS(app::ApplicazioneInterface& app, const QString& locale
 // venue when `locale` is not empty), company empty, Bloccato "N". As above, one transaction.
 bool CaricaAnagraficaAAMSSala(app::ApplicazioneInterface& app, const QString& locale,
                               const QString& concessionario, const QString& azienda);
+
+// "Carica AAMS": one registry row per AAMS code of the concessionaire's boards that have a code and a
+// company, added when missing, else the first one updated: its company and concessionaire from the board,
+// Bloccato "S" for a board obsolete, sold or dismissed, otherwise "N". One transaction; false on a failure
+// (shown), nothing changed then.
+bool AggiornaAnagraficaAAMS(app::ApplicazioneInterface& app, const QString& concessionario);
+
+// The account of the company on the concessionaire's portal: none when there is no row.
+struct Account {
+    QString utente;
+    QString pswd; // as stored, enciphered
+};
+std::optional<Account> accountAzienda(app::ApplicazioneInterface& app, const QString& concessionario,
+                                      const QString& azienda);
 
 } // namespace tiv::gestori

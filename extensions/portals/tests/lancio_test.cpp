@@ -1,8 +1,9 @@
 // End to end from the shell's launcher to the portal library, on an installation as tools/ makes it: the
 // print codes of its rows in any case, another code, the values the library keeps for all its windows, and
-// the meter menu's "Lettura da Concessionario", which starts the machine selection of a hall. No window of
-// the library exists yet, so every launch shows nothing and no message. Built twice: over an SQLite company
-// and over a company of the test MariaDB.
+// the meter menu's "Lettura da Concessionario", which starts the machine selection of a hall. The two portal
+// reading codes open their window, one per library; the machine selection is not built yet, so its code shows
+// nothing, and no launch shows a message. Built twice: over an SQLite company and over a company of the test
+// MariaDB.
 
 #include "appobject/tests/appfixture.h"
 #include "extensions/portals/core/anagraficaaams.h"
@@ -69,23 +70,24 @@ protected:
     }
 };
 
-TEST_F(Lancio, ICodiciDelleRigheInOgniMaiuscolaNonMostranoNullaPerOra) {
+TEST_F(Lancio, ICodiciDelleRigheInOgniMaiuscolaApronoLaLoroFinestra) {
     ASSERT_NE(contratto(), nullptr);
     struct Caso {
         const char* riga;
         const char* codiceStampa;
         Finestra finestra;
+        const char* nomeFinestra; // the window the launch shows, none when empty
     };
     const Caso casi[] = {
-        {"Cogetech", "Cogetech", Finestra::Cogetech},
-        {"Cogetech", "COGETECH", Finestra::Cogetech},
-        {"Cogetech", "cogetech", Finestra::Cogetech},
-        {"Lottomatica", "Lottomatica", Finestra::Lottomatica},
-        {"Lottomatica", "lOTTOMATICA", Finestra::Lottomatica},
-        {"TivScelta", "TivScelta", Finestra::TivScelta},
-        {"TivScelta", "TIVSCELTA", Finestra::TivScelta},
-        {"Cogetech", "Cogetech2", Finestra::Nessuna},
-        {"Cogetech", "", Finestra::Nessuna},
+        {"Cogetech", "Cogetech", Finestra::Cogetech, "Frm_Cogetech"},
+        {"Cogetech", "COGETECH", Finestra::Cogetech, "Frm_Cogetech"},
+        {"Cogetech", "cogetech", Finestra::Cogetech, "Frm_Cogetech"},
+        {"Lottomatica", "Lottomatica", Finestra::Lottomatica, "Frm_Lottomatica"},
+        {"Lottomatica", "lOTTOMATICA", Finestra::Lottomatica, "Frm_Lottomatica"},
+        {"TivScelta", "TivScelta", Finestra::TivScelta, ""},
+        {"TivScelta", "TIVSCELTA", Finestra::TivScelta, ""},
+        {"Cogetech", "Cogetech2", Finestra::Nessuna, ""},
+        {"Cogetech", "", Finestra::Nessuna, ""},
     };
     const QList<QWidget*> prima = finestreVisibili();
     for (const Caso& c : casi) {
@@ -96,7 +98,19 @@ TEST_F(Lancio, ICodiciDelleRigheInOgniMaiuscolaNonMostranoNullaPerOra) {
         lancia(QString::fromLatin1(c.riga));
         EXPECT_EQ(valore("CodiceStampa"), QLatin1String(c.codiceStampa));
         EXPECT_EQ(finestraDelCodice(valore("CodiceStampa")), c.finestra);
-        EXPECT_EQ(finestreVisibili(), prima);
+        QStringList nuove;
+        for (QWidget* w : finestreVisibili())
+            if (!prima.contains(w))
+                nuove << w->objectName();
+        EXPECT_EQ(nuove, *c.nomeFinestra ? QStringList{QLatin1String(c.nomeFinestra)} : QStringList());
+        // A second launch shows the window already open.
+        if (*c.nomeFinestra) {
+            lancia(QString::fromLatin1(c.riga));
+            EXPECT_EQ(finestreVisibili().size(), prima.size() + 1);
+        }
+        for (QWidget* w : finestreVisibili())
+            if (!prima.contains(w))
+                delete w;
         EXPECT_EQ(boxes.texts(), QStringList());
     }
     // The hall's machine selection gets its parameters from the row; the reading rows have none.
