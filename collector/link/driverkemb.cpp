@@ -352,6 +352,15 @@ void DriverKemb::closeSer() {
     finestra_.impostaComSetting(QString());
 }
 
+void DriverKemb::inviaReset() {
+    finestra_.impostaStato(QStringLiteral("SEND RESET"));
+    inviaTrama(QByteArrayLiteral("/RESET"));
+    if (!stringaInit.isEmpty() && modem_) {
+        modem_->checkModem(*this);
+        modem_->initModem(*this);
+    }
+}
+
 void DriverKemb::closeKemb() {
     closeSer();
     try {

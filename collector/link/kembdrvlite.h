@@ -3,6 +3,7 @@
 // The driver window of the terminal network: its loading opens the link, its own close box only hides it,
 // and unloading it closes the link.
 
+#include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/frmview.h"
 
@@ -15,7 +16,7 @@ class QPushButton;
 
 namespace tiv::collector {
 
-class KembDrvLite : public QWidget, public FinestraDriver {
+class KembDrvLite : public QWidget, public FinestraDriver, public FinestraComandi {
     Q_OBJECT
 public:
     explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr);
@@ -31,6 +32,7 @@ public:
     bool caricato() const { return caricato_; }
 
     DriverKemb& driver() { return driver_; }
+    ComandiKemb& comandi() { return comandi_; }
     frmView* vista() const { return vista_; }
     bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
 
@@ -43,6 +45,10 @@ public:
     void impostaModem(bool conModem) override;
     void svuotaRispostaModem() override;
     int messaggio(const QString& testo, int flags, const QString& titolo = {}) override;
+    // FinestraComandi
+    void mostraDebugger() override;
+    void impostaTxtCmd(const QString& testo) override;
+    void impostaTxtAnswer(const QString& testo) override;
 
 signals:
     // A close of the window was requested.
@@ -56,8 +62,11 @@ private:
     void colloca();
     void view();
     void reset();
+    void logOnOff();
+    void apriNellEditor(const QString& file);
 
     DriverKemb driver_;
+    ComandiKemb comandi_;
     bool caricato_ = false;
     bool scaricato_ = false;
     bool chiusuraDelProgramma_ = false;
@@ -70,6 +79,8 @@ private:
     QPushButton* commandModem_;
     QPushButton* logOnOff_;
     QPushButton* program_;
+    QLineEdit* txtCmd_;
+    QLineEdit* txtAnswer_;
 };
 
 } // namespace tiv::collector
