@@ -137,17 +137,12 @@ void PonteDebugger::termina() {
 bool PonteDebugger::comando(DriverKemb& driver, CampiMessaggio& campi) {
     driver_ = &driver;
     if (debuggerAttivo_ == 0) {
-        if (percorso_.isEmpty()) {
-            const QString chiave = driver.gestSetupRda(QStringLiteral("DEBUGGER"));
-            if (chiave.isEmpty())
-                throw erroreDi(err::InvalidCall, QStringLiteral("DEBUGGER"));
-            percorso_ = sys::programPath(driver.cartella(), chiave);
-        }
-        if (!QFileInfo(percorso_).isFile()) {
-            const QString mancante = percorso_;
-            percorso_.clear();
-            throw erroreDi(errore::FileNonTrovato, mancante);
-        }
+        const QString chiave = driver.gestSetupRda(QStringLiteral("DEBUGGER"));
+        if (chiave.isEmpty())
+            throw erroreDi(err::InvalidCall, QStringLiteral("DEBUGGER"));
+        percorso_ = sys::programPath(driver.cartella(), chiave);
+        if (!QFileInfo(percorso_).isFile())
+            throw erroreDi(errore::FileNonTrovato, percorso_);
         if (!server_.isListening()) {
             const QString nome = QStringLiteral("kembdrv-%1-%2")
                                      .arg(QCoreApplication::applicationPid())

@@ -72,7 +72,7 @@ private:
     FinestraComandi& finestra_;
     DriverKemb* driver_ = nullptr;
     qint64 debuggerAttivo_ = 0;
-    QString percorso_; // the program, kept after its first start
+    QString percorso_; // the program of the last start
     QLocalServer server_;
     QPointer<QLocalSocket> socket_;
     QByteArray inAttesa_; // what was sent before the debugger connected
