@@ -21,24 +21,13 @@ namespace {
 
 const QByteArray Config = "COM=7,9600,n,8,1\r\nActiveKembLog=1\r\nLOG=KembLite.Log\r\n";
 
-class Pulsanti : public ::testing::Test {
+class Pulsanti : public CartellaProva {
 protected:
-    Pulsanti() { QDir(dir_.path()).mkpath(QStringLiteral("vosko")); }
     ~Pulsanti() override {
         if (finestra_)
             finestra_->scarica();
         sys::UserSettings::save(sys::UserSettings::Platform, sys::UserSettings::ProgramsSection,
                                 QStringLiteral("EditorTesti"), QString());
-    }
-    QString cartella() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
-    void scrivi(const QString& relativo, const QByteArray& testo) const {
-        QFile f(cartella() + relativo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(testo);
-    }
-    QByteArray leggi(const QString& relativo) const {
-        QFile f(cartella() + relativo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void eseguibile(const QString& nome, const QByteArray& testo) const {
         scrivi(nome, testo);
@@ -73,7 +62,6 @@ protected:
         return fatto();
     }
 
-    QTemporaryDir dir_;
     std::shared_ptr<serial::ScriptedPort::Script> script_ = std::make_shared<serial::ScriptedPort::Script>();
     serial::ScriptedPort* porta_ = nullptr;
     ModemProva modem_;
