@@ -17,51 +17,65 @@ bool fineRecord(QByteArrayView s, qsizetype i) {
 Codificato codificaTrama(QByteArrayView s, int budget) {
     using namespace codifica;
     Codificato c;
+    // Every unit writes at most one byte; only record ends write without spending one.
     QByteArray& out = c.testo;
-    out.reserve(qMin<qsizetype>(budget, 2 * s.size()));
+    out.resize(qMax(budget, 0) + 16);
+    char* d = out.data();
+    qsizetype scritti = 0;
+    const auto posto = [&] {
+        if (scritti + 2 > out.size()) {
+            out.resize(out.size() * 2);
+            d = out.data();
+        }
+    };
     int resto = budget;
     qsizetype i = 0;
     const qsizetype n = s.size();
+    const char* src = s.data();
     while (i < n) {
         char contato;
         if (fineRecord(s, i)) {
             if (resto < 1)
                 break;
-            out += FineRecord;
+            posto();
+            d[scritti++] = FineRecord;
             i += 3;
             contato = '\n';
         } else {
-            const auto b = static_cast<quint8>(s[i]);
+            const auto b = static_cast<quint8>(src[i]);
             const int costo = b < 32 || b >= 128 ? 2 : 1;
             if (resto < costo)
                 break;
             resto -= costo;
+            posto();
             if (b < 32) {
-                out += EscControllo;
-                out += static_cast<char>(b + 32);
+                d[scritti++] = EscControllo;
+                d[scritti++] = static_cast<char>(b + 32);
             } else if (b < 128) {
-                out += static_cast<char>(b);
+                d[scritti++] = static_cast<char>(b);
             } else if (b < 160) {
-                out += EscAlto;
-                out += static_cast<char>(b - 96);
+                d[scritti++] = EscAlto;
+                d[scritti++] = static_cast<char>(b - 96);
             } else {
-                out += EscEsteso;
-                out += static_cast<char>(b - 128);
+                d[scritti++] = EscEsteso;
+                d[scritti++] = static_cast<char>(b - 128);
             }
             ++i;
             contato = static_cast<char>(b);
         }
         qsizetype uguali = 0;
-        while (i + uguali < n && s[i + uguali] == contato)
+        while (i + uguali < n && src[i + uguali] == contato)
             ++uguali;
         while (resto >= 1 && uguali >= RipetizioniMinime) {
             const qsizetype k = qMin<qsizetype>(uguali, RipetizioniMassime);
-            out += static_cast<char>(k);
+            posto();
+            d[scritti++] = static_cast<char>(k);
             --resto;
             i += k;
             uguali -= k;
         }
     }
+    out.resize(scritti);
     c.coperti = i;
     return c;
 }
