@@ -137,10 +137,11 @@ TEST_F(Comandi, UploadsIntoTheReceivedFiles) {
         {"a CR in a record", 8, "V.1", {reg, cod("a\rb@\r\n\n")}, ok, "Vosko/reg.S08", "a~b@\r\n~"},
         // The lower case form writes alike and answers nothing.
         {"v.", 9, "v.1", {reg, cod("Q@\r\n")}, {}, "Vosko/reg.S09", "Q@\r\n"},
+        {"offset 0", 5, "V.0", {reg, cod("n")}, nulla, s05, prima, "T"},
         {"in use: 99 retries", 5, "V.9", {cod("Z")}, nulla, s05, prima, "TU"},
         {"deletion refused", 5, "V.1", {reg, cod("new")}, nulla, s05, prima, "TC0"},
         {"a leading count", 5, "V.9", {bytes({4, 'A'})}, nulla, s05, prima, "T0"},
-        {"a name out: ..", 5, "V.1", {"..\\..\\x", cod("x")}, nulla, "../x.S05", {}, "T0"},
+        {"a name out: ..", 5, "V.1", {"..\\..\\x", cod("x")}, nulla, "../../x.S05", {}, "T0"},
         {"a name out: root", 5, "V.1", {"\\x\\y", cod("x")}, nulla, "../x.S05", {}, "T0"},
     };
     int righeErrore = 0;
@@ -174,7 +175,7 @@ TEST_F(Comandi, UploadsIntoTheReceivedFiles) {
     ASSERT_EQ(errori.size(), righeErrore);
     for (const QString& e : errori)
         EXPECT_TRUE(e.contains(QStringLiteral("KembDrvLite:OnComm"))) << e.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("x.S05"))));
+    EXPECT_FALSE(QFileInfo::exists(cartella() + QStringLiteral("../../x.S05")));
     EXPECT_EQ(driver_->statoTerminali[5].UltimoComando.valore(), QStringLiteral("V."));
     EXPECT_EQ(driver_->statoTerminali[5].FileCorrente.valore(), QStringLiteral("Vosko/reg.S05"));
     // The expected offsets stay when the link opens again.
