@@ -273,6 +273,8 @@ void DriverKemb::openKemb(const QString& nomeFile) {
     passo([&] {
         if (!stringaInit.isEmpty()) {
             modemTimeOutTimer.start(100);
+            if (modem_)
+                modem_->aperturaModem(*this);
             finestra_.impostaModem(true);
         } else {
             modemTimeOutTimer.stop();
@@ -362,6 +364,12 @@ void DriverKemb::inviaReset() {
 }
 
 void DriverKemb::closeKemb() {
+    // A call in progress ends with the modem's tick (its test drops DTR) before the port closes.
+    if (!stringaInit.isEmpty()) {
+        secondiChiamata = 0;
+        if (modem_)
+            modem_->modemTimeOutTimer(*this);
+    }
     closeSer();
     try {
         sendMessage(QStringLiteral("DRIVER EXIT: Comunication with KEMB devices stopped!") + CRLF);

@@ -1,5 +1,7 @@
 #include "collector/link/kembdrvlite.h"
 
+#include "collector/link/controlli.h"
+#include "collector/link/frmproghardware.h"
 #include "collector/link/frmview.h"
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
@@ -19,27 +21,7 @@ namespace tiv::collector {
 
 namespace {
 
-QPushButton* pulsante(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
-    auto* b = new QPushButton(testo, parent);
-    b->setObjectName(QLatin1String(nome));
-    b->setGeometry(posto);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* casella(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
-    auto* e = new QLineEdit(testo, parent);
-    e->setObjectName(QLatin1String(nome));
-    e->setGeometry(posto);
-    return e;
-}
-
-QGroupBox* cornice(QWidget* parent, const char* nome, const QString& testo, QRect posto) {
-    auto* g = new QGroupBox(testo, parent);
-    g->setObjectName(QLatin1String(nome));
-    g->setGeometry(posto);
-    return g;
-}
+using namespace controlli;
 
 DriverKemb::Opzioni conBeep(DriverKemb::Opzioni o) {
     if (!o.beep)
@@ -49,12 +31,13 @@ DriverKemb::Opzioni conBeep(DriverKemb::Opzioni o) {
 
 } // namespace
 
-KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
+KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent, Modem::Opzioni opzioniModem)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , driver_(conBeep(std::move(opzioni)), *this)
-    , comandi_(*this) {
+    , comandi_(*this)
+    , modem_(driver_, *this, std::move(opzioniModem)) {
     driver_.impostaComandiDriver(&comandi_);
     setObjectName(QStringLiteral("KembDrvLite"));
     setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
@@ -73,23 +56,26 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
     connect(pulsante(traceBox, "cmdFileLog", QStringLiteral("File &Log"), {78, riga, 70, alto}),
             &QPushButton::clicked, this, [this] { apriNellEditor(QStringLiteral("KembLite.Log")); });
     program_ = pulsante(traceBox, "cmdProgram", QStringLiteral("&Program"), {150, riga, 70, alto});
+    connect(program_, &QPushButton::clicked, this, &KembDrvLite::program);
     connect(pulsante(traceBox, "cmdFileConfig", QStringLiteral("File &Config"), {222, riga, 72, alto}),
             &QPushButton::clicked, this, [this] { apriNellEditor(driver_.fileConfigurazione); });
 
     QGroupBox* modemBox = cornice(this, "FrameModem", QStringLiteral("Modem:"), {548, 0, 360, 46});
     commandModem_ =
         pulsante(modemBox, "CommandModem", QStringLiteral("Disattiva &Modem"), {6, riga, 110, alto});
-    modem_ = casella(modemBox, "Modem", QStringLiteral("ModemStatusBox"), {118, riga, 110, alto});
-    modemRisp_ = casella(modemBox, "ModemRisp", QString(), {230, riga, 36, alto});
+    connect(commandModem_, &QPushButton::clicked, this, [this] { modem_.commandModem(); });
+    modemRisp_ = casella(modemBox, "ModemRisp", QString(), {120, riga, 136, alto});
     txtModemOnline_ =
-        casella(modemBox, "txtModemOnline", QStringLiteral("Non connesso"), {268, riga, 86, alto});
+        casella(modemBox, "txtModemOnline", QStringLiteral("Non connesso"), {260, riga, 94, alto});
 
-    status_ = casella(this, "Status", QStringLiteral("KembDrv: OK"), {912, 4, 110, 20});
-    connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {912, 26, 110, 20}), &QPushButton::clicked,
+    // `Status` and `Modem` share one place: the status alone at full height, or both at half height.
+    status_ = casella(this, "Status", QStringLiteral("KembDrv: OK"), {912, 2, 150, 42});
+    modemStato_ = casella(this, "Modem", QStringLiteral("ModemStatusBox"), {912, 23, 150, 21});
+    connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {1066, 2, 90, 42}), &QPushButton::clicked,
             this, &KembDrvLite::reset);
-    txtCmd_ = casella(this, "txtCmd", QStringLiteral("Cmd"), {1026, 4, 110, 20});
+    txtCmd_ = casella(this, "txtCmd", QStringLiteral("Cmd"), {1160, 2, 110, 21});
     txtCmd_->hide();
-    txtAnswer_ = casella(this, "txtAnswer", QStringLiteral("Answer"), {1026, 26, 110, 20});
+    txtAnswer_ = casella(this, "txtAnswer", QStringLiteral("Answer"), {1160, 23, 110, 21});
     txtAnswer_->hide();
 }
 
@@ -116,6 +102,8 @@ void KembDrvLite::scarica() {
     comandi_.debugger().termina();
     if (vista_)
         delete vista_.data();
+    if (progHardware_)
+        delete progHardware_.data();
     driver_.closeKemb();
     driver_.traccia().chiudi();
     chiusuraDelProgramma_ = true;
@@ -215,17 +203,43 @@ void KembDrvLite::abilitaProgram(bool abilitato) {
 }
 
 void KembDrvLite::impostaModem(bool conModem) {
-    modem_->setVisible(conModem);
-    modemRisp_->setVisible(conModem);
-    txtModemOnline_->setVisible(conModem);
-    if (!conModem) {
-        commandModem_->setEnabled(false);
-        commandModem_->setText(QStringLiteral("ATTIVA Modem"));
-    }
+    modem_.mostraApertura(conModem);
 }
 
 void KembDrvLite::svuotaRispostaModem() {
-    modemRisp_->clear();
+    modem_.svuotaEco();
+}
+
+void KembDrvLite::mostraRiquadriModem(bool mostra) {
+    modemStato_->setVisible(mostra);
+    modemRisp_->setVisible(mostra);
+    txtModemOnline_->setVisible(mostra);
+    status_->resize(status_->width(), mostra ? 21 : 42);
+}
+
+void KembDrvLite::impostaCommandModem(const QString& testo, bool abilitato) {
+    commandModem_->setText(testo);
+    commandModem_->setEnabled(abilitato);
+}
+
+void KembDrvLite::impostaModemStato(const QString& testo) {
+    modemStato_->setText(testo);
+}
+
+void KembDrvLite::impostaModemRisp(const QString& testo) {
+    modemRisp_->setText(testo);
+    modemRisp_->end(false);
+}
+
+void KembDrvLite::impostaModemOnline(const QString& testo) {
+    txtModemOnline_->setText(testo);
+}
+
+void KembDrvLite::program() {
+    if (!progHardware_)
+        progHardware_ = new frmProgHardware(driver_, this);
+    progHardware_->show();
+    progHardware_->raise();
 }
 
 int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {

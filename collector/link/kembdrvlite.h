@@ -6,6 +6,7 @@
 #include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/frmview.h"
+#include "collector/link/modem.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,10 +17,11 @@ class QPushButton;
 
 namespace tiv::collector {
 
-class KembDrvLite : public QWidget, public FinestraDriver, public FinestraComandi {
+class KembDrvLite : public QWidget, public FinestraDriver, public FinestraComandi, public FinestraModem {
     Q_OBJECT
 public:
-    explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr);
+    explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr,
+                         Modem::Opzioni opzioniModem = {});
     ~KembDrvLite() override;
 
     // The configuration file of the link, read when the window loads ("Config.rda" when empty).
@@ -34,6 +36,9 @@ public:
     DriverKemb& driver() { return driver_; }
     ComandiKemb& comandi() { return comandi_; }
     frmView* vista() const { return vista_; }
+    Modem& modem() { return modem_; }
+    // The concentrator programming window while it is shown.
+    QWidget* progHardware() const { return progHardware_; }
     bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
 
     // FinestraDriver
@@ -50,6 +55,14 @@ public:
     void impostaTxtCmd(const QString& testo) override;
     void impostaTxtAnswer(const QString& testo) override;
 
+    // FinestraModem
+    void mostraRiquadriModem(bool mostra) override;
+    void impostaCommandModem(const QString& testo, bool abilitato) override;
+    void impostaModemStato(const QString& testo) override;
+    void impostaModemRisp(const QString& testo) override;
+    void impostaModemOnline(const QString& testo) override;
+    void impostaStatoDriver(const QString& testo) override { impostaStato(testo); }
+
 signals:
     // A close of the window was requested.
     void HideDriver();
@@ -64,16 +77,19 @@ private:
     void reset();
     void logOnOff();
     void apriNellEditor(const QString& file);
+    void program();
 
     DriverKemb driver_;
     ComandiKemb comandi_;
+    Modem modem_;
+    QPointer<QWidget> progHardware_;
     bool caricato_ = false;
     bool scaricato_ = false;
     bool chiusuraDelProgramma_ = false;
     QPointer<frmView> vista_;
     QLineEdit* txtComSetting_;
     QLineEdit* status_;
-    QLineEdit* modem_;
+    QLineEdit* modemStato_;
     QLineEdit* modemRisp_;
     QLineEdit* txtModemOnline_;
     QPushButton* commandModem_;

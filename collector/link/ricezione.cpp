@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tiv::collector {
 
 namespace {
@@ -123,9 +125,10 @@ void DriverKemb::ring() {
                 modem_->initModem(*this);
             return;
         }
-        secondiChiamata = static_cast<qint16>(secondiOnline + 6);
+        // Held at the top of its 16 bits, so that a long ONLINE still answers.
+        secondiChiamata = static_cast<qint16>(std::min(secondiOnline + 6, 32767));
         if (modem_) {
-            modem_->inviaModem(*this, QByteArrayLiteral("ATA"));
+            modem_->rispondiChiamata(*this);
         } else {
             // Without the modem's routines the command goes out as they send it: the text, a carriage return.
             logga(RoutineInvio, [&] {
@@ -173,9 +176,11 @@ DriverKemb::Esito DriverKemb::esaminaTesto(QByteArray testo, int& terminale, Cam
     if ((!init.isEmpty() && testo.startsWith(init)) ||
         iniziaConUno(testo, {"OK\r", "OK\n", "ATA\r", "ATA\n"})) {
     } else if (iniziaConUno(testo, {"NO CARRIER\n", "NO CARRIER\r", "O CARRIER\r\n", "O CARRIER\n\r",
-                                    "BUSY\r", "BUSY\n"})) {
+                                    "BUSY\r", "BUSY\n"}) ||
+               // The line as the text receiver leaves it, its carriage return taken as the text's end.
+               testo == "NO CARRIER" || testo == "O CARRIER" || testo == "BUSY") {
         secondiChiamata = 0;
-    } else if (testo.contains("T#SHDN\r") || testo.contains("T#SHDN\n")) {
+    } else if (testo.contains("T#SHDN\r") || testo.contains("T#SHDN\n") || testo.endsWith("T#SHDN")) {
         beep();
         secondiChiamata = 0;
     } else if (!testo.startsWith("CONNECT")) {

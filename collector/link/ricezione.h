@@ -30,7 +30,7 @@ public:
     virtual QByteArray gestisciRichiesta(DriverKemb& driver, int terminale, const CampiMessaggio& campi) = 0;
 };
 
-// The modem routines the receiving side calls on a ring.
+// The modem routines the link calls: on a ring, and at the link's opening and closing.
 class ModemDriver {
 public:
     virtual ~ModemDriver() = default;
@@ -38,6 +38,12 @@ public:
     virtual bool initModem(DriverKemb& driver) = 0;
     // Sends a command followed by a carriage return to the modem.
     virtual void inviaModem(DriverKemb& driver, const QByteArray& comando) = 0;
+    // The link opened with a modem: the modem is not set up until its clock's first tick.
+    virtual void aperturaModem(DriverKemb&) {}
+    // One tick of the modem's clock (the closing runs one to end a call).
+    virtual void modemTimeOutTimer(DriverKemb&) {}
+    // Answers a ring ("ATA"); the seconds of the call are set and the clock started by the caller.
+    virtual void rispondiChiamata(DriverKemb& driver) { inviaModem(driver, QByteArrayLiteral("ATA")); }
 };
 
 } // namespace tiv::collector

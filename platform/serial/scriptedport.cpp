@@ -45,6 +45,7 @@ void ScriptedPort::write(const QByteArray& bytes) {
     requireOpen();
     script_->written += bytes;
     script_->writes << bytes;
+    script_->sequence << bytes;
     script_->writeTimesNs << std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
@@ -66,6 +67,7 @@ void ScriptedPort::setDtr(bool on) {
     if (script_->refuseDtr)
         throw Error(err::DeviceFailure, QStringLiteral("Linea DTR rifiutata dal dispositivo"));
     script_->dtr = on;
+    script_->sequence << (on ? QByteArrayLiteral("<DTR 1>") : QByteArrayLiteral("<DTR 0>"));
 }
 
 PortFactory scriptedPorts(std::shared_ptr<ScriptedPort::Script> script, ScriptedPort** last) {

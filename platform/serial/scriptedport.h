@@ -25,6 +25,8 @@ public:
         QByteArray written;
         QList<QByteArray> writes;   // each write on its own
         QList<qint64> writeTimesNs; // when each was made (a monotonic clock)
+        // The writes and the DTR changes the device took, in order ("<DTR 0>", "<DTR 1>" for the line).
+        QList<QByteArray> sequence;
         int closed = 0;
         bool rts = false;
         bool dtr = false;

@@ -128,7 +128,7 @@ void ServerHttpDifettoso::rispondi(QTcpSocket* socket, const QByteArray& richies
         scriviAPezzi(socket,
                      {risposta("200 OK", "Content-Type: text/html\r\n", "<html><body>pagina</body></html>")},
                      10, true);
-    } else if (percorso == "/mezzo-silenzio") {
+    } else if (percorso == "/mezzo-silenzio" || percorso.startsWith("/mezzo-silenzio/")) {
         const QByteArray corpo = corpoDiProva(2000000);
         socket->write(conLunghezza("200 OK", "application/zip", corpo).chopped(1000000));
     } else if (percorso == "/blocchi") {

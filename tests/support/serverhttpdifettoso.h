@@ -17,6 +17,7 @@
 //   /meta/…              the same, whatever follows
 //   /silenzio            a 1000-byte length, the header alone, then nothing
 //   /mezzo-silenzio      a 2 000 000-byte length, the first half of the body, then nothing
+//   /mezzo-silenzio/…    the same for a path below it that is not a file (a channel whose files are served)
 //   /senza-lunghezza     a 200 HTML page without a length, closed at its end
 //   /blocchi             a chunked body
 //   /enorme              a length of 99999999999999999999

@@ -81,8 +81,10 @@ EsitoCommit commitAggiornamento(const QString& installazione, const QStringList&
             continue;
         testo += inAttesa.mid(installazione.size()).toUtf8() + '\t' +
                  destinazione.mid(installazione.size()).toUtf8() + '\n';
-        if (voce.installato.compare(QLatin1String(ScriptFine), Qt::CaseInsensitive) == 0)
+        if (voce.installato.compare(QLatin1String(ScriptFine), Qt::CaseInsensitive) == 0) {
             esito.script = true;
+            esito.rigaScript = riga;
+        }
         if (èModello(voce.relativo))
             esito.modello = true;
     }
@@ -116,6 +118,19 @@ void rimuoviScript(const QString& installazione) {
     QDir temp(cartellaTemp(installazione));
     for (const QString& nome : temp.entryList({QStringLiteral("*.sh")}, QDir::Files | QDir::Hidden))
         temp.remove(nome);
+}
+
+QString scriptEseguito(const QString& installazione) {
+    QFile f(cartellaTemp(installazione) + QLatin1String(FileScriptEseguito));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+void segnaScriptEseguito(const QString& installazione, const QString& riga) {
+    QSaveFile f(cartellaTemp(installazione) + QLatin1String(FileScriptEseguito));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(riga.toUtf8() + '\n');
+        f.commit();
+    }
 }
 
 bool modelloInAttesa(const QString& installazione) {

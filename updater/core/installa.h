@@ -15,6 +15,7 @@ namespace tiv::updara {
 inline constexpr const char* FileGiornale = "aggiornamento.giornale";
 inline constexpr const char* FileModello = "ModelloScaricato";
 inline constexpr const char* ScriptFine = "temp/aggiorna.sh";
+inline constexpr const char* FileScriptEseguito = "ScriptEseguito";
 
 // Called after each rename of a commit with the number done so far; the tests end the commit there.
 using DopoRinomina = std::function<void(int fatti)>;
@@ -22,6 +23,7 @@ using DopoRinomina = std::function<void(int fatti)>;
 struct EsitoCommit {
     int nonInstallati = 0; // entries without their staged file: nothing was committed
     bool script = false;   // the commit installed temp/aggiorna.sh
+    QString rigaScript;    // its line of the download list
     bool modello = false;  // the commit installed the model database (the marker is written)
 };
 
@@ -36,6 +38,12 @@ void ripristinaInstallazione(const QString& installazione, const DopoRinomina& d
 
 // The scripts temp/*.sh a previous update delivered.
 void rimuoviScript(const QString& installazione);
+
+// The list line of the script that "Fine" last started, kept in temp/ScriptEseguito: the program removes the
+// script at its start and the scan never reads temp/, so without it every later update would fetch and run
+// the same script again. "" when none was started.
+QString scriptEseguito(const QString& installazione);
+void segnaScriptEseguito(const QString& installazione, const QString& riga);
 
 // The marker: whether it is there, and the company codes it holds (their structure update succeeded).
 bool modelloInAttesa(const QString& installazione);

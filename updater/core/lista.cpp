@@ -177,6 +177,11 @@ QString nomeFile(const QString& riga) {
     return relativo.mid(relativo.lastIndexOf(u'\\') + 1);
 }
 
+VoceLocale voceAttuale(const QString& riga) {
+    const QString relativo = percorsoRelativo(riga);
+    return {percorsoLocale(relativo), chiave(riga).mid(relativo.size() + 1)};
+}
+
 bool escluso(const QString& relativo) {
     static const QLatin1String parole[] = {QLatin1String("\\vosko\\vosko\\2"), QLatin1String("\\documenti\\"),
                                            QLatin1String("\\export\\"),        QLatin1String("\\temp\\"),

@@ -54,6 +54,9 @@ struct VoceLocale {
     QString campi;
 };
 
+// The local entry that the list line `riga` finds current, for a file the scan does not read.
+VoceLocale voceAttuale(const QString& riga);
+
 // Excluded from the comparison: a relative path holding, letter case ignored, "\vosko\vosko\2",
 // "\documenti\", "\export\", "\temp\", "\rid\" or "\Backup\" once written "\" + path with "\".
 bool escluso(const QString& relativo);

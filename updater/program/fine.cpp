@@ -49,6 +49,7 @@ void FineAggiornamento::CopiaFileFine() {
                        .arg(esito.nonInstallati));
     } else {
         script_ = esito.script;
+        rigaScript_ = esito.rigaScript;
         if (esito.modello)
             stato().ModelloScaricato = true;
     }
@@ -60,9 +61,10 @@ void FineAggiornamento::PassiFine() {
         return;
     const QString installazione = stato().PercorsoInstallazione;
     const QString script = sys::resolvePath(installazione, QLatin1String(ScriptFine));
-    if (QFileInfo(script).size() > 0)
+    if (QFileInfo(script).size() > 0 &&
         sys::Processes::start(QStringLiteral("/bin/sh"), {script}, sys::Processes::Minimized, false, -1,
-                              installazione);
+                              installazione) != 0)
+        segnaScriptEseguito(installazione, rigaScript_);
 }
 
 void FineAggiornamento::VerificaDatabase() {

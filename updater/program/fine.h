@@ -29,7 +29,7 @@ public:
     // staged, nothing and the box that says how many; then the wizard's forward step.
     void CopiaFileFine();
     // The script temp/aggiorna.sh, when this run installed it: started with /bin/sh in the installation
-    // folder, not waited for.
+    // folder, not waited for, and its list line noted so that later updates take it as current.
     void PassiFine();
     // The companies of the main database listed in Cmbazienda; with a model waiting for them, bin/Strubel run
     // for each company not yet done, one after the other. Errors go to the caller.
@@ -39,6 +39,7 @@ private:
     QObject& finestra_;
     DopoRinomina dopoRinomina_;
     bool script_ = false;
+    QString rigaScript_;
     std::unique_ptr<QObject> ApplicazioneAggiornamento_;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/caption.h"
 #include "platform/ui/messages.h"
+#include "updater/core/estrazione.h"
+#include "updater/core/installa.h"
 #include "updater/core/lista.h"
 #include "updater/core/server.h"
 #include "updater/download/clientscaricamento.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -30,17 +33,6 @@ void riempi(QListWidget* lista, const QStringList& voci) {
     lista->clear();
     lista->addItems(voci);
     lista->setUpdatesEnabled(true);
-}
-
-// One line at the end of the installation's error log.
-void registraErrore(const QString& installazione, const QString& testo) {
-    QFile log(installazione + QStringLiteral("erroriAggiornamento.log"));
-    if (!log.open(QIODevice::Append))
-        return;
-    const QDateTime ora = QDateTime::currentDateTime();
-    log.write((ora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-               QStringLiteral(" Errore durante l'aggiornamento! ") + testo + QStringLiteral("\r\n"))
-                  .toUtf8());
 }
 
 } // namespace
@@ -123,6 +115,9 @@ void PassiLista::ApriFileLista() {
         avanzamento.valore = [bar](int v) { bar->setValue(v); };
     }
     FindFilesAPI(percorso, installazione, FileCount, DirCount, voci, avanzamento);
+    // The script an earlier update ran is current while the list offers the same one.
+    if (const QString eseguito = scriptEseguito(installazione); !eseguito.isEmpty())
+        voci.append(voceAttuale(eseguito));
     QStringList locali;
     locali.reserve(voci.size());
     for (const VoceLocale& v : voci)
@@ -236,9 +231,19 @@ void PassiLista::RicercaAggiornamenti() {
         return;
     }
     client_.Https = indirizzo.trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    // The local name is the listed name as it is; only the address is escaped.
-    client_.NomeFile = sys::resolvePath(stato().PercorsoInstallazione, QStringLiteral("temp")) + u'/' +
-                       nomeFile(riga) + QStringLiteral(".zip");
+    // The local name is the listed name as it is; only the address is escaped. The archive of UpdaraS.exe or
+    // PatchUpdate.exe arrives below the staging folder instead, so that one cut short by the end of the
+    // program never waits in temp/ for the shell: the next start clears the staging.
+    const QString installazione = stato().PercorsoInstallazione;
+    const VoceAggiornamento voce = leggiVoce(riga, installazione);
+    if (voce.tipo == VoceAggiornamento::File) {
+        client_.NomeFile = sys::resolvePath(installazione, QStringLiteral("temp")) + u'/' + nomeFile(riga) +
+                           QStringLiteral(".zip");
+    } else {
+        QDir().mkpath(cartellaNuovi(installazione));
+        client_.NomeFile =
+            cartellaNuovi(installazione) + archivioTenuto(voce.tipo) + QStringLiteral(".scaricamento");
+    }
     const QFileInfo vecchio(client_.NomeFile);
     if (vecchio.isFile() && vecchio.size() > 0)
         QFile::remove(client_.NomeFile);

@@ -257,6 +257,45 @@ TEST_F(AggiornamentoNellaGuida, NienteDiDiversoPortaAllaPaginaFinale) {
     EXPECT_EQ(richieste(da), QStringList{QStringLiteral("/ludora/UpdSala/live.tiv 206")});
 }
 
+// The script an update delivers runs once: a later run that finds the same script on the channel neither
+// fetches nor runs it; another script on the channel is fetched and run.
+TEST_F(AggiornamentoNellaGuida, TheDeliveredScriptRunsOnceUntilTheChannelOffersAnother) {
+    serverDiProva();
+    const QString canale = servers_->www() + prefisso_.mid(1) + QStringLiteral("/ludora/UpdSala");
+    const QString eseguito = inst_ + QStringLiteral("script.eseguito");
+    const auto pubblica = [&](const char* script, const QDateTime& quando) {
+        return tiv::test::scriviFile(nuova_.path() + QStringLiteral("/temp/aggiorna.sh"), script, quando) &&
+               tiv::test::creaCanale(nuova_.path(), canale);
+    };
+    const auto letto = [&] {
+        QFile f(eseguito);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A whole run to "Fine"; the script's fetches.
+    const auto corri = [&] {
+        const int prima = copie_;
+        const qint64 da = inizioLog();
+        auto w = guida();
+        clicca(*w, "CmdAvanti");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return copie_ > prima; }, 20000));
+        EXPECT_TRUE(ferma(*w));
+        EXPECT_EQ(w->guida().Passo, 2);
+        clicca(*w, "CmdAvanti");
+        return richieste(da).filter(QStringLiteral("/temp/aggiorna.sh.zip")).size();
+    };
+
+    ASSERT_TRUE(pubblica("echo uno >> script.eseguito\n", Dopo));
+    EXPECT_EQ(corri(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return letto() == "uno\n"; }, 10000)) << letto().toStdString();
+    EXPECT_EQ(corri(), 0);
+    QTest::qWait(500);
+    EXPECT_EQ(letto(), "uno\n");
+    ASSERT_TRUE(pubblica("echo due >> script.eseguito\n", Dopo.addDays(1)));
+    EXPECT_EQ(corri(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return letto() == "uno\ndue\n"; }, 10000)) << letto().toStdString();
+    EXPECT_EQ(boxes_.texts(), QStringList());
+}
+
 TEST_F(AggiornamentoNellaGuida, SenzaServerNienteScaricato) {
     auto w = guida();
     clicca(*w, "CmdAvanti");

@@ -3,6 +3,7 @@
 // the installation's bin/ so that its own installation is that one.
 
 #include "tests/support/canaleaggiornamenti.h"
+#include "tests/support/serverhttpdifettoso.h"
 #include "tests/support/webtestservers.h"
 #include "tools/installation.h"
 #include "updater/core/estrazione.h"
@@ -11,11 +12,13 @@
 #include "updater/tests/scenaaggiornamento.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -344,6 +347,46 @@ TEST_F(ProgrammaUpdaraS, TheUpdatersArchiveWaitsForTheShellOnlyAfterTheCommit) {
     ASSERT_TRUE(installato.open(QIODevice::ReadOnly));
     EXPECT_EQ(installato.readAll(), programma); // bin/utility installs it at the shell's start
     QDir(servers->www() + prefisso).removeRecursively();
+}
+
+// An updater ended while its own archive is arriving leaves nothing where the shell looks: the bytes go below
+// temp/nuovi/, which the next start clears.
+TEST_F(ProgrammaUpdaraS, AnUpdaterArchiveCutShortByTheEndOfTheProgramNeverWaitsInTemp) {
+    tiv::test::HttpDifettoso server;
+    ASSERT_NE(server.porta(), 0);
+    // The list is served; the archive's answer stops half way and the connection stays open.
+    server.aggiungiFile(QStringLiteral("/mezzo-silenzio/ludora/UpdSala/live.tiv"),
+                        "\\bin,0,\r\n" +
+                            tiv::test::rigaFile(QStringLiteral("\\bin\\UpdaraS.exe"), 2000000,
+                                                QDateTime::currentDateTimeUtc().addDays(1))
+                                .toUtf8() +
+                            "\r\n");
+    ASSERT_TRUE(tiv::test::scriviServer(cartella_,
+                                        QStringLiteral("127.0.0.1:%1/mezzo-silenzio").arg(server.porta())));
+    const auto arrivati = [&] {
+        for (QDirIterator it(cartella_ + QStringLiteral("temp"), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            if (const QFileInfo f = it.nextFileInfo();
+                f.fileName().startsWith(QLatin1String("UpdaraS.exe")) && f.size() > 0)
+                return true;
+        return false;
+    };
+    const auto corsa = avvia(cartella_ + u',');
+    ASSERT_NE(corsa->attendi(QStringLiteral("finestra|")), QString());
+    corsa->clicca("CmdAvanti");
+    for (int i = 0; i < 200 && !arrivati(); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(arrivati()) << "no byte of the archive arrived";
+    corsa->uccidi();
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/UpdaraS.exe.zip")));
+    {
+        const auto dopo = avvia(cartella_ + u',');
+        ASSERT_NE(dopo->attendi(QStringLiteral("finestra|")), QString());
+        dopo->clicca("CmdAnnulla");
+        EXPECT_EQ(dopo->esito(), 0);
+    }
+    EXPECT_FALSE(arrivati());
+    EXPECT_FALSE(QFileInfo::exists(cartella_ + QStringLiteral("temp/UpdaraS.exe.zip")));
 }
 
 } // namespace
