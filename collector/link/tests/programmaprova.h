@@ -1,8 +1,8 @@
 #pragma once
 
-// The real collector program of the build in an installation of a test, its port 7 on a pseudo-terminal pair
-// of the fixture: the program folder vosko/ with its exchange and log folders, the configuration of the test,
-// the program started from its command line and ended with the test.
+// The real collector program of the build in an installation of a test: the program folder vosko/ with its
+// exchange and log folders, the configuration of the test, the program started from its command line and
+// ended with the test.
 
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
@@ -15,16 +15,10 @@
 
 namespace tiv::collector::test {
 
-class ProgrammaInPty : public ::testing::Test {
+// The program in an installation of the test, on a port the test has set.
+class ProgrammaDiProva : public ::testing::Test {
 protected:
-    explicit ProgrammaInPty(int coppia)
-        : pair_(tiv::test::serialPair(coppia)) {
-        sys::UserSettings::save(sys::UserSettings::Platform, QStringLiteral("PorteSeriali"),
-                                QStringLiteral("COM7"), pair_.portEnd);
-        // What an earlier test's devices sent after its port closed would reach this test's port.
-        tiv::test::DeviceEnd(pair_.portEnd).drain();
-    }
-    ~ProgrammaInPty() override {
+    ~ProgrammaDiProva() override {
         if (programma_.state() != QProcess::NotRunning) {
             programma_.terminate();
             programma_.waitForFinished(5000);
@@ -50,9 +44,22 @@ protected:
         ASSERT_TRUE(programma_.waitForStarted(5000));
     }
 
-    tiv::test::SerialPair pair_;
     QTemporaryDir dir_;
     QProcess programma_;
+};
+
+// The program with its port 7 on pair `coppia` of the fixture.
+class ProgrammaInPty : public ProgrammaDiProva {
+protected:
+    explicit ProgrammaInPty(int coppia)
+        : pair_(tiv::test::serialPair(coppia)) {
+        sys::UserSettings::save(sys::UserSettings::Platform, QStringLiteral("PorteSeriali"),
+                                QStringLiteral("COM7"), pair_.portEnd);
+        // What an earlier test's devices sent after its port closed would reach this test's port.
+        tiv::test::DeviceEnd(pair_.portEnd).drain();
+    }
+
+    tiv::test::SerialPair pair_;
 };
 
 } // namespace tiv::collector::test
