@@ -354,6 +354,15 @@ void DriverKemb::closeSer() {
     finestra_.impostaComSetting(QString());
 }
 
+void DriverKemb::inviaReset() {
+    finestra_.impostaStato(QStringLiteral("SEND RESET"));
+    inviaTrama(QByteArrayLiteral("/RESET"));
+    if (!stringaInit.isEmpty() && modem_) {
+        modem_->checkModem(*this);
+        modem_->initModem(*this);
+    }
+}
+
 void DriverKemb::closeKemb() {
     // A call in progress ends with the modem's tick (its test drops DTR) before the port closes.
     if (!stringaInit.isEmpty()) {

@@ -69,6 +69,9 @@ public:
     void closeKemb();
     void openSer(int porta, const QString& impostazioni);
     void closeSer();
+    // After the link opened again: "SEND RESET", "/RESET" to every device and, with a modem, its check and
+    // its initialisation.
+    void inviaReset();
     // The trace file switch ("Log &On/Off").
     void interruttoreTraccia();
 

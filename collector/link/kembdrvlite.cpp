@@ -4,6 +4,9 @@
 #include "collector/link/frmproghardware.h"
 #include "collector/link/frmview.h"
 #include "collector/link/messaggi.h"
+#include "platform/sys/error.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/process.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 
@@ -34,7 +37,9 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent, Modem::Op
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , driver_(conBeep(std::move(opzioni)), *this)
+    , comandi_(*this)
     , modem_(driver_, *this, std::move(opzioniModem)) {
+    driver_.impostaComandiDriver(&comandi_);
     setObjectName(QStringLiteral("KembDrvLite"));
     setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
     setFixedSize(ui::pixels(12510), ui::pixels(990) - 20);
@@ -48,10 +53,13 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent, Modem::Op
 
     QGroupBox* traceBox = cornice(this, "FrameTrace", QStringLiteral("Trace:"), {244, 0, 300, 46});
     logOnOff_ = pulsante(traceBox, "cmdLog", QStringLiteral("Log &On/Off"), {6, riga, 70, alto});
-    pulsante(traceBox, "cmdFileLog", QStringLiteral("File &Log"), {78, riga, 70, alto});
+    connect(logOnOff_, &QPushButton::clicked, this, &KembDrvLite::logOnOff);
+    connect(pulsante(traceBox, "cmdFileLog", QStringLiteral("File &Log"), {78, riga, 70, alto}),
+            &QPushButton::clicked, this, [this] { apriNellEditor(QStringLiteral("KembLite.Log")); });
     program_ = pulsante(traceBox, "cmdProgram", QStringLiteral("&Program"), {150, riga, 70, alto});
     connect(program_, &QPushButton::clicked, this, &KembDrvLite::program);
-    pulsante(traceBox, "cmdFileConfig", QStringLiteral("File &Config"), {222, riga, 72, alto});
+    connect(pulsante(traceBox, "cmdFileConfig", QStringLiteral("File &Config"), {222, riga, 72, alto}),
+            &QPushButton::clicked, this, [this] { apriNellEditor(driver_.fileConfigurazione); });
 
     QGroupBox* modemBox = cornice(this, "FrameModem", QStringLiteral("Modem:"), {548, 0, 360, 46});
     commandModem_ =
@@ -66,8 +74,10 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent, Modem::Op
     modemStato_ = casella(this, "Modem", QStringLiteral("ModemStatusBox"), {912, 23, 150, 21});
     connect(pulsante(this, "cmdReset", QStringLiteral("&Reset"), {1066, 2, 90, 42}), &QPushButton::clicked,
             this, &KembDrvLite::reset);
-    casella(this, "txtCmd", QStringLiteral("Cmd"), {0, 0, 40, 20})->hide();
-    casella(this, "txtAnswer", QStringLiteral("Answer"), {0, 0, 40, 20})->hide();
+    txtCmd_ = casella(this, "txtCmd", QStringLiteral("Cmd"), {1160, 2, 110, 21});
+    txtCmd_->hide();
+    txtAnswer_ = casella(this, "txtAnswer", QStringLiteral("Answer"), {1160, 23, 110, 21});
+    txtAnswer_->hide();
 }
 
 KembDrvLite::~KembDrvLite() {
@@ -90,6 +100,7 @@ void KembDrvLite::scarica() {
         return;
     }
     scaricato_ = true;
+    comandi_.debugger().termina();
     if (vista_)
         delete vista_.data();
     if (progHardware_)
@@ -141,7 +152,35 @@ void KembDrvLite::reset() {
     driver_.eseguiFuoriRicezione([this] {
         driver_.closeKemb();
         driver_.openKemb(driver_.fileConfigurazione);
+        if (!driver_.terminato())
+            driver_.inviaReset();
     });
+}
+
+void KembDrvLite::logOnOff() {
+    try {
+        driver_.interruttoreTraccia();
+    } catch (const tiv::Error& e) {
+        // The trace stays off.
+        messaggio(e.description(), 48);
+    }
+}
+
+void KembDrvLite::apriNellEditor(const QString& file) {
+    sys::Processes::openTextEditor(sys::resolvePath(driver_.cartella(), file), driver_.cartella());
+}
+
+void KembDrvLite::mostraDebugger() {
+    txtCmd_->show();
+    txtAnswer_->show();
+}
+
+void KembDrvLite::impostaTxtCmd(const QString& testo) {
+    txtCmd_->setText(testo);
+}
+
+void KembDrvLite::impostaTxtAnswer(const QString& testo) {
+    txtAnswer_->setText(testo);
 }
 
 QString KembDrvLite::comSetting() const {

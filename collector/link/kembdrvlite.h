@@ -3,6 +3,7 @@
 // The driver window of the terminal network: its loading opens the link, its own close box only hides it,
 // and unloading it closes the link.
 
+#include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/frmview.h"
 #include "collector/link/modem.h"
@@ -16,7 +17,7 @@ class QPushButton;
 
 namespace tiv::collector {
 
-class KembDrvLite : public QWidget, public FinestraDriver, public FinestraModem {
+class KembDrvLite : public QWidget, public FinestraDriver, public FinestraComandi, public FinestraModem {
     Q_OBJECT
 public:
     explicit KembDrvLite(DriverKemb::Opzioni opzioni = {}, QWidget* parent = nullptr,
@@ -33,6 +34,7 @@ public:
     bool caricato() const { return caricato_; }
 
     DriverKemb& driver() { return driver_; }
+    ComandiKemb& comandi() { return comandi_; }
     frmView* vista() const { return vista_; }
     Modem& modem() { return modem_; }
     // The concentrator programming window while it is shown.
@@ -48,6 +50,10 @@ public:
     void impostaModem(bool conModem) override;
     void svuotaRispostaModem() override;
     int messaggio(const QString& testo, int flags, const QString& titolo = {}) override;
+    // FinestraComandi
+    void mostraDebugger() override;
+    void impostaTxtCmd(const QString& testo) override;
+    void impostaTxtAnswer(const QString& testo) override;
 
     // FinestraModem
     void mostraRiquadriModem(bool mostra) override;
@@ -69,9 +75,12 @@ private:
     void colloca();
     void view();
     void reset();
+    void logOnOff();
+    void apriNellEditor(const QString& file);
     void program();
 
     DriverKemb driver_;
+    ComandiKemb comandi_;
     Modem modem_;
     QPointer<QWidget> progHardware_;
     bool caricato_ = false;
@@ -86,6 +95,8 @@ private:
     QPushButton* commandModem_;
     QPushButton* logOnOff_;
     QPushButton* program_;
+    QLineEdit* txtCmd_;
+    QLineEdit* txtAnswer_;
 };
 
 } // namespace tiv::collector

@@ -155,12 +155,7 @@ void DriverKemb::ring() {
         openKemb(fileConfigurazione);
         if (terminato_)
             return;
-        finestra_.impostaStato(QStringLiteral("SEND RESET"));
-        inviaTrama(QByteArrayLiteral("/RESET"));
-        if (!stringaInit.isEmpty() && modem_) {
-            modem_->checkModem(*this);
-            modem_->initModem(*this);
-        }
+        inviaReset();
         rispondi();
     });
 }

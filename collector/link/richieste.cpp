@@ -42,14 +42,6 @@ qint16 numero16(const QByteArray& campo) {
     return static_cast<qint16>(std::clamp(v, -32768.0, 32767.0));
 }
 
-// A name from the wire that would leave the exchange folder: "..", a root or a drive part.
-bool fuoriScambio(const QString& nome) {
-    if (nome.startsWith(u'/') || nome.startsWith(u'\\') || nome.contains(u':'))
-        return true;
-    const QStringList parti = QString(nome).replace(u'\\', u'/').split(u'/');
-    return parti.contains(QStringLiteral(".."));
-}
-
 } // namespace
 
 RichiesteTerminali::RichiesteTerminali(FinestraRichieste& finestra, FormImportazione& importazione,
@@ -122,7 +114,7 @@ QByteArray RichiesteTerminali::gestisciRichiesta(DriverKemb& driver, int termina
 
 QByteArray RichiesteTerminali::ckFile(DriverKemb& driver, const QString& t, const CampiMessaggio& campi) {
     const QString nome = testo(campi[1]);
-    if (fuoriScambio(nome)) {
+    if (fuoriCartella(nome)) {
         const Error e = erroreDi(err::InvalidCall, QStringLiteral("CKFILE ") + nome);
         driver.logErrore(DriverKemb::RoutineRicezione, e.number(), e.description());
         return "0";

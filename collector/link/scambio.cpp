@@ -14,6 +14,13 @@ QString testoTerminale(int numero) {
     return QString::number(numero);
 }
 
+bool fuoriCartella(const QString& nome) {
+    if (nome.startsWith(u'/') || nome.startsWith(u'\\') || nome.contains(u':'))
+        return true;
+    const QStringList parti = QString(nome).replace(u'\\', u'/').split(u'/');
+    return parti.contains(QStringLiteral(".."));
+}
+
 QString cartellaScambio(const QString& cartella) {
     QString s = sys::resolvePath(cartella, QStringLiteral("Vosko"));
     if (!s.endsWith(u'/'))

@@ -14,6 +14,10 @@ namespace tiv::collector {
 // 99 ("05"), the plain decimal number from 100 on ("123").
 QString testoTerminale(int numero);
 
+// True when a name from the wire would lead out of the folder it is read under: it holds "..", a root or a
+// drive part ("\\" read as "/").
+bool fuoriCartella(const QString& nome);
+
 // The exchange folder under the program folder `cartella`, ending in "/".
 QString cartellaScambio(const QString& cartella);
 

@@ -393,13 +393,25 @@ bool Processes::isRunningByName(const QString& imageName) {
     return !processesNamed(wantedName(imageName)).empty();
 }
 
-bool Processes::openDocument(const QString& path, const QString& workingDirectory) {
-    QStringList command = commandFromSetting(QStringLiteral("ApriDocumento"), QStringLiteral("xdg-open"));
+namespace {
+
+bool openWith(const QString& key, const QString& path, const QString& workingDirectory) {
+    QStringList command = commandFromSetting(key, QStringLiteral("xdg-open"));
     if (command.isEmpty() || path.isEmpty())
         return false;
     const QString program = command.takeFirst();
     command.append(path);
-    return start(program, command, Normal, false, -1, workingDirectory) != 0;
+    return Processes::start(program, command, Processes::Normal, false, -1, workingDirectory) != 0;
+}
+
+} // namespace
+
+bool Processes::openDocument(const QString& path, const QString& workingDirectory) {
+    return openWith(QStringLiteral("ApriDocumento"), path, workingDirectory);
+}
+
+bool Processes::openTextEditor(const QString& path, const QString& workingDirectory) {
+    return openWith(QStringLiteral("EditorTesti"), path, workingDirectory);
 }
 
 QString Processes::keyboardProgram() {

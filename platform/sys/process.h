@@ -51,6 +51,9 @@ public:
     // and its fixed arguments, split as a command line without a shell; default "xdg-open"), the path
     // appended.
     static bool openDocument(const QString& path, const QString& workingDirectory = {});
+    // Opens a file in the plain text editor: the setting "Tivorex"/"Programmi"/"EditorTesti" (a program and
+    // its fixed arguments, split as for ApriDocumento; default "xdg-open"), the path appended.
+    static bool openTextEditor(const QString& path, const QString& workingDirectory = {});
     // Starts the on-screen keyboard: setting "Tivorex"/"Programmi"/"Tastiera" (default "onboard"), no focus.
     static qint64 startKeyboard();
     // The program that startKeyboard starts (its file name, as terminateByName wants it).

@@ -97,12 +97,28 @@ struct ModemProva : ModemDriver {
     void inviaModem(DriverKemb&, const QByteArray& c) override { comandi << c; }
 };
 
-class CollegamentoProva : public ::testing::Test {
+// The collector's program folder "vosko" in a temporary folder, with its files written and read by name.
+class CartellaProva : public ::testing::Test {
 protected:
-    CollegamentoProva() {
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko"));
-        crea();
+    CartellaProva() { QDir(dir_.path()).mkpath(QStringLiteral("vosko")); }
+    QString cartella() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
+    void scrivi(const QString& relativo, const QByteArray& testo) const {
+        QFile f(cartella() + relativo);
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testo);
     }
+    QByteArray leggi(const QString& relativo) const {
+        QFile f(cartella() + relativo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+class CollegamentoProva : public CartellaProva {
+protected:
+    CollegamentoProva() { crea(); }
     void crea() {
         driver_ = nullptr;
         DriverKemb::Opzioni o;
@@ -115,17 +131,6 @@ protected:
         driver_ = std::make_unique<DriverKemb>(std::move(o), finestra_);
         driver_->impostaComandiDriver(&comandi_);
         driver_->impostaGestoreRichieste(&gestore_);
-    }
-    QString cartella() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
-    void scrivi(const QString& relativo, const QByteArray& testo) const {
-        QFile f(cartella() + relativo);
-        QDir().mkpath(QFileInfo(f).absolutePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(testo);
-    }
-    QByteArray leggi(const QString& relativo) const {
-        QFile f(cartella() + relativo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList erroriRegistrati() const {
         QStringList righe =
@@ -153,7 +158,6 @@ protected:
     void ricevi(const QByteArray& b) { porta_->feed(b); }
     QString traccia() const { return driver_->traccia().testoVista(); }
 
-    QTemporaryDir dir_;
     std::shared_ptr<serial::ScriptedPort::Script> script_ = std::make_shared<serial::ScriptedPort::Script>();
     serial::ScriptedPort* porta_ = nullptr;
     FinestraProva finestra_;

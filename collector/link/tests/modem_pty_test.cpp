@@ -4,12 +4,11 @@
 // "&Program" with the concentrator programming window, the modem program playing the concentrator.
 #include "collector/link/frmproghardware.h"
 #include "collector/link/kembdrvlite.h"
-#include "platform/com/objects.h"
+#include "collector/link/tests/programmaprova.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/scriptedmessages.h"
-#include "tests/support/installationcache.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -42,7 +41,7 @@ struct Testo {
     QString testo;
 };
 
-class ModemReale : public ::testing::Test {
+class ModemReale : public tiv::collector::test::ProgrammaDiProva {
 protected:
     ModemReale() {
         QFile f(Cartella + QStringLiteral("porta"));
@@ -61,12 +60,6 @@ protected:
                 return f.open(QIODevice::ReadOnly) && f.readAll().endsWith("\t# azzera\n") && f.size() < 32;
             },
             2000);
-    }
-    ~ModemReale() override {
-        if (programma_.state() != QProcess::NotRunning) {
-            programma_.terminate();
-            programma_.waitForFinished(5000);
-        }
     }
     // A line for the modem program.
     void comando(const QByteArray& riga) {
@@ -124,7 +117,6 @@ protected:
     static void aspetta(int ms) {
         attendi([] { return false; }, ms);
     }
-    QString vosko() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
     QString trace() const {
         QFile f(vosko() + QStringLiteral("KembLite.Log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
@@ -137,27 +129,7 @@ protected:
     }
     // The real collector in vosko/ of an installation of company "BASE", on the configuration.
     void avvia(const QByteArray& config) {
-        tools::InstallationOptions installazione;
-        installazione.folder = dir_.path();
-        installazione.companies << tools::CompanyOptions{
-            QStringLiteral("BASE"), QStringLiteral("Sala"), {}, {}, {}};
-        QString errore;
-        ASSERT_TRUE(tiv::test::layInstallation(installazione, &errore)) << errore.toStdString();
-        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"), false),
-                  com::registration::Done);
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko/Vosko"));
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko/log"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"),
-                                vosko() + QStringLiteral("TivoraRadioSALA")));
-        scrivi(QStringLiteral("Config.rda"),
-               "COM=7,9600,n,8,1\r\nSTX=0\r\nActiveKembLog=1\r\nLOG=KembLite.Log\r\n" + config);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        programma_.setProcessEnvironment(env);
-        programma_.setProcessChannelMode(QProcess::ForwardedChannels);
-        programma_.start(vosko() + QStringLiteral("TivoraRadioSALA"),
-                         {dir_.path() + QStringLiteral("/,BASE,1")});
-        ASSERT_TRUE(programma_.waitForStarted(5000));
+        avviaProgramma("COM=7,9600,n,8,1\r\nSTX=0\r\nActiveKembLog=1\r\nLOG=KembLite.Log\r\n" + config);
         ASSERT_TRUE(attendi([&] { return trace().contains(QStringLiteral("SERIAL PORT OK")); }, 10000))
             << trace().toStdString();
     }
@@ -177,8 +149,6 @@ protected:
     }
 
     QString porta_;
-    QTemporaryDir dir_;
-    QProcess programma_;
 };
 
 const QByteArray ConModem = "INIT=ATE0S0=0\r\nONLINE=60\r\n";

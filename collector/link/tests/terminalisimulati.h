@@ -62,6 +62,8 @@ public:
         return p;
     }
     bool aperto() const { return fd_ >= 0; }
+    // Each answer written at once, as a wired terminal would, rather than byte by byte.
+    void tuttoInsieme() { tuttoInsieme_ = true; }
 
 private:
     void gira() {
@@ -97,6 +99,10 @@ private:
                     if (risposta_)
                         risposta = risposta_(r);
                 }
+                if (tuttoInsieme_) {
+                    (void)!::write(fd_, risposta.constData(), static_cast<size_t>(risposta.size()));
+                    continue;
+                }
                 // Byte by byte, as a terminal's radio delivers them.
                 for (char c : risposta) {
                     (void)!::write(fd_, &c, 1);
@@ -113,6 +119,7 @@ private:
     std::function<QByteArray(const Ricevuta&)> risposta_;
     std::vector<Ricevuta> ricevute_;
     std::atomic<bool> fermo_ = false;
+    std::atomic<bool> tuttoInsieme_ = false;
     std::thread thread_;
 };
 

@@ -1,12 +1,11 @@
 // The real collector program in framing modes 0 and 1, its port 7 on a pseudo-terminal pair of the fixture,
 // with the test speaking for the concentrator and the terminals on the device end: the configured reply to
 // "Setup:ON LINE", a damaged frame dropped, a text cut short timed out, and the trace file line by line.
+#include "collector/link/tests/programmaprova.h"
 #include "collector/link/tests/terminalisimulati.h"
 #include "collector/link/trame.h"
-#include "platform/com/objects.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
-#include "tests/support/installationcache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,22 +32,12 @@ QByteArray bytes(std::initializer_list<int> b) {
     return a;
 }
 
-class Collettore : public ::testing::Test {
+class Collettore : public tiv::collector::test::ProgrammaInPty {
 protected:
     Collettore()
-        : pair_(tiv::test::serialPair(3)) {
-        sys::UserSettings::save(sys::UserSettings::Platform, QStringLiteral("PorteSeriali"),
-                                QStringLiteral("COM7"), pair_.portEnd);
-        tiv::test::DeviceEnd(pair_.portEnd).drain();
+        : ProgrammaInPty(3) {
         device_ = std::make_unique<tiv::test::DeviceEnd>(pair_.deviceEnd);
     }
-    ~Collettore() override {
-        if (programma_.state() != QProcess::NotRunning) {
-            programma_.terminate();
-            programma_.waitForFinished(5000);
-        }
-    }
-    QString vosko() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
     QString trace() const {
         QFile f(vosko() + QStringLiteral("KembLite.Log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
@@ -56,30 +45,7 @@ protected:
     // An installation of company "BASE" with the collector in vosko/ on the configuration, started from its
     // command line.
     void avvia(const QByteArray& config) {
-        tools::InstallationOptions installazione;
-        installazione.folder = dir_.path();
-        installazione.companies << tools::CompanyOptions{
-            QStringLiteral("BASE"), QStringLiteral("Sala"), {}, {}, {}};
-        QString errore;
-        ASSERT_TRUE(tiv::test::layInstallation(installazione, &errore)) << errore.toStdString();
-        ASSERT_EQ(com::registerLibrary(QStringLiteral(TIV_BUILD_DIR "/bin/TivoraApplicazione.so"), false),
-                  com::registration::Done);
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko/Vosko"));
-        QDir(dir_.path()).mkpath(QStringLiteral("vosko/log"));
-        QFile::link(QStringLiteral(TIV_BUILD_DIR "/bin"), dir_.filePath(QStringLiteral("bin")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"),
-                                vosko() + QStringLiteral("TivoraRadioSALA")));
-        QFile f(vosko() + QStringLiteral("Config.rda"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(config);
-        f.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        programma_.setProcessEnvironment(env);
-        programma_.setProcessChannelMode(QProcess::ForwardedChannels);
-        programma_.start(vosko() + QStringLiteral("TivoraRadioSALA"),
-                         {dir_.path() + QStringLiteral("/,BASE,1")});
-        ASSERT_TRUE(programma_.waitForStarted(5000));
+        avviaProgramma(config);
         ASSERT_TRUE(attendi(QStringLiteral("SERIAL PORT OK"), 10000)) << trace().toStdString();
     }
     // Waits for the trace to hold `testo`; the milliseconds it took, -1 when it never came.
@@ -118,10 +84,7 @@ protected:
         }
     }
 
-    tiv::test::SerialPair pair_;
     std::unique_ptr<tiv::test::DeviceEnd> device_;
-    QTemporaryDir dir_;
-    QProcess programma_;
 };
 
 const QByteArray Config =

@@ -186,7 +186,9 @@ TEST_F(Finestre, TheTraceWindowShowsTheTrace) {
     QTest::mouseClick(figlio<QPushButton>(&d, "cmdReset"), Qt::LeftButton);
     EXPECT_TRUE(v->txtView()->toPlainText().startsWith(QStringLiteral(
         "DRIVER EXIT: Comunication with KEMB devices stopped!\nStartup Driver KEMBNET Version Lite--\n")));
-    EXPECT_TRUE(v->txtView()->toPlainText().endsWith(QStringLiteral("Serial port NOT USED")));
+    // Then the reset goes out to every device, whether a port is open or not.
+    EXPECT_TRUE(v->txtView()->toPlainText().endsWith(QStringLiteral("Serial port NOT USED->:[-1]RESET\n")))
+        << v->txtView()->toPlainText().toStdString();
     v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d.vista());
