@@ -3,7 +3,8 @@
 // The socket client window FrmSinc: it logs in at the head office's socket server with the hall's code and
 // password, sends the step's query and writes the answer, as it arrives, to the answer file; 3 seconds
 // without data end the transfer and close the window. With no query it closes after 100 ms and connects
-// to nothing.
+// to nothing. The protocol carries the hall's password in clear, as the head office's server expects it;
+// the client itself never closes the line on success: closing the window does.
 
 #include "extensions/sync/core/protocollo.h"
 

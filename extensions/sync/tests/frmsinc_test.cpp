@@ -71,6 +71,8 @@ protected:
         qint64 dopoUltimo = -1; // from the last piece received to the close
         bool connesso = false;  // the socket ever left the unconnected state
         QByteArray contenuto;
+        // LabStato1 to 4 at the close: "G" bold, "C" italic, "-" plain.
+        QString stati;
     };
     Esito esegui(const DatiSinc& d, int chiudiDopo = 8000,
                  const std::function<void(FrmSinc&)>& durante = {}) {
@@ -91,6 +93,9 @@ protected:
         finestra.exec();
         e.durata = orologio.elapsed();
         e.dopoUltimo = ultimo.isValid() ? ultimo.elapsed() : -1;
+        for (const QLabel* l :
+             {finestra.LabStato1, finestra.LabStato2, finestra.LabStato3, finestra.LabStato4})
+            e.stati += l->font().bold() ? u'G' : l->font().italic() ? u'C' : u'-';
         e.file = finestra.prendiRisposta();
         e.errore = finestra.errore();
         if (e.file) {
@@ -139,6 +144,7 @@ TEST_F(Sinc, IlRifiutoMostraIlTestoENessunaQuery) {
     sala({{QStringLiteral("login"), QStringLiteral("rifiuta")}});
     const Esito e = esegui(dati());
     EXPECT_LT(e.durata, 2000);
+    EXPECT_EQ(e.stati, QStringLiteral("CG--"));
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.box(0).text, QStringLiteral("Collegamento Rifiutato"));
     EXPECT_EQ(boxes.box(0).title, QStringLiteral("TivClientSala"));
@@ -162,6 +168,7 @@ TEST_F(Sinc, TrePezziUnFileEFine3SecondiDopoLUltimo) {
     });
     ASSERT_TRUE(e.file) << e.errore.toStdString();
     EXPECT_EQ(e.contenuto, Documento);
+    EXPECT_EQ(e.stati, QStringLiteral("CCCG"));
     EXPECT_GE(e.dopoUltimo, 2500);
     EXPECT_LE(e.dopoUltimo, 3500);
     EXPECT_TRUE(boxes.boxes().isEmpty());
@@ -240,6 +247,7 @@ TEST_F(Sinc, SenzaRispostaLaFinestraResta) {
         });
     });
     EXPECT_GE(e.durata, 4500);
+    EXPECT_EQ(e.stati, QStringLiteral("CCG-"));
     EXPECT_FALSE(e.file);
     EXPECT_EQ(server.connessioni(codice).size(), 1);
     EXPECT_TRUE(QDir(lavoro.path()).isEmpty());
