@@ -30,12 +30,14 @@ QByteArray messaggioQuery(const QString& query) {
                               QStringLiteral(":::"));
 }
 
-FileRisposta::FileRisposta(const QString& cartella) {
+FileRisposta::FileRisposta(const QString& cartella, const std::function<quint64()>& numero) {
     const QString base = cartella.endsWith(u'/') ? cartella : cartella + u'/';
     for (int prova = 0; prova < 100; ++prova) {
-        file_.setFileName(base + QStringLiteral("File") +
-                          QString::number(QRandomGenerator::system()->bounded(Q_UINT64_C(1000000000000))) +
-                          QStringLiteral(".xml"));
+        file_.setFileName(
+            base + QStringLiteral("File") +
+            QString::number(numero ? numero()
+                                   : QRandomGenerator::system()->bounded(Q_UINT64_C(1000000000000))) +
+            QStringLiteral(".xml"));
         if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                        QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tiv::clientsala {
@@ -26,8 +27,9 @@ QByteArray messaggioQuery(const QString& query);
 // they arrived; it is removed when the object goes, unless taken().
 class FileRisposta {
 public:
-    // Raises tiv::Error 75 when no file can be created in `cartella`.
-    explicit FileRisposta(const QString& cartella);
+    // Raises tiv::Error 75 when no file can be created in `cartella`. `numero` draws the numbers tried
+    // (the system's random source unless given).
+    explicit FileRisposta(const QString& cartella, const std::function<quint64()>& numero = {});
     ~FileRisposta();
     FileRisposta(const FileRisposta&) = delete;
     FileRisposta& operator=(const FileRisposta&) = delete;

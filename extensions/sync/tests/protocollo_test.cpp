@@ -99,23 +99,27 @@ TEST(Protocollo, DueRisposteDueFileENessunLinkSeguito) {
     QTemporaryDir dir;
     FileRisposta primo(dir.path()), secondo(dir.path());
     EXPECT_NE(primo.percorso(), secondo.percorso());
-    // A planted link in the work folder is never written through.
+    // A planted link and a file already there are never written through: the next number is taken.
     const QString bersaglio = dir.filePath("bersaglio");
+    for (const QString& f : {bersaglio, dir.filePath("File2.xml")}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("intatto");
+    }
+    ASSERT_TRUE(QFile::link(bersaglio, dir.filePath("File1.xml")));
+    quint64 prossimo = 0;
     {
-        QFile f(bersaglio);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("intatto");
-    }
-    const QString link = dir.filePath("File1.xml");
-    ASSERT_TRUE(QFile::link(bersaglio, link));
-    for (int i = 0; i < 20; ++i) {
-        FileRisposta f(dir.path());
-        ASSERT_NE(f.percorso(), link);
+        FileRisposta f(dir.path(), [&] { return ++prossimo; });
+        EXPECT_EQ(QFileInfo(f.percorso()).fileName(), QStringLiteral("File3.xml"));
         ASSERT_TRUE(f.scrivi("x"));
+        f.chiudi();
     }
-    QFile f(bersaglio);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("intatto"));
+    for (const QString& f : {bersaglio, dir.filePath("File2.xml")}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("intatto")) << f.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("File1.xml")).isSymLink());
 }
 
 TEST(Protocollo, CartellaCheNonSiScriveSollevaErrore) {
