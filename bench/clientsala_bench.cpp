@@ -2,19 +2,24 @@
 // the side bar built) and one save of its row (an edit of the server user and F12's save, the connection
 // string built again), on a company holding ten years of a 60-machine hall against an empty company.
 // The synchronisation's machines step: 3 000 machines downloaded from a head office on an SQLite file and
-// applied onto a company that holds them already against the same onto a company with none.
+// applied onto a company that holds them already against the same onto a company with none. Socket mode:
+// the reading of the same 3 000 machines from the persisted XML of the socket server's answer against the
+// apply of the rows of a direct download (ElaboraRisposta onto an empty company).
 
 #include "bench/sedeprova.h"
 #include "bench/storico.h"
 #include "extensions/sync/core/elabora.h"
+#include "extensions/sync/core/recordsetxml.h"
 #include "extensions/sync/frmconfigura.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "schema/schema.h"
+#include "tests/support/sedesocket.h"
 #include "toolkit/extension/configura.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -133,17 +138,22 @@ tiv::data::Connection* sede() {
     return cn.get();
 }
 
-// The machines step: the download and its apply.
-void passoApparecchi(Ditta* d) {
+// The machines' download from the head office, as the direct run opens it.
+std::shared_ptr<tiv::data::Recordset> scaricoApparecchi() {
     const QString query =
         tiv::clientsala::queryScarico(QStringLiteral("Apparecchi"), QStringLiteral("SALA1"));
     tiv::data::Connection* cn = sede();
-    auto scaricato =
-        tiv::data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(query), query, QString());
-    tiv::clientsala::ElaboraRisposta(*d->app, QStringLiteral("Apparecchi"), scaricato);
+    return tiv::data::Recordset::open(cn->database(), cn->dialect(), cn->prepare(query), query, QString());
 }
 
-void BM_SincroApparecchiDittaVuota(benchmark::State& state) {
+// The machines step: the download and its apply.
+void passoApparecchi(Ditta* d) {
+    tiv::clientsala::ElaboraRisposta(*d->app, QStringLiteral("Apparecchi"), scaricoApparecchi());
+}
+
+// Onto an empty company each time: the machines step, or (soloElabora) the apply alone of the rows of a
+// direct download.
+void suDittaVuota(benchmark::State& state, bool soloElabora) {
     static Ditta* d = ditta(false);
     if (!d->app || !sede()) {
         state.SkipWithError("no company or no head office");
@@ -152,11 +162,21 @@ void BM_SincroApparecchiDittaVuota(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         d->app->Execute(QStringLiteral("delete from Apparecchi"));
+        std::shared_ptr<tiv::data::Recordset> scaricato;
+        if (soloElabora)
+            scaricato = scaricoApparecchi();
         state.ResumeTiming();
-        passoApparecchi(d);
+        if (soloElabora)
+            tiv::clientsala::ElaboraRisposta(*d->app, QStringLiteral("Apparecchi"), scaricato);
+        else
+            passoApparecchi(d);
     }
     if (d->app->OpenRecordSet(QStringLiteral("select * from Apparecchi"))->RecordCount() != MacchineSede)
         state.SkipWithError("the machines were not added");
+}
+
+void BM_SincroApparecchiDittaVuota(benchmark::State& state) {
+    suDittaVuota(state, false);
 }
 BENCHMARK(BM_SincroApparecchiDittaVuota)->Unit(benchmark::kMillisecond);
 
@@ -175,6 +195,32 @@ void BM_SincroApparecchiGiaPresenti(benchmark::State& state) {
         state.SkipWithError("the machines are not all there once");
 }
 BENCHMARK(BM_SincroApparecchiGiaPresenti)->Unit(benchmark::kMillisecond);
+
+// ElaboraRisposta alone: the rows of a direct download applied onto an empty company.
+void BM_ElaboraApparecchiDaScaricoDiretto(benchmark::State& state) {
+    suDittaVuota(state, true);
+}
+BENCHMARK(BM_ElaboraApparecchiDaScaricoDiretto)->Unit(benchmark::kMillisecond);
+
+// The reader alone: the socket server's answer of the same rows made into the step's recordset.
+void BM_LeggiRispostaXmlApparecchi(benchmark::State& state) {
+    if (!sede()) {
+        state.SkipWithError("no head office");
+        return;
+    }
+    static QByteArray risposta = tiv::test::recordsetXml(*scaricoApparecchi());
+    for (auto _ : state) {
+        QBuffer buffer(&risposta);
+        buffer.open(QIODevice::ReadOnly);
+        auto rs = tiv::clientsala::leggiRecordsetXml(buffer);
+        if (rs->RecordCount() != MacchineSede) {
+            state.SkipWithError("the answer does not read whole");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * risposta.size());
+}
+BENCHMARK(BM_LeggiRispostaXmlApparecchi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,10 +2,13 @@
 
 #include "extensions/sync/core/elabora.h"
 #include "extensions/sync/core/invia.h"
+#include "extensions/sync/core/recordsetxml.h"
 #include "extensions/sync/core/sede.h"
+#include "extensions/sync/frmsinc.h"
 #include "extensions/sync/remota.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/error.h"
+#include "platform/sys/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 
@@ -100,11 +103,9 @@ FrmSincro::FrmSincro(toolkit::ValoriEstensione& valori, QWidget* parent)
 
 void FrmSincro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (centrata_)
-        return;
+    if (!centrata_)
+        centraSulloSchermo(*this);
     centrata_ = true;
-    if (const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
 }
 
 void FrmSincro::closeEvent(QCloseEvent* event) {
@@ -145,10 +146,10 @@ void FrmSincro::Timer1_Timer() {
     }
     const QVariant modalita = impostazioni->value(QStringLiteral("modalita"));
     const QString codicesala = impostazioni->value(QStringLiteral("codicesala")).toString();
-    // Direct mode opens the head-office connection anew for each step; the socket client is not part of
-    // this library yet, so socket mode ends the run as a connection that cannot be opened.
+    // Direct mode opens the head-office connection anew for each step; socket mode opens none and hands
+    // each step's query to the socket client.
     const bool diretta = !modalita.isNull() && modalita.toLongLong() == 0;
-    if (!diretta || !ApriConnessioneRemota(*impostazioni, app->Percorso())) {
+    if (diretta && !ApriConnessioneRemota(*impostazioni, app->Percorso())) {
         if (guardia)
             ui::msgBoxFrom(
                 Libreria,
@@ -170,14 +171,23 @@ void FrmSincro::Timer1_Timer() {
     } else {
         querySincro().clear();
     }
-    if (passo) {
-        QString errore;
-        std::shared_ptr<data::Recordset> scaricato;
-        try {
-            scaricato = connessioneSede().ApriRecordsetRemoto(querySincro());
-        } catch (const Error& e) {
-            errore = e.description();
+    QString errore;
+    std::shared_ptr<data::Recordset> scaricato;
+    if (diretta) {
+        if (passo) {
+            try {
+                scaricato = connessioneSede().ApriRecordsetRemoto(querySincro());
+            } catch (const Error& e) {
+                errore = e.description();
+            }
         }
+    } else {
+        Bar1->setValue(passo_);
+        scaricato = scaricaDallaSede(*impostazioni, errore);
+        if (!guardia)
+            return;
+    }
+    if (passo) {
         if (scaricato) {
             try {
                 ElaboraRisposta(*app, QString::fromLatin1(passo->tipo), scaricato,
@@ -199,6 +209,18 @@ void FrmSincro::Timer1_Timer() {
         QCoreApplication::processEvents();
         if (!guardia)
             return;
+    }
+    if (passo_ > 9 && !diretta) {
+        // The socket protocol has no way to send rows up: the journal and the readings stay unsent.
+        Lab2->setText(QStringLiteral("Modalità Autonoma: incassi e letture non inviati"));
+        ui::msgBoxFrom(
+            Libreria,
+            QStringLiteral("Modalità Autonoma: incassi e letture non sono stati inviati alla sede e "
+                           "restano da inviare."),
+            ui::OkOnly | ui::Information);
+        if (guardia)
+            close();
+        return;
     }
     if (passo_ > 9) {
         // The upload ends the run: the journal, the window closed, then the readings; the closing box
@@ -240,6 +262,32 @@ void FrmSincro::Timer1_Timer() {
         return;
     }
     Timer1->start();
+}
+
+std::shared_ptr<data::Recordset> FrmSincro::scaricaDallaSede(data::Recordset& impostazioni, QString& errore) {
+    auto testo = [&](const char* colonna) {
+        return impostazioni.value(QString::fromLatin1(colonna)).toString();
+    };
+    FrmSinc client({testo("indirizzoserver"), testo("PORTAsERVER"), testo("codicesala"),
+                    testo("passwordsala"), querySincro(), sys::workFolder()});
+    client.exec();
+    // The answer holds the portal accounts: its file goes as soon as it has been read.
+    const std::unique_ptr<FileRisposta> risposta = client.prendiRisposta();
+    if (!risposta) {
+        errore = client.errore();
+        return {};
+    }
+    QFile file(risposta->percorso());
+    if (!file.open(QIODevice::ReadOnly)) {
+        errore = file.errorString();
+        return {};
+    }
+    try {
+        return leggiRecordsetXml(file, querySincro());
+    } catch (const Error& e) {
+        errore = e.description();
+    }
+    return {};
 }
 
 QWidget* apriFrmSincro(toolkit::ValoriEstensione& valori) {

@@ -10,9 +10,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QTimer;
+
+namespace tiv::data {
+class Recordset;
+}
 
 namespace tiv::clientsala {
 
@@ -45,6 +51,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Socket mode: the step's query through the socket client, its answer read as the step's rows; nullptr
+    // and `errore` when there is none (no query, the client failed, an answer that does not read).
+    std::shared_ptr<data::Recordset> scaricaDallaSede(data::Recordset& impostazioni, QString& errore);
+
     toolkit::ValoriEstensione& valori_;
     int passo_ = 0;
     bool centrata_ = false;

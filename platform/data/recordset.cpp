@@ -314,6 +314,8 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
     Dialect dialect = Dialect::Access;
     QString sql, source, connectionText;
     RecordsetOptions options;
+    // Rows given by the caller (fromRows): there is nothing to read them again from.
+    bool detached = false;
     SelectShape shape;
     QString readOnlyReason; // empty when rows can be written
     std::vector<StoreColumn> columns;
@@ -387,6 +389,8 @@ struct RecordsetStore : std::enable_shared_from_this<RecordsetStore> {
 };
 
 void RecordsetStore::load(bool async) {
+    if (detached)
+        return;
     stopFetch();
     rows.clear();
     columns.clear();
@@ -914,6 +918,44 @@ std::shared_ptr<Recordset> Recordset::openAsync(QSqlDatabase db, Dialect dialect
                                                 const QString& commandText, const QString& connectionText,
                                                 const RecordsetOptions& options) {
     return openImpl(db, dialect, sqlAsRun, commandText, connectionText, options, true);
+}
+
+std::shared_ptr<Recordset> Recordset::fromRows(const std::vector<Column>& columns,
+                                               const std::vector<QVariantList>& rows, const QString& source) {
+    auto store = std::make_shared<RecordsetStore>();
+    store->detached = true;
+    store->source = source;
+    store->options.lock = LockType::ReadOnly;
+    store->readOnlyReason = QStringLiteral("non è legato a un database");
+    store->columns.reserve(columns.size());
+    for (const Column& c : columns) {
+        StoreColumn sc;
+        sc.name = c.name;
+        sc.type = c.type;
+        const int i = int(store->columns.size());
+        store->byName.insert(c.name.toLower(), i);
+        store->columns.push_back(sc);
+    }
+    for (const StoreColumn& c : store->columns)
+        if (c.name == c.name.trimmed())
+            store->bySpelling.insert(c.name, store->byName.value(c.name.toLower()));
+    store->rows.reserve(rows.size());
+    for (const QVariantList& values : rows) {
+        if (values.size() != qsizetype(columns.size()))
+            throw Error(
+                err::InvalidCall,
+                QStringLiteral("La riga ha %1 valori per %2 colonne").arg(values.size()).arg(columns.size()),
+                ErrorSource);
+        StoreRow row;
+        row.values.reserve(values.size());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            row.values.append(
+                toStoredValue(columns[std::size_t(i)].type.type, values.at(i), Dialect::Access));
+        store->rows.push_back(std::move(row));
+    }
+    std::shared_ptr<Recordset> rs(new Recordset(store));
+    rs->rebuildView();
+    return rs;
 }
 
 std::shared_ptr<Recordset> Recordset::failed() {

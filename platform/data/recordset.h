@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/dialect.h"
+#include "platform/data/fieldtypes.h"
 #include "platform/data/filter.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
@@ -107,6 +108,17 @@ public:
                                                 const RecordsetOptions& options = {});
     // What a caller gets in place of a recordset whose query failed: every use raises error 91.
     static std::shared_ptr<Recordset> failed();
+    // A column of a recordset made from rows held by the caller.
+    struct Column {
+        QString name;
+        FieldType type;
+    };
+    // A read-only recordset with no connection behind it, on rows that the caller read elsewhere (a file):
+    // each row one value per column, as the caller assigns values (toStoredValue's rules, error 13 or 6 for
+    // a value that does not suit its column). Positioned on the first row; Requery keeps the rows.
+    static std::shared_ptr<Recordset> fromRows(const std::vector<Column>& columns,
+                                               const std::vector<QVariantList>& rows,
+                                               const QString& source = QString());
 
     ~Recordset() override;
 

@@ -2,9 +2,12 @@
 // of the schema in the test MariaDB ("mySQL" settings row) and on an SQLite file ("Access" settings row):
 // the confirmation, the ten steps and the queries that reach the head office, the steps that fail and the
 // box that lists them, a connection lost in the middle, no settings row, and two workstations running at
-// once. Built twice: over an SQLite company and over a company of the test MariaDB.
+// once; in socket mode ("Autonoma"), the same head office behind the socket server of the tests, its
+// answers good and bad. Built twice: over an SQLite company and over a company of the test MariaDB.
 
 #include "appobject/tests/appfixture.h"
+#include "extensions/sync/core/elabora.h"
+#include "extensions/sync/core/protocollo.h"
 #include "extensions/sync/core/sede.h"
 #include "extensions/sync/tests/dittafixture.h"
 #include "extensions/sync/tests/giornalefixture.h"
@@ -13,7 +16,9 @@
 #include "platform/com/objects.h"
 #include "platform/data/connection.h"
 #include "platform/sys/dates.h"
+#include "platform/sys/paths.h"
 #include "tests/support/mariadbserver.h"
+#include "tests/support/sedesocket.h"
 #include "toolkit/launcher/lancio.h"
 
 #include <QApplication>
@@ -35,6 +40,8 @@ namespace {
 
 const QString Domanda =
     QStringLiteral("Premere ok  per procedere con la sincronizzazione dei dati con la sede centrale.");
+const QString Autonoma = QStringLiteral(
+    "Modalità Autonoma: incassi e letture non sono stati inviati alla sede e restano da inviare.");
 const QString Avviso = QStringLiteral("Si è verificato un problema durante il tentativo di connessione. "
                                       "Verificare la connessione a internet o i parametri di configurazione");
 
@@ -129,6 +136,50 @@ protected:
     DatiSede datiMySql(const QString& password) const {
         return {server.host, QString::number(server.port),
                 tiv::test::MariaDbServer::databaseName(QStringLiteral("tiv_sede")), server.user, password};
+    }
+    // The head office in the test MariaDB behind the socket server of the tests; the settings row in
+    // socket mode, pointing at it.
+    void sedeSocket(const QMap<QString, QString>& opzioni = {}) {
+        auto trovato = tiv::test::SedeSocket::find();
+        ASSERT_TRUE(trovato) << "the head office's socket server is not running";
+        socket = *trovato;
+        ASSERT_NO_FATAL_FAILURE(sedeMySql());
+        QMap<QString, QString> o = opzioni;
+        o.insert(QStringLiteral("sede"), server.connectionString(QStringLiteral("tiv_sede")));
+        socket.sala(QStringLiteral("O'Hara"), QStringLiteral("chiave €"), o);
+        ASSERT_TRUE(app().Execute(
+            QStringLiteral(
+                "update TabConfigurazioni set modalita = 1, TipoDatabase = 'Autonoma', indirizzoserver = "
+                "'127.0.0.1', PORTAsERVER = '%1', passwordsala = 'chiave €'")
+                .arg(socket.porta)));
+    }
+    // The answer files left in the work folder.
+    static QStringList fileRisposta() {
+        return QDir(sys::workFolder()).entryList({QStringLiteral("File*.xml")}, QDir::Files);
+    }
+    // Every column of the tables the download writes but their counters (the first column of "select *").
+    QStringList tabelle() {
+        QStringList r;
+        bool contatore = false;
+        for (const char* q :
+             {"select idscheda, idapparecchio, CnTotIN, CnTotOut, UltimoIncasso, codlocale, nomescheda, "
+              "codiceabarre, CodiceAAMS, CodiceInterno, Categoria, TipologiaIncasso, PercScatti, PercRange, "
+              "percEuro, ChHopper1, ChHopper2, ChHopper3, CodConcessionario, attiva from Apparecchi order by "
+              "idscheda",
+              "select * from AnagraficaLocali order by codlocale",
+              "select * from AnagCategorieApparecchi order by Categoria",
+              "select * from LocaliConcessionari order by CodiceConcessionario",
+              "select * from LocaliPercentuali order by Categoria",
+              "select * from AnagraficaAziendeConcessionari order by CodiceConcessionario",
+              "select * from TabAssociazioneConti"}) {
+            QStringList t = righe(QString::fromLatin1(q));
+            if (contatore)
+                for (QString& riga : t)
+                    riga = riga.section(u'|', 1);
+            contatore = true;
+            r << t.join(u'\n');
+        }
+        return r;
     }
     // The head office on an SQLite file.
     void sedeAccess() {
@@ -292,7 +343,7 @@ protected:
     }
 #ifdef TIV_CLIENTSALA_SU_MARIADB
     // Two workstations run "SINCRO" on the company at once; each must end with the confirmation alone.
-    void duePostazioni() {
+    void duePostazioni(int riquadri = 1) {
         std::vector<std::unique_ptr<QProcess>> postazioni;
         for (int i = 0; i < 2; ++i) {
             auto& proc = postazioni.emplace_back(std::make_unique<QProcess>());
@@ -301,7 +352,7 @@ protected:
             proc->setProcessEnvironment(env);
             proc->start(QStringLiteral(TIV_SINCRO_POSTAZIONE),
                         {inst().path(), QStringLiteral("base"),
-                         QStringLiteral(TIV_BUILD_DIR "/bin/TivClientSala.so")});
+                         QStringLiteral(TIV_BUILD_DIR "/bin/TivClientSala.so"), QString::number(riquadri)});
         }
         for (auto& proc : postazioni) {
             ASSERT_TRUE(proc->waitForFinished(240000));
@@ -319,6 +370,7 @@ protected:
     QTemporaryDir dir;
     SedeProva sede;
     tiv::test::MariaDbServer server;
+    tiv::test::SedeSocket socket;
     bool logAcceso = false;
 };
 
@@ -511,15 +563,127 @@ TEST_F(SincroLancio, LaFinestraChiusaTraDuePassiFermaIlGiro) {
     EXPECT_EQ(boxes.texts(), QStringList({Domanda}));
 }
 
-TEST_F(SincroLancio, LaModalitaSocketFinisceConLAvvisoDiConnessione) {
+// Socket mode against the same head office as a direct run: the exact login and the seven queries in the
+// step order, one connection each and none for steps 8 to 10; the same rows column by column; the box of
+// socket mode at the end and the journal still unsent.
+TEST_F(SincroLancio, InModalitaSocketComeUnGiroDiretto) {
     ASSERT_NO_FATAL_FAILURE(sedeMySql());
-    ASSERT_TRUE(app().Execute(QStringLiteral("update TabConfigurazioni set modalita = 1")));
-    ASSERT_NO_FATAL_FAILURE(registraQuery());
     avvia();
     ASSERT_TRUE(attendiFine());
-    EXPECT_EQ(boxes.texts(), QStringList({Domanda, Avviso}));
-    EXPECT_EQ(querySede().first, 0);
-    EXPECT_EQ(applicato()[0], QStringLiteral("2|Tolta|1"));
+    ASSERT_EQ(applicato(), tuttoApplicato());
+    const QStringList diretto = tabelle();
+    for (const char* t :
+         {"Apparecchi", "AnagraficaLocali", "AnagCategorieApparecchi", "LocaliConcessionari",
+          "LocaliPercentuali", "AnagraficaAziendeConcessionari", "TabAssociazioneConti", "TabConfigurazioni"})
+        ASSERT_TRUE(app().Execute(QStringLiteral("delete from ") + QLatin1String(t)));
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into Apparecchi (idscheda, NomeScheda, CnTotIn, attiva) values (2, 'Tolta', 5, 1)")));
+    ASSERT_NO_FATAL_FAILURE(sedeSocket());
+    giornaleDaInviare(app());
+    boxes.clear();
+    avvia();
+    ASSERT_NE(finestra(), nullptr);
+    UltimoLab2 ultimo(finestra());
+    // The run and its socket client during the second step.
+    QTimer::singleShot(4500, finestra(), [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && (t->objectName() == QLatin1String("FrmSincro") ||
+                                   t->objectName() == QLatin1String("FrmSinc")))
+                fotografa(t, t->objectName() + QStringLiteral("_socket"));
+    });
+    ASSERT_TRUE(attendiFine(90000));
+    EXPECT_EQ(boxes.texts(), QStringList({Domanda, Autonoma}));
+    EXPECT_EQ(boxes.box(1).icon, ui::Information);
+    EXPECT_EQ(boxes.box(1).title, QStringLiteral("TivClientSala"));
+    EXPECT_EQ(ultimo.testo, QStringLiteral("Modalità Autonoma: incassi e letture non inviati"));
+    EXPECT_EQ(tabelle(), diretto);
+
+    const QList<QByteArray> connessioni = socket.connessioni(QStringLiteral("O'Hara"));
+    ASSERT_EQ(connessioni.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(connessioni[i], QByteArray("<<<Utente>>>O'Hara;;;<<<Password>>>chiave \x80:::") +
+                                      messaggioQuery(queryScarico(TipiScarico[i], QStringLiteral("O'Hara"))))
+            << i;
+    EXPECT_EQ(valore("select count(*) from NoteTeste where sincronizzato<>0"), "0");
+    EXPECT_EQ(valore("select count(*) from Contatori where sincronizzato<>0"), "0");
+    EXPECT_EQ(valore("select count(*) from NoteTeste"), "15");
+    EXPECT_EQ(sedeValore("select count(*) from noteteste"), "0");
+    EXPECT_TRUE(fileRisposta().isEmpty()) << fileRisposta().join(u' ').toStdString();
+}
+
+// Answers that must not be applied: each fails the machines' step with its reason, the machines stay as
+// they were, and no answer file is left.
+TEST_F(SincroLancio, InModalitaSocketUnaRispostaGuastaNonSiApplica) {
+    const QByteArray inizio =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-"
+        "00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema "
+        "id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='linkscheda'><s:datatype "
+        "dt:type='i4'/></s:AttributeType><s:AttributeType name='NomeGioco'><s:datatype dt:type='string'/>"
+        "</s:AttributeType><s:AttributeType name='UltimoIncasso'><s:datatype dt:type='dateTime'/>"
+        "</s:AttributeType></s:ElementType></s:Schema><rs:data>";
+    const struct {
+        const char* caso;
+        QByteArray risposta;
+        QMap<QString, QString> opzioni;
+        QString motivo;
+    } casi[] = {
+        {"fermata a metà",
+         {},
+         {{QStringLiteral("tronca"), QStringLiteral("900")}},
+         QStringLiteral("Risposta della sede non valida: il documento non è chiuso")},
+        {"immondizia dentro",
+         inizio + "<z:row linkscheda='1'/>\x01\x02<<garbage",
+         {},
+         QStringLiteral("Risposta della sede non valida: ")},
+        {"colonna non dichiarata",
+         inizio + "<z:row linkscheda='1' NomeGioco='A' Extra='x'/></rs:data></xml>",
+         {},
+         QStringLiteral("Risposta della sede non valida: colonna non dichiarata: Extra")},
+        {"data che non si legge",
+         inizio + "<z:row linkscheda='1' NomeGioco='A' UltimoIncasso='31-11-2026'/></rs:data></xml>",
+         {},
+         QStringLiteral("Risposta della sede non valida: il valore '31-11-2026' della colonna UltimoIncasso "
+                        "non è del suo tipo")},
+        {"oltre 512 MiB",
+         {},
+         {{QStringLiteral("enorme"), QStringLiteral("600")}},
+         QStringLiteral("Risposta della sede troppo grande: trasferimento interrotto.")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const char* t : {"Apparecchi", "TabConfigurazioni"})
+            ASSERT_TRUE(app().Execute(QStringLiteral("delete from ") + QLatin1String(t)));
+        ASSERT_TRUE(app().Execute(QStringLiteral(
+            "insert into Apparecchi (idscheda, NomeScheda, CnTotIn, attiva) values (2, 'Tolta', 5, 1)")));
+        QMap<QString, QString> opzioni = c.opzioni;
+        if (!c.risposta.isEmpty()) {
+            const QString file = dir.filePath(QStringLiteral("guasta.xml"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.risposta);
+            f.close();
+            opzioni.insert(QStringLiteral("risposta"), file);
+        }
+        ASSERT_NO_FATAL_FAILURE(sedeSocket(opzioni));
+        boxes.clear();
+        avvia();
+        QWidget* w = finestra();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NO_FATAL_FAILURE(passo(w));
+        EXPECT_EQ(lab2(w), QStringLiteral("Errore: Sincronizzazioni Apparecchi"));
+        EXPECT_EQ(applicato()[0], QStringLiteral("2|Tolta|1"));
+        EXPECT_TRUE(fileRisposta().isEmpty()) << fileRisposta().join(u' ').toStdString();
+        boxes.answer({ui::Ok, ui::Ok});
+        w->close();
+        QTest::qWait(50);
+        ASSERT_EQ(finestra(), nullptr);
+        const QString fine = boxes.texts().last();
+        EXPECT_TRUE(fine.startsWith(
+            QStringLiteral("Sincronizzazione terminata con errori:\rSincronizzazioni Apparecchi - ") +
+            c.motivo))
+            << fine.toStdString();
+        EXPECT_EQ(fine.count(u'\r'), 1) << fine.toStdString();
+    }
 }
 
 TEST_F(SincroLancio, DaUnFileAccess) {
@@ -606,6 +770,23 @@ TEST_F(SincroLancio, DuePostazioniInsiemeComeUnaSola) {
               dopoDue);
     EXPECT_EQ(applicato().mid(1), resto);
     EXPECT_EQ(dopoDue.size(), 599);
+}
+// Two workstations in socket mode on one company at once: the tables equal one run's.
+TEST_F(SincroLancio, DuePostazioniInModalitaSocketComeUnaSola) {
+    ASSERT_NO_FATAL_FAILURE(sedeSocket());
+    ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi")));
+    for (int m = 5; m <= 600; ++m)
+        sede.apparecchio(m, QStringLiteral("O'Hara"), QStringLiteral("M%1").arg(m));
+    // The confirmation and the box of socket mode.
+    ASSERT_NO_FATAL_FAILURE(duePostazioni(2));
+    const QStringList dopoDue = tabelle();
+    ASSERT_TRUE(app().Execute(QStringLiteral("delete from Apparecchi")));
+    avvia();
+    ASSERT_TRUE(attendiFine(90000));
+    EXPECT_EQ(boxes.texts(), QStringList({Domanda, Autonoma}));
+    EXPECT_EQ(tabelle(), dopoDue);
+    EXPECT_EQ(righe(QStringLiteral("select count(*), count(distinct idscheda) from Apparecchi")),
+              QStringList{QStringLiteral("599|599")});
 }
 // Two workstations upload one company's journal and readings at once: every row exactly once at the head
 // office, all marked.

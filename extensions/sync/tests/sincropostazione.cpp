@@ -1,10 +1,10 @@
 // A workstation of the synchronisation, for the test that runs two of them at once on one company:
 //
-//     sincropostazione <installation folder> <company code> <TivClientSala library>
+//     sincropostazione <installation folder> <company code> <TivClientSala library> [boxes]
 //
 // It logs in as the shell does, starts "SINCRO" through the library's contract, confirms, and waits until
-// the run's window has closed. Every message box but the confirmation goes to standard error; the exit
-// code is 1 when one was shown or the run did not end, 2 when it cannot log in.
+// the run's window has closed. The exit code is 1 when the run did not end or showed other than `boxes`
+// boxes (1, the confirmation, unless given), 2 when it cannot log in.
 
 #include "appobject/tests/postazione.h"
 #include "platform/com/dispatch.h"
@@ -20,8 +20,8 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments();
-    if (args.size() != 4) {
-        std::fputs("sincropostazione <folder> <company> <library>\n", stderr);
+    if (args.size() != 4 && args.size() != 5) {
+        std::fputs("sincropostazione <folder> <company> <library> [boxes]\n", stderr);
         return 2;
     }
     tiv::app::test::Postazione postazione(args.at(1), args.at(2));
@@ -47,5 +47,6 @@ int main(int argc, char** argv) {
     while (aperta() && t.elapsed() < 90000)
         QTest::qWait(20);
     const bool finita = !aperta();
-    return postazione.fine(finita && postazione.boxes().boxes().size() == 1 ? 0 : 1);
+    const qsizetype riquadri = args.size() == 5 ? args.at(4).toInt() : 1;
+    return postazione.fine(finita && postazione.boxes().boxes().size() == riquadri ? 0 : 1);
 }

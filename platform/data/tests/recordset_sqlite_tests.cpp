@@ -2,6 +2,7 @@
 
 #include "platform/data/fieldtypes.h"
 #include "platform/sys/error.h"
+#include "platform/sys/money.h"
 
 #include <QPropertyAnimation>
 #include <QSqlError>
@@ -77,6 +78,43 @@ TEST(RecordsetFailed, EveryUseRaisesObjectNotSet) {
             EXPECT_EQ(e.number(), err::ObjectNotSet);
         }
     }
+}
+
+// Rows held by the caller: Null apart from "", values read back by their type, the filter and the sort over
+// them, nothing written, Requery keeping them; a value that does not suit its column refused.
+TEST(RecordsetFromRows, RowsOfTheCallerReadOnly) {
+    using namespace adtype;
+    const std::vector<Recordset::Column> colonne{
+        {"id", {Integer, 8}}, {"nome", {VarWChar, 20}}, {"data", {Date, 8}}, {"importo", {Currency, 8}}};
+    auto rs = Recordset::fromRows(colonne,
+                                  {{qlonglong(2), QString(), QDateTime(QDate(2026, 11, 30), QTime(18, 5)),
+                                    QVariant::fromValue(Money::fromUnits(125000))},
+                                   {qlonglong(1), QVariant(), QVariant(), QVariant()}},
+                                  "risposta");
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Source(), QStringLiteral("risposta"));
+    EXPECT_EQ(rs->Fields("importo").type(), Currency);
+    EXPECT_FALSE(rs->value("nome").isNull());
+    EXPECT_EQ(rs->value("data").toDateTime(), QDateTime(QDate(2026, 11, 30), QTime(18, 5)));
+    EXPECT_EQ(rs->value("importo").value<Money>(), Money::fromUnits(125000));
+    rs->setSort("id");
+    rs->MoveFirst();
+    EXPECT_EQ(rs->value("id").toLongLong(), 1);
+    EXPECT_TRUE(rs->value("nome").isNull());
+    rs->setFilter("importo > 10");
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_THROW(rs->setValue("nome", "x"), Error);
+    EXPECT_FALSE(rs->updatable());
+    rs->setFilter("");
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    try {
+        Recordset::fromRows(colonne, {{qlonglong(1), "a", "non è una data", QVariant()}});
+        ADD_FAILURE() << "a text that is no date accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::TypeMismatch);
+    }
+    EXPECT_THROW(Recordset::fromRows(colonne, {{qlonglong(1)}}), Error);
 }
 
 // The narrow integer types keep to their own range.
