@@ -1,5 +1,6 @@
 #include "extensions/changemachines/movimenti.h"
 
+#include "platform/data/connection.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
@@ -21,22 +22,50 @@ QString collega(qint64 idTesta) {
            QStringLiteral(" where idtesta = 0 and IdChiusura = 0");
 }
 
-QString saldo(qint64 macchina, QDate data) {
-    // Before the day after: a row stored with a time of day counts on its own day.
-    return QStringLiteral(
-               "SELECT Sum(CaricoMonete) AS SommaDiCaricoMonete, Sum(ScaricoMonete) AS "
-               "SommaDiScaricoMonete, Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS "
-               "SommaDiScaricoCarta FROM NoteCambiamonete WHERE LinkCambiamonete = ") +
-           QString::number(macchina) + QStringLiteral(" AND ") +
-           finoAl(QStringLiteral("DataOperazione"), data);
+QString saldo(qint64 macchina, QDate data, bool dalTotale) {
+    // Two rows: the sums of all the machine's movements and (Dopo = 1) those of its movements dated after
+    // the day or undated, read from the machine's index by date; the balance is the first less the second.
+    // The first is the machine's running total where the company keeps one (its triggers add and take every
+    // movement as it is written, changed or deleted); else it is the sum of the movements up to the day,
+    // and the second row is left out. Before the day after: a row stored with a time of day counts on its
+    // own day.
+    const QString somme = QStringLiteral(
+        "Sum(CaricoMonete) AS SommaDiCaricoMonete, Sum(ScaricoMonete) AS SommaDiScaricoMonete, "
+        "Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS SommaDiScaricoCarta FROM "
+        "NoteCambiamonete WHERE LinkCambiamonete = ");
+    const QString numero = QString::number(macchina);
+    if (!dalTotale)
+        return QStringLiteral("SELECT 0 AS Dopo, ") + somme + numero + QStringLiteral(" AND ") +
+               finoAl(QStringLiteral("DataOperazione"), data);
+    return QStringLiteral("SELECT 0 AS Dopo, CaricoMonete AS SommaDiCaricoMonete, ScaricoMonete AS "
+                          "SommaDiScaricoMonete, CaricoCarta AS SommaDiCaricoCarta, ScaricoCarta AS "
+                          "SommaDiScaricoCarta FROM SaldiCambiamonete WHERE LinkCambiamonete = ") +
+           numero + QStringLiteral(" UNION ALL SELECT 1 AS Dopo, ") + somme + numero +
+           QStringLiteral(" AND (") + dopoIl(QStringLiteral("DataOperazione"), data) +
+           QStringLiteral(" OR DataOperazione IS NULL)");
 }
 
-QString finoAl(const QString& colonna, QDate data) {
+namespace {
+// The last moment of the day a date literal can write, when the day after is beyond it.
+QString ultimoIstante(QDate data) {
+    return u'#' + sys::accessLiteral(data, u"mm-dd-yyyy") + QStringLiteral(" 23:59:59#");
+}
+bool haGiornoDopo(QDate data) {
     const QDate dopo = data.addDays(1);
-    if (dopo.isValid() && dopo.year() <= 9999)
+    return dopo.isValid() && dopo.year() <= 9999;
+}
+} // namespace
+
+QString finoAl(const QString& colonna, QDate data) {
+    if (haGiornoDopo(data))
         return giornale::sql::finoAl(colonna, data);
-    return colonna + QStringLiteral(" <= #") + sys::accessLiteral(data, u"mm-dd-yyyy") +
-           QStringLiteral(" 23:59:59#");
+    return colonna + QStringLiteral(" <= ") + ultimoIstante(data);
+}
+
+QString dopoIl(const QString& colonna, QDate data) {
+    if (haGiornoDopo(data))
+        return colonna + QStringLiteral(" >= ") + giornale::sql::data(data.addDays(1));
+    return colonna + QStringLiteral(" > ") + ultimoIstante(data);
 }
 
 QString sommeMovimenti(qint64 idTesta) {
@@ -125,18 +154,36 @@ SommaEsatta sommaEsatta(std::initializer_list<std::pair<int, Money>> termini) {
 }
 
 std::optional<Money> Movimenti::SaldoCambiamonete(qint64 macchina, QDate data) {
-    const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data));
+    bool dalTotale = false;
+    try {
+        const app::ConnectionPtr conn = app_.prConn();
+        dalTotale = conn && conn->dialect() != tiv::data::Dialect::SqlServer;
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return std::nullopt;
+    }
+    const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data, dalTotale));
     if (!aperto(rs))
         return std::nullopt;
     try {
-        if (rs->isEOF())
-            return Money();
-        const auto somma = [&](const char* nome) { return giornale::denaro(rs->value(QLatin1String(nome))); };
+        // The sums of all the movements (or of those up to the day), then of those after the day.
+        Money somme[2][4];
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            Money* riga = somme[rs->value(QStringLiteral("Dopo")).toInt() == 0 ? 0 : 1];
+            int i = 0;
+            for (const char* nome :
+                 {"SommaDiCaricoMonete", "SommaDiCaricoCarta", "SommaDiScaricoMonete", "SommaDiScaricoCarta"})
+                riga[i++] = giornale::denaro(rs->value(QLatin1String(nome)));
+        }
         // Loads and unloads that the money type holds as a balance are never refused on the way.
-        const SommaEsatta saldo = sommaEsatta({{1, somma("SommaDiCaricoMonete")},
-                                               {1, somma("SommaDiCaricoCarta")},
-                                               {-1, somma("SommaDiScaricoMonete")},
-                                               {-1, somma("SommaDiScaricoCarta")}});
+        const SommaEsatta saldo = sommaEsatta({{1, somme[0][0]},
+                                               {1, somme[0][1]},
+                                               {-1, somme[0][2]},
+                                               {-1, somme[0][3]},
+                                               {-1, somme[1][0]},
+                                               {-1, somme[1][1]},
+                                               {1, somme[1][2]},
+                                               {1, somme[1][3]}});
         if (!saldo.importo)
             throw Error::standard(err::Overflow, QStringLiteral("Money"));
         return *saldo.importo;

@@ -492,7 +492,15 @@ bool Giornale::riapriChiusura(qint64 idChiusura) {
 }
 
 std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
-    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa));
+    bool dalTotale = false;
+    try {
+        const app::ConnectionPtr conn = app_.prConn();
+        dalTotale = conn && conn->dialect() != data::Dialect::SqlServer;
+    } catch (const std::exception& e) {
+        mostra(e);
+        return std::nullopt;
+    }
+    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa, dalTotale));
     if (!rs)
         return std::nullopt;
     try {
