@@ -112,7 +112,18 @@ QStringList triggers(const Totale& t, Dialect dialect) {
             QStringLiteral(" END")};
 }
 
-// Every total computed afresh from the whole of its source table.
+// The row without a key that marks the totals as kept: laid with the totals once the triggers are in place,
+// never touched by them. A reader that finds no mark sums the whole history instead.
+QString segno(const Totale& t) {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (NULL)")
+        .arg(QLatin1String(t.tabella), QLatin1String(t.chiave));
+}
+QString togliSegno(const Totale& t) {
+    return QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL")
+        .arg(QLatin1String(t.tabella), QLatin1String(t.chiave));
+}
+
+// The mark, then every total computed afresh from the whole of its source table.
 QStringList riempi(const Totale& t) {
     QStringList colonne{QLatin1String(t.chiave)}, somme{QLatin1String(t.chiave)};
     for (const QString& c : t.importi) {
@@ -120,7 +131,7 @@ QStringList riempi(const Totale& t) {
         somme << QStringLiteral("coalesce(sum(%1), 0)").arg(c);
     }
     return {
-        QStringLiteral("DELETE FROM %1").arg(QLatin1String(t.tabella)),
+        QStringLiteral("DELETE FROM %1").arg(QLatin1String(t.tabella)), segno(t),
         QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 IS NOT NULL GROUP BY %5 ORDER BY %5")
             .arg(QLatin1String(t.tabella), colonne.join(QStringLiteral(", ")),
                  somme.join(QStringLiteral(", ")), QLatin1String(t.sorgente), QLatin1String(t.chiave))};
@@ -167,6 +178,16 @@ bool holdsRunningTotals(QSqlDatabase& db, bool* holds, QString* error) {
         return false;
     }
     *holds = q.value(0).toInt() == nomiTrigger().size();
+    for (const Totale& t : totali()) {
+        if (!*holds)
+            break;
+        if (!esegui(q,
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL")
+                        .arg(QLatin1String(t.tabella), QLatin1String(t.chiave)),
+                    error))
+            return false;
+        *holds = q.next() && q.value(0).toInt() > 0;
+    }
     return true;
 }
 
@@ -181,6 +202,14 @@ bool layRunningTotals(QSqlDatabase& db, QString* error) {
     const bool sqlite = dialect != Dialect::MySql;
     if (sqlite && !esegui(q, QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
+    // Unmarked first: should a trigger be refused (MariaDB's binary log wants a privilege for them), the
+    // readers sum the history rather than trust totals nothing keeps.
+    for (const Totale& t : totali())
+        if (!esegui(q, togliSegno(t), error)) {
+            if (sqlite)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
     const auto annulla = [&] {
         QSqlQuery r(db);
         r.exec(QStringLiteral("ROLLBACK"));

@@ -126,13 +126,15 @@ QStringList AppTest::saldiDiversi() {
                            s.join(u' ');
     };
     confronta(
-        "conti", QStringLiteral("select CodConto, Dare, Avere from SaldiConti order by CodConto"),
+        "conti",
+        QStringLiteral(
+            "select CodConto, Dare, Avere from SaldiConti where CodConto is not null order by CodConto"),
         QStringLiteral("select CodConto, sum(Dare) as D, sum(Avere) as A from NoteRighe where CodConto is "
                        "not null group by CodConto order by CodConto"));
     confronta(
         "macchine",
         QStringLiteral("select LinkCambiamonete, CaricoMonete, ScaricoMonete, CaricoCarta, ScaricoCarta "
-                       "from SaldiCambiamonete order by LinkCambiamonete"),
+                       "from SaldiCambiamonete where LinkCambiamonete is not null order by LinkCambiamonete"),
         QStringLiteral("select LinkCambiamonete, sum(CaricoMonete) as CM, sum(ScaricoMonete) as SM, "
                        "sum(CaricoCarta) as CC, sum(ScaricoCarta) as SC from NoteCambiamonete where "
                        "LinkCambiamonete is not null group by LinkCambiamonete order by LinkCambiamonete"));

@@ -25,10 +25,11 @@ QString collega(qint64 idTesta) {
 QString saldo(qint64 macchina, QDate data, bool dalTotale) {
     // The sums of all the machine's movements, then (Dopo = 1) those of its movements dated after the day
     // and (Dopo = 2) those of its undated ones, each a range of the machine's index by date; the balance is
-    // the first less the others. The first is the machine's running total where the company keeps one (its
-    // triggers add and take every movement as it is written, changed or deleted); else it is the sum of the
-    // movements up to the day, and the others are left out. Before the day after: a row stored with a time
-    // of day counts on its own day.
+    // the first less the others; then (Dopo = 3) the count of the totals' mark, without which the total is
+    // not kept and the movements are summed after all. The first is the machine's running total where the
+    // company keeps one (its triggers add and take every movement as it is written, changed or deleted); else
+    // it is the sum of the movements up to the day, and the others are left out. Before the day after: a row
+    // stored with a time of day counts on its own day.
     const QString somme = QStringLiteral(
         "Sum(CaricoMonete) AS SommaDiCaricoMonete, Sum(ScaricoMonete) AS SommaDiScaricoMonete, "
         "Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS SommaDiScaricoCarta FROM "
@@ -43,7 +44,8 @@ QString saldo(qint64 macchina, QDate data, bool dalTotale) {
            numero + QStringLiteral(" UNION ALL SELECT 1 AS Dopo, ") + somme + numero +
            QStringLiteral(" AND ") + dopoIl(QStringLiteral("DataOperazione"), data) +
            QStringLiteral(" UNION ALL SELECT 2 AS Dopo, ") + somme + numero +
-           QStringLiteral(" AND DataOperazione IS NULL");
+           QStringLiteral(" AND DataOperazione IS NULL UNION ALL SELECT 3 AS Dopo, count(*), 0, 0, 0 FROM "
+                          "SaldiCambiamonete WHERE LinkCambiamonete IS NULL");
 }
 
 namespace {
@@ -163,31 +165,43 @@ std::optional<Money> Movimenti::SaldoCambiamonete(qint64 macchina, QDate data) {
         mostraErrore(e);
         return std::nullopt;
     }
-    const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data, dalTotale));
-    if (!aperto(rs))
-        return std::nullopt;
-    try {
-        // The sums of all the movements (or of those up to the day), then of those after the day, then of
-        // the undated ones.
-        Money somme[3][4];
-        for (; !rs->isEOF(); rs->MoveNext()) {
-            Money* riga = somme[qBound(0, rs->value(QStringLiteral("Dopo")).toInt(), 2)];
-            int i = 0;
-            for (const char* nome :
-                 {"SommaDiCaricoMonete", "SommaDiCaricoCarta", "SommaDiScaricoMonete", "SommaDiScaricoCarta"})
-                riga[i++] = giornale::denaro(rs->value(QLatin1String(nome)));
+    for (;;) {
+        const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data, dalTotale));
+        if (!aperto(rs))
+            return std::nullopt;
+        try {
+            // The sums of all the movements (or of those up to the day), then of those after the day, then
+            // of the undated ones.
+            Money somme[3][4];
+            bool segnato = false;
+            for (; !rs->isEOF(); rs->MoveNext()) {
+                const int dopo = rs->value(QStringLiteral("Dopo")).toInt();
+                if (dopo == 3) {
+                    segnato = !giornale::denaro(rs->value(QStringLiteral("SommaDiCaricoMonete"))).isZero();
+                    continue;
+                }
+                Money* riga = somme[qBound(0, dopo, 2)];
+                int i = 0;
+                for (const char* nome : {"SommaDiCaricoMonete", "SommaDiCaricoCarta", "SommaDiScaricoMonete",
+                                         "SommaDiScaricoCarta"})
+                    riga[i++] = giornale::denaro(rs->value(QLatin1String(nome)));
+            }
+            if (dalTotale && !segnato) {
+                dalTotale = false; // totals nothing keeps: the movements are summed
+                continue;
+            }
+            // Loads and unloads that the money type holds as a balance are never refused on the way.
+            const auto segno = [](int riga, int colonna) { return (riga == 0) == (colonna < 2) ? 1 : -1; };
+            const auto t = [&](int r, int c) { return std::pair<int, Money>{segno(r, c), somme[r][c]}; };
+            const SommaEsatta saldo = sommaEsatta({t(0, 0), t(0, 1), t(0, 2), t(0, 3), t(1, 0), t(1, 1),
+                                                   t(1, 2), t(1, 3), t(2, 0), t(2, 1), t(2, 2), t(2, 3)});
+            if (!saldo.importo)
+                throw Error::standard(err::Overflow, QStringLiteral("Money"));
+            return *saldo.importo;
+        } catch (const std::exception& e) {
+            mostraErrore(e);
+            return std::nullopt;
         }
-        // Loads and unloads that the money type holds as a balance are never refused on the way.
-        const auto segno = [](int riga, int colonna) { return (riga == 0) == (colonna < 2) ? 1 : -1; };
-        const auto t = [&](int r, int c) { return std::pair<int, Money>{segno(r, c), somme[r][c]}; };
-        const SommaEsatta saldo = sommaEsatta({t(0, 0), t(0, 1), t(0, 2), t(0, 3), t(1, 0), t(1, 1), t(1, 2),
-                                               t(1, 3), t(2, 0), t(2, 1), t(2, 2), t(2, 3)});
-        if (!saldo.importo)
-            throw Error::standard(err::Overflow, QStringLiteral("Money"));
-        return *saldo.importo;
-    } catch (const std::exception& e) {
-        mostraErrore(e);
-        return std::nullopt;
     }
 }
 

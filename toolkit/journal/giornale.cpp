@@ -500,20 +500,30 @@ std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA, 
         mostra(e);
         return std::nullopt;
     }
-    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa, dalTotale));
-    if (!rs)
-        return std::nullopt;
-    try {
-        Money saldo;
-        for (; !rs->isEOF(); rs->MoveNext()) {
-            const Money riga = denaro(rs->value(QStringLiteral("SommaDare"))) -
-                               denaro(rs->value(QStringLiteral("SommaAvere")));
-            saldo += rs->value(QStringLiteral("Dopo")).toInt() == 0 ? riga : -riga;
+    for (;;) {
+        const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa, dalTotale));
+        if (!rs)
+            return std::nullopt;
+        try {
+            Money saldo;
+            bool segnato = false;
+            for (; !rs->isEOF(); rs->MoveNext()) {
+                const int dopo = rs->value(QStringLiteral("Dopo")).toInt();
+                if (dopo == 2) {
+                    segnato = !denaro(rs->value(QStringLiteral("SommaDare"))).isZero();
+                    continue;
+                }
+                const Money riga = denaro(rs->value(QStringLiteral("SommaDare"))) -
+                                   denaro(rs->value(QStringLiteral("SommaAvere")));
+                saldo += dopo == 0 ? riga : -riga;
+            }
+            if (!dalTotale || segnato)
+                return saldo;
+            dalTotale = false; // totals nothing keeps: the lines are summed
+        } catch (const std::exception& e) {
+            mostra(e);
+            return std::nullopt;
         }
-        return saldo;
-    } catch (const std::exception& e) {
-        mostra(e);
-        return std::nullopt;
     }
 }
 

@@ -182,6 +182,17 @@ TEST_F(MovimentiTest, TheBalanceFromTheRunningTotalIsTheSumOfTheMovementsThrough
     }
 }
 
+// Totals without their mark (their triggers could not be laid) are not trusted: the movements are summed.
+TEST_F(MovimentiTest, WithoutTheirMarkTheTotalsAreLeftAndTheMovementsSummed) {
+    ASSERT_TRUE(movimenti->RegistraMovimento({Giorno1, 11, euro("200"), euro("300"), {}, {}}, 0, false));
+    ASSERT_EQ(saldo(11, Giorno2), euro("500"));
+    run(QStringLiteral("update SaldiCambiamonete set CaricoMonete = 999"));
+    EXPECT_EQ(saldo(11, Giorno2), euro("1299")); // the marked total is what is read
+    run(QStringLiteral("delete from SaldiCambiamonete where LinkCambiamonete is null"));
+    EXPECT_EQ(saldo(11, Giorno2), euro("500"));
+    EXPECT_EQ(saldo(11, Giorno1.addDays(-1)), Money());
+}
+
 TEST_F(MovimentiTest, AFailingQueryIsReportedAndGivesNoBalance) {
     run(QStringLiteral("drop table NoteCambiamonete"));
     EXPECT_FALSE(movimenti->SaldoCambiamonete(11, Giorno1));

@@ -432,6 +432,19 @@ TEST_F(GiornaleTest, TheBalanceFromTheRunningTotalIsTheSumOfTheLinesThroughARand
     }
 }
 
+// Totals without their mark (their triggers could not be laid) are not trusted: the lines are summed.
+TEST_F(GiornaleTest, WithoutTheirMarkTheTotalsAreLeftAndTheLinesSummed) {
+    const qint64 t1 = testa(QStringLiteral("CAV"), Giorno1);
+    ASSERT_TRUE(g->sostituisciRighe(t1, Giorno1, {{QStringLiteral("a"), ContoCaveau, euro("100.5"), {}}}));
+    ASSERT_EQ(g->saldoCaveau(Giorno2), euro("100.5"));
+    run(QStringLiteral("update SaldiConti set Dare = 999"));
+    EXPECT_EQ(g->saldoCaveau(Giorno2), euro("999")); // the marked total is what is read
+    run(QStringLiteral("delete from SaldiConti where CodConto is null"));
+    EXPECT_EQ(g->saldoCaveau(Giorno2), euro("100.5"));
+    EXPECT_EQ(g->saldoCaveau(Giorno1.addDays(-1)), Money());
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 TEST_F(GiornaleTest, CashDaysFundAndAccountRow) {
     auto ultimo = g->ultimoGiorno();
     ASSERT_TRUE(ultimo);
