@@ -170,7 +170,10 @@ bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error) {
             }
         }
     }
-    return true;
+    if (kind != DatabaseKind::Company)
+        return true;
+    bool holds = false;
+    return holdsRunningTotals(db, &holds, error) && (holds || layRunningTotals(db, error));
 }
 
 } // namespace tiv::schema

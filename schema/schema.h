@@ -100,4 +100,15 @@ data::Dialect dialectOf(const QSqlDatabase& db);
 // Tables already there are left as they are. On failure returns false with the driver's text in *error.
 bool createDatabase(QSqlDatabase& db, DatabaseKind kind, QString* error = nullptr);
 
+// The running totals of a company database (SaldiConti, SaldiCambiamonete), kept by triggers on the lines
+// and movements they sum. SQL Server companies have none: their readers sum the whole history.
+// The statements that create the triggers in the dialect.
+QStringList runningTotalTriggers(data::Dialect dialect);
+// Whether the open company database holds every one of the triggers, and the totals their mark (a row
+// without a key, laid with the totals, that the readers look for before they trust them). False with *error
+// on failure.
+bool holdsRunningTotals(QSqlDatabase& db, bool* holds, QString* error = nullptr);
+// Lays the triggers afresh and fills every total from the lines and movements, under the registration lock.
+bool layRunningTotals(QSqlDatabase& db, QString* error = nullptr);
+
 } // namespace tiv::schema

@@ -386,6 +386,16 @@ Table noteRighe() {
             {index("testa", {"IdTesta"}), index("conto", {"CodConto", "IdTesta", "Dare", "Avere"})}};
 }
 
+// The running totals of the journal's accounts: per account, the sums of `Dare` and `Avere` of all its lines.
+// The company's triggers keep them in the same statement as every insert, change and delete of a line, so an
+// account's balance at a day is its total less the few lines dated after the day.
+Table saldiConti() {
+    return {"SaldiConti",
+            D::Company,
+            {counter("id"), text("CodConto", Account), amount("Dare"), amount("Avere")},
+            {index("conto", {"CodConto"}, true)}};
+}
+
 Table noteIncassi() {
     QList<Column> c{counter("id"),
                     longInt("IdTesta"),
@@ -533,6 +543,16 @@ Table noteCambiamonete() {
              index("testa", {"IdTesta", "IdChiusura"})}};
 }
 
+// The running totals of the change machines: per machine, the sums of its movements' four amounts, kept by
+// the company's triggers as the account totals are.
+Table saldiCambiamonete() {
+    return {"SaldiCambiamonete",
+            D::Company,
+            {counter("id"), longInt("LinkCambiamonete"), amount("CaricoMonete"), amount("ScaricoMonete"),
+             amount("CaricoCarta"), amount("ScaricoCarta")},
+            {index("macchina", {"LinkCambiamonete"}, true)}};
+}
+
 // The statements kept by name for the maintenance window that runs them on the company database.
 Table esecuzioneQuery() {
     return {"esecuzionequery",
@@ -661,24 +681,12 @@ Table anagraficaAAMS() {
 
 QList<Table> companyTables() {
     return {
-        operatori(),
-        apparecchi(),
-        anagCategorieApparecchi(),
-        ludoraArea(),
-        anagraficaLocali(),
+        operatori(), apparecchi(), anagCategorieApparecchi(), ludoraArea(), anagraficaLocali(),
         tabAssociazioneConti(),
-        noteTeste(),
-        noteRighe(),
-        noteIncassi(),
-        logOperazioni(),
-        chiusure(),
-        fondoCassa(),
-        contatori(),
-        tempCaricoDati(),
-        bloccoRegistrazioni(),
-        noteCambiamonete(),
-        esecuzioneQuery(),
-        tabConfigurazioni(),
+        // the running totals before the tables whose triggers keep them
+        saldiConti(), saldiCambiamonete(), noteTeste(), noteRighe(), noteIncassi(), logOperazioni(),
+        chiusure(), fondoCassa(), contatori(), tempCaricoDati(), bloccoRegistrazioni(), noteCambiamonete(),
+        esecuzioneQuery(), tabConfigurazioni(),
         Table{"LocaliConcessionari",
               D::Company,
               localiConcessionariColumns(),

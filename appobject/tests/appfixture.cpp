@@ -102,6 +102,45 @@ QString AppTest::valore(const QString& query) {
     return r.isEmpty() ? QString() : r.first().section(u'|', 0, 0);
 }
 
+QStringList AppTest::saldiDiversi() {
+    // Every row of the query, the key then its amounts as money.
+    const auto importi = [&](const QString& query) {
+        QStringList out;
+        const RecordsetPtr rs = app().OpenRecordSet(query);
+        for (; rs && rs->State() == 1 && !rs->isEOF(); rs->MoveNext()) {
+            const QStringList nomi = rs->fieldNames();
+            QStringList campi{rs->value(nomi.front()).toString()};
+            for (qsizetype i = 1; i < nomi.size(); ++i) {
+                const QVariant v = rs->value(nomi.at(i));
+                campi << (v.isNull() ? QStringLiteral("0") : Money::fromDouble(v.toDouble()).toText());
+            }
+            out << campi.join(u'|');
+        }
+        return out;
+    };
+    QStringList diversi;
+    const auto confronta = [&](const char* nome, const QString& totali, const QString& somme) {
+        const QStringList t = importi(totali), s = importi(somme);
+        if (t != s)
+            diversi << QLatin1String(nome) + QStringLiteral(": ") + t.join(u' ') + QStringLiteral(" / ") +
+                           s.join(u' ');
+    };
+    confronta(
+        "conti",
+        QStringLiteral(
+            "select CodConto, Dare, Avere from SaldiConti where CodConto is not null order by CodConto"),
+        QStringLiteral("select CodConto, sum(Dare) as D, sum(Avere) as A from NoteRighe where CodConto is "
+                       "not null group by CodConto order by CodConto"));
+    confronta(
+        "macchine",
+        QStringLiteral("select LinkCambiamonete, CaricoMonete, ScaricoMonete, CaricoCarta, ScaricoCarta "
+                       "from SaldiCambiamonete where LinkCambiamonete is not null order by LinkCambiamonete"),
+        QStringLiteral("select LinkCambiamonete, sum(CaricoMonete) as CM, sum(ScaricoMonete) as SM, "
+                       "sum(CaricoCarta) as CC, sum(ScaricoCarta) as SC from NoteCambiamonete where "
+                       "LinkCambiamonete is not null group by LinkCambiamonete order by LinkCambiamonete"));
+    return diversi;
+}
+
 void AppTest::SetUp() {
     ASSERT_TRUE(inst_->isValid());
     object = newObject();

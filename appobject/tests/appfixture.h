@@ -65,6 +65,9 @@ protected:
     QStringList righe(const QString& query);
     // The first column of the first row, as righe writes it.
     QString valore(const QString& query);
+    // The company's running totals (SaldiConti, SaldiCambiamonete) that differ from the sums of the lines and
+    // movements they stand for, both sides written out; empty when they agree.
+    QStringList saldiDiversi();
 
     ApplicazioneInterface& app() { return *app_; }
     QString path(const QString& relative) const { return inst_->file(relative); }

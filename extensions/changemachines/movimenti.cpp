@@ -1,5 +1,6 @@
 #include "extensions/changemachines/movimenti.h"
 
+#include "platform/data/connection.h"
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/ui/messages.h"
@@ -21,22 +22,53 @@ QString collega(qint64 idTesta) {
            QStringLiteral(" where idtesta = 0 and IdChiusura = 0");
 }
 
-QString saldo(qint64 macchina, QDate data) {
-    // Before the day after: a row stored with a time of day counts on its own day.
-    return QStringLiteral(
-               "SELECT Sum(CaricoMonete) AS SommaDiCaricoMonete, Sum(ScaricoMonete) AS "
-               "SommaDiScaricoMonete, Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS "
-               "SommaDiScaricoCarta FROM NoteCambiamonete WHERE LinkCambiamonete = ") +
-           QString::number(macchina) + QStringLiteral(" AND ") +
-           finoAl(QStringLiteral("DataOperazione"), data);
+QString saldo(qint64 macchina, QDate data, bool dalTotale) {
+    // The sums of all the machine's movements, then (Dopo = 1) those of its movements dated after the day
+    // and (Dopo = 2) those of its undated ones, each a range of the machine's index by date; the balance is
+    // the first less the others; then (Dopo = 3) the count of the totals' mark, without which the total is
+    // not kept and the movements are summed after all. The first is the machine's running total where the
+    // company keeps one (its triggers add and take every movement as it is written, changed or deleted); else
+    // it is the sum of the movements up to the day, and the others are left out. Before the day after: a row
+    // stored with a time of day counts on its own day.
+    const QString somme = QStringLiteral(
+        "Sum(CaricoMonete) AS SommaDiCaricoMonete, Sum(ScaricoMonete) AS SommaDiScaricoMonete, "
+        "Sum(CaricoCarta) AS SommaDiCaricoCarta, Sum(ScaricoCarta) AS SommaDiScaricoCarta FROM "
+        "NoteCambiamonete WHERE LinkCambiamonete = ");
+    const QString numero = QString::number(macchina);
+    if (!dalTotale)
+        return QStringLiteral("SELECT 0 AS Dopo, ") + somme + numero + QStringLiteral(" AND ") +
+               finoAl(QStringLiteral("DataOperazione"), data);
+    return QStringLiteral("SELECT 0 AS Dopo, CaricoMonete AS SommaDiCaricoMonete, ScaricoMonete AS "
+                          "SommaDiScaricoMonete, CaricoCarta AS SommaDiCaricoCarta, ScaricoCarta AS "
+                          "SommaDiScaricoCarta FROM SaldiCambiamonete WHERE LinkCambiamonete = ") +
+           numero + QStringLiteral(" UNION ALL SELECT 1 AS Dopo, ") + somme + numero +
+           QStringLiteral(" AND ") + dopoIl(QStringLiteral("DataOperazione"), data) +
+           QStringLiteral(" UNION ALL SELECT 2 AS Dopo, ") + somme + numero +
+           QStringLiteral(" AND DataOperazione IS NULL UNION ALL SELECT 3 AS Dopo, count(*), 0, 0, 0 FROM "
+                          "SaldiCambiamonete WHERE LinkCambiamonete IS NULL");
 }
 
-QString finoAl(const QString& colonna, QDate data) {
+namespace {
+// The last moment of the day a date literal can write, when the day after is beyond it.
+QString ultimoIstante(QDate data) {
+    return u'#' + sys::accessLiteral(data, u"mm-dd-yyyy") + QStringLiteral(" 23:59:59#");
+}
+bool haGiornoDopo(QDate data) {
     const QDate dopo = data.addDays(1);
-    if (dopo.isValid() && dopo.year() <= 9999)
+    return dopo.isValid() && dopo.year() <= 9999;
+}
+} // namespace
+
+QString finoAl(const QString& colonna, QDate data) {
+    if (haGiornoDopo(data))
         return giornale::sql::finoAl(colonna, data);
-    return colonna + QStringLiteral(" <= #") + sys::accessLiteral(data, u"mm-dd-yyyy") +
-           QStringLiteral(" 23:59:59#");
+    return colonna + QStringLiteral(" <= ") + ultimoIstante(data);
+}
+
+QString dopoIl(const QString& colonna, QDate data) {
+    if (haGiornoDopo(data))
+        return colonna + QStringLiteral(" >= ") + giornale::sql::data(data.addDays(1));
+    return colonna + QStringLiteral(" > ") + ultimoIstante(data);
 }
 
 QString sommeMovimenti(qint64 idTesta) {
@@ -125,24 +157,51 @@ SommaEsatta sommaEsatta(std::initializer_list<std::pair<int, Money>> termini) {
 }
 
 std::optional<Money> Movimenti::SaldoCambiamonete(qint64 macchina, QDate data) {
-    const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data));
-    if (!aperto(rs))
-        return std::nullopt;
+    bool dalTotale = false;
     try {
-        if (rs->isEOF())
-            return Money();
-        const auto somma = [&](const char* nome) { return giornale::denaro(rs->value(QLatin1String(nome))); };
-        // Loads and unloads that the money type holds as a balance are never refused on the way.
-        const SommaEsatta saldo = sommaEsatta({{1, somma("SommaDiCaricoMonete")},
-                                               {1, somma("SommaDiCaricoCarta")},
-                                               {-1, somma("SommaDiScaricoMonete")},
-                                               {-1, somma("SommaDiScaricoCarta")}});
-        if (!saldo.importo)
-            throw Error::standard(err::Overflow, QStringLiteral("Money"));
-        return *saldo.importo;
+        const app::ConnectionPtr conn = app_.prConn();
+        dalTotale = conn && conn->dialect() != tiv::data::Dialect::SqlServer;
     } catch (const std::exception& e) {
         mostraErrore(e);
         return std::nullopt;
+    }
+    for (;;) {
+        const app::RecordsetPtr rs = app_.OpenRecordSet(sql::saldo(macchina, data, dalTotale));
+        if (!aperto(rs))
+            return std::nullopt;
+        try {
+            // The sums of all the movements (or of those up to the day), then of those after the day, then
+            // of the undated ones.
+            Money somme[3][4];
+            bool segnato = false;
+            for (; !rs->isEOF(); rs->MoveNext()) {
+                const int dopo = rs->value(QStringLiteral("Dopo")).toInt();
+                if (dopo == 3) {
+                    segnato = !giornale::denaro(rs->value(QStringLiteral("SommaDiCaricoMonete"))).isZero();
+                    continue;
+                }
+                Money* riga = somme[qBound(0, dopo, 2)];
+                int i = 0;
+                for (const char* nome : {"SommaDiCaricoMonete", "SommaDiCaricoCarta", "SommaDiScaricoMonete",
+                                         "SommaDiScaricoCarta"})
+                    riga[i++] = giornale::denaro(rs->value(QLatin1String(nome)));
+            }
+            if (dalTotale && !segnato) {
+                dalTotale = false; // totals nothing keeps: the movements are summed
+                continue;
+            }
+            // Loads and unloads that the money type holds as a balance are never refused on the way.
+            const auto segno = [](int riga, int colonna) { return (riga == 0) == (colonna < 2) ? 1 : -1; };
+            const auto t = [&](int r, int c) { return std::pair<int, Money>{segno(r, c), somme[r][c]}; };
+            const SommaEsatta saldo = sommaEsatta({t(0, 0), t(0, 1), t(0, 2), t(0, 3), t(1, 0), t(1, 1),
+                                                   t(1, 2), t(1, 3), t(2, 0), t(2, 1), t(2, 2), t(2, 3)});
+            if (!saldo.importo)
+                throw Error::standard(err::Overflow, QStringLiteral("Money"));
+            return *saldo.importo;
+        } catch (const std::exception& e) {
+            mostraErrore(e);
+            return std::nullopt;
+        }
     }
 }
 

@@ -74,10 +74,13 @@ namespace sql {
 // The statements, in the Access notation the application object translates.
 QString nuovoMovimento();
 QString collega(qint64 idTesta);
-QString saldo(qint64 macchina, QDate data);
+// dalTotale: the machine's stored running total, less its movements after the day.
+QString saldo(qint64 macchina, QDate data, bool dalTotale);
 // The column's dates through the whole day: before the day after, or up to its last second on the last
 // day a date literal can write.
 QString finoAl(const QString& colonna, QDate data);
+// Its complement: the column's dates after the whole day (Null dates are in neither).
+QString dopoIl(const QString& colonna, QDate data);
 // The sums of the header's movements, grouped by IdTesta.
 QString sommeMovimenti(qint64 idTesta);
 } // namespace sql

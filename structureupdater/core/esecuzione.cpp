@@ -4,6 +4,7 @@
 #include "platform/sys/dates.h"
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
+#include "schema/schema.h"
 #include "structureupdater/core/catalogo.h"
 #include "structureupdater/core/tabellelavoro.h"
 
@@ -75,6 +76,24 @@ void occupato(const Osservatore& o, bool si) {
         o.occupato(si);
 }
 
+// The running totals of the accounts and change machines, laid and filled from the whole history when the
+// company lacks their triggers (a company made before them, or a table the structure step made afresh).
+// False after logging why.
+bool preparaTotali(const RigaComando& riga, data::Connection& azienda) {
+    QString testo;
+    bool presenti = false;
+    try {
+        QSqlDatabase db = azienda.database();
+        if (schema::holdsRunningTotals(db, &presenti, &testo) &&
+            (presenti || schema::layRunningTotals(db, &testo)))
+            return true;
+    } catch (const std::exception& e) {
+        testo = errore(e);
+    }
+    scriviRegistro(riga, QStringLiteral("Saldi dei conti e dei cambiamonete non calcolati: ") + testo);
+    return false;
+}
+
 // The structure step; logs its own failures and returns the outcome.
 int allineaStruttura(const RigaComando& riga, const Osservatore& osservatore, const Passi& passi) {
     QString testo;
@@ -130,6 +149,8 @@ int allineaStruttura(const RigaComando& riga, const Osservatore& osservatore, co
             esito = InParte;
         }
     }
+    if (esito != NienteCambiato && !preparaTotali(riga, azienda))
+        esito = InParte;
     return esito;
 }
 

@@ -45,6 +45,18 @@ inline void invecchia(data::Connection& azienda) {
                             ? QStringLiteral("DROP INDEX %1 ON %2").arg(n(indice), n(tabella))
                             : QStringLiteral("DROP INDEX %1").arg(n(indice)));
     };
+    // No running totals yet, nor their triggers, and journal lines written before them.
+    for (const char* tabella : {"NoteRighe", "NoteCambiamonete"})
+        for (const char* evento : {"ins", "upd", "del"})
+            esegui(azienda, QStringLiteral("DROP TRIGGER %1_saldo_%2")
+                                .arg(QLatin1String(tabella), QLatin1String(evento)));
+    esegui(azienda, QStringLiteral("DROP TABLE %1").arg(n("SaldiConti")));
+    esegui(azienda, QStringLiteral("DROP TABLE %1").arg(n("SaldiCambiamonete")));
+    for (const char* riga :
+         {"901, '01.01.01', 2.25, 0", "901, '01.01.14', 0, 4", "902, '01.01.01', 0, 0.5", "902, null, 9, 9"})
+        esegui(azienda, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (%6)")
+                            .arg(n("NoteRighe"), n("IdTesta"), n("CodConto"), n("Dare"), n("Avere"),
+                                 QLatin1String(riga)));
     esegui(azienda, QStringLiteral("DROP TABLE %1").arg(n("BloccoRegistrazioni")));
     togliIndice("NoteCambiamonete", "NoteCambiamonete_testa");
     esegui(azienda,

@@ -68,12 +68,19 @@ inline QStringList aggiornaERegistra(const QString& cartella, data::Connection& 
               QStringList{"1|0"});
     EXPECT_EQ(righeTabella(azienda, QStringLiteral("BloccoRegistrazioni"), QStringLiteral("id")),
               righeTabella(nuova, QStringLiteral("BloccoRegistrazioni"), QStringLiteral("id")));
+    // the running totals of the old lines and movements, kept from then on
+    EXPECT_EQ(righeTabella(azienda, QStringLiteral("SaldiConti"), QStringLiteral("id")),
+              (QStringList{"1|~|0|0", "2|01.01.01|2,25|0,5", "3|01.01.14|0|4"}));
+    EXPECT_EQ(righeTabella(azienda, QStringLiteral("SaldiCambiamonete"), QStringLiteral("id")),
+              (QStringList{"1|~|0|0|0|0", "2|7|7,5|0|0|0"}));
 
     sys::Clock::setFixed(QDateTime(QDate(2026, 1, 5), QTime(18, 30, 5)));
     registra(cartella);
     sys::Clock::reset();
     EXPECT_EQ(righeTabella(azienda, QStringLiteral("BloccoRegistrazioni"), QStringLiteral("id")),
               QStringList{"1|1"});
+    EXPECT_EQ(righeTabella(azienda, QStringLiteral("SaldiConti"), QStringLiteral("id")),
+              (QStringList{"1|~|0|0", "2|01.01.01|3,25|0,5", "3|01.01.14|0|4"}));
 
     const QStringList prima = righeAzienda(azienda);
     verificaNienteDaFare(cartella);

@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 
 namespace tiv::test {
@@ -148,6 +149,8 @@ QString layingIdentity() {
             for (const data::Dialect d : {data::Dialect::Access, data::Dialect::MySql})
                 k.add(schema::ddl(t, d).join(u'\n'));
         }
+        for (const data::Dialect d : {data::Dialect::Access, data::Dialect::MySql})
+            k.add(schema::runningTotalTriggers(d).join(u'\n'));
         return k.hex(16);
     }();
     return identity;
@@ -434,6 +437,18 @@ bool cloneDatabase(const QString& cs, const Entry::Database& d, QString* error) 
                      QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2").arg(name).arg(t.autoIncrement))))
                 return false;
         }
+        // The running totals came with the rows; their triggers, which a copied table does not carry, are
+        // laid after the rows so that the copy adds nothing to them.
+        const bool company = std::any_of(d.tables.begin(), d.tables.end(), [](const Entry::Table& t) {
+            return t.name.compare(QLatin1String("NoteRighe"), Qt::CaseInsensitive) == 0;
+        });
+        if (!company)
+            return true;
+        if (!q.exec(QStringLiteral("USE ") + target))
+            return false;
+        for (const QString& statement : schema::runningTotalTriggers(data::Dialect::MySql))
+            if (!q.exec(statement))
+                return false;
         return true;
     });
 }

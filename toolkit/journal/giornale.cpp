@@ -492,20 +492,38 @@ bool Giornale::riapriChiusura(qint64 idChiusura) {
 }
 
 std::optional<Money> Giornale::saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
-    const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa));
-    if (!rs)
-        return std::nullopt;
+    bool dalTotale = false;
     try {
-        Money saldo;
-        for (; !rs->isEOF(); rs->MoveNext()) {
-            const Money riga = denaro(rs->value(QStringLiteral("SommaDare"))) -
-                               denaro(rs->value(QStringLiteral("SommaAvere")));
-            saldo += rs->value(QStringLiteral("Dopo")).toInt() == 0 ? riga : -riga;
-        }
-        return saldo;
+        const app::ConnectionPtr conn = app_.prConn();
+        dalTotale = conn && conn->dialect() != data::Dialect::SqlServer;
     } catch (const std::exception& e) {
         mostra(e);
         return std::nullopt;
+    }
+    for (;;) {
+        const app::RecordsetPtr rs = apri(sql::saldoConto(codConto, finoA, esclusa, dalTotale));
+        if (!rs)
+            return std::nullopt;
+        try {
+            Money saldo;
+            bool segnato = false;
+            for (; !rs->isEOF(); rs->MoveNext()) {
+                const int dopo = rs->value(QStringLiteral("Dopo")).toInt();
+                if (dopo == 2) {
+                    segnato = !denaro(rs->value(QStringLiteral("SommaDare"))).isZero();
+                    continue;
+                }
+                const Money riga = denaro(rs->value(QStringLiteral("SommaDare"))) -
+                                   denaro(rs->value(QStringLiteral("SommaAvere")));
+                saldo += dopo == 0 ? riga : -riga;
+            }
+            if (!dalTotale || segnato)
+                return saldo;
+            dalTotale = false; // totals nothing keeps: the lines are summed
+        } catch (const std::exception& e) {
+            mostra(e);
+            return std::nullopt;
+        }
     }
 }
 

@@ -59,18 +59,29 @@ QString eliminaRighe(qint64 idTesta) {
     return QStringLiteral("delete from NoteRighe where IdTesta = ") + QString::number(idTesta);
 }
 
-QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa) {
-    // Two rows: the sums of all the account's lines, read from its index alone, and (Dopo = 1) the sums of
-    // the lines of the headers dated after the day or undated, and of the header left out. The balance is
-    // the first less the second, so only the few headers after the day are looked up, not one per line.
+QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa, bool dalTotale) {
+    // Two rows: the sums of all the account's lines and (Dopo = 1) the sums of the lines of the headers dated
+    // after the day or undated, and of the header left out. The balance is the first less the second, so only
+    // the few headers after the day are looked up. The first is the account's running total where the
+    // company keeps one (its triggers add and take every line as it is written, changed or deleted), else
+    // the sum of the lines, read from their index alone. With the total, a third row (Dopo = 2) counts the
+    // totals' mark: without it the total is not kept and the lines are summed after all.
     // Exact because every line has its header: a header's lines are written with it and deleted with it,
     // in the same transaction, before it.
     const QString conto = QStringLiteral(" from NoteRighe where CodConto = ") + testo(codConto);
-    return QStringLiteral("select 0 as Dopo, sum(Dare) as SommaDare, sum(Avere) as SommaAvere") + conto +
-           QStringLiteral(" union all select 1, sum(Dare), sum(Avere)") + conto +
+    const QString tutte =
+        dalTotale
+            ? QStringLiteral("select 0 as Dopo, Dare as SommaDare, Avere as SommaAvere from SaldiConti "
+                             "where CodConto = ") +
+                  testo(codConto)
+            : QStringLiteral("select 0 as Dopo, sum(Dare) as SommaDare, sum(Avere) as SommaAvere") + conto;
+    return tutte + QStringLiteral(" union all select 1, sum(Dare), sum(Avere)") + conto +
            QStringLiteral(" and IdTesta in (select id from NoteTeste where DataRegistrazione >= ") +
            data(finoA.addDays(1)) + QStringLiteral(" or DataRegistrazione is null") +
-           (esclusa > 0 ? QStringLiteral(" or id = ") + QString::number(esclusa) : QString()) + u')';
+           (esclusa > 0 ? QStringLiteral(" or id = ") + QString::number(esclusa) : QString()) + u')' +
+           (dalTotale
+                ? QStringLiteral(" union all select 2, count(*), 0 from SaldiConti where CodConto is null")
+                : QString());
 }
 
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {

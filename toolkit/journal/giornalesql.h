@@ -38,7 +38,8 @@ QString scriviTotale(qint64 idTesta, const QString& colonna, const QString& valo
 // Deletes the lines of a header.
 QString eliminaRighe(qint64 idTesta);
 // Debit and credit sums of an account up to a day; the lines of header `esclusa` (when above 0) left out.
-QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa = 0);
+// dalTotale: the account's stored running total stands for the sum of all its lines.
+QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa = 0, bool dalTotale = false);
 
 // Closing and reopening by a cash day.
 QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA);

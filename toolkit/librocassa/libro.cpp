@@ -1,5 +1,6 @@
 #include "toolkit/librocassa/libro.h"
 
+#include "platform/data/connection.h"
 #include "platform/data/fieldtypes.h"
 #include "platform/data/recordset.h"
 #include "platform/sys/dates.h"
@@ -421,6 +422,42 @@ QString querySaldo(const QString& conto) {
            sys::quoteSql(conto) + QStringLiteral("'") + QStringLiteral(" GROUP BY NoteRighe.CodConto");
 }
 
+QString queryTotale(const QString& conto) {
+    return QStringLiteral(
+               "select 0 as Dopo, Dare as SommaDiDare, Avere as SommaDiAvere from SaldiConti where "
+               "CodConto='") +
+           sys::quoteSql(conto) +
+           QStringLiteral("' union all select 2, count(*), 0 from SaldiConti where CodConto is null");
+}
+
+Money saldoConto(const std::function<app::RecordsetPtr(const QString&)>& apri, const QString& conto,
+                 bool dalTotale) {
+    if (dalTotale) {
+        const app::RecordsetPtr rs = apri(queryTotale(conto));
+        if (!rs)
+            throw Error::standard(err::ObjectNotSet);
+        Money saldo;
+        bool segnato = false;
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            const QVariant dare = rs->Fields(QStringLiteral("SommaDiDare")).value();
+            if (rs->Fields(QStringLiteral("Dopo")).value().toInt() == 2)
+                segnato = !comeImporto(dare).isZero();
+            else
+                saldo = comeImporto(dare) - comeImporto(rs->Fields(QStringLiteral("SommaDiAvere")).value());
+        }
+        if (segnato)
+            return saldo;
+    }
+    // No running total kept: the account's lines summed.
+    const app::RecordsetPtr rs = apri(querySaldo(conto));
+    if (!rs)
+        throw Error::standard(err::ObjectNotSet);
+    if (rs->isEOF())
+        return {};
+    return comeImporto(rs->Fields(QStringLiteral("SommaDiDare")).value()) -
+           comeImporto(rs->Fields(QStringLiteral("SommaDiAvere")).value());
+}
+
 QString queryUltimaData(const Libro& libro) {
     QStringList codici;
     for (const QString& c : libro.causali)
@@ -432,13 +469,9 @@ QString queryUltimaData(const Libro& libro) {
 namespace {
 
 Money saldo(app::ApplicazioneInterface& app, const QString& conto) {
-    const app::RecordsetPtr rs = app.OpenRecordSet(querySaldo(conto));
-    if (!rs)
-        throw Error::standard(err::ObjectNotSet);
-    if (rs->isEOF())
-        return {};
-    return comeImporto(rs->Fields(QStringLiteral("SommaDiDare")).value()) -
-           comeImporto(rs->Fields(QStringLiteral("SommaDiAvere")).value());
+    const app::ConnectionPtr cn = app.prConn();
+    return saldoConto([&](const QString& query) { return app.OpenRecordSet(query); }, conto,
+                      cn && cn->dialect() != data::Dialect::SqlServer);
 }
 
 } // namespace

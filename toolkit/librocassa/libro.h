@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace tiv::librocassa {
@@ -157,6 +158,14 @@ struct Saldi {
 
 // The balance query of an account code.
 QString querySaldo(const QString& conto);
+// The query of the account's running total (Dopo = 0, in querySaldo's columns) and of the count of the
+// totals' mark (Dopo = 2, in SommaDiDare).
+QString queryTotale(const QString& conto);
+// The debit and credit sums of all the account's lines: the running total where the company keeps one
+// (dalTotale: not on SQL Server; the mark found), else querySaldo's sums. `apri` opens a query; a query
+// without recordset raises error 91.
+Money saldoConto(const std::function<app::RecordsetPtr(const QString&)>& apri, const QString& conto,
+                 bool dalTotale);
 // The latest-registration query of the book.
 QString queryUltimaData(const Libro& libro);
 

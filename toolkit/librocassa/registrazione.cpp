@@ -160,11 +160,8 @@ qint64 ServizioLibro::scrivi(const Registrazione& r) {
 }
 
 Money ServizioLibro::saldo(const QString& ruolo) {
-    const app::RecordsetPtr rs = apri(querySaldo(conto(ruolo)));
-    if (rs->isEOF())
-        return {};
-    return giornale::denaro(rs->value(QStringLiteral("SommaDiDare"))) -
-           giornale::denaro(rs->value(QStringLiteral("SommaDiAvere")));
+    return saldoConto([&](const QString& query) { return apri(query); }, conto(ruolo),
+                      app_.prConn()->dialect() != data::Dialect::SqlServer);
 }
 
 ServizioLibro::Aperte ServizioLibro::aperte(const QString& causale, const QString& colonna, QDate finoA) {

@@ -2,7 +2,10 @@
 
 #include "extensions/changemachines/tests/registrazionefixture.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -52,6 +55,35 @@ TEST_F(Concorrenza, VariationsOfOneMachineAndClosesOfAnotherAgreeHeaderByHeader)
               "0");
     EXPECT_EQ(valore(QStringLiteral("select Registrazioni from BloccoRegistrazioni")),
               QString::number(Variazioni + Chiusure));
+    EXPECT_EQ(saldiDiversi(), QStringList());
+}
+
+// A workstation killed in the middle of its saves: what it committed is whole, movements, lines and the
+// running totals alike, and the balance read from the totals is the sum of the movements.
+TEST_F(Concorrenza, AWorkstationKilledWhileSavingLeavesTheTotalsOfWhatItCommitted) {
+    QProcess proc;
+    proc.start(QStringLiteral(TIV_CAMBIAMONETE_POSTA),
+               QStringList{inst().path(), QStringLiteral("base"), QStringLiteral("chiusure"),
+                           QStringLiteral("12"), QStringLiteral("400"), Oggi.toString(Qt::ISODate)});
+    ASSERT_TRUE(proc.waitForStarted());
+    QElapsedTimer attesa;
+    attesa.start();
+    while (valore(QStringLiteral("select count(*) from NoteTeste")).toInt() < 8 && attesa.elapsed() < 120000)
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 40));
+    proc.kill();
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_EQ(proc.exitStatus(), QProcess::CrashExit) << "the workstation ended before it was killed";
+
+    const int teste = valore(QStringLiteral("select count(*) from NoteTeste")).toInt();
+    EXPECT_GE(teste, 8);
+    EXPECT_EQ(conta(QStringLiteral("NoteCambiamonete")), teste);
+    for (const QString& id : righe(QStringLiteral("select id from NoteTeste order by id"))) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(invarianti(id.toLongLong()), QStringList());
+    }
+    EXPECT_EQ(saldiDiversi(), QStringList());
+    EXPECT_EQ(servizio().movimenti().SaldoCambiamonete(12, Oggi),
+              Money::fromUnits(-2 * teste * Money::Scale));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/ui/messages.h"
 #include "toolkit/journal/giornalesql.h"
 
+#include <QRandomGenerator>
+
 namespace tiv::cambiamonete::test {
 namespace {
 
@@ -93,6 +95,102 @@ TEST_F(MovimentiTest, TheLinkTakesEveryPendingMovementOfEveryMachineButThoseAPre
                                               "IdChiusura = 0"));
     // the balance counts them all
     EXPECT_EQ(saldo(13, Giorno3), euro("30"));
+}
+
+// A machine's balance read from its running total against the sum of its movements, through a history of
+// movements saved in any date order (with a time of day, undated, on the last day a date can hold),
+// linked, counted by a pre-closing, changed (amounts, machine, date) and deleted, and a rolled-back save:
+// every machine on every day as its movements say.
+TEST_F(MovimentiTest, TheBalanceFromTheRunningTotalIsTheSumOfTheMovementsThroughARandomHistory) {
+    QRandomGenerator caso(20240314);
+    const QDate Ultimo(9999, 12, 31);
+    const auto giorno = [&] {
+        return caso.bounded(40) == 0 ? Ultimo : Giorno1.addDays(caso.bounded(-20, 20));
+    };
+    const auto importo = [&] { return Money::fromUnits(qint64(caso.bounded(0, 5000000)) * 100); };
+    const auto unMovimento = [&] {
+        const app::RecordsetPtr rs =
+            app().OpenRecordSet(QStringLiteral("select id from NoteCambiamonete order by id"));
+        QList<qint64> id;
+        for (; !rs->isEOF(); rs->MoveNext())
+            id << rs->value(0).toLongLong();
+        return id.isEmpty() ? qint64(0) : id.at(caso.bounded(id.size()));
+    };
+    const auto verifica = [&](int passo) {
+        SCOPED_TRACE(passo);
+        for (const qint64 m : {11, 12, 13, 14}) {
+            for (const QDate& d :
+                 {Giorno1.addDays(-21), Giorno1.addDays(-3), Giorno1, Giorno1.addDays(20), Ultimo}) {
+                const app::RecordsetPtr rs = app().OpenRecordSet(
+                    QStringLiteral(
+                        "select sum(CaricoMonete) as CM, sum(CaricoCarta) as CC, sum(ScaricoMonete) "
+                        "as SM, sum(ScaricoCarta) as SC from NoteCambiamonete where "
+                        "LinkCambiamonete = %1 and DataOperazione <= #%2 23:59:59#")
+                        .arg(m)
+                        .arg(d.toString(QStringLiteral("MM-dd-yyyy"))));
+                const auto v = [&](const char* c) { return giornale::denaro(rs->value(QLatin1String(c))); };
+                EXPECT_EQ(saldo(m, d), v("CM") + v("CC") - v("SM") - v("SC"))
+                    << m << " " << d.toString().toStdString();
+            }
+        }
+        ASSERT_EQ(boxes.texts(), QStringList());
+    };
+    for (int passo = 0; passo < 200; ++passo) {
+        const qint64 m = 11 + caso.bounded(4);
+        const int mossa = caso.bounded(10);
+        if (mossa <= 3) { // a save of any date, pending or linked, or an unloading
+            ASSERT_TRUE(
+                movimenti->RegistraMovimento({giorno(), m, importo(), importo(), importo(), importo()},
+                                             caso.bounded(3) == 0 ? 77 : 0, caso.bounded(4) == 0));
+        } else if (mossa == 4) { // written straight in: a time of day, or no date
+            run(QStringLiteral(
+                    "insert into NoteCambiamonete (DataOperazione, LinkCambiamonete, CaricoMonete, "
+                    "ScaricoCarta) values (%1, %2, %3, null)")
+                    .arg(caso.bounded(3) == 0 ? QStringLiteral("null")
+                                              : u'#' + giorno().toString(QStringLiteral("MM-dd-yyyy")) +
+                                                    QStringLiteral(" 23:10:00#"))
+                    .arg(m)
+                    .arg(importo().toDouble(), 0, 'f', 2));
+        } else if (mossa == 5) { // linked to a header, or counted by a pre-closing
+            if (caso.bounded(2) == 0)
+                ASSERT_TRUE(movimenti->CollegaMovimenti(100 + passo));
+            else
+                run(QStringLiteral("update NoteCambiamonete set IdChiusura = %1 where IdTesta = 0")
+                        .arg(passo));
+        } else if (mossa == 6) { // a movement's amounts, machine or date changed
+            run(QStringLiteral("update NoteCambiamonete set ScaricoMonete = %1, LinkCambiamonete = %2, "
+                               "DataOperazione = %3 where id = %4")
+                    .arg(importo().toDouble(), 0, 'f', 2)
+                    .arg(11 + caso.bounded(4))
+                    .arg(giornale::sql::data(giorno()))
+                    .arg(unMovimento()));
+        } else if (mossa == 7) { // a movement deleted
+            run(QStringLiteral("delete from NoteCambiamonete where id = ") + QString::number(unMovimento()));
+        } else if (mossa == 8) { // a save rolled back: neither its movement nor its total stays
+            const app::ConnectionPtr conn = app().prConn();
+            conn->beginTransaction();
+            ASSERT_TRUE(movimenti->RegistraMovimento({giorno(), m, importo(), {}, {}, {}}, 0, false));
+            conn->rollback();
+        } else { // several movements changed by one statement
+            run(QStringLiteral(
+                    "update NoteCambiamonete set CaricoCarta = CaricoCarta + 1 where LinkCambiamonete = %1")
+                    .arg(m));
+        }
+        if (passo % 40 == 39) {
+            ASSERT_NO_FATAL_FAILURE(verifica(passo));
+        }
+    }
+}
+
+// Totals without their mark (their triggers could not be laid) are not trusted: the movements are summed.
+TEST_F(MovimentiTest, WithoutTheirMarkTheTotalsAreLeftAndTheMovementsSummed) {
+    ASSERT_TRUE(movimenti->RegistraMovimento({Giorno1, 11, euro("200"), euro("300"), {}, {}}, 0, false));
+    ASSERT_EQ(saldo(11, Giorno2), euro("500"));
+    run(QStringLiteral("update SaldiCambiamonete set CaricoMonete = 999"));
+    EXPECT_EQ(saldo(11, Giorno2), euro("1299")); // the marked total is what is read
+    run(QStringLiteral("delete from SaldiCambiamonete where LinkCambiamonete is null"));
+    EXPECT_EQ(saldo(11, Giorno2), euro("500"));
+    EXPECT_EQ(saldo(11, Giorno1.addDays(-1)), Money());
 }
 
 TEST_F(MovimentiTest, AFailingQueryIsReportedAndGivesNoBalance) {

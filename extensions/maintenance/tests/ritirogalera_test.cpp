@@ -61,6 +61,9 @@ TEST_F(RitiroGaleraTest, FourWorkstationsOnTwoNodesSaveEachWithdrawalWholeOrNotA
                    !log.contains(s);
         });
 
+    // The accounts' running totals, kept by the triggers of both nodes, are the sums of the lines.
+    EXPECT_EQ(saldiDiversi(), QStringList());
+    EXPECT_FALSE(righe(QStringLiteral("select * from SaldiConti")).isEmpty());
     // The day's headers hold the sums of their own rows, and the lines balance.
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale = 'ACC' and Acconto <> "
                                     "(select sum(Acconti) from NoteIncassi where IdTesta = NoteTeste.id)")),

@@ -10,6 +10,8 @@
 #include "tests/support/mariadbserver.h"
 #include "toolkit/journal/giornalesql.h"
 
+#include <QRandomGenerator>
+
 namespace tiv::giornale {
 namespace {
 
@@ -314,6 +316,133 @@ TEST_F(GiornaleTest, AccountBalanceCountsHeadersUpToTheDay) {
     // A header left out: its own lines count back.
     EXPECT_EQ(g->saldoConto(ContoCaveau, Giorno4, t2), euro("107.5"));
     EXPECT_EQ(g->saldoConto(ContoCaveau, Giorno2, t3), euro("80.25"));
+}
+
+// An account's balance read from its running total against the sum of its lines, through a history of
+// headers written in any date order (and undated), lines added, changed (amounts, account) and deleted by
+// statement and through a recordset, a rolled-back write, accounts that differ only in case and lines with
+// no account or no amount: every account on every day, and the header left out, as the lines say.
+TEST_F(GiornaleTest, TheBalanceFromTheRunningTotalIsTheSumOfTheLinesThroughARandomHistory) {
+    QRandomGenerator caso(20110314);
+    const QStringList conti{ContoCaveau, QStringLiteral("01.01.01"), QStringLiteral("01.01.01 "),
+                            QStringLiteral("05.A"), QStringLiteral("05.a")};
+    const auto importo = [&] {
+        const int scelta = caso.bounded(10);
+        return scelta == 0 ? QStringLiteral("null")
+                           : QString::number(caso.bounded(-50000, 200000)) + u'.' +
+                                 QString::number(caso.bounded(100)).rightJustified(2, u'0');
+    };
+    const auto conto = [&] {
+        return caso.bounded(12) == 0 ? QStringLiteral("null")
+                                     : sql::testo(conti.at(caso.bounded(conti.size())));
+    };
+    const auto giorno = [&] { return Giorno1.addDays(caso.bounded(-30, 30)); };
+    QList<qint64> teste;
+    const auto riga = [&](qint64 idTesta) {
+        run(QStringLiteral("insert into NoteRighe (IdTesta, Descrizione, Dare, Avere, CodConto) values "
+                           "(%1, 'r', %2, %3, %4)")
+                .arg(QString::number(idTesta), importo(), importo(), conto()));
+    };
+    const auto unaRiga = [&] {
+        QList<qint64> id;
+        for (const app::RecordsetPtr rs =
+                 app().OpenRecordSet(QStringLiteral("select id from NoteRighe order by id"));
+             !rs->isEOF(); rs->MoveNext())
+            id << rs->value(0).toLongLong();
+        return id.isEmpty() ? qint64(0) : id.at(caso.bounded(id.size()));
+    };
+    const auto verifica = [&](int passo) {
+        SCOPED_TRACE(passo);
+        for (const QString& c : conti) {
+            for (const QDate& d : {Giorno1.addDays(-31), Giorno1.addDays(-5), Giorno1, Giorno1.addDays(29)}) {
+                const qint64 esclusa = teste.isEmpty() ? 0 : teste.at(caso.bounded(teste.size()));
+                for (const qint64 fuori : {qint64(0), esclusa}) {
+                    const QString dopo =
+                        QStringLiteral(
+                            " and IdTesta not in (select id from NoteTeste where DataRegistrazione "
+                            ">= %1 or DataRegistrazione is null or id = %2)")
+                            .arg(sql::data(d.addDays(1)))
+                            .arg(fuori);
+                    const app::RecordsetPtr rs = app().OpenRecordSet(
+                        QStringLiteral(
+                            "select sum(Dare) as D, sum(Avere) as A from NoteRighe where CodConto = ") +
+                        sql::testo(c) + dopo);
+                    const Money atteso =
+                        denaro(rs->value(QStringLiteral("D"))) - denaro(rs->value(QStringLiteral("A")));
+                    EXPECT_EQ(g->saldoConto(c, d, fuori), atteso)
+                        << c.toStdString() << " " << d.toString().toStdString();
+                }
+            }
+        }
+        ASSERT_EQ(boxes.texts(), QStringList());
+    };
+    for (int passo = 0; passo < 240; ++passo) {
+        const int mossa = teste.size() < 5 ? 0 : caso.bounded(9);
+        if (mossa <= 2) { // a header of any date, with its lines
+            teste << testa(QStringLiteral("CAV"), giorno());
+            for (int i = caso.bounded(1, 4); i > 0; --i)
+                riga(teste.last());
+        } else if (mossa == 3) { // a line more for an older header
+            riga(teste.at(caso.bounded(teste.size())));
+        } else if (mossa == 4) { // a header's lines replaced, or one line deleted
+            if (caso.bounded(2) == 0)
+                run(sql::eliminaRighe(teste.at(caso.bounded(teste.size()))));
+            else
+                run(QStringLiteral("delete from NoteRighe where id = ") + QString::number(unaRiga()));
+        } else if (mossa == 5) { // a line's amounts or account changed
+            run(QStringLiteral("update NoteRighe set Dare = %1, CodConto = %2 where id = %3")
+                    .arg(importo(), conto(), QString::number(unaRiga())));
+        } else if (mossa == 6) { // a header moved to another day, or undated
+            run(QStringLiteral("update NoteTeste set DataRegistrazione = %1 where id = %2")
+                    .arg(caso.bounded(6) == 0 ? QStringLiteral("null") : sql::data(giorno()))
+                    .arg(teste.at(caso.bounded(teste.size()))));
+        } else if (mossa == 7) { // through a recordset: a line changed, then one deleted
+            const app::RecordsetPtr rs = app().OpenRecordSet(
+                QStringLiteral("select * from NoteRighe where id = ") + QString::number(unaRiga()));
+            if (rs->isEOF())
+                continue;
+            rs->setValue(QStringLiteral("Avere"), QVariant::fromValue(euro("12.34")));
+            rs->setValue(QStringLiteral("CodConto"), conti.at(caso.bounded(conti.size())));
+            rs->Update();
+            const app::RecordsetPtr via = app().OpenRecordSet(
+                QStringLiteral("select * from NoteRighe where id = ") + QString::number(unaRiga()));
+            if (!via->isEOF())
+                via->Delete();
+        } else { // a registration rolled back: neither its lines nor their totals stay
+            const app::ConnectionPtr conn = app().prConn();
+            conn->beginTransaction();
+            riga(teste.at(caso.bounded(teste.size())));
+            run(QStringLiteral("delete from NoteRighe where id = ") + QString::number(unaRiga()));
+            conn->rollback();
+        }
+        if (passo % 40 == 39) {
+            ASSERT_NO_FATAL_FAILURE(verifica(passo));
+        }
+    }
+    // The totals hold exactly the sums of the lines, account by account.
+    for (const QString& c : conti) {
+        const app::RecordsetPtr t = app().OpenRecordSet(
+            QStringLiteral("select Dare, Avere from SaldiConti where CodConto = ") + sql::testo(c));
+        const app::RecordsetPtr s = app().OpenRecordSet(
+            QStringLiteral("select sum(Dare) as D, sum(Avere) as A from NoteRighe where CodConto = ") +
+            sql::testo(c));
+        ASSERT_FALSE(t->isEOF()) << c.toStdString();
+        EXPECT_EQ(denaro(t->value(QStringLiteral("Dare"))), denaro(s->value(QStringLiteral("D"))));
+        EXPECT_EQ(denaro(t->value(QStringLiteral("Avere"))), denaro(s->value(QStringLiteral("A"))));
+    }
+}
+
+// Totals without their mark (their triggers could not be laid) are not trusted: the lines are summed.
+TEST_F(GiornaleTest, WithoutTheirMarkTheTotalsAreLeftAndTheLinesSummed) {
+    const qint64 t1 = testa(QStringLiteral("CAV"), Giorno1);
+    ASSERT_TRUE(g->sostituisciRighe(t1, Giorno1, {{QStringLiteral("a"), ContoCaveau, euro("100.5"), {}}}));
+    ASSERT_EQ(g->saldoCaveau(Giorno2), euro("100.5"));
+    run(QStringLiteral("update SaldiConti set Dare = 999"));
+    EXPECT_EQ(g->saldoCaveau(Giorno2), euro("999")); // the marked total is what is read
+    run(QStringLiteral("delete from SaldiConti where CodConto is null"));
+    EXPECT_EQ(g->saldoCaveau(Giorno2), euro("100.5"));
+    EXPECT_EQ(g->saldoCaveau(Giorno1.addDays(-1)), Money());
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 TEST_F(GiornaleTest, CashDaysFundAndAccountRow) {

@@ -375,6 +375,21 @@ TEST_F(FinestraTest, TheBarSaveAsksEvenForZerosAndYesReloadsTheClosingsAndBalanc
     EXPECT_EQ(testo(w, "LabUltimaData"), QStringLiteral("15/03/2024"));
 }
 
+// The book's balances: the account's running total where its mark says the company keeps it, the sum of
+// the account's lines where not.
+TEST_F(FinestraTest, TheBalancesAreTheMarkedRunningTotalsOrElseTheSumsOfTheLines) {
+    testa(QStringLiteral("BA3"), QDateTime(QDate(2024, 3, 14), QTime(0, 0)));
+    riga(QString::fromLatin1(ContoCassaBar), QStringLiteral("2.5"), QStringLiteral("0"));
+    riga(QString::fromLatin1(ContoCassaBar), QStringLiteral("0"), QStringLiteral("1"));
+    EXPECT_EQ(testo(finestra(libroBar()).get(), "LabSaldoCassa"), QStringLiteral("1,5"));
+    run(QStringLiteral("update SaldiConti set Dare = 99 where CodConto = '%1'")
+            .arg(QLatin1String(ContoCassaBar)));
+    EXPECT_EQ(testo(finestra(libroBar()).get(), "LabSaldoCassa"), QStringLiteral("98"));
+    run(QStringLiteral("delete from SaldiConti where CodConto is null"));
+    EXPECT_EQ(testo(finestra(libroBar()).get(), "LabSaldoCassa"), QStringLiteral("1,5"));
+    EXPECT_EQ(boxes.texts(), QStringList());
+}
+
 TEST_F(FinestraTest, EnterReleasedInABookDatePressesItsNewRegistrationButton) {
     auto f = mostrata(libroTabacchi());
     QWidget* w = f.get();

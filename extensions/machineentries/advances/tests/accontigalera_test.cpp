@@ -47,6 +47,9 @@ TEST_F(AccontiGalera, FourWorkstationsOnTwoNodesSaveEachAdvanceWholeOrNotAtAll) 
         },
         [&](qint64 i) { return !incassi.contains(scheda(int(i))) && !log.contains(scheda(int(i))); });
 
+    // The accounts' running totals, kept by the triggers of both nodes, are the sums of the lines.
+    EXPECT_EQ(saldiDiversi(), QStringList());
+    EXPECT_FALSE(righe(QStringLiteral("select * from SaldiConti")).isEmpty());
     // One open header whose total and lines are the sum of its rows.
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QStringLiteral("1"));
     EXPECT_EQ(
