@@ -16,7 +16,13 @@ namespace tiv::giornale {
 
 namespace {
 
-// A recordset the application object could open (a failed one raises at every use).
+void scrivi(data::Recordset& rs, const Valori& valori) {
+    for (const auto& [colonna, valore] : valori)
+        rs.setValue(colonna, valore);
+}
+
+} // namespace
+
 bool valido(const app::RecordsetPtr& rs) {
     try {
         return rs && rs->State() == 1;
@@ -30,13 +36,6 @@ Error comeErrore(const std::exception& e) {
         return *errore;
     return Error(err::InvalidCall, QString::fromUtf8(e.what()));
 }
-
-void scrivi(data::Recordset& rs, const Valori& valori) {
-    for (const auto& [colonna, valore] : valori)
-        rs.setValue(colonna, valore);
-}
-
-} // namespace
 
 QDate giornoDi(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)

@@ -188,6 +188,10 @@ struct GiornoCassa {
 Money denaro(const QVariant& valore);
 // The day of a date column (a date, a date and time, or a date text); invalid for anything else.
 QDate giornoDi(const QVariant& valore);
+// A recordset the application object could open (a failed one raises at every use).
+bool valido(const app::RecordsetPtr& rs);
+// A step's failure as the platform's error.
+Error comeErrore(const std::exception& e);
 
 class Giornale {
 public:
