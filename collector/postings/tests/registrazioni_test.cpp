@@ -445,7 +445,7 @@ TEST_F(Registrazioni, CashAndCoinCashOnOneAccountEndWithTheRefillPosting) {
 }
 
 // The change-machine header: its machine rows give the cash, the hoppers and the shortfall.
-class Cambiamonete : public Registrazioni {
+class RegistrazioniCambiamonete : public Registrazioni {
 protected:
     void macchina(qint64 id, const QString& colonne, const QString& valori) {
         run(QStringLiteral("insert into NoteIncassi (IdTesta, LinkScheda, %1) values (%2, 9, %3)")
@@ -456,7 +456,7 @@ protected:
     const QString v = OperatoreCambiamonete;
 };
 
-TEST_F(Cambiamonete, TheShortfallKeepsTheHallsSignAndOneOfItsTwoLines) {
+TEST_F(RegistrazioniCambiamonete, TheShortfallKeepsTheHallsSignAndOneOfItsTwoLines) {
     const qint64 id = testa(QStringLiteral("CAM"));
     macchina(id, QStringLiteral("Ammanchi"), QStringLiteral("-2.50"));
     postaCam(id);
@@ -477,7 +477,7 @@ TEST_F(Cambiamonete, TheShortfallKeepsTheHallsSignAndOneOfItsTwoLines) {
                                            QStringLiteral("Ammanchi cambiamonete"), "1,01", "0", v)});
 }
 
-TEST_F(Cambiamonete, CashMovementAndHopperVariationOfTheMachines) {
+TEST_F(RegistrazioniCambiamonete, CashMovementAndHopperVariationOfTheMachines) {
     const qint64 id = testa(QStringLiteral("CAM"));
     macchina(id, QStringLiteral("MonetaAggiunta, BanconoteAggiunte, Cassetto, LivelloH3"),
              QStringLiteral("50, 100, 40, 55"));
@@ -510,7 +510,7 @@ TEST_F(Cambiamonete, CashMovementAndHopperVariationOfTheMachines) {
 }
 
 // Each set, called twice on an unchanged header: the same rows with the same ids, no negative amount.
-TEST_F(Cambiamonete, EverySetConvergesAndWritesNoNegativeAmount) {
+TEST_F(RegistrazioniCambiamonete, EverySetConvergesAndWritesNoNegativeAmount) {
     const QString tutti = QStringLiteral(
         "Riscosso = -12.345, Acconto = 7, AnticipoLocale = 9.5, RefillNoleggiatore = -3, VariazioneHopper = "
         "4, "
@@ -604,8 +604,23 @@ TEST_F(Registrazioni, ARefusedLineLeavesTheHeaderAsItWasAtEveryStep) {
     EXPECT_EQ(linee(id).size(), 11);
 }
 
+// A query the object cannot run: its own box, and its error handed back to the caller.
+TEST_F(Registrazioni, AFailingQueryGivesItsErrorBack) {
+    const qint64 id =
+        testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
+    diretto(QStringLiteral("drop table TabAssociazioneConti"));
+    const Esito e = registra([&] { return reg().AggiornaConteggiPrimaNota(id); });
+    ASSERT_FALSE(e);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(e.errore->description(), boxes.texts().at(0));
+    EXPECT_TRUE(
+        e.errore->description().startsWith(QStringLiteral("Errore nella funzione TivoraApplicazione.")))
+        << e.errore->description().toStdString();
+    EXPECT_EQ(linee(id), QStringList());
+}
+
 // The closing of a machine's advances and refills.
-class Chiusura : public Registrazioni {
+class ChiusuraAccontiRefill : public Registrazioni {
 protected:
     // A machine row under a header of the code, dated that day: its id.
     qint64 riga(const QString& causale, const char* data, qint64 scheda = 70000, int chiuso = 0,
@@ -627,7 +642,7 @@ protected:
     }
 };
 
-TEST_F(Chiusura, TheStatementTextsAreThePartsPieces) {
+TEST_F(ChiusuraAccontiRefill, TheStatementTextsAreThePartsPieces) {
     EXPECT_EQ(
         testoChiusura(7, QDate(2024, 3, 3), 42, QStringLiteral("ACC")),
         QStringLiteral("UPDATE NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id SET "
@@ -649,7 +664,7 @@ TEST_F(Chiusura, TheStatementTextsAreThePartsPieces) {
                        "CONVERT(DATETIME,'2024-03-3 00:00:00', 102) ) AND ((NoteTeste.CodCausale)='ACC'))"));
 }
 
-TEST_F(Chiusura, OpenRowsOfTheCodeBeforeTheDayAreClosedByTheCollection) {
+TEST_F(ChiusuraAccontiRefill, OpenRowsOfTheCodeBeforeTheDayAreClosedByTheCollection) {
     const qint64 ieri = riga(QStringLiteral("ACC"), "#03-02-2024#");
     const qint64 oggi = riga(QStringLiteral("ACC"), "#03-03-2024#");
     const qint64 altra = riga(QStringLiteral("ACC"), "#03-02-2024#", 70001);
@@ -683,7 +698,7 @@ TEST_F(Chiusura, OpenRowsOfTheCodeBeforeTheDayAreClosedByTheCollection) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
-TEST_F(Chiusura, AnEmptyArgumentBuildsNoStatement) {
+TEST_F(ChiusuraAccontiRefill, AnEmptyArgumentBuildsNoStatement) {
     const qint64 ieri = riga(QStringLiteral("ACC"), "#03-02-2024#");
     const QVariant giorno = QDate(2024, 3, 3);
     const QList<std::array<QVariant, 3>> casi{{QVariant(), giorno, 5},
