@@ -310,7 +310,14 @@ std::optional<qint64> Giornale::scriviTesta(const app::RecordsetPtr& rs, const T
 }
 
 std::optional<qint64> Giornale::salvaTestaGiorno(const Testa& testa, const QString& condizione) {
-    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(testa.causale, testa.data, condizione));
+    // Only a header of the hall: a venue header of the same code and day is the collector's.
+    const auto locale = codLocale();
+    if (!locale)
+        return std::nullopt;
+    const QString sala = sql::dellaSala(*locale);
+    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(
+        testa.causale, testa.data,
+        condizione.isEmpty() ? sala : u'(' + condizione + QStringLiteral(") and ") + sala));
     if (!rs)
         return std::nullopt;
     return scriviTesta(rs, testa);
@@ -474,11 +481,13 @@ bool Giornale::aggiungiLog(const VoceLog& voce) {
 }
 
 bool Giornale::chiudiPreChiusura(qint64 idChiusura, QDate finoA) {
-    return esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA));
+    const auto locale = codLocale();
+    return locale && esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
 }
 
 bool Giornale::chiudiChiusura(qint64 idChiusura, QDate finoA) {
-    return esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA));
+    const auto locale = codLocale();
+    return locale && esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
 }
 
 bool Giornale::riapriPreChiusura(qint64 idChiusura) {

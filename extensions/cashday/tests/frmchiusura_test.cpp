@@ -451,7 +451,7 @@ TEST_F(Chiusura, TheSaveClosesWhatItCountedOrNothing) {
     ASSERT_TRUE(apri());
     altra.execute(
         QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
-                       "Acconto) values ('ACC', '2024-03-14 00:00:00', '1', 0, 0, 7)"));
+                       "Acconto) values ('ACC', '2024-03-14 00:00:00', 'L7', 0, 0, 7)"));
     const qint64 nuovo = valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
     salva({ui::Yes, ui::Ok});
     EXPECT_EQ(boxes.texts(), (QStringList{Conferma, Cambiate}));
