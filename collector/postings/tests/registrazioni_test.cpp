@@ -9,9 +9,15 @@
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
 #include "toolkit/journal/giornale.h"
+#include "toolkit/journal/giornalesql.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -602,6 +608,35 @@ TEST_F(Registrazioni, ARefusedLineLeavesTheHeaderAsItWasAtEveryStep) {
     EXPECT_EQ(valore(QStringLiteral("select n from conteggio")), QStringLiteral("12"));
     EXPECT_EQ(saldo(id), QStringLiteral("370,2|175"));
     EXPECT_EQ(linee(id).size(), 11);
+}
+
+// Another collector posting into the same company through its own connection: the call waits for its
+// registration lock and then totals what it committed, never what stood before.
+TEST_F(Registrazioni, ACallWaitsForAnotherConnectionsRegistrationAndPostsWhatItCommitted) {
+    const qint64 id =
+        testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
+    posta(id);
+    std::promise<void> bloccato;
+    std::thread altro([cs = app().prConn()->connectionString(), id, &bloccato] {
+        data::Connection c(cs);
+        c.open();
+        c.beginTransaction();
+        c.execute(giornale::sql::bloccaRegistrazioni(c.dialect()));
+        c.execute(QStringLiteral("update NoteTeste set RefillNoleggiatore = 200 where id = %1").arg(id));
+        bloccato.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        c.commit();
+    });
+    bloccato.get_future().wait();
+    QElapsedTimer orologio;
+    orologio.start();
+    posta(id);
+    const qint64 attesa = orologio.elapsed();
+    altro.join();
+    EXPECT_GE(attesa, 300) << "the call waited for the other registration's lock";
+    EXPECT_EQ(linee(id), (QStringList{linea(1, Cassa, QStringLiteral("Refill Hopper"), "0", "200"),
+                                      linea(1, QStringLiteral("CassaRefill"),
+                                            QStringLiteral("Carico Hopper (Refill)"), "200", "0")}));
 }
 
 // A query the object cannot run: its own box, and its error handed back to the caller.
