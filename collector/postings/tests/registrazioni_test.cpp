@@ -209,16 +209,36 @@ TEST_F(Registrazioni, RefillPostsTwoBalancedLinesAndFollowsTheAmount) {
 }
 
 TEST_F(Registrazioni, TheSetIsChosenByTheWholeCausalCodeWithoutCase) {
-    const QList<std::pair<QString, int>> casi{{QStringLiteral("ref"), 2},  {QStringLiteral("Ref"), 2},
-                                              {QStringLiteral("REF"), 2},  {QStringLiteral("CAM"), 0},
-                                              {QStringLiteral("PRE"), 0},  {QStringLiteral("CP"), 0},
-                                              {QStringLiteral("REFX"), 0}, {QString(), 0}};
-    for (const auto& [causale, n] : casi) {
+    // The descriptions of the lines each code's set leaves on one header.
+    const QString refill = QStringLiteral("Refill Hopper|Carico Hopper (Refill)");
+    const QString incasso = QStringLiteral("Incasso su locale");
+    const QString newSlot = QStringLiteral("Incasso su locale|Acconto su incasso|Refill Gestore");
+    const QString acconti = QStringLiteral("Acconto su incasso|Cassa acconto su incasso");
+    const QList<std::pair<QString, QString>> casi{{QStringLiteral("ref"), refill},
+                                                  {QStringLiteral("Ref"), refill},
+                                                  {QStringLiteral("REF"), refill},
+                                                  {QStringLiteral("inc"), incasso},
+                                                  {QStringLiteral("Inc"), incasso},
+                                                  {QStringLiteral("INC"), incasso},
+                                                  {QStringLiteral("inc6"), newSlot},
+                                                  {QStringLiteral("INC6"), newSlot},
+                                                  {QStringLiteral("acc"), acconti},
+                                                  {QStringLiteral("CAM"), {}},
+                                                  {QStringLiteral("PRE"), {}},
+                                                  {QStringLiteral("CP"), {}},
+                                                  {QStringLiteral("REFX"), {}},
+                                                  {QStringLiteral(" REF"), {}},
+                                                  {QString(), {}}};
+    for (const auto& [causale, descrizioni] : casi) {
         const qint64 id = testa(causale, {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")},
                                           {QStringLiteral("Acconto"), QStringLiteral("10")},
                                           {QStringLiteral("Riscosso"), QStringLiteral("10")}});
         posta(id);
-        EXPECT_EQ(linee(id).size(), n) << causale.toStdString();
+        EXPECT_EQ(
+            righe(QStringLiteral("select Descrizione from NoteRighe where IdTesta = %1 order by id").arg(id))
+                .join(u'|'),
+            descrizioni)
+            << causale.toStdString();
     }
 }
 
