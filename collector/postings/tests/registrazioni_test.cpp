@@ -70,7 +70,7 @@ QString linea(int riga, const QString& ruolo, const QString& descrizione, const 
              QString::fromLatin1(avere), operatore);
 }
 
-class Registrazioni : public AppTest {
+class PrimaNotaIncasso : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -178,7 +178,7 @@ protected:
 const QString Cassa = QStringLiteral("Cassa");
 const QString T = UtenteCollettore;
 
-TEST_F(Registrazioni, RefillPostsTwoBalancedLinesAndFollowsTheAmount) {
+TEST_F(PrimaNotaIncasso, RefillPostsTwoBalancedLinesAndFollowsTheAmount) {
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
     posta(id);
@@ -208,7 +208,7 @@ TEST_F(Registrazioni, RefillPostsTwoBalancedLinesAndFollowsTheAmount) {
     }
 }
 
-TEST_F(Registrazioni, TheSetIsChosenByTheWholeCausalCodeWithoutCase) {
+TEST_F(PrimaNotaIncasso, TheSetIsChosenByTheWholeCausalCodeWithoutCase) {
     // The descriptions of the lines each code's set leaves on one header.
     const QString refill = QStringLiteral("Refill Hopper|Carico Hopper (Refill)");
     const QString incasso = QStringLiteral("Incasso su locale");
@@ -242,7 +242,7 @@ TEST_F(Registrazioni, TheSetIsChosenByTheWholeCausalCodeWithoutCase) {
     }
 }
 
-TEST_F(Registrazioni, AdvancesPostTheAdvanceTheCashAndTheLoanWithTheUser) {
+TEST_F(PrimaNotaIncasso, AdvancesPostTheAdvanceTheCashAndTheLoanWithTheUser) {
     const qint64 id =
         testa(QStringLiteral("ACC"), {{QStringLiteral("Acconto"), QStringLiteral("100")},
                                       {QStringLiteral("AnticipoLocale"), QStringLiteral("30")}});
@@ -265,7 +265,7 @@ TEST_F(Registrazioni, AdvancesPostTheAdvanceTheCashAndTheLoanWithTheUser) {
     EXPECT_EQ(saldo(id), QStringLiteral("130|130"));
 }
 
-TEST_F(Registrazioni, TwoRolesOnOneAccountShareOneLine) {
+TEST_F(PrimaNotaIncasso, TwoRolesOnOneAccountShareOneLine) {
     run(QStringLiteral("update TabAssociazioneConti set CassaRefill = '01.01.01'"));
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
@@ -273,7 +273,7 @@ TEST_F(Registrazioni, TwoRolesOnOneAccountShareOneLine) {
     EXPECT_EQ(linee(id), QStringList{linea(1, Cassa, QStringLiteral("Refill Hopper"), "150", "0")});
 }
 
-TEST_F(Registrazioni, WithoutAssociationNoLineIsTouchedAndTheTickLogsItOnce) {
+TEST_F(PrimaNotaIncasso, WithoutAssociationNoLineIsTouchedAndTheTickLogsItOnce) {
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
     posta(id);
@@ -287,7 +287,7 @@ TEST_F(Registrazioni, WithoutAssociationNoLineIsTouchedAndTheTickLogsItOnce) {
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 
-TEST_F(Registrazioni, ARoleWithoutAccountIsSkippedAndLoggedOncePerTick) {
+TEST_F(PrimaNotaIncasso, ARoleWithoutAccountIsSkippedAndLoggedOncePerTick) {
     run(QStringLiteral("update TabAssociazioneConti set Cassa = null, CassaRefill = ''"));
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
@@ -308,7 +308,7 @@ TEST_F(Registrazioni, ARoleWithoutAccountIsSkippedAndLoggedOncePerTick) {
     EXPECT_EQ(avvisi.voci().size(), 2);
 }
 
-TEST_F(Registrazioni, CollectionPostsCashAndProfitRoundedToTheEvenCent) {
+TEST_F(PrimaNotaIncasso, CollectionPostsCashAndProfitRoundedToTheEvenCent) {
     const qint64 id =
         testa(QStringLiteral("INC"), {{QStringLiteral("Riscosso"), QStringLiteral("200")},
                                       {QStringLiteral("AttesaFatture"), QStringLiteral("0")},
@@ -334,7 +334,7 @@ TEST_F(Registrazioni, CollectionPostsCashAndProfitRoundedToTheEvenCent) {
     }
 }
 
-TEST_F(Registrazioni, AwaitingInvoicesAndBackKeepsTheHeaderBalanced) {
+TEST_F(PrimaNotaIncasso, AwaitingInvoicesAndBackKeepsTheHeaderBalanced) {
     // 80 collected: the operator's 80, or the whole 160 to divide less the venue's 80 on its invoice
     const qint64 id =
         testa(QStringLiteral("Inc"), {{QStringLiteral("Riscosso"), QStringLiteral("80")},
@@ -364,7 +364,7 @@ TEST_F(Registrazioni, AwaitingInvoicesAndBackKeepsTheHeaderBalanced) {
 }
 
 // The rounding, loan and debt postings of both collection sets, call after call on one header.
-TEST_F(Registrazioni, RoundingLoanAndDebtFollowTheirSignsInBothCollectionSets) {
+TEST_F(PrimaNotaIncasso, RoundingLoanAndDebtFollowTheirSignsInBothCollectionSets) {
     struct Passo {
         const char* assegnazioni;
         QStringList righe; // the lines of the rounding, loan and debt accounts, by id
@@ -399,7 +399,7 @@ TEST_F(Registrazioni, RoundingLoanAndDebtFollowTheirSignsInBothCollectionSets) {
     }
 }
 
-TEST_F(Registrazioni, NewSlotCollectionPostsItsFourLinesWithTheAdvanceOfTheUser) {
+TEST_F(PrimaNotaIncasso, NewSlotCollectionPostsItsFourLinesWithTheAdvanceOfTheUser) {
     const qint64 id =
         testa(QStringLiteral("INC6"), {{QStringLiteral("Riscosso"), QStringLiteral("300")},
                                        {QStringLiteral("Acconto"), QStringLiteral("50")},
@@ -431,7 +431,7 @@ TEST_F(Registrazioni, NewSlotCollectionPostsItsFourLinesWithTheAdvanceOfTheUser)
     EXPECT_EQ(linee(id).size(), 5);
 }
 
-TEST_F(Registrazioni, TaxLinesAreAddedOnlyWhenTheVenueCollectsTaxesButAlwaysRewritten) {
+TEST_F(PrimaNotaIncasso, TaxLinesAreAddedOnlyWhenTheVenueCollectsTaxesButAlwaysRewritten) {
     const qint64 id = testa(QStringLiteral("INC6"), {{QStringLiteral("IncassoTasse"), QStringLiteral("0")},
                                                      {QStringLiteral("TotPreu"), QStringLiteral("30")},
                                                      {QStringLiteral("TotAAMS"), QStringLiteral("0.004")},
@@ -458,7 +458,7 @@ TEST_F(Registrazioni, TaxLinesAreAddedOnlyWhenTheVenueCollectsTaxesButAlwaysRewr
                                             QStringLiteral("AAMS su incasso"), "0", "0")}));
 }
 
-TEST_F(Registrazioni, CashAndCoinCashOnOneAccountEndWithTheRefillPosting) {
+TEST_F(PrimaNotaIncasso, CashAndCoinCashOnOneAccountEndWithTheRefillPosting) {
     run(QStringLiteral("update TabAssociazioneConti set CassaMoneta = '01.01.01'"));
     const qint64 id =
         testa(QStringLiteral("INC6"), {{QStringLiteral("Riscosso"), QStringLiteral("300")},
@@ -471,7 +471,7 @@ TEST_F(Registrazioni, CashAndCoinCashOnOneAccountEndWithTheRefillPosting) {
 }
 
 // The change-machine header: its machine rows give the cash, the hoppers and the shortfall.
-class RegistrazioniCambiamonete : public Registrazioni {
+class RegistrazioniCambiamonete : public PrimaNotaIncasso {
 protected:
     void macchina(qint64 id, const QString& colonne, const QString& valori) {
         run(QStringLiteral("insert into NoteIncassi (IdTesta, LinkScheda, %1) values (%2, 9, %3)")
@@ -564,7 +564,7 @@ TEST_F(RegistrazioniCambiamonete, EverySetConvergesAndWritesNoNegativeAmount) {
     }
 }
 
-TEST_F(Registrazioni, AHeaderIdAboveThirtyTwoBitsPosts) {
+TEST_F(PrimaNotaIncasso, AHeaderIdAboveThirtyTwoBitsPosts) {
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("5")}},
               qint64(5000000000));
@@ -576,7 +576,7 @@ TEST_F(Registrazioni, AHeaderIdAboveThirtyTwoBitsPosts) {
 
 // A write refused at each step of a new-slot collection inside its record's transaction: the rollback leaves
 // the header's lines as they were before the call.
-TEST_F(Registrazioni, ARefusedLineLeavesTheHeaderAsItWasAtEveryStep) {
+TEST_F(PrimaNotaIncasso, ARefusedLineLeavesTheHeaderAsItWasAtEveryStep) {
     const qint64 id =
         testa(QStringLiteral("INC6"), {{QStringLiteral("Riscosso"), QStringLiteral("300")},
                                        {QStringLiteral("Acconto"), QStringLiteral("50")},
@@ -632,7 +632,7 @@ TEST_F(Registrazioni, ARefusedLineLeavesTheHeaderAsItWasAtEveryStep) {
 
 // Another collector posting into the same company through its own connection: the call waits for its
 // registration lock and then totals what it committed, never what stood before.
-TEST_F(Registrazioni, ACallWaitsForAnotherConnectionsRegistrationAndPostsWhatItCommitted) {
+TEST_F(PrimaNotaIncasso, ACallWaitsForAnotherConnectionsRegistrationAndPostsWhatItCommitted) {
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
     posta(id);
@@ -660,7 +660,7 @@ TEST_F(Registrazioni, ACallWaitsForAnotherConnectionsRegistrationAndPostsWhatItC
 }
 
 // A query the object cannot run: its own box, and its error handed back to the caller.
-TEST_F(Registrazioni, AFailingQueryGivesItsErrorBack) {
+TEST_F(PrimaNotaIncasso, AFailingQueryGivesItsErrorBack) {
     const qint64 id =
         testa(QStringLiteral("REF"), {{QStringLiteral("RefillNoleggiatore"), QStringLiteral("150")}});
     diretto(QStringLiteral("drop table TabAssociazioneConti"));
@@ -675,7 +675,7 @@ TEST_F(Registrazioni, AFailingQueryGivesItsErrorBack) {
 }
 
 // The closing of a machine's advances and refills.
-class ChiusuraAccontiRefill : public Registrazioni {
+class ChiusuraAccontiRefill : public PrimaNotaIncasso {
 protected:
     // A machine row under a header of the code, dated that day: its id.
     qint64 riga(const QString& causale, const char* data, qint64 scheda = 70000, int chiuso = 0,
@@ -697,7 +697,7 @@ protected:
     }
 };
 
-TEST_F(ChiusuraAccontiRefill, TheStatementTextsAreThePartsPieces) {
+TEST_F(ChiusuraAccontiRefill, TheStatementTextsForAnAccessFileAndForSqlServer) {
     EXPECT_EQ(
         testoChiusura(7, QDate(2024, 3, 3), 42, QStringLiteral("ACC")),
         QStringLiteral("UPDATE NoteIncassi INNER JOIN NoteTeste ON NoteIncassi.IdTesta = NoteTeste.id SET "
