@@ -526,6 +526,82 @@ void top100Percent(SqlText& t) {
     }
 }
 
+// SQL Server: UPDATE A [INNER] JOIN B ON c SET A.x = v [WHERE w] becomes
+// UPDATE A SET x = v FROM A [INNER] JOIN B ON c [WHERE w], the form of its joined update.
+void updateJoinSqlServer(SqlText& t) {
+    std::vector<std::size_t> sig; // the significant tokens, with their bracket depth
+    std::vector<int> depth;
+    int d = 0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t.isSpace(k) || t.text(k).isEmpty()) {
+            continue;
+        }
+        if (t.isPunct(k, u")")) {
+            --d;
+        }
+        sig.push_back(k);
+        depth.push_back(d);
+        if (t.isPunct(k, u"(")) {
+            ++d;
+        }
+    }
+    if (sig.size() < 4 || !t.isWord(sig[0], u"update")) {
+        return;
+    }
+    auto cerca = [&](QStringView parola, std::size_t da) {
+        for (std::size_t n = da; n < sig.size(); ++n) {
+            if (depth[n] == 0 && t.isWord(sig[n], parola)) {
+                return n;
+            }
+        }
+        return sig.size();
+    };
+    const std::size_t set = cerca(u"set", 1);
+    const std::size_t join = cerca(u"join", 1);
+    if (set == sig.size() || join >= set) {
+        return;
+    }
+    std::size_t fineTabella = join;
+    if (t.isWord(sig[join - 1], u"inner")) {
+        fineTabella = join - 1;
+    }
+    const std::size_t where = cerca(u"where", set + 1);
+    auto testo = [&](std::size_t da, std::size_t a) {
+        QString s;
+        const std::size_t fine = a < sig.size() ? sig[a] : t.size();
+        for (std::size_t k = sig[da]; k < fine; ++k) {
+            s += t.text(k);
+        }
+        return s.trimmed();
+    };
+    // The assigned columns lose their table prefix.
+    QString assegnazioni;
+    bool colonna = true;
+    const std::size_t fineSet = where < sig.size() ? sig[where] : t.size();
+    for (std::size_t n = set + 1, k = sig[set] + 1; k < fineSet; ++k) {
+        while (n < sig.size() && sig[n] < k) {
+            ++n;
+        }
+        const bool significativo = n < sig.size() && sig[n] == k;
+        if (significativo && colonna && depth[n] == 0 && n + 2 < sig.size() && t.isPunct(sig[n + 1], u".") &&
+            sig[n + 2] < fineSet) {
+            k = sig[n + 2] - 1; // on to the column's name
+            colonna = false;
+            continue;
+        }
+        if (significativo) {
+            colonna = depth[n] == 0 && t.isPunct(k, u",");
+        }
+        assegnazioni += t.text(k);
+    }
+    QString risultato = t.text(sig[0]).toString() + u' ' + testo(1, fineTabella) + QStringLiteral(" SET ") +
+                        assegnazioni.trimmed() + QStringLiteral(" FROM ") + testo(1, set);
+    if (where < sig.size()) {
+        risultato += u' ' + testo(where, sig.size());
+    }
+    t = SqlText(risultato);
+    t.setChecked();
+}
 } // namespace
 
 std::optional<Dialect> dialettoDa(const QString& connectionString) {
@@ -587,6 +663,9 @@ void TraduciSql(SqlText& t, std::optional<Dialect> dialetto, const Opzioni& opzi
         } else {
             condizionali(t, d);
         }
+    }
+    if (d == Dialect::SqlServer) {
+        updateJoinSqlServer(t);
     }
 }
 

@@ -15,6 +15,8 @@
 // them. Date literals are read month first; one with a time
 // keeps it. True and False become -1 and 0 for SQL Server and MySQL, and a comparison with True tests for
 // non-zero.
+// For SQL Server a joined update, UPDATE A INNER JOIN B ON c SET A.x = v WHERE w, becomes its own form
+// UPDATE A SET x = v FROM A INNER JOIN B ON c WHERE w; MySQL runs the Access form as it is.
 
 #include "platform/data/dialect.h"
 #include "platform/data/sqltext.h"

@@ -14,10 +14,12 @@ namespace tiv::conteggi {
 
 namespace {
 
-QString accontiAperti(QDate finoA) {
+// The hall's own open advances: the collector's venue advances are closed by the collector.
+QString accontiAperti(QDate finoA, const QString& codLocale) {
     return QStringLiteral("select id, Acconto from NoteTeste where Chiuso = 0 and CodCausale in ") +
            giornale::sql::elenco(giornale::causaliChiusura()) + QStringLiteral(" and ") +
-           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA);
+           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") +
+           giornale::sql::dellaSala(codLocale);
 }
 
 // The closing's own vault header: the CAV header whose Import holds the cash day's id.
@@ -87,7 +89,10 @@ bool registraCaveau(app::ApplicazioneInterface& app, giornale::Giornale& g, cons
 } // namespace
 
 std::optional<QList<Acconto>> leggiAcconti(app::ApplicazioneInterface& app, QDate finoA) {
-    const app::RecordsetPtr rs = app.OpenRecordSet(accontiAperti(finoA));
+    const auto locale = giornale::Giornale(app, QString::fromLatin1(Libreria)).codLocale();
+    if (!locale)
+        return std::nullopt;
+    const app::RecordsetPtr rs = app.OpenRecordSet(accontiAperti(finoA, *locale));
     if (!rs)
         return std::nullopt;
     QList<Acconto> acconti;

@@ -17,11 +17,13 @@ namespace {
 
 using giornale::denaro;
 
-QString testeContate(QDate finoA) {
+// The hall's own open headers: the collector's venue headers are closed by the collector.
+QString testeContate(QDate finoA, const QString& codLocale) {
     return QStringLiteral("select id, CodCausale, Pos, RefillNoleggiatore, cambiamonete from NoteTeste where "
                           "Chiuso = 0 and CodCausale in ") +
            giornale::sql::elenco(giornale::causaliPreChiusura()) + QStringLiteral(" and ") +
-           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA);
+           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") +
+           giornale::sql::dellaSala(codLocale);
 }
 
 QString movimentiContati(QDate finoA) {
@@ -87,7 +89,10 @@ void mostraGiaPresente() {
 
 std::optional<FigurePreChiusura> leggiFigure(app::ApplicazioneInterface& app, QDate finoA) {
     FigurePreChiusura f;
-    const app::RecordsetPtr teste = app.OpenRecordSet(testeContate(finoA));
+    const auto locale = giornale::Giornale(app, QString::fromLatin1(Libreria)).codLocale();
+    if (!locale)
+        return std::nullopt;
+    const app::RecordsetPtr teste = app.OpenRecordSet(testeContate(finoA, *locale));
     if (!teste)
         return std::nullopt;
     for (; !teste->isEOF(); teste->MoveNext()) {

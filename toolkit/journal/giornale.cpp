@@ -16,7 +16,13 @@ namespace tiv::giornale {
 
 namespace {
 
-// A recordset the application object could open (a failed one raises at every use).
+void scrivi(data::Recordset& rs, const Valori& valori) {
+    for (const auto& [colonna, valore] : valori)
+        rs.setValue(colonna, valore);
+}
+
+} // namespace
+
 bool valido(const app::RecordsetPtr& rs) {
     try {
         return rs && rs->State() == 1;
@@ -30,13 +36,6 @@ Error comeErrore(const std::exception& e) {
         return *errore;
     return Error(err::InvalidCall, QString::fromUtf8(e.what()));
 }
-
-void scrivi(data::Recordset& rs, const Valori& valori) {
-    for (const auto& [colonna, valore] : valori)
-        rs.setValue(colonna, valore);
-}
-
-} // namespace
 
 QDate giornoDi(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)
@@ -311,7 +310,14 @@ std::optional<qint64> Giornale::scriviTesta(const app::RecordsetPtr& rs, const T
 }
 
 std::optional<qint64> Giornale::salvaTestaGiorno(const Testa& testa, const QString& condizione) {
-    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(testa.causale, testa.data, condizione));
+    // Only a header of the hall: a venue header of the same code and day is the collector's.
+    const auto locale = codLocale();
+    if (!locale)
+        return std::nullopt;
+    const QString sala = sql::dellaSala(*locale);
+    const app::RecordsetPtr rs = apri(sql::testeDelGiorno(
+        testa.causale, testa.data,
+        condizione.isEmpty() ? sala : u'(' + condizione + QStringLiteral(") and ") + sala));
     if (!rs)
         return std::nullopt;
     return scriviTesta(rs, testa);
@@ -475,11 +481,13 @@ bool Giornale::aggiungiLog(const VoceLog& voce) {
 }
 
 bool Giornale::chiudiPreChiusura(qint64 idChiusura, QDate finoA) {
-    return esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA));
+    const auto locale = codLocale();
+    return locale && esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
 }
 
 bool Giornale::chiudiChiusura(qint64 idChiusura, QDate finoA) {
-    return esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA));
+    const auto locale = codLocale();
+    return locale && esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
 }
 
 bool Giornale::riapriPreChiusura(qint64 idChiusura) {

@@ -188,6 +188,10 @@ struct GiornoCassa {
 Money denaro(const QVariant& valore);
 // The day of a date column (a date, a date and time, or a date text); invalid for anything else.
 QDate giornoDi(const QVariant& valore);
+// A recordset the application object could open (a failed one raises at every use).
+bool valido(const app::RecordsetPtr& rs);
+// A step's failure as the platform's error.
+Error comeErrore(const std::exception& e);
 
 class Giornale {
 public:
@@ -227,12 +231,13 @@ public:
     // the headers, machine rows and lines instead of the first venue's.
     void usaCodLocale(const QString& codice) { codLocale_ = codice; }
 
-    // Finds the open header of the code and day (the lowest id when there are several) or, when none of
-    // them is open, adds a new one; writes it and saves it. A closed header is never opened again: an entry
-    // dated on a day that a cash day has closed goes into a header of its own, which the next cash day
-    // takes. The writer holds the registration lock, so that two workstations cannot both add the header.
-    // Gives its id. `condizione`, when given, is one more condition (Access notation) that the day header
-    // meets, for a code whose day headers share their code and day with headers of another writer.
+    // Finds the open header of the hall (codLocale()) of the code and day (the lowest id when there are
+    // several) or, when none of them is open, adds a new one; writes it and saves it. A closed header is
+    // never opened again: an entry dated on a day that a cash day has closed goes into a header of its own,
+    // which the next cash day takes. The writer holds the registration lock, so that two workstations cannot
+    // both add the header. Gives its id. `condizione`, when given, is one more condition (Access notation)
+    // that the day header meets, for a code whose day headers share their code and day with headers of
+    // another writer.
     std::optional<qint64> salvaTestaGiorno(const Testa& testa, const QString& condizione = {});
     // Adds a new open header (a per-registration entry). Gives its id.
     std::optional<qint64> aggiungiTesta(const Testa& testa);
@@ -254,7 +259,7 @@ public:
     // Adds a row to LogOperazioni.
     bool aggiungiLog(const VoceLog& voce);
 
-    // Closing and reopening by the cash day `idChiusura`.
+    // Closing and reopening by the cash day `idChiusura`; a closing closes only the hall's own headers.
     bool chiudiPreChiusura(qint64 idChiusura, QDate finoA);
     bool chiudiChiusura(qint64 idChiusura, QDate finoA);
     bool riapriPreChiusura(qint64 idChiusura);

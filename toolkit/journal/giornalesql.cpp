@@ -29,6 +29,10 @@ QString elenco(const QStringList& codici) {
     return u'(' + quotati.join(u',') + u')';
 }
 
+QString dellaSala(const QString& codLocale) {
+    return QStringLiteral("(CodLocale = ") + testo(codLocale) + QStringLiteral(" or CodLocale is null)");
+}
+
 QString testeDelGiorno(const QString& causale, QDate giorno, const QString& condizione) {
     return QStringLiteral("select * from NoteTeste where CodCausale = ") + testo(causale) +
            QStringLiteral(" and ") + giornoIntero(QStringLiteral("DataRegistrazione"), giorno) +
@@ -84,10 +88,11 @@ QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa, bool da
                 : QString());
 }
 
-QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA) {
+QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA, const QString& condizione) {
     return QStringLiteral("update NoteTeste set Chiuso = 1, Import = ") + QString::number(idChiusura) +
            QStringLiteral(" where Chiuso = 0 and CodCausale in ") + elenco(causali) +
-           QStringLiteral(" and ") + finoAl(QStringLiteral("DataRegistrazione"), finoA);
+           QStringLiteral(" and ") + finoAl(QStringLiteral("DataRegistrazione"), finoA) +
+           (condizione.isEmpty() ? QString() : QStringLiteral(" and ") + condizione);
 }
 
 QString riapri(const QStringList& causali, qint64 idChiusura) {

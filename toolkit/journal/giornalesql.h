@@ -23,6 +23,9 @@ QString giornoIntero(const QString& colonna, QDate giorno);
 QString finoAl(const QString& colonna, QDate giorno);
 // "('POS','REF')"
 QString elenco(const QStringList& codici);
+// "(CodLocale = 'codice' or CodLocale is null)": the hall's own headers, a header without venue counted as
+// the hall's. The collector's venue headers stand beside them and are closed by the collector alone.
+QString dellaSala(const QString& codLocale);
 
 // The open day headers of a code, the lowest id first; `condizione`, when given, is one more condition they
 // meet.
@@ -42,7 +45,7 @@ QString eliminaRighe(qint64 idTesta);
 QString saldoConto(const QString& codConto, QDate finoA, qint64 esclusa = 0, bool dalTotale = false);
 
 // Closing and reopening by a cash day.
-QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA);
+QString chiudi(const QStringList& causali, qint64 idChiusura, QDate finoA, const QString& condizione = {});
 QString riapri(const QStringList& causali, qint64 idChiusura);
 QString eliminaRigheCaveau(qint64 idChiusura);
 QString eliminaTesteCaveau(qint64 idChiusura);

@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
              "update t set Chiuso = -1, c = 0 where Chiuso = 0 and x = 0",
              "update t set Chiuso = -1, c = 0 where Chiuso = 0 and x = 0",
              "update t set Chiuso = True, c = False where Chiuso <> True and x = False"},
+        // SQL Server writes a joined update in its own form; the assigned columns lose their table.
+        Caso{"aggiornamento_con_join",
+             "UPDATE a INNER JOIN b ON a.k = b.id SET a.x = -1, a.y = f(b.z, 2)  WHERE a.z = 0 and b.c='X'",
+             "UPDATE a SET x = -1, y = f(b.z, 2) FROM a INNER JOIN b ON a.k = b.id WHERE a.z = 0 and b.c='X'",
+             "UPDATE a INNER JOIN b ON a.k = b.id SET a.x = -1, a.y = f(b.z, 2)  WHERE a.z = 0 and b.c='X'",
+             "UPDATE a INNER JOIN b ON a.k = b.id SET a.x = -1, a.y = f(b.z, 2)  WHERE a.z = 0 and b.c='X'"},
+        Caso{"aggiornamento_con_join_senza_where", "update a join b on a.k=b.id set x = True",
+             "update a SET x = -1 FROM a join b on a.k=b.id", "update a join b on a.k=b.id set x = -1",
+             "update a join b on a.k=b.id set x = True"},
         Caso{"giorno_05_nelle_due_forme", "select * from t where a = #03/05/2011# or b = #2011-03-05#",
              "select * from t where a =  CONVERT(DATETIME,'2011-03-5 00:00:00', 102)  or b =  "
              "CONVERT(DATETIME,'2011-03-05 00:00:00', 102) ",

@@ -59,10 +59,13 @@ qint64 CassaTest::giorno(QDate data, bool preChiusura, bool chiusura) {
 
 qint64 CassaTest::testa(const QString& causale, QDate data, int chiuso, qint64 import, int nRighe,
                         int macchine, const QString& importo) {
+    // The hall's header, with the hall's code as its writers stamp it.
+    const QString sala = valore(QStringLiteral("select codlocale from AnagraficaLocali order by id"));
     run(QStringLiteral(
             "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, Pos, "
-            "Acconto, RefillNoleggiatore) values ('%1', %2, '1', %3, %4, %5, %5, %5)")
-            .arg(causale, giornale::sql::data(data))
+            "Acconto, RefillNoleggiatore) values ('%1', %2, %3, %4, %5, %6, %6, %6)")
+            .arg(causale, giornale::sql::data(data),
+                 giornale::sql::testo(sala.isEmpty() ? QStringLiteral("1") : sala))
             .arg(chiuso)
             .arg(import)
             .arg(importo));

@@ -442,6 +442,22 @@ TEST_F(Chiusura, AFailingWriteRollsBackTheWholeSave) {
     EXPECT_EQ(teste().size(), 1);
 }
 
+// The collector's advances of a venue stand beside the hall's: the closing neither counts nor closes them.
+TEST_F(Chiusura, TheCollectorsVenueAdvancesStayOutOfTheClosing) {
+    const qint64 id = preChiusa(Oggi, QStringLiteral("0"), QStringLiteral("800"), QStringLiteral("500"));
+    const qint64 sala = acconto(Oggi, QStringLiteral("10"));
+    run(QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
+                       "Acconto) values ('ACC', #03-14-2024#, 'L9', 0, 0, 70)"));
+    const qint64 venue = valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
+    ASSERT_TRUE(apri());
+    EXPECT_EQ(testo("MonetaAcconti"), QStringLiteral("10"));
+    salva();
+    EXPECT_EQ(boxes.texts(), (QStringList{Conferma, Fatto}));
+    EXPECT_EQ(stato(sala), "1/" + QString::number(id));
+    EXPECT_EQ(stato(venue), QStringLiteral("0/0"));
+    EXPECT_EQ(valore(QStringLiteral("select ValoreAcconti from chiusure")), QStringLiteral("10"));
+}
+
 // Another workstation between the load and the save.
 TEST_F(Chiusura, TheSaveClosesWhatItCountedOrNothing) {
     const qint64 id = preChiusa(Oggi, QStringLiteral("0"), QStringLiteral("800"), QStringLiteral("500"));
@@ -451,7 +467,7 @@ TEST_F(Chiusura, TheSaveClosesWhatItCountedOrNothing) {
     ASSERT_TRUE(apri());
     altra.execute(
         QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, "
-                       "Acconto) values ('ACC', '2024-03-14 00:00:00', '1', 0, 0, 7)"));
+                       "Acconto) values ('ACC', '2024-03-14 00:00:00', 'L7', 0, 0, 7)"));
     const qint64 nuovo = valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
     salva({ui::Yes, ui::Ok});
     EXPECT_EQ(boxes.texts(), (QStringList{Conferma, Cambiate}));

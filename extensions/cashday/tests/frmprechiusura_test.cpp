@@ -203,6 +203,34 @@ TEST_F(PreChiusura, AChangedDateReadsTheFiguresAgainAndTheSaveClosesWhatTheyCoun
         1);
 }
 
+// The collector's headers of a venue stand beside the hall's: the pre-closing neither counts nor closes them;
+// a header without venue is the hall's.
+TEST_F(PreChiusura, TheCollectorsVenueHeadersStayOutOfTheFiguresAndOpen) {
+    const QList<qint64> teste = giornata();
+    auto riga = [&](const char* causale, const char* colonna, const char* locale, const char* importo) {
+        run(QStringLiteral(
+                "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Chiuso, Import, %1) "
+                "values ('%2', %3, %4, 0, 0, %5)")
+                .arg(QLatin1String(colonna), QLatin1String(causale), giornale::sql::data(Oggi),
+                     QLatin1String(locale), QLatin1String(importo)));
+        return valore(QStringLiteral("select max(id) as n from NoteTeste")).toLongLong();
+    };
+    const qint64 refill = riga("REF", "RefillNoleggiatore", "'L7'", "70");
+    const qint64 cambiamonete = riga("CAM", "cambiamonete", "'L7'", "40");
+    const qint64 senzaLocale = riga("REF", "RefillNoleggiatore", "null", "3");
+    apri();
+    EXPECT_EQ(figure(), QStringLiteral("50|23|30|15"));
+    conteggia(QStringLiteral("200"), QStringLiteral("300"));
+    salva();
+    const qint64 id = valore(QStringLiteral("select id from chiusure")).toLongLong();
+    for (qint64 t : teste)
+        EXPECT_EQ(stato(t), "1/" + QString::number(id));
+    EXPECT_EQ(stato(senzaLocale), "1/" + QString::number(id));
+    EXPECT_EQ(stato(refill), QStringLiteral("0/0"));
+    EXPECT_EQ(stato(cambiamonete), QStringLiteral("0/0"));
+    EXPECT_EQ(valore(QStringLiteral("select ValoreRefill from chiusure")), QStringLiteral("23"));
+}
+
 TEST_F(PreChiusura, TheDifferenceItsColourAndTheJustificationBoxes) {
     giornata(); // D = counted − 485
     struct Caso {

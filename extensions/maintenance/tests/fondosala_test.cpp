@@ -189,10 +189,11 @@ TEST_F(FondoSalaTest, EntriesThatAreNoAmountAreRefusedAndWriteNothing) {
 }
 
 TEST_F(FondoSalaTest, AnOpenHeaderIsWrittenBackAndOneClosedByHandIsLeftAsItIs) {
-    // An open header holding another Import and a line of 30; a header of the day before closed by hand.
+    // An open header of the hall (no venue) holding another Import and a line of 30; a header of the day
+    // before closed by hand.
     run(QStringLiteral(
         "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, CodiceAzienda, "
-        "IdOperatore, Chiuso, Import) values ('CAI', #03-13-2024#, 'X', 'Altro', 'Altro', 0, 9)"));
+        "IdOperatore, Chiuso, Import) values ('CAI', #03-13-2024#, null, 'Altro', 'Altro', 0, 9)"));
     const QString aperta = unicaTesta();
     run(QStringLiteral("insert into NoteRighe (IdTesta, Riga, Descrizione, Dare, Avere, CodConto) values "
                        "(%1, 2, 'Vecchia', 30, 0, '01.01.01')")

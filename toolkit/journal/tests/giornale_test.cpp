@@ -111,6 +111,28 @@ TEST_F(GiornaleTest, HallCodeIsTheFirstVenueOrOne) {
     EXPECT_EQ(Giornale(app(), QStringLiteral("TivConteggi")).codLocale(), QStringLiteral("7"));
 }
 
+// The collector writes headers of the venues it collects beside the hall's: the hall's writers and closings
+// take only the hall's own (a header without venue counts as the hall's).
+TEST_F(GiornaleTest, TheHallTakesAndClosesOnlyItsOwnHeaders) {
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale) values ('7')"));
+    const qint64 venue = testa(causale::Ref, Giorno2, 0, 0, QStringLiteral("L9"));
+    const auto sala = g->salvaTestaGiorno(t(causale::Ref, Giorno2));
+    ASSERT_TRUE(sala);
+    EXPECT_NE(*sala, venue);
+    EXPECT_EQ(g->salvaTestaGiorno(t(causale::Ref, Giorno2)), sala);
+    const qint64 senzaLocale = testa(causale::Pos, Giorno2);
+    run(QStringLiteral("update NoteTeste set CodLocale = null where id = %1").arg(senzaLocale));
+    const qint64 venueAcc = testa(causale::Acc, Giorno2, 0, 0, QStringLiteral("L9"));
+    const qint64 salaAcc = testa(causale::Acc, Giorno2);
+    ASSERT_TRUE(g->chiudiPreChiusura(4, Giorno2));
+    ASSERT_TRUE(g->chiudiChiusura(4, Giorno2));
+    EXPECT_EQ(stato(*sala), QStringLiteral("1/4"));
+    EXPECT_EQ(stato(senzaLocale), QStringLiteral("1/4"));
+    EXPECT_EQ(stato(salaAcc), QStringLiteral("1/4"));
+    EXPECT_EQ(stato(venue), QStringLiteral("0/0"));
+    EXPECT_EQ(stato(venueAcc), QStringLiteral("0/0"));
+}
+
 TEST_F(GiornaleTest, DayHeaderIsTheLowestOpenOneOrANewOneWithSixtyFourBitIds) {
     run(QStringLiteral("insert into AnagraficaLocali (codlocale) values ('7')"));
     run(QStringLiteral("insert into NoteTeste (id, CodCausale, DataRegistrazione) values (5000000000, 'XXX', "
@@ -242,6 +264,7 @@ TEST_F(GiornaleTest, MachineRowsDayTotalsAndLinesAreReplaced) {
 }
 
 TEST_F(GiornaleTest, CashDayClosesAndReopensOnlyItsOwnHeaders) {
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale) values ('7')"));
     const qint64 pos = testa(QStringLiteral("POS"), Giorno1);
     const qint64 ref = testa(QStringLiteral("REF"), Giorno3);
     const qint64 verDopo = testa(QStringLiteral("VER"), Giorno4);
