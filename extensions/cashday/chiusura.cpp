@@ -15,11 +15,10 @@ namespace tiv::conteggi {
 namespace {
 
 // The hall's own open advances: the collector's venue advances are closed by the collector.
-QString accontiAperti(QDate finoA, const QString& codLocale) {
+QString accontiAperti(QDate finoA, const QString& sala) {
     return QStringLiteral("select id, Acconto from NoteTeste where Chiuso = 0 and CodCausale in ") +
            giornale::sql::elenco(giornale::causaliChiusura()) + QStringLiteral(" and ") +
-           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") +
-           giornale::sql::dellaSala(codLocale);
+           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") + sala;
 }
 
 // The closing's own vault header: the CAV header whose Import holds the cash day's id.
@@ -89,10 +88,10 @@ bool registraCaveau(app::ApplicazioneInterface& app, giornale::Giornale& g, cons
 } // namespace
 
 std::optional<QList<Acconto>> leggiAcconti(app::ApplicazioneInterface& app, QDate finoA) {
-    const auto locale = giornale::Giornale(app, QString::fromLatin1(Libreria)).codLocale();
-    if (!locale)
+    const auto sala = giornale::Giornale(app, QString::fromLatin1(Libreria)).dellaSala();
+    if (!sala)
         return std::nullopt;
-    const app::RecordsetPtr rs = app.OpenRecordSet(accontiAperti(finoA, *locale));
+    const app::RecordsetPtr rs = app.OpenRecordSet(accontiAperti(finoA, *sala));
     if (!rs)
         return std::nullopt;
     QList<Acconto> acconti;

@@ -48,15 +48,15 @@ Dettaglio::Dettaglio(app::ApplicazioneInterface& app)
 std::optional<ListeDettaglio> Dettaglio::carica() {
     ListeDettaglio liste;
     // The hall's own headers: the collector's venue headers are not the cash day's.
-    const auto locale = giornale::Giornale(app_, libreria()).codLocale();
-    if (!locale)
+    const auto sala = giornale::Giornale(app_, libreria()).dellaSala();
+    if (!sala)
         return std::nullopt;
     for (std::size_t i = 0; i < ElenchiDettaglio.size(); ++i) {
         const ElencoDettaglio& e = ElenchiDettaglio[i];
-        const app::RecordsetPtr rs = app_.OpenRecordSet(
-            QStringLiteral("Select * from noteteste where chiuso=0 and CodCausale='") +
-            QLatin1String(e.causale) + QStringLiteral("' and ") + giornale::sql::dellaSala(*locale) +
-            QStringLiteral(" order by dataregistrazione desc"));
+        const app::RecordsetPtr rs =
+            app_.OpenRecordSet(QStringLiteral("Select * from noteteste where chiuso=0 and CodCausale='") +
+                               QLatin1String(e.causale) + QStringLiteral("' and ") + *sala +
+                               QStringLiteral(" order by dataregistrazione desc"));
         if (!rs)
             return std::nullopt;
         try {

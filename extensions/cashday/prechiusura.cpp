@@ -18,12 +18,11 @@ namespace {
 using giornale::denaro;
 
 // The hall's own open headers: the collector's venue headers are closed by the collector.
-QString testeContate(QDate finoA, const QString& codLocale) {
+QString testeContate(QDate finoA, const QString& sala) {
     return QStringLiteral("select id, CodCausale, Pos, RefillNoleggiatore, cambiamonete from NoteTeste where "
                           "Chiuso = 0 and CodCausale in ") +
            giornale::sql::elenco(giornale::causaliPreChiusura()) + QStringLiteral(" and ") +
-           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") +
-           giornale::sql::dellaSala(codLocale);
+           giornale::sql::finoAl(QStringLiteral("DataRegistrazione"), finoA) + QStringLiteral(" and ") + sala;
 }
 
 QString movimentiContati(QDate finoA) {
@@ -89,10 +88,10 @@ void mostraGiaPresente() {
 
 std::optional<FigurePreChiusura> leggiFigure(app::ApplicazioneInterface& app, QDate finoA) {
     FigurePreChiusura f;
-    const auto locale = giornale::Giornale(app, QString::fromLatin1(Libreria)).codLocale();
-    if (!locale)
+    const auto sala = giornale::Giornale(app, QString::fromLatin1(Libreria)).dellaSala();
+    if (!sala)
         return std::nullopt;
-    const app::RecordsetPtr teste = app.OpenRecordSet(testeContate(finoA, *locale));
+    const app::RecordsetPtr teste = app.OpenRecordSet(testeContate(finoA, *sala));
     if (!teste)
         return std::nullopt;
     for (; !teste->isEOF(); teste->MoveNext()) {

@@ -285,6 +285,27 @@ std::optional<QString> Giornale::codLocale() {
     return codLocale_;
 }
 
+std::optional<QString> Giornale::dellaSala() {
+    const auto locale = codLocale();
+    if (!locale)
+        return std::nullopt;
+    QStringList codici{*locale};
+    const app::RecordsetPtr rs = apri(sql::anagraficaLocaliAttivi());
+    if (!rs)
+        return std::nullopt;
+    try {
+        if (!rs->isEOF()) {
+            const QString attivo = sys::nullVuoto(rs->value(QStringLiteral("CodLocale")));
+            if (attivo != *locale)
+                codici << attivo;
+        }
+    } catch (const std::exception& e) {
+        mostra(e);
+        return std::nullopt;
+    }
+    return sql::dellaSala(codici);
+}
+
 std::optional<qint64> Giornale::scriviTesta(const app::RecordsetPtr& rs, const Testa& testa) {
     const auto locale = codLocale();
     if (!locale)
@@ -311,13 +332,12 @@ std::optional<qint64> Giornale::scriviTesta(const app::RecordsetPtr& rs, const T
 
 std::optional<qint64> Giornale::salvaTestaGiorno(const Testa& testa, const QString& condizione) {
     // Only a header of the hall: a venue header of the same code and day is the collector's.
-    const auto locale = codLocale();
-    if (!locale)
+    const auto sala = dellaSala();
+    if (!sala)
         return std::nullopt;
-    const QString sala = sql::dellaSala(*locale);
     const app::RecordsetPtr rs = apri(sql::testeDelGiorno(
         testa.causale, testa.data,
-        condizione.isEmpty() ? sala : u'(' + condizione + QStringLiteral(") and ") + sala));
+        condizione.isEmpty() ? *sala : u'(' + condizione + QStringLiteral(") and ") + *sala));
     if (!rs)
         return std::nullopt;
     return scriviTesta(rs, testa);
@@ -481,13 +501,13 @@ bool Giornale::aggiungiLog(const VoceLog& voce) {
 }
 
 bool Giornale::chiudiPreChiusura(qint64 idChiusura, QDate finoA) {
-    const auto locale = codLocale();
-    return locale && esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
+    const auto sala = dellaSala();
+    return sala && esegui(sql::chiudi(causaliPreChiusura(), idChiusura, finoA, *sala));
 }
 
 bool Giornale::chiudiChiusura(qint64 idChiusura, QDate finoA) {
-    const auto locale = codLocale();
-    return locale && esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA, sql::dellaSala(*locale)));
+    const auto sala = dellaSala();
+    return sala && esegui(sql::chiudi(causaliChiusura(), idChiusura, finoA, *sala));
 }
 
 bool Giornale::riapriPreChiusura(qint64 idChiusura) {

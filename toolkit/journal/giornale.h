@@ -230,6 +230,10 @@ public:
     // The hall code a caller read by a rule of its own (a wizard taking the first active venue): written on
     // the headers, machine rows and lines instead of the first venue's.
     void usaCodLocale(const QString& codice) { codLocale_ = codice; }
+    // The condition that holds for the hall's own headers: the code of codLocale() and the code of the first
+    // active venue (which the change-machine fund wizard writes), a header without venue counted as the
+    // hall's.
+    std::optional<QString> dellaSala();
 
     // Finds the open header of the hall (codLocale()) of the code and day (the lowest id when there are
     // several) or, when none of them is open, adds a new one; writes it and saves it. A closed header is

@@ -29,8 +29,11 @@ QString elenco(const QStringList& codici) {
     return u'(' + quotati.join(u',') + u')';
 }
 
-QString dellaSala(const QString& codLocale) {
-    return QStringLiteral("(CodLocale = ") + testo(codLocale) + QStringLiteral(" or CodLocale is null)");
+QString dellaSala(const QStringList& codici) {
+    QStringList testi;
+    for (const QString& c : codici)
+        testi << testo(c);
+    return QStringLiteral("(CodLocale in (") + testi.join(u',') + QStringLiteral(") or CodLocale is null)");
 }
 
 QString testeDelGiorno(const QString& causale, QDate giorno, const QString& condizione) {
@@ -127,6 +130,10 @@ QString rigaBlocco() {
 
 QString anagraficaLocali() {
     return QStringLiteral("select CodLocale from AnagraficaLocali order by id");
+}
+
+QString anagraficaLocaliAttivi() {
+    return QStringLiteral("select CodLocale from AnagraficaLocali where attiva <> 0 order by id");
 }
 
 QString associazioneConti() {

@@ -23,9 +23,10 @@ QString giornoIntero(const QString& colonna, QDate giorno);
 QString finoAl(const QString& colonna, QDate giorno);
 // "('POS','REF')"
 QString elenco(const QStringList& codici);
-// "(CodLocale = 'codice' or CodLocale is null)": the hall's own headers, a header without venue counted as
-// the hall's. The collector's venue headers stand beside them and are closed by the collector alone.
-QString dellaSala(const QString& codLocale);
+// "(CodLocale in ('a','b') or CodLocale is null)": the hall's own headers (the codes its writers give them),
+// a header without venue counted as the hall's. The collector's venue headers stand beside them and are
+// closed by the collector alone.
+QString dellaSala(const QStringList& codici);
 
 // The open day headers of a code, the lowest id first; `condizione`, when given, is one more condition they
 // meet.
@@ -57,6 +58,8 @@ QString rigaBlocco();
 
 // Reads.
 QString anagraficaLocali();
+// The codes of the active venues, in the table's order.
+QString anagraficaLocaliAttivi();
 QString associazioneConti();
 QString ultimoGiorno();
 QString giornoAperto();

@@ -133,6 +133,20 @@ TEST_F(GiornaleTest, TheHallTakesAndClosesOnlyItsOwnHeaders) {
     EXPECT_EQ(stato(venueAcc), QStringLiteral("0/0"));
 }
 
+// The change-machine fund wizard writes the first active venue's code: with the first venue inactive, its
+// headers are the hall's as well; another active venue's are not.
+TEST_F(GiornaleTest, TheFirstActiveVenuesHeadersAreTheHallsToo) {
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale, attiva) values ('7', 0)"));
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale, attiva) values ('8', 1)"));
+    run(QStringLiteral("insert into AnagraficaLocali (codlocale, attiva) values ('9', 1)"));
+    const qint64 fondo = testa(causale::Ref, Giorno2, 0, 0, QStringLiteral("8"));
+    const qint64 altro = testa(causale::Ref, Giorno2, 0, 0, QStringLiteral("9"));
+    EXPECT_EQ(g->salvaTestaGiorno(t(causale::Ref, Giorno2)), fondo);
+    ASSERT_TRUE(g->chiudiPreChiusura(4, Giorno2));
+    EXPECT_EQ(stato(fondo), QStringLiteral("1/4"));
+    EXPECT_EQ(stato(altro), QStringLiteral("0/0"));
+}
+
 TEST_F(GiornaleTest, DayHeaderIsTheLowestOpenOneOrANewOneWithSixtyFourBitIds) {
     run(QStringLiteral("insert into AnagraficaLocali (codlocale) values ('7')"));
     run(QStringLiteral("insert into NoteTeste (id, CodCausale, DataRegistrazione) values (5000000000, 'XXX', "
