@@ -1,5 +1,6 @@
 #include "collector/link/kembdrvlite.h"
 
+#include "collector/link/frmbios.h"
 #include "collector/link/frmview.h"
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace tiv::collector {
 
@@ -56,6 +58,10 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent)
     , driver_(conBeep(std::move(opzioni)), *this)
     , comandi_(*this) {
     driver_.impostaComandiDriver(&comandi_);
+    comandi_.testUpdateBios = [this](DriverKemb& driver, int terminale) {
+        if (testUpdateBios(driver, terminale, nomeFileSource_) == 1)
+            QTimer::singleShot(0, this, &KembDrvLite::mostraBios);
+    };
     setObjectName(QStringLiteral("KembDrvLite"));
     setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
     setFixedSize(ui::pixels(12510), ui::pixels(990) - 20);
@@ -226,6 +232,14 @@ void KembDrvLite::impostaModem(bool conModem) {
 
 void KembDrvLite::svuotaRispostaModem() {
     modemRisp_->clear();
+}
+
+void KembDrvLite::mostraBios() {
+    frmBios::Opzioni o;
+    o.messaggio = [](const QString& testo) { ui::msgBox(testo, ui::OkOnly); };
+    o.vista = [this]() -> frmView* { return vista_; };
+    auto* finestra = new frmBios(driver_, nomeFileSource_, std::move(o));
+    finestra->show();
 }
 
 int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {

@@ -35,6 +35,8 @@ public:
     ComandiKemb& comandi() { return comandi_; }
     frmView* vista() const { return vista_; }
     bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
+    // The flash image's base name of the last "$." that announced an update, else empty.
+    const QString& NomeFileSource() const { return nomeFileSource_; }
 
     // FinestraDriver
     QString comSetting() const override;
@@ -64,12 +66,14 @@ private:
     void reset();
     void logOnOff();
     void apriNellEditor(const QString& file);
+    void mostraBios();
 
     DriverKemb driver_;
     ComandiKemb comandi_;
     bool caricato_ = false;
     bool scaricato_ = false;
     bool chiusuraDelProgramma_ = false;
+    QString nomeFileSource_;
     QPointer<frmView> vista_;
     QLineEdit* txtComSetting_;
     QLineEdit* status_;

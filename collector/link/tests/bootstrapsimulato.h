@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRandomGenerator>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,27 @@
 #include <thread>
 
 namespace tiv::collector::test {
+
+// Random bytes, and their bank file in Intel HEX with `perRecord` bytes a record, closed by the end record.
+inline QByteArray byteCasuali(qsizetype n, quint32 seme, int massimo = 256) {
+    QRandomGenerator caso(seme);
+    QByteArray d(n, Qt::Uninitialized);
+    for (char& c : d)
+        c = static_cast<char>(caso.bounded(massimo));
+    return d;
+}
+inline QByteArray intelHex(const QByteArray& dati, int perRecord) {
+    QByteArray testo;
+    for (qsizetype da = 0; da < dati.size(); da += perRecord) {
+        const QByteArray r = dati.mid(da, perRecord);
+        QByteArray b = QByteArray(1, char(r.size())) + char(da >> 8) + char(da & 255) + char(0) + r;
+        quint8 s = 0;
+        for (char c : b)
+            s += static_cast<quint8>(c);
+        testo += ':' + (b + static_cast<char>(-s)).toHex().toUpper() + "\r\n";
+    }
+    return testo + ":00000001FF\r\n";
+}
 
 class BootstrapSimulato {
 public:

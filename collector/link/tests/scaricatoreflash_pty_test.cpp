@@ -35,23 +35,10 @@ protected:
 
     // An image of `n` random bytes at 0 through a bank file.
     void immagine(qsizetype n) {
-        QRandomGenerator caso(7);
-        QByteArray d(n, Qt::Uninitialized);
-        for (char& c : d)
-            c = static_cast<char>(caso.bounded(255));
-        QByteArray testo;
-        for (qsizetype da = 0; da < n; da += 32) {
-            const QByteArray r = d.mid(da, 32);
-            QByteArray b = QByteArray(1, char(r.size())) + char(da >> 8) + char(da & 255) + char(0) + r;
-            quint8 s = 0;
-            for (char c : b)
-                s += static_cast<quint8>(c);
-            b += static_cast<char>(-s);
-            testo += ':' + b.toHex().toUpper() + "\r\n";
-        }
+        const QByteArray d = byteCasuali(n, 7, 255);
         QFile f(dir_.filePath(QStringLiteral("img.h00")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testo);
+        f.write(intelHex(d, 32));
         f.close();
         ASSERT_EQ(immagine_.carica(dir_.path(), QStringLiteral("img"), 1, [](const QString&) {}),
                   ImmagineFlash::Esito::Pronta);
