@@ -105,11 +105,15 @@ void frmBios::scriviStato(const QString& testo) {
 }
 
 void frmBios::scriviTraccia(const QString& testo) {
-    frmView* vista = opzioni_.vista ? opzioni_.vista() : nullptr;
-    if (vista) {
-        QPlainTextEdit* t = vista->txtView();
-        t->setPlainText((t->toPlainText() + QStringLiteral("\r\n") + testo).right(8000));
-        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    // The trace window's text keeps its last 8000 characters, in the driver's trace as in the window.
+    Traccia& traccia = driver_.traccia();
+    if (traccia.vistaAttiva()) {
+        traccia.impostaTestoVista((traccia.testoVista() + QStringLiteral("\r\n") + testo).right(8000));
+        if (frmView* vista = opzioni_.vista ? opzioni_.vista() : nullptr) {
+            QPlainTextEdit* t = vista->txtView();
+            t->setPlainText(traccia.testoVista());
+            t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        }
     }
     QCoreApplication::processEvents();
 }

@@ -178,6 +178,7 @@ TEST_F(Pulsanti, TheFlashWindowRefusesAnImageThatMayNotBeProgrammed) {
         {":00000001FF\r\n", "Nessun dato da programmare: programmazione annullata"},
     };
     carica("COM=7,9600,n,8,1\r\nSTX=0\r\nSOURCE=img\r\nFLASHVERIFY=1\r\n", QStringLiteral("Config.Mod"));
+    finestra_->driver().traccia().impostaVistaAttiva(true);
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.testo);
         scrivi(QStringLiteral("IMG.h00"), c.immagine);
@@ -207,6 +208,7 @@ TEST_F(Pulsanti, TheFlashWindowRefusesAnImageThatMayNotBeProgrammed) {
         ASSERT_TRUE(aspetta([&] { return !stato.isEmpty(); }));
         EXPECT_TRUE(stato.endsWith(QLatin1String(c.testo))) << qPrintable(stato);
         EXPECT_EQ(script_->written, "O");
+        EXPECT_TRUE(finestra_->driver().traccia().testoVista().contains(QStringLiteral("\r\n->:OFF")));
         EXPECT_EQ(finestra_->driver().fileUsato, QStringLiteral("Config.Mod"));
         EXPECT_TRUE(porta_->isOpen());
         // The link answers again.
