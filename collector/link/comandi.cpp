@@ -62,6 +62,19 @@ int aggiornaBios(DriverKemb& driver, QByteArray& risposta, const CampiMessaggio&
     }
 }
 
+int testUpdateBios(DriverKemb& driver, int terminale, QString& nomeFileSource) {
+    const QString source = driver.gestSetupRda(QStringLiteral("SOURCE"));
+    if (source.isEmpty() || !fileExist(driver.cartella(), source + QStringLiteral(".H00"))) {
+        nomeFileSource.clear();
+        return 2;
+    }
+    nomeFileSource = source;
+    driver.txKemb(terminale, schermataAggiornamento());
+    if (driver.porta())
+        driver.porta()->waitDrained(5000);
+    return 1;
+}
+
 ComandiKemb::ComandiKemb(FinestraComandi& finestra, std::unique_ptr<FileBlocchi> file)
     : ricezione_(std::move(file))
     , debugger_(finestra) {}

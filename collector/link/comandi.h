@@ -41,6 +41,11 @@ QByteArray schermataFileMancante();
 // reply); without it the reply is the file-missing screen (code 2); an error gives code 3.
 int aggiornaBios(DriverKemb& driver, QByteArray& risposta, const CampiMessaggio& campi, int terminale);
 
+// `TestUpdateBios` ("$."): with key SOURCE and its file SOURCE + ".H00" (found without case) `nomeFileSource`
+// becomes the key's value, the update-starting screen goes to the terminal, the output is drained and the
+// result is 1; otherwise `nomeFileSource` is emptied, nothing is sent and the result is 2.
+int testUpdateBios(DriverKemb& driver, int terminale, QString& nomeFileSource);
+
 // The bridge to the debugging program: the first "Y." starts the program of key DEBUGGER with one argument,
 // the name of a local server of the driver. Over that connection each item is one line of Latin-1 bytes:
 // the driver sends "txtAnswer" TAB text LF whenever `txtAnswer` changes and asks for the command item with

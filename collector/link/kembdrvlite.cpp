@@ -1,6 +1,7 @@
 #include "collector/link/kembdrvlite.h"
 
 #include "collector/link/controlli.h"
+#include "collector/link/frmbios.h"
 #include "collector/link/frmproghardware.h"
 #include "collector/link/frmview.h"
 #include "collector/link/messaggi.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace tiv::collector {
 
@@ -40,6 +42,10 @@ KembDrvLite::KembDrvLite(DriverKemb::Opzioni opzioni, QWidget* parent, Modem::Op
     , comandi_(*this)
     , modem_(driver_, *this, std::move(opzioniModem)) {
     driver_.impostaComandiDriver(&comandi_);
+    comandi_.testUpdateBios = [this](DriverKemb& driver, int terminale) {
+        if (testUpdateBios(driver, terminale, nomeFileSource_) == 1)
+            QTimer::singleShot(0, this, &KembDrvLite::mostraBios);
+    };
     setObjectName(QStringLiteral("KembDrvLite"));
     setWindowTitle(QStringLiteral("Vosko - Kemb  - Communication Driver - PC      Ver. 2.08 for Windows"));
     setFixedSize(ui::pixels(12510), ui::pixels(990) - 20);
@@ -241,6 +247,14 @@ void KembDrvLite::program() {
         progHardware_ = new frmProgHardware(driver_, this);
     progHardware_->show();
     progHardware_->raise();
+}
+
+void KembDrvLite::mostraBios() {
+    frmBios::Opzioni o;
+    o.messaggio = [](const QString& testo) { boxOperatore(testo, ui::OkOnly, {}); };
+    o.vista = [this]() -> frmView* { return vista_; };
+    auto* finestra = new frmBios(driver_, nomeFileSource_, std::move(o));
+    finestra->show();
 }
 
 int KembDrvLite::messaggio(const QString& testo, int flags, const QString& titolo) {

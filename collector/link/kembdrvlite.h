@@ -40,6 +40,8 @@ public:
     // The concentrator programming window while it is shown.
     QWidget* progHardware() const { return progHardware_; }
     bool txtViewActive() const { return driver_.traccia().vistaAttiva(); }
+    // The flash image's base name of the last "$." that announced an update, else empty.
+    const QString& NomeFileSource() const { return nomeFileSource_; }
 
     // FinestraDriver
     QString comSetting() const override;
@@ -78,6 +80,7 @@ private:
     void logOnOff();
     void apriNellEditor(const QString& file);
     void program();
+    void mostraBios();
 
     DriverKemb driver_;
     ComandiKemb comandi_;
@@ -86,6 +89,7 @@ private:
     bool caricato_ = false;
     bool scaricato_ = false;
     bool chiusuraDelProgramma_ = false;
+    QString nomeFileSource_;
     QPointer<frmView> vista_;
     QLineEdit* txtComSetting_;
     QLineEdit* status_;

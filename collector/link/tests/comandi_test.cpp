@@ -272,6 +272,37 @@ TEST_F(Comandi, TheBiosAnnouncement) {
     }
 }
 
+// "$.": the screen goes out only with key SOURCE and its ".H00" file, found without case.
+TEST_F(Comandi, TheFlashUpdateAnnouncement) {
+    struct Caso {
+        QByteArray config;
+        bool conFile;
+        int esito;
+    };
+    const Caso casi[] = {
+        {"SOURCE=Immagini\\vosko\r\n", true, 1},
+        {"SOURCE=Immagini\\vosko\r\n", false, 2},
+        {"", true, 2},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.config.toStdString() + (c.conFile ? " with the file" : " without the file"));
+        QDir(cartella()).removeRecursively();
+        QDir(cartella()).mkpath(QStringLiteral("immagini"));
+        if (c.conFile)
+            scrivi(QStringLiteral("immagini/VOSKO.h00"), ":00000001FF\r\n");
+        apri(0, c.config);
+        azzera();
+        QString nome = QStringLiteral("prima");
+        EXPECT_EQ(testUpdateBios(*driver_, 5, nome), c.esito);
+        EXPECT_EQ(nome, c.esito == 1 ? QStringLiteral("Immagini\\vosko") : QString());
+        EXPECT_EQ(script_->written, c.esito == 1 ? "5" + schermataAggiornamento() + '\r' : QByteArray());
+    }
+    EXPECT_EQ(schermataAggiornamento(),
+              QByteArray("1\x01") + QByteArray(21, ' ') +
+                  "\x01---------------------\x01 Inizio aggiornamento\x01      Bios "
+                  "Vosko     \x01     NON SPEGNERE    \x01---------------------");
+}
+
 TEST_F(Comandi, TheDebuggerBridge) {
     // The debugging program: it records what it reads, answers its first two requests for the command item
     // and records each start.

@@ -1,5 +1,6 @@
 // The driver window's buttons on a scripted port, with the trace file on: "&Reset", "Log &On/Off", "File
 // &Log" and "File &Config" in the text editor of the settings, and the debugger's boxes and end.
+#include "collector/link/frmbios.h"
 #include "collector/link/kembdrvlite.h"
 #include "collector/link/tests/collegamentoprova.h"
 #include "platform/serial/scriptedport.h"
@@ -7,9 +8,12 @@
 #include "platform/sys/settings.h"
 #include "platform/ui/scriptedmessages.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,13 +38,14 @@ protected:
         QFile(cartella() + nome)
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    void carica(const QByteArray& config) {
-        scrivi(QStringLiteral("Config.rda"), config);
+    void carica(const QByteArray& config, const QString& file = QStringLiteral("Config.rda")) {
+        scrivi(file, config);
         DriverKemb::Opzioni o;
         o.cartella = cartella();
         o.porte = serial::scriptedPorts(script_, &porta_);
         o.termina = [](int c) { FAIL() << "the collector ended with " << c; };
         finestra_ = std::make_unique<KembDrvLite>(std::move(o));
+        finestra_->setFileConfigurazione(file);
         finestra_->driver().impostaModem(&modem_);
         finestra_->mostra();
         script_->written.clear();
@@ -158,4 +163,58 @@ TEST_F(Pulsanti, TheDebuggerShownAndEndedWithTheWindow) {
     finestra_->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/kembdrvlite-debugger.png"));
     finestra_->scarica();
     EXPECT_TRUE(sys::Processes::waitFor(pid, 5000));
+}
+
+// An image that may not be programmed: the downloader's window says why, sends nothing but the closing "O"
+// and gives the link back on the collector's own configuration file.
+TEST_F(Pulsanti, TheFlashWindowRefusesAnImageThatMayNotBeProgrammed) {
+    struct Caso {
+        QByteArray immagine;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {":10000000000102030405060708090A0B0C0D0E0F79\r\n:00000001FF\r\n",
+         "Immagine non valida: programmazione annullata"},
+        {":00000001FF\r\n", "Nessun dato da programmare: programmazione annullata"},
+    };
+    carica("COM=7,9600,n,8,1\r\nSTX=0\r\nSOURCE=img\r\nFLASHVERIFY=1\r\n", QStringLiteral("Config.Mod"));
+    finestra_->driver().traccia().impostaVistaAttiva(true);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        scrivi(QStringLiteral("IMG.h00"), c.immagine);
+        script_->written.clear();
+        porta_->feed("5$.\r");
+        EXPECT_EQ(finestra_->NomeFileSource(), QStringLiteral("img"));
+        EXPECT_EQ(script_->written, "5" + schermataAggiornamento() + '\r');
+        QPointer<frmBios> bios;
+        ASSERT_TRUE(aspetta([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<frmBios*>(w); b && b->isVisible())
+                    bios = b;
+            return !bios.isNull();
+        }));
+        EXPECT_EQ(bios->windowTitle(), QStringLiteral("Bios Bootstrap in FLASH"));
+        EXPECT_EQ(bios->findChild<QLineEdit*>(QStringLiteral("txtNomeFile"))->text(),
+                  QStringLiteral("img.h00"));
+        EXPECT_TRUE(bios->findChild<QCheckBox*>(QStringLiteral("CheckedVerify"))->isChecked());
+        EXPECT_FALSE(bios->txtStatus()->isEnabled());
+        EXPECT_FALSE(bios->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        script_->written.clear();
+        QString stato;
+        QObject::connect(bios, &frmBios::chiuso, [&] {
+            stato = bios->txtStatus()->toPlainText();
+            bios->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/frmbios.png"));
+        });
+        ASSERT_TRUE(aspetta([&] { return !stato.isEmpty(); }));
+        EXPECT_TRUE(stato.endsWith(QLatin1String(c.testo))) << qPrintable(stato);
+        EXPECT_EQ(script_->written, "O");
+        EXPECT_TRUE(finestra_->driver().traccia().testoVista().contains(QStringLiteral("\r\n->:OFF")));
+        EXPECT_EQ(finestra_->driver().fileUsato, QStringLiteral("Config.Mod"));
+        EXPECT_TRUE(porta_->isOpen());
+        // The link answers again.
+        aspetta([&] { return bios.isNull(); });
+        script_->written.clear();
+        porta_->feed("5&.\r5V.1\x01Vosko\\reg\x01\r");
+        EXPECT_EQ(script_->written, "5\x16\r");
+    }
 }
