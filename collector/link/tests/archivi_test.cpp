@@ -1,0 +1,213 @@
+// The transfers towards the terminals, routine by routine on a fixture folder: archives of 80-byte records
+// written as the export writes them, their images, the file and program blocks, the record count, and the
+// names from the wire that would lead out of the working folder.
+#include "collector/link/archivi.h"
+#include "collector/link/codifica.h"
+#include "collector/link/driverkemb.h"
+#include "collector/link/tests/collegamentoprova.h"
+
+#include <QRegularExpression>
+
+using namespace tiv;
+using namespace tiv::collector;
+using namespace tiv::collector::test;
+
+namespace {
+
+constexpr char SOH = 1;
+constexpr int L = 80;
+
+// Record n of a fixture archive: its text padded to 77 characters, "@" CR LF.
+QByteArray record(int n, const QByteArray& testo = "REC") {
+    return (testo + QByteArray::number(n)).leftJustified(L - 3, ' ') + "@\r\n";
+}
+
+QByteArray archivio(int conta, const QByteArray& testo = "REC") {
+    QByteArray a;
+    for (int n = 1; n <= conta; ++n)
+        a += record(n, testo);
+    return a;
+}
+
+// What a terminal makes of a packed reply: record number → decoded record.
+QMap<int, QByteArray> spacchetta(const QByteArray& risposta) {
+    QMap<int, QByteArray> r;
+    for (qsizetype i = 0; i < risposta.size();) {
+        const qsizetype sep = risposta.indexOf(SOH, i);
+        const qsizetype fine = risposta.indexOf(char(23), sep);
+        if (sep < 0 || fine < 0) {
+            ADD_FAILURE() << "not a packed reply: " << risposta.toHex(' ').constData();
+            return r;
+        }
+        r[risposta.mid(i, sep - i).toInt()] = decodificaTrama(risposta.mid(sep + 1, fine + 1 - sep - 1));
+        i = fine + 1;
+    }
+    return r;
+}
+
+class Archivi : public CollegamentoProva {
+protected:
+    Archivi() {
+        apri(0);
+        impostaOrologioTrasferimenti([this] { return ora_; });
+    }
+    ~Archivi() override { impostaOrologioTrasferimenti({}); }
+
+    struct Esito {
+        int codice;
+        QByteArray risposta;
+    };
+    Esito chiedi(int (*routine)(DriverKemb&, QByteArray&, const CampiMessaggio&, int), int terminale,
+                 const QByteArray& c0, const QByteArray& c1 = {}, const QByteArray& c2 = {}) {
+        CampiMessaggio campi;
+        campi[0] = c0;
+        campi[1] = c1;
+        campi[2] = c2;
+        Esito e{0, driver_->rispostaNulla.toLatin1()};
+        e.codice = routine(*driver_, e.risposta, campi, terminale);
+        return e;
+    }
+    StatoTerminale& stato(int t) { return driver_->statoTerminali[static_cast<size_t>(t)]; }
+    bool esiste(const QString& relativo) const { return QFileInfo::exists(cartella() + relativo); }
+
+    qint64 ora_ = 0;
+};
+
+// The file fields of LOCALI: flag 72 (bit value 8 set, 4 clear) and 65 (neither).
+const QByteArray Incrementale = "HLOCALI";
+const QByteArray Completo = "ALOCALI";
+
+TEST_F(Archivi, NamesOfArchivesAndImages) {
+    EXPECT_EQ(nomeArchivio("LLOCALI", 5), QStringLiteral("LOCALI.D05"));
+    EXPECT_EQ(nomeArchivio("HLOCALI", 5), QStringLiteral("LOCALI.DXX"));
+    EXPECT_EQ(nomeArchivio("LLOCALI", 123), QStringLiteral("LOCALI.D123"));
+    EXPECT_EQ(nomeImmagine(QStringLiteral("LOCALI.D05"), 5), QStringLiteral("LOCALI.I05"));
+    EXPECT_EQ(nomeImmagine(QStringLiteral("LOCALI.DXX"), 5), QStringLiteral("LOCALI.I05"));
+    EXPECT_EQ(nomeImmagine(QStringLiteral("dir.x\\NAME"), 5), QStringLiteral("dir.x\\NAME.I05"));
+    EXPECT_EQ(nomeImmagine(QStringLiteral("dir.x\\NAME.DXX"), 12), QStringLiteral("dir.x\\NAME.I12"));
+    const QString t = nomeTemporaneo(cartella());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{8}\\.TMP$")).match(t).hasMatch())
+        << t.toStdString();
+    // An archive the export wrote in lower case is found for the terminal's upper-case name.
+    scrivi(QStringLiteral("locali.dxx"), archivio(2));
+    const Esito e = chiedi(trasferisciArchivio, 5, "W.1", "HLOCALI");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(spacchetta(e.risposta).value(1), record(1));
+    EXPECT_TRUE(esiste(QStringLiteral("LOCALI.I05")));
+}
+
+TEST_F(Archivi, ArchiveSentIncrementallyAndConfirmedIntoTheImage) {
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(7));
+    // No image: records 1, 2, 3 fit in 255 units (1 + 80 + 1 each), the fourth does not.
+    Esito e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale);
+    ASSERT_EQ(e.codice, 0);
+    QMap<int, QByteArray> r = spacchetta(e.risposta);
+    EXPECT_EQ(r.keys(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(r.value(2), record(2));
+    EXPECT_EQ(e.risposta.left(2), QByteArray("1") + SOH);
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), QByteArray());
+    // The next request names the first record not received: the earlier ones go into the image.
+    e = chiedi(trasferisciArchivio, 5, "W.4");
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{4, 5, 6}));
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), archivio(3));
+    e = chiedi(trasferisciArchivio, 5, "W.7");
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{7}));
+    e = chiedi(trasferisciArchivio, 5, "W.8");
+    EXPECT_EQ(e.risposta, "7");
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), archivio(7));
+
+    // Two records changed: a fresh incremental fetch carries only those, then the count.
+    QByteArray a = archivio(7);
+    a.replace(2 * L, L, record(3, "NEW"));
+    a.replace(5 * L, L, record(6, "NEW"));
+    scrivi(QStringLiteral("LOCALI.DXX"), a);
+    e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale);
+    r = spacchetta(e.risposta);
+    EXPECT_EQ(r.keys(), (QList<int>{3, 6}));
+    EXPECT_EQ(r.value(6), record(6, "NEW"));
+    EXPECT_EQ(chiedi(trasferisciArchivio, 5, "W.8").risposta, "7");
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), a);
+
+    // Full send: every record, whatever the image holds.
+    e = chiedi(trasferisciArchivio, 5, "W.1", Completo);
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{1, 2, 3}));
+    // Beyond the end: the count. The image longer than the archive is cut to R x L.
+    scrivi(QStringLiteral("LOCALI.I05"), a + archivio(2));
+    e = chiedi(trasferisciArchivio, 5, "W.99", Incrementale);
+    EXPECT_EQ(e.risposta, "7");
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), a);
+}
+
+TEST_F(Archivi, ArchiveBurstsLimitsAndFailures) {
+    const QByteArray nulla = bytes({22});
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(4));
+    // A burst of 3: two replies sent at once, the last one (the count) left for the dispatcher.
+    Esito e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale, "3");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(e.risposta, "4");
+    const QList<QByteArray> inviati = script_->writes;
+    ASSERT_EQ(inviati.size(), 2);
+    EXPECT_EQ(spacchetta(inviati[0].mid(1).chopped(1)).keys(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(spacchetta(inviati[1].mid(1).chopped(1)).keys(), (QList<int>{4}));
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), archivio(4));
+
+    // The 5-second limit: the clock jumps while the first record is packed, so it goes alone; the next
+    // request goes on from record 2.
+    QFile::remove(cartella() + QStringLiteral("LOCALI.I05"));
+    int letture = 0;
+    impostaOrologioTrasferimenti([&letture] { return ++letture > 2 ? 6000 : 0; });
+    e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale);
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{1}));
+    impostaOrologioTrasferimenti([] { return 0; });
+    EXPECT_EQ(spacchetta(chiedi(trasferisciArchivio, 5, "W.2").risposta).keys(), (QList<int>{2, 3, 4}));
+
+    struct Caso {
+        const char* nome;
+        QByteArray c0, c1;
+        int codice;
+        QByteArray risposta;
+    };
+    scrivi(QStringLiteral("LUNGO.DXX"), QByteArray(297, 'x') + "@\r\n");
+    scrivi(QStringLiteral("VUOTO.DXX"), {});
+    const Caso casi[] = {
+        {"a 300-byte record", "W.1", "HLUNGO", 1, nulla},
+        {"empty", "W.1", "HVUOTO", 1, nulla + '\0' + "HVUOTO" + SOH + "EMPTY"},
+        {"missing", "W.1", "HNIENTE", 1, nulla + '\0' + "HNIENTE" + SOH + "NOT EXIST"},
+        {"one character", "W.1", "H", 1, nulla + '\0' + "H" + SOH + "NOT EXIST"},
+        {"record 0", "W.0", "HLOCALI", 1, nulla},
+        {"20 digits", "W.12345678901234567890", "HLOCALI", 0, "4"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        e = chiedi(trasferisciArchivio, 6, c.c0, c.c1);
+        EXPECT_EQ(e.codice, c.codice);
+        EXPECT_EQ(e.risposta.toHex(' '), c.risposta.toHex(' '));
+    }
+    // A continuation right after an "X.".
+    ASSERT_EQ(chiedi(trasferisciFile, 7, "X.1", "HLOCALI").codice, 0);
+    e = chiedi(trasferisciArchivio, 7, "W.2");
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.risposta, nulla + nulla);
+}
+
+TEST_F(Archivi, ArchiveRewrittenBetweenTwoRequests) {
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(6));
+    Esito e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale);
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{1, 2, 3}));
+    // The export writes a shorter archive, its last record half written: 2.5 records count 2 (half to
+    // even). The request beyond the end gets the count, and the image is the new file's whole records.
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(2, "NEW") + QByteArray("NEW3").leftJustified(40, ' '));
+    e = chiedi(trasferisciArchivio, 5, "W.4");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(e.risposta, "2");
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), archivio(2, "NEW"));
+    // 3.5 records count 4: the cut last record is sent as far as it goes.
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(3) + QByteArray("REC4").leftJustified(40, ' '));
+    e = chiedi(trasferisciArchivio, 5, "W.1", Completo);
+    EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{1, 2, 3}));
+    e = chiedi(trasferisciArchivio, 5, "W.4");
+    EXPECT_EQ(e.risposta,
+              "4" + QByteArray(1, SOH) + codificaTrama(QByteArray("REC4").leftJustified(40, ' '), 255).testo);
+}
+
+} // namespace
