@@ -210,4 +210,128 @@ TEST_F(Archivi, ArchiveRewrittenBetweenTwoRequests) {
               "4" + QByteArray(1, SOH) + codificaTrama(QByteArray("REC4").leftJustified(40, ' '), 255).testo);
 }
 
+TEST_F(Archivi, FileSentInBlocks) {
+    const QByteArray nulla = bytes({22});
+    const QByteArray giro = archivio(5);
+    scrivi(QStringLiteral("Giro.dxx"), giro);
+    // An image of the file left from before is deleted by the first request.
+    scrivi(QStringLiteral("Giro.I05"), QByteArray(600, 'z'));
+    struct Caso {
+        const char* nome;
+        QByteArray c0, c1, c2;
+        int codice;
+        QByteArray risposta;
+    };
+    const auto blocco = [&giro](int p, int n) { return codificaTrama(giro.mid(p - 1, n), 255).testo; };
+    const Caso casi[] = {
+        {"offset 1", "X.1", "HGiro", {}, 0, blocco(1, 255)},
+        // Byte 318 is the "@" of record 4: the block takes its CR LF too; from 65 it ends on the CR.
+        {"ending on @", "X.64", {}, {}, 0, blocco(64, 257)},
+        {"ending on @ CR", "X.65", {}, {}, 0, blocco(65, 256)},
+        {"a burst of 2: one reply", "X.256", {}, "2", 0, blocco(256, 145)},
+        {"one past the end", "X.401", {}, {}, 0, bytes({24})},
+        {"beyond", "X.402", {}, {}, 1, nulla},
+        {"missing", "X.1", "HNIENTE", {}, 1, nulla + '\0' + "HNIENTE" + SOH + "NOT EXIST"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        azzera();
+        const Esito e = chiedi(trasferisciFile, 5, c.c0, c.c1, c.c2);
+        EXPECT_EQ(e.codice, c.codice);
+        EXPECT_EQ(e.risposta.toHex(' '), c.risposta.toHex(' '));
+        EXPECT_TRUE(script_->writes.isEmpty());
+        // A failing read is traced with the file's name padded to 80.
+        EXPECT_EQ(traccia().contains(QStringLiteral("*** Error: Loading File:") +
+                                     QStringLiteral("Giro.DXX").leftJustified(80, u' ') +
+                                     QStringLiteral("!!!\r\n")),
+                  QByteArray(c.nome) == "beyond");
+        if (QByteArray(c.nome) == "offset 1") {
+            EXPECT_EQ(leggi(QStringLiteral("Giro.I05")), giro.left(255));
+        }
+    }
+    // The image holds what was sent, at its offsets.
+    EXPECT_EQ(leggi(QStringLiteral("Giro.I05")), giro);
+    scrivi(QStringLiteral("VUOTO.DXX"), {});
+    EXPECT_EQ(chiedi(trasferisciFile, 5, "X.1", "HVUOTO").risposta, nulla + '\0' + "HVUOTO" + SOH + "EMPTY");
+}
+
+TEST_F(Archivi, ProgramSentWithItsLeadingByte) {
+    const QByteArray programma = "PROGRAMMA" + QByteArray(300, 'p');
+    scrivi(QStringLiteral("Prog.dxx"), programma);
+    Esito e = chiedi(inviaProgramma, 5, "Z.1", "HPROG");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(e.risposta.left(3), QByteArray("\x10#P"));
+    EXPECT_EQ(decodificaTrama(e.risposta), '\3' + programma.left(255));
+    EXPECT_EQ(stato(5).FileProgramma.valore(), QStringLiteral("PROG.DXX"));
+    e = chiedi(inviaProgramma, 5, "Z.256");
+    EXPECT_EQ(decodificaTrama(e.risposta), programma.mid(255));
+    e = chiedi(inviaProgramma, 5, "Z.310");
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_TRUE(e.risposta.isEmpty());
+    e = chiedi(inviaProgramma, 5, "Z.311");
+    EXPECT_EQ(e.codice, -1);
+    EXPECT_EQ(e.risposta, bytes({22}));
+    EXPECT_TRUE(traccia().contains(QStringLiteral("*** Error: Bad Offset in File:[PROG.DXX] !!!\r\n")));
+    // A per-terminal program name carries terminal 0's suffix.
+    EXPECT_EQ(chiedi(inviaProgramma, 5, "Z.1", "LPROG").codice, -1);
+    scrivi(QStringLiteral("PROG.D00"), "X");
+    EXPECT_EQ(decodificaTrama(chiedi(inviaProgramma, 5, "Z.1", "LPROG").risposta), "\3X");
+}
+
+TEST_F(Archivi, RecordCounts) {
+    scrivi(QStringLiteral("TRE.DXX"), archivio(2) + "SENZA\r\n" + record(4));
+    scrivi(QStringLiteral("VUOTA.DXX"), archivio(1) + "\r\n" + record(3));
+    scrivi(QStringLiteral("Vosko/reg.S05"), "A@\r\nB@\r\nC@\r\n");
+    struct Caso {
+        QByteArray c1, c2, risposta;
+    };
+    const Caso casi[] = {
+        {"HNIENTE", {}, QByteArray("J.x") + SOH + "NIENTE" + SOH + "0"},
+        {"HTRE", {}, QByteArray("J.x") + SOH + "TRE" + SOH + "2"},
+        {"HVUOTA", "0", QByteArray("J.x") + SOH + "VUOTA" + SOH + "1"},
+        {"HVosko\\reg", "1", QByteArray("J.x") + SOH + "Vosko\\reg" + SOH + "3"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.c1.constData());
+        const Esito e = chiedi(contaRecord, 5, "J.x", c.c1, c.c2);
+        EXPECT_EQ(e.codice, 0);
+        EXPECT_EQ(e.risposta, c.risposta);
+    }
+}
+
+TEST_F(Archivi, NamesLeadingOutAreRefused) {
+    const QByteArray nulla = bytes({22});
+    // Files beside the working folder that a name with ".." would reach.
+    scrivi(QStringLiteral("../x.DXX"), archivio(3));
+    scrivi(QStringLiteral("../x.I05"), "immagine");
+    struct Caso {
+        int (*routine)(DriverKemb&, QByteArray&, const CampiMessaggio&, int);
+        QByteArray c0, c1;
+        int codice;
+        QByteArray risposta;
+    };
+    const Caso casi[] = {
+        {trasferisciArchivio, "W.1", "H..\\..\\x", 1, nulla + '\0' + "H..\\..\\x" + SOH + "NOT EXIST"},
+        {trasferisciArchivio, "W.1", "H..\\x", 1, nulla + '\0' + "H..\\x" + SOH + "NOT EXIST"},
+        {trasferisciFile, "X.1", "H\\x\\y", 1, nulla + '\0' + "H\\x\\y" + SOH + "NOT EXIST"},
+        {trasferisciFile, "X.1", "H..\\x", 1, nulla + '\0' + "H..\\x" + SOH + "NOT EXIST"},
+        {inviaProgramma, "Z.1", "H..\\x", -1, nulla},
+        {contaRecord, "J.", "Hc:\\x", 0, QByteArray("J.") + SOH + "c:\\x" + SOH + "0"},
+        {contaRecord, "J.", "H../x", 0, QByteArray("J.") + SOH + "../x" + SOH + "0"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.c1.constData());
+        const Esito e = chiedi(c.routine, 5, c.c0, c.c1);
+        EXPECT_EQ(e.codice, c.codice);
+        EXPECT_EQ(e.risposta.toHex(' '), c.risposta.toHex(' '));
+    }
+    EXPECT_EQ(leggi(QStringLiteral("../x.I05")), "immagine");
+    EXPECT_TRUE(stato(5).FileCorrente.valore().isEmpty());
+    EXPECT_TRUE(stato(5).FileProgramma.valore().isEmpty());
+    const QStringList errori = erroriRegistrati();
+    ASSERT_EQ(errori.size(), std::size(casi));
+    for (const QString& riga : errori)
+        EXPECT_TRUE(riga.contains(DriverKemb::RoutineRicezione)) << riga.toStdString();
+}
+
 } // namespace
