@@ -3,6 +3,7 @@
 // names from the wire that would lead out of the working folder.
 #include "collector/link/archivi.h"
 #include "collector/link/codifica.h"
+#include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/tests/collegamentoprova.h"
 
@@ -332,6 +333,41 @@ TEST_F(Archivi, NamesLeadingOutAreRefused) {
     ASSERT_EQ(errori.size(), std::size(casi));
     for (const QString& riga : errori)
         EXPECT_TRUE(riga.contains(DriverKemb::RoutineRicezione)) << riga.toStdString();
+}
+
+struct FinestraMuta : FinestraComandi {
+    void impostaStato(const QString&) override {}
+    int messaggio(const QString&, int, const QString& = {}) override { return 1; }
+    void mostraDebugger() override {}
+    void impostaTxtCmd(const QString&) override {}
+    void impostaTxtAnswer(const QString&) override {}
+};
+
+TEST_F(Archivi, ANewProgramDropsTheTerminalsImages) {
+    FinestraMuta finestra;
+    ComandiKemb comandi(finestra);
+    driver_->impostaComandiDriver(&comandi);
+    scrivi(QStringLiteral("PROG.DXX"), "CODICE");
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(3));
+    scrivi(QStringLiteral("LOCALI.I05"), archivio(3));
+    scrivi(QStringLiteral("giro.i05"), "g5");
+    scrivi(QStringLiteral("giro.i06"), "g6");
+    ASSERT_EQ(chiedi(trasferisciArchivio, 5, "W.1", Incrementale).risposta, "3");
+    ricevi(QByteArray("5Z.1") + SOH + "HPROG\r");
+    EXPECT_EQ(script_->written, "5" + codificaTrama("\3CODICE", 255).testo + '\r');
+    EXPECT_FALSE(esiste(QStringLiteral("giro.i05")));
+    EXPECT_FALSE(esiste(QStringLiteral("LOCALI.I05")));
+    EXPECT_EQ(leggi(QStringLiteral("giro.i06")), "g6");
+    EXPECT_EQ(stato(5).UltimoComando.valore(), QStringLiteral("Z."));
+    EXPECT_TRUE(stato(5).FileCorrente.valore().isEmpty());
+    // A further "Z." does not reset the terminal again.
+    scrivi(QStringLiteral("giro.i05"), "g5");
+    ricevi("5Z.7\r");
+    EXPECT_TRUE(esiste(QStringLiteral("giro.i05")));
+    // Without its image the next incremental "W." sends every record.
+    EXPECT_EQ(spacchetta(chiedi(trasferisciArchivio, 5, "W.1", Incrementale).risposta).keys(),
+              (QList<int>{1, 2, 3}));
+    driver_->impostaComandiDriver(&comandi_);
 }
 
 } // namespace
