@@ -78,7 +78,14 @@ QByteArray taglia26(QByteArray testo) {
     return testo;
 }
 
+std::function<void(QFile&, QIODevice::OpenMode)>& apertura() {
+    static std::function<void(QFile&, QIODevice::OpenMode)> a;
+    return a;
+}
+
 void apri(QFile& file, QIODevice::OpenMode modo) {
+    if (apertura())
+        apertura()(file, modo);
     if (!file.open(modo | QIODevice::Unbuffered))
         throw Error(err::FileAccess, QStringLiteral("Errore di accesso al file: ") + file.fileName());
 }
@@ -206,6 +213,10 @@ int apriArchivio(DriverKemb& driver, QByteArray& risposta, const CampiMessaggio&
 }
 
 } // namespace
+
+void impostaAperturaTrasferimenti(std::function<void(QFile&, QIODevice::OpenMode)> a) {
+    apertura() = std::move(a);
+}
 
 void impostaOrologioTrasferimenti(std::function<qint64()> o) {
     orologio() = std::move(o);

@@ -8,6 +8,7 @@
 #include "collector/link/ricezione.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -38,5 +39,9 @@ void azzeraTrasferimento(DriverKemb& driver, int terminale);
 
 // The milliseconds clock that bounds the scan of "W." (a steady clock unless a test sets one; empty resets).
 void impostaOrologioTrasferimenti(std::function<qint64()> orologio);
+
+// Called before each opening of the transfers' files, which it may refuse by throwing (a test's file in use);
+// empty resets.
+void impostaAperturaTrasferimenti(std::function<void(QFile&, QIODevice::OpenMode)> apertura);
 
 } // namespace tiv::collector

@@ -5,7 +5,9 @@
 #include "collector/link/codifica.h"
 #include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
+#include "collector/link/ricevuti.h"
 #include "collector/link/tests/collegamentoprova.h"
+#include "platform/sys/error.h"
 
 #include <QRegularExpression>
 
@@ -52,7 +54,10 @@ protected:
         apri(0);
         impostaOrologioTrasferimenti([this] { return ora_; });
     }
-    ~Archivi() override { impostaOrologioTrasferimenti({}); }
+    ~Archivi() override {
+        impostaOrologioTrasferimenti({});
+        impostaAperturaTrasferimenti({});
+    }
 
     struct Esito {
         int codice;
@@ -368,6 +373,42 @@ TEST_F(Archivi, ANewProgramDropsTheTerminalsImages) {
     EXPECT_EQ(spacchetta(chiedi(trasferisciArchivio, 5, "W.1", Incrementale).risposta).keys(),
               (QList<int>{1, 2, 3}));
     driver_->impostaComandiDriver(&comandi_);
+}
+
+TEST_F(Archivi, ArchiveInUseRetried) {
+    scrivi(QStringLiteral("LOCALI.DXX"), archivio(2));
+    for (const int rifiuti : {5, 10}) {
+        SCOPED_TRACE(rifiuti);
+        QFile::remove(cartella() + QStringLiteral("LOCALI.I05"));
+        int rifiutate = 0;
+        impostaAperturaTrasferimenti([&rifiutate, rifiuti](QFile& f, QIODevice::OpenMode) {
+            if (f.fileName().endsWith(QStringLiteral("LOCALI.DXX")) && rifiutate < rifiuti) {
+                ++rifiutate;
+                throw Error(ErroreFileInUso, QStringLiteral("Autorizzazione negata"));
+            }
+        });
+        // The first opening, the first line read, is refused each time.
+        const Esito e = chiedi(trasferisciArchivio, 5, "W.1", Incrementale);
+        EXPECT_EQ(rifiutate, rifiuti);
+        if (rifiuti == 5) {
+            EXPECT_EQ(e.codice, 0);
+            EXPECT_EQ(spacchetta(e.risposta).keys(), (QList<int>{1, 2}));
+        } else {
+            EXPECT_EQ(e.codice, 1);
+            EXPECT_EQ(e.risposta, bytes({22}));
+        }
+    }
+    // A pass refused in the middle of a transfer is retried as well.
+    int rifiutate = 0;
+    impostaAperturaTrasferimenti([&rifiutate](QFile& f, QIODevice::OpenMode) {
+        if (f.fileName().endsWith(QStringLiteral("LOCALI.I05")) && rifiutate < 9) {
+            ++rifiutate;
+            throw Error(ErroreFileInUso, QStringLiteral("Autorizzazione negata"));
+        }
+    });
+    EXPECT_EQ(chiedi(trasferisciArchivio, 5, "W.3").risposta, "2");
+    EXPECT_EQ(rifiutate, 9);
+    EXPECT_EQ(leggi(QStringLiteral("LOCALI.I05")), archivio(2));
 }
 
 } // namespace
