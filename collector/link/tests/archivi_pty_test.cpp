@@ -3,6 +3,7 @@
 // (the simulated terminals): an archive fetched record by record with "W." and fetched again after five
 // records changed, a file block by block with "X." and the terminal's program with "Z.".
 #include "collector/link/codifica.h"
+#include "collector/link/tests/archiviprova.h"
 #include "collector/link/tests/programmaprova.h"
 #include "collector/link/tests/terminalisimulati.h"
 
@@ -24,11 +25,7 @@ using namespace tiv::collector::test;
 namespace {
 
 constexpr char SOH = 1;
-constexpr int Record = 80;
-
-QByteArray record(int n, const QByteArray& testo) {
-    return (testo + QByteArray::number(n)).leftJustified(Record - 3, ' ') + "@\r\n";
-}
+constexpr int Record = LunghezzaRecord;
 
 // A terminal's request and the reply it waits for (empty when none came within the wait).
 using Chiedi = std::function<QByteArray(const QByteArray& richiesta)>;
@@ -43,18 +40,11 @@ QMap<int, QByteArray> prelievo(const Chiedi& chiedi, const QByteArray& campoFile
             *conteggio = risposta;
             return r;
         }
-        int ultimo = 0;
-        for (qsizetype i = 0; i < risposta.size();) {
-            const qsizetype sep = risposta.indexOf(SOH, i);
-            const qsizetype fine = risposta.indexOf(char(23), sep);
-            if (sep < 0 || fine < 0) {
-                ADD_FAILURE() << "not a packed reply: " << risposta.toHex(' ').constData();
-                return r;
-            }
-            ultimo = risposta.mid(i, sep - i).toInt();
-            r[ultimo] = decodificaTrama(risposta.mid(sep + 1, fine - sep));
-            i = fine + 1;
-        }
+        const QMap<int, QByteArray> pacchetto = spacchetta(risposta);
+        if (pacchetto.isEmpty())
+            return r;
+        r.insert(pacchetto);
+        const int ultimo = pacchetto.lastKey();
         richiesta = "W." + QByteArray::number(ultimo + 1);
     }
     ADD_FAILURE() << "no count";

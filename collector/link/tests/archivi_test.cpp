@@ -6,6 +6,7 @@
 #include "collector/link/comandi.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/ricevuti.h"
+#include "collector/link/tests/archiviprova.h"
 #include "collector/link/tests/collegamentoprova.h"
 #include "platform/sys/error.h"
 
@@ -18,34 +19,13 @@ using namespace tiv::collector::test;
 namespace {
 
 constexpr char SOH = 1;
-constexpr int L = 80;
-
-// Record n of a fixture archive: its text padded to 77 characters, "@" CR LF.
-QByteArray record(int n, const QByteArray& testo = "REC") {
-    return (testo + QByteArray::number(n)).leftJustified(L - 3, ' ') + "@\r\n";
-}
+constexpr int L = LunghezzaRecord;
 
 QByteArray archivio(int conta, const QByteArray& testo = "REC") {
     QByteArray a;
     for (int n = 1; n <= conta; ++n)
         a += record(n, testo);
     return a;
-}
-
-// What a terminal makes of a packed reply: record number → decoded record.
-QMap<int, QByteArray> spacchetta(const QByteArray& risposta) {
-    QMap<int, QByteArray> r;
-    for (qsizetype i = 0; i < risposta.size();) {
-        const qsizetype sep = risposta.indexOf(SOH, i);
-        const qsizetype fine = risposta.indexOf(char(23), sep);
-        if (sep < 0 || fine < 0) {
-            ADD_FAILURE() << "not a packed reply: " << risposta.toHex(' ').constData();
-            return r;
-        }
-        r[risposta.mid(i, sep - i).toInt()] = decodificaTrama(risposta.mid(sep + 1, fine + 1 - sep - 1));
-        i = fine + 1;
-    }
-    return r;
 }
 
 class Archivi : public CollegamentoProva {
