@@ -462,6 +462,8 @@ int trasferisciArchivio(DriverKemb& driver, QByteArray& risposta, const CampiMes
                 return 0;
             --b;
             driver.txKemb(terminale, risposta);
+            // What went out is not sent again should a later pass fail.
+            risposta = driver.rispostaNulla.toLatin1();
         }
     } catch (const Error&) {
         return 1;
