@@ -4,6 +4,7 @@
 #include "collector/link/configurazione.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/errori.h"
+#include "collector/link/numeri.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/process.h"
 
@@ -111,6 +112,11 @@ bool ComandiKemb::comandiDriver(DriverKemb& driver, int terminale, CampiMessaggi
         return debugger(driver, campi);
     else
         return true;
+    // Loading a new program ends every other transfer of the terminal and drops its images.
+    if (testa == "Z." && terminale >= 0 && terminale < NumeroTerminali &&
+        senzaSpazi(driver.statoTerminali[static_cast<size_t>(terminale)].UltimoComando.testo()) !=
+            QStringLiteral("Z."))
+        azzeraTrasferimento(driver, terminale);
     QByteArray risposta = driver.rispostaNulla.toLatin1();
     const int codice = routine(driver, risposta, campi, terminale);
     if (codice == 1)

@@ -197,10 +197,11 @@ TEST_F(Comandi, EachHeadRouted) {
     const Caso casi[] = {
         {"$.", {}, false, {}, nullptr},
         {"&.", {}, false, {}, nullptr},
-        {"Z.10", nulla, true, {}, "Z.10"},
-        {"J.", nulla, true, {}, "J."},
-        {"X.1", nulla, true, {}, "X.1"},
-        {"W.3", nulla, true, {}, "W.3"},
+        // No program file: refused untraced. No file named: no records. No open transfer to continue.
+        {"Z.10", nulla, true, {}, nullptr},
+        {"J.", QByteArray("J.") + SOH + SOH + "0", true, {}, nullptr},
+        {"X.1", nulla + nulla, true, {}, "X.1"},
+        {"W.3", nulla + nulla, true, {}, "W.3"},
         // Nothing to write: an empty field 1.
         {"V.128", nulla, true, {}, "V.128"},
         {"w.3", {}, true, "w.3", nullptr},
