@@ -6,8 +6,16 @@
 #include "appobject/tests/appfixture.h"
 #include "extensions/portals/core/registrazione.h"
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
 #include "platform/sys/runtime.h"
 #include "tests/support/mariadbserver.h"
+#include "toolkit/contatori/letture.h"
+#include "toolkit/journal/giornale.h"
+
+#include <QProcess>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +198,46 @@ TEST_F(Registrazione, UnaLetturaRifiutataNonRegistraNulla) {
     EXPECT_TRUE(boxes.texts().first().contains(QLatin1String("seconda rifiutata")))
         << boxes.texts().first().toStdString();
 }
+
+#ifdef TIV_SALVA_LETTURE
+TEST_F(Registrazione, DuePostazioniSalvanoLoStessoCodiceUnaDopoLAltra) {
+    run(QStringLiteral("insert into Contatori (CodiceAAMS, CnTotIn, CnTotOut) values ('A', 100, 50)"));
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    for (const char* primo : {"1000", "1050"}) {
+        auto& proc = postazioni.emplace_back(std::make_unique<QProcess>());
+        proc->start(QStringLiteral(TIV_SALVA_LETTURE),
+                    {inst().path(), QStringLiteral("base"), QStringLiteral("A"), QLatin1String(primo),
+                     QStringLiteral("15")});
+    }
+    for (auto& proc : postazioni) {
+        ASSERT_TRUE(proc->waitForFinished(120000)) << "a workstation is still saving";
+        EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proc->exitCode(), 0) << proc->readAllStandardError().toStdString();
+    }
+    // Every reading's partial percentage against the one stored just before it, whichever workstation
+    // stored that.
+    const app::RecordsetPtr rs = app().OpenRecordSet(
+        QStringLiteral("select CnTotIn, CnTotOut, PercPagParziale from Contatori order by id"));
+    ASSERT_TRUE(rs && rs->State() == 1);
+    std::optional<toolkit::contatori::Precedente> prima;
+    int letture = 0;
+    for (; !rs->isEOF(); rs->MoveNext(), ++letture) {
+        const Money in = giornale::denaro(rs->value(QStringLiteral("CnTotIn")));
+        const Money out = giornale::denaro(rs->value(QStringLiteral("CnTotOut")));
+        if (prima) {
+            SCOPED_TRACE(letture);
+            const auto attesa = toolkit::contatori::CalcolaPercentuali(in, out, prima).parziale;
+            const QVariant parziale = rs->value(QStringLiteral("PercPagParziale"));
+            ASSERT_EQ(sys::isNull(parziale), !attesa.has_value());
+            if (attesa) {
+                EXPECT_EQ(giornale::denaro(parziale), *attesa);
+            }
+        }
+        prima = toolkit::contatori::Precedente{letture + 1, in, out};
+    }
+    EXPECT_EQ(letture, 31);
+}
+#endif
 
 } // namespace
 } // namespace tiv::gestori::test
