@@ -41,6 +41,25 @@ std::optional<QString> dataRisposta(const QString& campo) {
         .arg(o.minute());
 }
 
+QString testoNodo(const QString& codiceAams, const QString& codiceInterno, const QString& nomeGioco) {
+    QStringList parti;
+    for (const QString* p : {&codiceAams, &codiceInterno, &nomeGioco})
+        parti << p->leftJustified(20, u' ', true);
+    return parti.join(QStringLiteral(" - "));
+}
+
+QString codiceDelNodo(const QString& testo) {
+    const qsizetype trattino = testo.indexOf(u'-');
+    return (trattino < 0 ? testo : testo.left(trattino)).trimmed();
+}
+
+QString elencoRichieste(const QStringList& codici) {
+    QString elenco;
+    for (const QString& codice : codici)
+        elenco = codice + QStringLiteral("\r\n") + elenco;
+    return elenco;
+}
+
 std::optional<QList<RispostaRichiesta>> risposteRichieste(const QString& pagina, bool inCorso) {
     const qsizetype testa = pagina.indexOf(Testa);
     if (testa < 0)

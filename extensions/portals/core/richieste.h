@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,5 +34,13 @@ std::optional<QList<RispostaRichiesta>> risposteRichieste(const QString& pagina,
 
 // The portal's date of a reading as the grid shows it; none when it does not read.
 std::optional<QString> dataRisposta(const QString& campo);
+
+// The text of a machine's node in the selection tree: the AAMS code, the internal code and the game name,
+// each padded with blanks and cut to 20 characters, joined by " - ".
+QString testoNodo(const QString& codiceAams, const QString& codiceInterno, const QString& nomeGioco);
+// The AAMS code a node's text begins with: up to its first "-", blanks trimmed.
+QString codiceDelNodo(const QString& testo);
+// The request list put on the portal: every code followed by CR LF, the last one first.
+QString elencoRichieste(const QStringList& codici);
 
 } // namespace tiv::gestori

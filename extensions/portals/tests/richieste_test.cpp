@@ -107,5 +107,19 @@ TEST(RichiesteVLT, RigheEPagineCheNonCambianoNulla) {
     EXPECT_EQ(r->last().codice, QStringLiteral("M99999"));
 }
 
+TEST(RichiesteVLT, IlNodoDiUnaMacchinaELElencoDelleRichieste) {
+    const QString lungo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"); // 25 characters
+    const QString nodo = testoNodo(lungo, QStringLiteral("INT 7"), QString());
+    EXPECT_EQ(nodo, QStringLiteral("ABCDEFGHIJKLMNOPQRST - INT 7                - ") + QString(20, u' '));
+    // The code a grid row and the request take is the cut one.
+    EXPECT_EQ(codiceDelNodo(nodo), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_EQ(codiceDelNodo(testoNodo(QStringLiteral("A1"), QStringLiteral("x"), QStringLiteral("y"))),
+              QStringLiteral("A1"));
+
+    EXPECT_EQ(elencoRichieste({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}),
+              QStringLiteral("C\r\nB\r\nA\r\n"));
+    EXPECT_EQ(elencoRichieste({}), QString());
+}
+
 } // namespace
 } // namespace tiv::gestori::test
