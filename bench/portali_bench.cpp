@@ -1,10 +1,13 @@
 // The portal library. The operator rebuild of the portal readings registry from 3 000 LOTTOMATICA boards
 // kept among 10 000 boards of other concessionaires against the same 3 000 on a table holding only them.
 // The decipher of 10 000 stored passwords (one block each, enciphered by libmcrypt with a key made for the
-// run) against libmcrypt's own decipher of the same blocks, each with its own cipher object.
+// run) against libmcrypt's own decipher of the same blocks, each with its own cipher object. The save of a
+// batch reading of 20 machines on a company holding 1 000 000 readings of 5 000 codes against one without
+// readings.
 
 #include "bench/storico.h"
 #include "extensions/portals/core/anagraficaaams.h"
+#include "extensions/portals/core/registrazione.h"
 #include "extensions/portals/core/rijndael.h"
 #include "extensions/portals/tests/mcryptriferimento.h"
 #include "platform/data/recordset.h"
@@ -124,6 +127,62 @@ void BM_DecifraLibmcrypt(benchmark::State& state) {
             benchmark::DoNotOptimize(tiv::gestori::test::mcrypt256(b, c.chiave32, true));
 }
 BENCHMARK(BM_DecifraLibmcrypt)->Unit(benchmark::kMillisecond);
+
+constexpr int LettureStoriche = 1000000;
+
+// The company of the save: 20 boards with their product rows, and `letture` earlier readings spread over
+// 5 000 codes, the 20 saved among them.
+Ditta* dittaLetture(int letture) {
+    Ditta* d = tiv::bench::ditta({0, {}});
+    if (!d->app)
+        return d;
+    QStringList s;
+    for (int i = 0; i < 20; ++i) {
+        s << QStringLiteral("insert into MagSchede (id, CodiceAAMS, NomeGioco, codlocale) values (%1, 'M%1', "
+                            "'Gioco', 'SALA1')")
+                 .arg(i + 1);
+        s << QStringLiteral("insert into MagProdottoDistinta (linkScheda, IdProdottoFinito) values (%1, %1)")
+                 .arg(i + 1);
+    }
+    if (letture > 0)
+        s << QStringLiteral(
+                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                 "insert into Contatori (CodiceAAMS, CnTotIn, CnTotOut) select 'M' || (i % 5000), i, "
+                 "i / 2 from n")
+                 .arg(letture);
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void salva(benchmark::State& state, Ditta* d) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    QList<tiv::gestori::RigaLettura> righe;
+    for (int i = 0; i < 20; ++i)
+        righe << tiv::gestori::RigaLettura{QStringLiteral("M%1").arg(i + 1), QStringLiteral("Letto"),
+                                           QStringLiteral("2000000"), QStringLiteral("1500000"),
+                                           QStringLiteral("5/3/2013 - 9:7")};
+    for (auto _ : state)
+        if (tiv::gestori::RegistraLetture(*d->app, righe, false).scritte != 20) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+}
+
+void BM_SalvaVentiLettureSuUnMilione(benchmark::State& state) {
+    static Ditta* d = dittaLetture(LettureStoriche);
+    salva(state, d);
+}
+BENCHMARK(BM_SalvaVentiLettureSuUnMilione)->Unit(benchmark::kMillisecond);
+
+void BM_SalvaVentiLettureSenzaStorico(benchmark::State& state) {
+    static Ditta* d = dittaLetture(0);
+    salva(state, d);
+}
+BENCHMARK(BM_SalvaVentiLettureSenzaStorico)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -204,10 +204,23 @@ void AggiungiLettura(data::Recordset& contatori, app::ApplicazioneInterface& app
         return {};
     };
 
+    // The portal reader knows a machine's data only from rows that may be missing: what it did not find
+    // stays empty rather than a blank name or a link to no row.
+    const auto assente = [tipo](const QString& colonna, const QVariant& v) {
+        if (tipo != Tipo::Portale)
+            return false;
+        const QString c = colonna.toLower();
+        if (c == u"linkapparecchio" || c == u"linkscheda")
+            return v.toLongLong() == 0;
+        if (c == u"codlocale" || c == u"modello" || c == u"denominazione")
+            return v.toString().isEmpty();
+        return false;
+    };
+
     contatori.AddNew();
     for (const QString& colonna : colonneDi(tipo)) {
         const QVariant v = valore(colonna);
-        if (!v.isNull())
+        if (!v.isNull() && !assente(colonna, v))
             contatori.setValue(colonna, v);
     }
     contatori.Update();

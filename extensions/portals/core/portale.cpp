@@ -24,10 +24,7 @@ std::optional<QVariant> importo(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QVariant();
     if (v.typeId() == QMetaType::QString) {
-        // The decimal mark is the comma: a point would be a thousands mark, never read as decimals.
-        if (v.toString().contains(u'.'))
-            return std::nullopt;
-        const std::optional<Money> m = Money::parse(v.toString());
+        const std::optional<Money> m = interno::importoTesto(v.toString());
         if (!m)
             return std::nullopt;
         return QVariant::fromValue(*m);
