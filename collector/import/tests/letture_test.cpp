@@ -2,14 +2,19 @@
 // MariaDB: the rows each kind of line adds, the lines counted, a refused row rolled back and handed over.
 #include "collector/import/letture.h"
 
+#include "collector/import/importazione.h"
+
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -56,6 +61,21 @@ protected:
     QStringList contatori() {
         return righe(
             QStringLiteral("select %1 from Contatori order by id").arg(QString::fromLatin1(Colonne)));
+    }
+
+    // Every row for the AAMS code "NO" refused by the database.
+    void rifiutaCodice() {
+        QSqlQuery q(app().prConn()->database());
+#ifdef TIV_LETTURE_SU_MARIADB
+        const char* trigger =
+            "create trigger rifiuta before insert on Contatori for each row begin "
+            "if new.CodiceAAMS = 'NO' then signal sqlstate '45000' set message_text = 'rifiutata'; "
+            "end if; end";
+#else
+        const char* trigger = "create trigger rifiuta before insert on Contatori when new.CodiceAAMS = 'NO' "
+                              "begin select raise(abort, 'rifiutata'); end";
+#endif
+        ASSERT_TRUE(q.exec(QString::fromLatin1(trigger))) << q.lastError().text().toStdString();
     }
 
     QStringList rifiutate;
@@ -111,17 +131,7 @@ TEST_F(FileLetture, SameFileTwiceAddsItsReadingsTwice) {
 }
 
 TEST_F(FileLetture, RefusedRowIsRolledBackAndHandedOverThenTheNextLineIsRead) {
-    QSqlQuery q(app().prConn()->database());
-#ifdef TIV_LETTURE_SU_MARIADB
-    const char* trigger =
-        "create trigger rifiuta before insert on Contatori for each row begin "
-        "if new.CodiceAAMS = 'NO' then signal sqlstate '45000' set message_text = 'rifiutata'; "
-        "end if; end";
-#else
-    const char* trigger = "create trigger rifiuta before insert on Contatori when new.CodiceAAMS = 'NO' "
-                          "begin select raise(abort, 'rifiutata'); end";
-#endif
-    ASSERT_TRUE(q.exec(QString::fromLatin1(trigger))) << q.lastError().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(rifiutaCodice());
     const QByteArray file = riga("05/03/2010", "10:15:30", "113~x~y~A1~z~100~50") +
                             riga("05/03/2010", "10:15:31", "113~x~y~NO~z~100~50") +
                             riga("05/03/2010", "10:15:32", "113~x~y~A3~z~100~50");
@@ -132,6 +142,33 @@ TEST_F(FileLetture, RefusedRowIsRolledBackAndHandedOverThenTheNextLineIsRead) {
     EXPECT_TRUE(rifiutate.first().startsWith(u"2:")) << rifiutate.first().toStdString();
     EXPECT_TRUE(rifiutate.first().contains(u"rifiutata")) << rifiutate.first().toStdString();
     EXPECT_FALSE(app().prConn()->inTransaction());
+}
+
+TEST_F(FileLetture, TerminalFileDroppedInTheExchangeFolderIsImportedBackedUpAndDeleted) {
+    ASSERT_NO_FATAL_FAILURE(rifiutaCodice());
+    QTemporaryDir dir;
+    const QString programma = dir.path() + QStringLiteral("/");
+    ASSERT_TRUE(QDir().mkpath(programma + QStringLiteral("Vosko")));
+    {
+        QFile f(programma + QStringLiteral("Vosko/REG.s07"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(riga("05/03/2010", "10:15:30", "113~x~y~A1~z~1575~250") +
+                riga("05/03/2010", "10:15:31", "113~x~y~NO~z~100~50") + "\r\n");
+    }
+    ImportazioneLetture(app(), programma, [] { return Adesso; }).importa(QStringLiteral("07"));
+
+    EXPECT_EQ(righe(QStringLiteral("select CodiceAAMS, CnTotIn, CnTotOut from Contatori")),
+              QStringList{QStringLiteral("A1|15,75|2,5")});
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().join(u'|').contains(u"rifiutata")) << boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(programma + QStringLiteral("Vosko/REG.s07")));
+    EXPECT_EQ(QDir(programma + QStringLiteral("Vosko/2024/3/14")).entryList(QDir::Files),
+              QStringList{QStringLiteral("REG.s0718.30.05")});
+    QFile log(programma + QStringLiteral("log/2024/3/Log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(log.readAll()),
+              QStringLiteral("14/03/2024|18:30:05|%1|Numero letture:3\r\n")
+                  .arg(QStringLiteral("Scarico file REG.S07"), -45));
 }
 
 } // namespace
