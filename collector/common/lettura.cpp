@@ -1,6 +1,7 @@
 #include "collector/common/lettura.h"
 
 #include "platform/sys/cp1252.h"
+#include "platform/sys/error.h"
 #include "platform/sys/runtime.h"
 
 #include <QDir>
@@ -96,8 +97,12 @@ QString trovaFileTerminale(const QString& cartella, const QString& nome, const Q
     std::sort(trovati.begin(), trovati.end(),
               [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
     if (trovati.size() > 1) {
-        scriviLog(cartellaProgramma, orologio(), QStringLiteral("File terminale con nomi simili:"),
-                  trovati.first(), trovati.mid(1).join(QStringLiteral(", ")));
+        try {
+            scriviLog(cartellaProgramma, orologio(), QStringLiteral("File terminale con nomi simili:"),
+                      trovati.first(), trovati.mid(1).join(QStringLiteral(", ")));
+        } catch (const Error&) {
+            // A log that cannot be written is passed over: the file is still read.
+        }
     }
     return QDir(cartella).filePath(trovati.first());
 }

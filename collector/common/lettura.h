@@ -39,7 +39,7 @@ QString ReplaceApice(QString testo);
 
 // The path of the file named `nome` in `cartella`, found without regard to case; empty when there is none.
 // When several names differ only in case, the one that sorts first by its bytes is taken and the application
-// log under `cartellaProgramma` gets an entry naming the others.
+// log under `cartellaProgramma` gets an entry naming the others (passed over when the log cannot be written).
 QString trovaFileTerminale(const QString& cartella, const QString& nome, const QString& cartellaProgramma,
                            const Orologio& orologio);
 
