@@ -1,10 +1,12 @@
 // The previous reading of one machine and its two payout percentages, on a company holding 1.5 million
 // meter readings (200 AAMS codes over ten years) against one holding 1 000; the batch meter entry's list of
 // 200 machines on that history against the bare machine query, and its save of 200 rows against 200 bare
-// prepared inserts in one transaction; on SQLite and on the test MariaDB server (started by hand with
-// tests/support/mariadb-test-server.sh start build/mariadb).
+// prepared inserts in one transaction; a terminal's meter readings file of 5 000 readings, each its own
+// registration, into 1 000 000 readings against 10 000; on SQLite and on the test MariaDB server (started by
+// hand with tests/support/mariadb-test-server.sh start build/mariadb).
 
 #include "appobject/applicazione.h"
+#include "collector/import/letture.h"
 #include "extensions/meters/frminscontatori.h"
 #include "extensions/meters/stato.h"
 #include "platform/com/plugin.h"
@@ -321,6 +323,46 @@ void BM_InsertNudi(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InsertNudi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- the terminal's meter readings file: 5 000 readings, each its own registration ----------------------
+
+void fileLetture(benchmark::State& state, int righe) {
+    Azienda* a = azienda(int(state.range(0)), righe);
+    if (!a->app) {
+        state.SkipWithError(qPrintable(a->errore));
+        return;
+    }
+    QByteArray file;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray lettura = QStringLiteral("113~0~0~%1~0~%2~%3")
+                                       .arg(codice(i % Codici))
+                                       .arg(100000 + i)
+                                       .arg(90000 + i)
+                                       .toLatin1();
+        file += "05/03/2024"
+                "10:15:30" +
+                lettura.leftJustified(80, ' ') + "\r\n";
+    }
+    int rifiutate = 0;
+    for (auto _ : state) {
+        const int lette = tiv::collector::importaLetture(
+            *a->app, file, [&rifiutate](const tiv::Error&, int) { ++rifiutate; });
+        if (lette != 5000 || rifiutate) {
+            state.SkipWithError("readings not imported");
+            return;
+        }
+    }
+}
+
+void BM_FileLettureDiecimila(benchmark::State& state) {
+    fileLetture(state, 10000);
+}
+BENCHMARK(BM_FileLettureDiecimila)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_FileLettureUnMilione(benchmark::State& state) {
+    fileLetture(state, 1000000);
+}
+BENCHMARK(BM_FileLettureUnMilione)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

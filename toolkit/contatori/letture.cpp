@@ -176,9 +176,9 @@ void AggiungiLettura(data::Recordset& contatori, app::ApplicazioneInterface& app
         if (c == u"lettura")
             return l.lettura;
         if (c == u"cntotin")
-            return QVariant::fromValue(l.in);
+            return l.senzaIn ? QVariant() : QVariant::fromValue(l.in);
         if (c == u"cntotout")
-            return QVariant::fromValue(l.out);
+            return l.senzaOut ? QVariant() : QVariant::fromValue(l.out);
         if (c == u"codlocale")
             return l.codLocale;
         if (c == u"linkapparecchio")

@@ -45,6 +45,8 @@ struct Lettura {
     QString lettura; // the terminal's record from its nineteenth character on, trimmed
     Money in;
     Money out;
+    bool senzaIn = false; // the reading has no IN meter: its column is left to the table's default
+    bool senzaOut = false;
     QString codLocale;
     qint64 linkApparecchio = 0;
     qint64 linkScheda = 0;
