@@ -67,8 +67,8 @@ Cifre daMoney(const Money& m) {
     return c;
 }
 
-// A decimal text as the database drivers give exact numbers ("-12.3450"): digit for digit; any other text
-// through its double.
+// A decimal text as the database drivers give exact numbers ("-12.3450"), or as typed into a text column with
+// the decimal comma ("12,5"): digit for digit; any other text through its double.
 Cifre daTesto(const QString& valore) {
     const QString t = valore.trimmed();
     Cifre c;
@@ -82,7 +82,7 @@ Cifre daTesto(const QString& valore) {
         if (ch >= u'0' && ch <= u'9') {
             (punto ? c.decimali : c.intera).push_back(static_cast<char>(ch.unicode()));
             cifra = true;
-        } else if (ch == u'.' && !punto) {
+        } else if ((ch == u'.' || ch == u',') && !punto) {
             punto = true;
         } else {
             break;

@@ -49,6 +49,7 @@ const QList<Caso>& casi() {
         {"Money below one", QVariant::fromValue(Money::fromUnits(-5000)), 2, 6, " -0.50", false},
         {"Money four decimals", QVariant::fromValue(Money::fromUnits(12345)), 4, 8, "  1.2345", false},
         {"decimal text", QStringLiteral("-12.3450"), 4, 9, " -12.3450", false},
+        {"text with the decimal comma", QStringLiteral("12,5"), 2, 6, " 12.50", false},
         {"decimal text of zero", QStringLiteral("-0.000"), 2, 5, " 0.00", false},
         {"width zero", 1, 2, 0, "", true},
     };
