@@ -1,7 +1,7 @@
 #pragma once
 
 // The collector's windows on an installation's company "base": the globals of a start on it, its program
-// folder vosko/ with the exchange folder, and the collection defaults the export opens.
+// folder vosko/ with the exchange folder.
 
 #include "appobject/tests/appfixture.h"
 #include "collector/shell/globali.h"
@@ -15,8 +15,6 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(login());
-        ASSERT_TRUE(app().Execute(QStringLiteral("create table DefaultIncassi (ID integer primary key, "
-                                                 "ValorePerc double, tipoincasso text)")));
         ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
         g_.PercorsoInstallazione = path({});
         g_.CodiceDitta = QStringLiteral("base");
