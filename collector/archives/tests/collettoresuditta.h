@@ -14,14 +14,21 @@ class CollettoreSuDitta : public app::test::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+#ifdef TIV_ARCHIVI_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_archivi")));
+#else
         ASSERT_NO_FATAL_FAILURE(login());
+#endif
         ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
         g_.PercorsoInstallazione = path({});
         g_.CodiceDitta = QStringLiteral("base");
         g_.Applicazione = object.get();
     }
     // The program folder.
-    QString cartella() const { return path(QStringLiteral("vosko")) + u'/'; }
+    QString cartella() const {
+        return path(QStringLiteral("vosko")) + u'/';
+    }
 
     Globali g_;
 };
