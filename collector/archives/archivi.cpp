@@ -17,8 +17,12 @@ void scriviVuoto(const Esportazione& e, const QString& nome) {
 
 QList<PassoArchivi> passiArchivi() {
     return {
-        [](Esportazione& e) { scriviLocali(e, OpzioniEsporta::lette()); },
-        // LocNome.dxx and Giochi.dxx come here.
+        [](Esportazione& e) {
+            const OpzioniEsporta opzioni = OpzioniEsporta::lette();
+            scriviLocali(e, opzioni);
+            scriviLocNome(e, opzioni);
+        },
+        // Giochi.dxx comes here.
         [](Esportazione& e) {
             scriviVuoto(e, QStringLiteral("AutoMez.dxx"));
             e.display.Bar1(5);

@@ -80,4 +80,24 @@ int scriviLocali(Esportazione& e, const OpzioniEsporta& opzioni) {
     return locali.record();
 }
 
+int scriviLocNome(Esportazione& e, const OpzioniEsporta& opzioni) {
+    const char* nome = opzioni.perInsegna() ? "Insegna" : "Soprannome";
+    const app::RecordsetPtr rs = e.applicazione->OpenRecordSet(
+        QStringLiteral("select * from AnagraficaLocali where Sospeso = 0 order by %1, id")
+            .arg(QLatin1String(nome)));
+    FileArchivio f(e, QStringLiteral("LocNome.dxx"));
+    e.display.LabStato(QStringLiteral("LocNome.dxx"));
+    const int massimo = static_cast<int>(rs->RecordCount()) + 2;
+    if (!rs->isEOF())
+        e.display.Bar1(2);
+    while (!rs->isEOF()) {
+        f.T(campo(rs, nome), 20).R(campo(rs, "id"), 5).C(QStringLiteral("    0")).fineRecord();
+        avanza(e, massimo, f.record(), 33);
+        rs->MoveNext();
+    }
+    f.chiudi();
+    e.display.Bar2(massimo, f.record());
+    return f.record();
+}
+
 } // namespace tiv::collector

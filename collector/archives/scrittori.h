@@ -23,5 +23,7 @@ struct OpzioniEsporta {
 
 // Locali.dxx, every venue by city, and LoCitta.dxx, each city once, in one pass; the records of Locali.dxx.
 int scriviLocali(Esportazione& e, const OpzioniEsporta& opzioni);
+// LocNome.dxx: the venues not suspended, by the name the option chooses.
+int scriviLocNome(Esportazione& e, const OpzioniEsporta& opzioni);
 
 } // namespace tiv::collector

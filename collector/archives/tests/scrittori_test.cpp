@@ -89,6 +89,23 @@ TEST_F(ArchiviDitta, TheNicknameOptionNamesTheVenues) {
     EXPECT_EQ(scritto("Locali.dxx"), golden("Locali.dxx"));
 }
 
+// The venues not suspended, by sign or by nickname as the option says.
+TEST_F(ArchiviDitta, VenueNamesWithoutTheSuspended) {
+    Esportazione e = esportazione();
+    EXPECT_EQ(scriviLocNome(e, OpzioniEsporta{}), 4);
+    const QByteArray nomi = scritto("LocNome.dxx");
+    EXPECT_EQ(nomi, golden("LocNome.dxx"));
+    ASSERT_NO_FATAL_FAILURE(controllaRecord(nomi, 30));
+    OpzioniEsporta o;
+    o.locali = QStringLiteral("Soprannome");
+    EXPECT_EQ(scriviLocNome(e, o), 4);
+    EXPECT_EQ(scritto("LocNome.dxx"), QByteArray("Caff\xE8                   2    0@\r\n"
+                                                 "Mario                   5    0@\r\n"
+                                                 "Rossi                   3    0@\r\n"
+                                                 "Sport                   1    0@\r\n"));
+    EXPECT_EQ(schermo_.bar1, (QList<int>{2, 2}));
+}
+
 // No venue: both files written empty, replacing older ones, and no label.
 TEST_F(ArchiviDitta, NoVenueWritesBothFilesEmpty) {
     run("delete from AnagraficaLocali");
