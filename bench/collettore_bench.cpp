@@ -36,11 +36,7 @@ bool fillMachines(const QString& file, int count) {
                 QStringLiteral("insert into Apparecchi (idscheda, NomeScheda, CodiceInterno, CodiceAAMS, "
                                "TipologiaIncasso, OrdineIncasso, CnTotIn, CnTotOut, attiva) "
                                "values (?, ?, ?, ?, 6, ?, 1500, 1200, 1)"));
-            ok = db.exec(QStringLiteral(
-                             "create table DefaultIncassi (ID integer primary key, ValorePerc double, "
-                             "tipoincasso text)"))
-                     .lastError()
-                     .type() == QSqlError::NoError;
+            ok = true;
             for (int i = 0; i < count && ok; ++i) {
                 insert.addBindValue(i + 1);
                 insert.addBindValue(QStringLiteral("Slot %1").arg(i));

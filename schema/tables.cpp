@@ -200,6 +200,7 @@ Table apparecchi() {
     addCurrencies(c, {"AttualeH1", "AttualeH2", "AttualeH3", "ChHopper1", "ChHopper2", "ChHopper3"});
     c << text("CodLocale", Code) << text("CodConcessionario", Code) << state("attiva", "1")
       << date("datasospeso") << date("iddata") << text("idOperatore", Code);
+    c << text("NomeGioco", Name) << text("codiceAzienda", Code) << text("Contratto", Code);
     return {"Apparecchi",
             D::Company,
             c,
@@ -436,7 +437,7 @@ Table noteIncassi() {
             D::Company,
             c,
             {index("testa", {"IdTesta", "LinkScheda"}), index("scheda", {"LinkScheda", "DataIncasso"}),
-             index("data", {"DataIncasso"})}};
+             index("data", {"DataIncasso"}), index("aperte", {"LinkScheda", "Chiuso"})}};
 }
 
 Table logOperazioni() {
@@ -679,6 +680,22 @@ Table anagraficaAAMS() {
                   index("bloccato", {"Bloccato", "CodiceAAMS"})}};
 }
 
+// The venues' concession and percentage rows, indexed for the joins by venue.
+Table localiConcessionari() {
+    return {"LocaliConcessionari",
+            D::Company,
+            localiConcessionariColumns(),
+            {index("concessionario", {"CodiceConcessionario"}),
+             index("locale", {"CodiceLocale", "CodiceConcessionario"})}};
+}
+
+Table localiPercentuali() {
+    return {"LocaliPercentuali",
+            D::Company,
+            localiPercentualiColumns(),
+            {index("categoria", {"Categoria"}), index("locale", {"CodiceLocale", "Categoria"})}};
+}
+
 QList<Table> companyTables() {
     return {
         operatori(), apparecchi(), anagCategorieApparecchi(), ludoraArea(), anagraficaLocali(),
@@ -687,12 +704,8 @@ QList<Table> companyTables() {
         saldiConti(), saldiCambiamonete(), noteTeste(), noteRighe(), noteIncassi(), logOperazioni(),
         chiusure(), fondoCassa(), contatori(), tempCaricoDati(), bloccoRegistrazioni(), noteCambiamonete(),
         esecuzioneQuery(), tabConfigurazioni(),
-        Table{"LocaliConcessionari",
-              D::Company,
-              localiConcessionariColumns(),
-              {index("concessionario", {"CodiceConcessionario"})}},
-        Table{
-            "LocaliPercentuali", D::Company, localiPercentualiColumns(), {index("categoria", {"Categoria"})}},
+        localiConcessionari(),
+        localiPercentuali(),
         Table{"AnagraficaAziendeConcessionari",
               D::Company,
               aziendeConcessionariColumns("id"),
@@ -701,6 +714,26 @@ QList<Table> companyTables() {
         anagraficaAAMS(),
         inDitta(magSchede()),
         inDitta(magProdottoDistinta())};
+}
+
+// What the collector gives the terminals besides the venues and machines.
+QList<Table> terminaliTables() {
+    return {// the collection defaults: only the first row counts
+            Table{"DefaultIncassi",
+                  D::Company,
+                  {counter("ID"), dbl("ValorePerc"), text("tipoincasso", Code), dbl("valorerete"),
+                   text("TipoCostoRete", Code)},
+                  {}},
+            // the tax percentages: the first active row
+            Table{"AnagraficaTasse",
+                  D::Company,
+                  {counter("id"), dbl("PercentualePREU"), dbl("PercentualeAAMS"), state("attiva", "1")},
+                  {}},
+            // the terminals' operators, their terminal passwords as stored
+            Table{"LudoraOperatori",
+                  D::Company,
+                  {counter("ID"), text("Operatore", Name), text("pwdOperatore", Code)},
+                  {}}};
 }
 
 // ---- head office ----
@@ -807,7 +840,7 @@ QList<Table> stampeSalaTables(DatabaseKind kind) {
 QList<Table> allTables() {
     QList<Table> all;
     all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
-        << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
+        << terminaliTables() << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
         << stampeSalaTables(D::StampaPosVer) << datiSistema() << sedeTables();
     return all;
 }

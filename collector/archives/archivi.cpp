@@ -1,5 +1,6 @@
 #include "collector/archives/archivi.h"
 
+#include "collector/archives/scrittori.h"
 #include "platform/sys/error.h"
 
 #include <QFile>
@@ -15,8 +16,13 @@ void scriviVuoto(const Esportazione& e, const QString& nome) {
 }
 
 QList<PassoArchivi> passiArchivi() {
-    // Locali.dxx and LoCitta.dxx, LocNome.dxx and Giochi.dxx come before AutoMez.dxx.
     return {
+        [](Esportazione& e) {
+            const OpzioniEsporta opzioni = OpzioniEsporta::lette();
+            scriviLocali(e, opzioni);
+            scriviLocNome(e, opzioni);
+        },
+        // Giochi.dxx comes here.
         [](Esportazione& e) {
             scriviVuoto(e, QStringLiteral("AutoMez.dxx"));
             e.display.Bar1(5);

@@ -5,6 +5,7 @@
 // stops there.
 
 #include "appobject/applicazione.h"
+#include "platform/sys/error.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +32,11 @@ struct Esportazione {
     app::ApplicazioneInterface* applicazione = nullptr;
     app::RecordsetPtr defaultIncassi; // the collection defaults, opened once for the steps that need them
     Avanzamento& display;
+    // What went wrong without stopping the export, for the error list in the order it happened.
+    QList<Error> avvisi = {};
 
     QString file(const QString& nome) const { return cartella + nome; }
+    void avviso(const QString& testo) { avvisi << Error(0, testo); }
 };
 
 using PassoArchivi = std::function<void(Esportazione&)>;

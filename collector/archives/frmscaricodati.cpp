@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace tiv::collector {
 
@@ -185,6 +186,7 @@ void FrmScaricoDati::AggiornaDati_Click() {
         aggiungi(errore);
     }
 
+    std::optional<Error> interruzione;
     try {
         const QFileInfo cartella(e.cartella);
         if (!cartella.isDir() && !QDir().mkdir(e.cartella))
@@ -192,9 +194,13 @@ void FrmScaricoDati::AggiornaDati_Click() {
         for (const PassoArchivi& passo : opzioni_.passi)
             passo(e);
     } catch (const Error& errore) {
-        aggiungi(errore);
+        interruzione = errore;
         registra(QStringLiteral("Esportazione archivi interrotta"), errore.description());
     }
+    for (const Error& avviso : e.avvisi)
+        aggiungi(avviso);
+    if (interruzione)
+        aggiungi(*interruzione);
     LabStato(QStringLiteral("..."));
 
     if (!errori.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The collector's windows on an installation's company "base": the globals of a start on it, its program
-// folder vosko/ with the exchange folder, and the collection defaults the export opens.
+// folder vosko/ with the exchange folder.
 
 #include "appobject/tests/appfixture.h"
 #include "collector/shell/globali.h"
@@ -14,16 +14,21 @@ class CollettoreSuDitta : public app::test::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+#ifdef TIV_ARCHIVI_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_archivi")));
+#else
         ASSERT_NO_FATAL_FAILURE(login());
-        ASSERT_TRUE(app().Execute(QStringLiteral("create table DefaultIncassi (ID integer primary key, "
-                                                 "ValorePerc double, tipoincasso text)")));
+#endif
         ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
         g_.PercorsoInstallazione = path({});
         g_.CodiceDitta = QStringLiteral("base");
         g_.Applicazione = object.get();
     }
     // The program folder.
-    QString cartella() const { return path(QStringLiteral("vosko")) + u'/'; }
+    QString cartella() const {
+        return path(QStringLiteral("vosko")) + u'/';
+    }
 
     Globali g_;
 };
