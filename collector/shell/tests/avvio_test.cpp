@@ -143,7 +143,10 @@ TEST_F(Programma, TheRemoteModeSaysItIsNotAvailableAndEnds) {
     EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("AutoMez.dxx")));
 }
 
+// The export's opening of the collection defaults is refused: without the table in the company the object
+// looks for it through its connections, and a broken one makes it show its warning.
 TEST_F(Programma, ARefusedStatementOfTheStartGoesToMessaggiAndTheStartGoesOn) {
+    ASSERT_TRUE(app().Execute(QStringLiteral("drop table DefaultIncassi")));
     app::test::sql(inst(), QStringLiteral("parametri/menu.mdb"),
                    QStringLiteral("update connessioni set connessione='Driver={Nessuno};Dbq=' "
                                   "where codice='Preferenze'"));
