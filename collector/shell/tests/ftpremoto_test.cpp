@@ -1,0 +1,164 @@
+// The FTP transfers against a real FTP server on loopback (pyftpdlib, TLS offered with a certificate made by
+// openssl for the test): the listing, byte-identical gets and puts over TLS, a read-only folder, a wrong
+// password, and a server stopped in the middle of a file.
+#include "collector/shell/ftpremoto.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <future>
+
+using namespace tiv::collector;
+
+namespace {
+
+const QString Utente = QStringLiteral("raccolta");
+const QString Password = QStringLiteral("Prova-FTP-7");
+
+QByteArray casuali(qsizetype n) {
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+void scrivi(const QString& percorso, const QByteArray& dati) {
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dati);
+}
+
+QByteArray leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<mancante>");
+}
+
+class FtpProva : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(radice() + QStringLiteral("Vosko")));
+        ASSERT_TRUE(QDir().mkpath(locale()));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), certificato(), QStringLiteral("-out"), certificato()});
+        ASSERT_TRUE(openssl.waitForFinished(60000));
+        ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    }
+    void TearDown() override { ferma(); }
+    void avvia(bool lento = false) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TIV_FTP_UTENTE"), Utente);
+        env.insert(QStringLiteral("TIV_FTP_PASSWORD"), Password);
+        if (lento)
+            env.insert(QStringLiteral("TIV_FTP_LENTO"), QStringLiteral("1"));
+        server_.setProcessEnvironment(env);
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The Debian interpreter, which has the Debian packages.
+        server_.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(TIV_FTP_SERVER_PROVA), radice(), certificato(), registro()});
+        ASSERT_TRUE(server_.waitForStarted(10000));
+        QByteArray uscita;
+        while (!uscita.contains('\n') && server_.waitForReadyRead(10000))
+            uscita += server_.readAllStandardOutput();
+        ASSERT_TRUE(uscita.startsWith("porta ")) << uscita.toStdString();
+        porta_ = static_cast<quint16>(uscita.mid(6).trimmed().toUInt());
+    }
+    void ferma() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(10000);
+        }
+    }
+    FtpRemoto ftp(const QString& utente = Utente, const QString& password = Password) const {
+        return FtpRemoto({QStringLiteral("127.0.0.1"), utente, password, porta_, certificato()});
+    }
+    QString radice() const { return dir_.filePath(QStringLiteral("ftp")) + u'/'; }
+    QString remota() const { return radice() + QStringLiteral("Vosko/"); }
+    QString locale() const { return dir_.filePath(QStringLiteral("scambio")) + u'/'; }
+    QString certificato() const { return dir_.filePath(QStringLiteral("server.pem")); }
+    QString registro() const { return dir_.filePath(QStringLiteral("ftp.log")); }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    quint16 porta_ = 0;
+};
+
+TEST_F(FtpProva, TheListingAndTheGetsAreByteIdenticalOverTls) {
+    const QByteArray giochi = casuali(150000);
+    scrivi(remota() + QStringLiteral("Giochi.dxx"), giochi);
+    scrivi(remota() + QStringLiteral("dxx.mdb"), casuali(1000));
+    scrivi(remota() + QStringLiteral("vuoto.dxx"), {});
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    QStringList nomi;
+    ASSERT_EQ(ftp().lista(nomi), QString());
+    nomi.sort();
+    EXPECT_EQ(nomi, (QStringList{QStringLiteral("Giochi.dxx"), QStringLiteral("dxx.mdb"),
+                                 QStringLiteral("vuoto.dxx")}));
+    for (const QString& nome : nomi) {
+        ASSERT_EQ(ftp().scarica(nome, locale()), QString()) << nome.toStdString();
+        EXPECT_EQ(leggi(locale() + nome), leggi(remota() + nome)) << nome.toStdString();
+    }
+    // Fetched again over an older copy, the file is replaced.
+    scrivi(locale() + QStringLiteral("Giochi.dxx"), "vecchio");
+    ASSERT_EQ(ftp().scarica(QStringLiteral("Giochi.dxx"), locale()), QString());
+    EXPECT_EQ(leggi(locale() + QStringLiteral("Giochi.dxx")), giochi);
+    EXPECT_EQ(QDir(locale()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    const QByteArray log = leggi(registro());
+    // The control connection secured, and the data connections too.
+    EXPECT_TRUE(log.contains("-> 234 AUTH")) << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains("-> 200 Protection set to Private")) << log.right(2000).toStdString();
+    EXPECT_FALSE(log.contains("<- PROT C"));
+}
+
+TEST_F(FtpProva, APutArrivesByteIdenticalAndAReadOnlyFolderRefusesIt) {
+    const QByteArray dati = casuali(200000);
+    scrivi(locale() + QStringLiteral("sxx.mdb"), dati);
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    EXPECT_FALSE(ftp(QStringLiteral("lettore"))
+                     .invia(locale() + QStringLiteral("sxx.mdb"), QStringLiteral("sxx.mdb"))
+                     .isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(remota() + QStringLiteral("sxx.mdb")));
+    ASSERT_EQ(ftp().invia(locale() + QStringLiteral("sxx.mdb"), QStringLiteral("sxx.mdb")), QString());
+    EXPECT_EQ(leggi(remota() + QStringLiteral("sxx.mdb")), dati);
+}
+
+TEST_F(FtpProva, AWrongPasswordOrNoServerIsAnError) {
+    scrivi(remota() + QStringLiteral("Giochi.dxx"), "x");
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    QStringList nomi;
+    EXPECT_FALSE(ftp(Utente, QStringLiteral("sbagliata")).lista(nomi).isEmpty());
+    EXPECT_TRUE(nomi.isEmpty());
+    EXPECT_FALSE(
+        ftp(Utente, QStringLiteral("sbagliata")).scarica(QStringLiteral("Giochi.dxx"), locale()).isEmpty());
+    EXPECT_FALSE(ftp().scarica(QStringLiteral("manca.dxx"), locale()).isEmpty());
+    ferma();
+    EXPECT_FALSE(ftp().lista(nomi).isEmpty());
+    EXPECT_TRUE(QDir(locale()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(FtpProva, AServerStoppedInTheMiddleOfAFileLeavesNoPartialFile) {
+    scrivi(remota() + QStringLiteral("Giochi.dxx"), casuali(1000000));
+    scrivi(locale() + QStringLiteral("Giochi.dxx"), "precedente");
+    ASSERT_NO_FATAL_FAILURE(avvia(true));
+    auto esito = std::async(std::launch::async,
+                            [this] { return ftp().scarica(QStringLiteral("Giochi.dxx"), locale()); });
+    QThread::msleep(1500);
+    ferma();
+    const QString errore = esito.get();
+    EXPECT_FALSE(errore.isEmpty());
+    EXPECT_EQ(leggi(locale() + QStringLiteral("Giochi.dxx")), QByteArray("precedente"));
+    EXPECT_EQ(QDir(locale()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Giochi.dxx")});
+}
+
+} // namespace
