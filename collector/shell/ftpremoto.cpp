@@ -86,6 +86,22 @@ bool prepara(Curl& c, const AccessoFtp& a, const QString& nome) {
 
 } // namespace
 
+FtpRemoto::Apertura FtpRemoto::apri(QString& errore) const {
+    Curl c;
+    if (!prepara(c, accesso_, {})) {
+        errore = QStringLiteral("libcurl non disponibile");
+        return Apertura::NonConnessa;
+    }
+    curl_easy_setopt(c.h, CURLOPT_NOBODY, 1L);
+    const CURLcode codice = curl_easy_perform(c.h);
+    if (codice == CURLE_OK) {
+        errore.clear();
+        return Apertura::Aperta;
+    }
+    errore = testo(c, codice);
+    return codice == CURLE_REMOTE_ACCESS_DENIED ? Apertura::CartellaNonRaggiunta : Apertura::NonConnessa;
+}
+
 QString FtpRemoto::lista(QStringList& nomi) const {
     nomi.clear();
     Curl c;

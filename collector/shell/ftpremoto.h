@@ -22,6 +22,9 @@ class FtpRemoto {
 public:
     explicit FtpRemoto(AccessoFtp accesso);
 
+    enum class Apertura { Aperta, NonConnessa, CartellaNonRaggiunta };
+    // Connects, logs in and changes to the remote folder, moving nothing; `errore` gets the failure's text.
+    Apertura apri(QString& errore) const;
     // The names of the remote folder, in the server's order; the error's text, empty on success.
     QString lista(QStringList& nomi) const;
     // Fetches `nome` into `cartella` under the same name. The bytes go to a temporary file there, renamed

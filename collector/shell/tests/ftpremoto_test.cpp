@@ -2,6 +2,7 @@
 // openssl for the test): the listing, byte-identical gets and puts over TLS, a read-only folder, a wrong
 // password, and a server stopped in the middle of a file.
 #include "collector/shell/ftpremoto.h"
+#include "collector/shell/trasferimentoremoto.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(radice() + QStringLiteral("Vosko")));
         ASSERT_TRUE(QDir().mkpath(locale()));
+        ASSERT_TRUE(QDir().mkpath(scambio()));
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -85,6 +87,13 @@ protected:
     QString radice() const { return dir_.filePath(QStringLiteral("ftp")) + u'/'; }
     QString remota() const { return radice() + QStringLiteral("Vosko/"); }
     QString locale() const { return dir_.filePath(QStringLiteral("scambio")) + u'/'; }
+    QString programma() const { return dir_.filePath(QStringLiteral("vosko")) + u'/'; }
+    QString scambio() const { return programma() + QStringLiteral("Vosko/"); }
+    QString giorno() const { return scambio() + QStringLiteral("2026/07_05_2026/"); }
+    QByteArray logProgramma() const { return leggi(programma() + QStringLiteral("log/2026/5/Log.txt")); }
+    Orologio orologio() const {
+        return [] { return QDateTime(QDate(2026, 5, 7), QTime(9, 8, 7)); };
+    }
     QString certificato() const { return dir_.filePath(QStringLiteral("server.pem")); }
     QString registro() const { return dir_.filePath(QStringLiteral("ftp.log")); }
 
@@ -159,6 +168,91 @@ TEST_F(FtpProva, AServerStoppedInTheMiddleOfAFileLeavesNoPartialFile) {
     EXPECT_EQ(leggi(locale() + QStringLiteral("Giochi.dxx")), QByteArray("precedente"));
     EXPECT_EQ(QDir(locale()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Giochi.dxx")});
+}
+
+TEST_F(FtpProva, TheDownloadFetchesTheArchiveFilesInTheListingsOrderAfterTheBackups) {
+    const char* remoti[] = {"Giochi.dxx", "Locali.dxx",     "dxx.mdb",  "ce.ob3",
+                            "readme.txt", "Vecchi.DXX.bak", "a\\b.dxx", "..x.dxx"};
+    for (const char* nome : remoti)
+        scrivi(remota() + QLatin1String(nome), casuali(5000));
+    scrivi(scambio() + QStringLiteral("dxx.mdb"), "archivi di ieri");
+    scrivi(scambio() + QStringLiteral("sxx.mdb"), "raccolta");
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    QList<std::pair<int, int>> avanzamento;
+    const EsitoTrasferimento e = scaricaArchivi(ftp(), programma(), orologio(), [&](int n, int massimo) {
+        avanzamento << std::pair{n, massimo};
+    });
+    EXPECT_EQ(e.file, 5);
+    EXPECT_EQ(avanzamento.size(), 5);
+    EXPECT_EQ(avanzamento.value(4), (std::pair{5, 25}));
+    for (const char* nome : {"Giochi.dxx", "Locali.dxx", "dxx.mdb", "ce.ob3", "Vecchi.DXX.bak"})
+        EXPECT_EQ(leggi(scambio() + QLatin1String(nome)), leggi(remota() + QLatin1String(nome))) << nome;
+    for (const char* nome : {"readme.txt", "a\\b.dxx", "..x.dxx"})
+        EXPECT_FALSE(QFileInfo::exists(scambio() + QLatin1String(nome))) << nome;
+    EXPECT_FALSE(e.riuscito);
+    EXPECT_TRUE(e.errori.contains(QStringLiteral("\rNome di file non accettato: a\\b.dxx")))
+        << e.errori.toStdString();
+    EXPECT_TRUE(e.errori.contains(QStringLiteral("\rNome di file non accettato: ..x.dxx")));
+    // The backups hold the files as they were before the download.
+    QStringList copie;
+    for (const QString& c : QDir(giorno()).entryList(QDir::Files, QDir::Name))
+        copie << QString::fromLatin1(leggi(giorno() + c));
+    copie.sort();
+    EXPECT_EQ(copie, (QStringList{QStringLiteral("archivi di ieri"), QStringLiteral("raccolta")}));
+    const QByteArray log = logProgramma();
+    EXPECT_TRUE(log.contains("Numero files nella cartella vosko remota: 8")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Scarico il file: Vecchi.DXX.bak"));
+    // The files in the order the server lists them.
+    QStringList elenco;
+    ASSERT_EQ(ftp().lista(elenco), QString());
+    qsizetype precedente = -1;
+    for (const QString& nome : elenco) {
+        if (!QFileInfo::exists(scambio() + nome))
+            continue;
+        const qsizetype qui = log.indexOf("Scarico il file: " + nome.toUtf8());
+        EXPECT_GT(qui, precedente) << nome.toStdString();
+        precedente = qui;
+    }
+}
+
+TEST_F(FtpProva, EveryDownloadFailureReachesTheFinalText) {
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    const EsitoTrasferimento connessione =
+        scaricaArchivi(ftp(Utente, QStringLiteral("sbagliata")), programma(), orologio());
+    EXPECT_FALSE(connessione.riuscito);
+    EXPECT_TRUE(connessione.errori.startsWith(QStringLiteral("\rImpossibile connettersi al sito ftp!")))
+        << connessione.errori.toStdString();
+    ASSERT_TRUE(QDir(remota()).removeRecursively());
+    const EsitoTrasferimento cartella = scaricaArchivi(ftp(), programma(), orologio());
+    EXPECT_TRUE(cartella.errori.startsWith(QStringLiteral("\rImpossibile spostarsi nella cartella ftp!")))
+        << cartella.errori.toStdString();
+    EXPECT_EQ(cartella.file, 0);
+    const QByteArray log = logProgramma();
+    EXPECT_TRUE(log.contains("Impossibile connettersi al sito ftp!"));
+    EXPECT_TRUE(log.contains("Impossibile spostarsi nella cartella ftp!"));
+    EXPECT_FALSE(log.contains(Password.toUtf8()));
+}
+
+TEST_F(FtpProva, TheUploadSendsTheDatabaseAndDeletesItOnlyWhenSent) {
+    const QByteArray dati = casuali(50000);
+    scrivi(scambio() + QStringLiteral("sxx.mdb"), dati);
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    const EsitoTrasferimento rifiutato =
+        inviaDatabase(ftp(QStringLiteral("lettore")), programma(), orologio());
+    EXPECT_FALSE(rifiutato.riuscito);
+    EXPECT_TRUE(rifiutato.errori.startsWith(QStringLiteral("\rImpossibile copiare il file!")));
+    EXPECT_EQ(leggi(scambio() + QStringLiteral("sxx.mdb")), dati);
+    EXPECT_TRUE(logProgramma().contains("Errore scarifo file su server remoto"));
+
+    const EsitoTrasferimento inviato = inviaDatabase(ftp(), programma(), orologio());
+    EXPECT_TRUE(inviato.riuscito) << inviato.errori.toStdString();
+    EXPECT_EQ(leggi(remota() + QStringLiteral("sxx.mdb")), dati);
+    EXPECT_FALSE(QFileInfo::exists(scambio() + QStringLiteral("sxx.mdb")));
+    // A backup of each attempt.
+    const QStringList copie = QDir(giorno()).entryList(QDir::Files);
+    ASSERT_EQ(copie.size(), 2) << copie.join(u'|').toStdString();
+    for (const QString& c : copie)
+        EXPECT_EQ(leggi(giorno() + c), dati);
 }
 
 } // namespace
