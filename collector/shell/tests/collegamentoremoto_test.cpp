@@ -2,6 +2,7 @@
 // against a listener of the test that records every byte and runs nothing, the names the download accepts,
 // and the backups and the closing step's folder.
 #include "collector/shell/collegamentoremoto.h"
+#include "collector/shell/tests/ascoltatore.h"
 #include "tests/support/serverhttpdifettoso.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,6 @@ namespace {
 const QByteArray Wsdl =
     "<?xml version=\"1.0\"?>\n"
     "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" name=\"Vosko\"></definitions>\n";
-
-// A listener that takes one connection at a time and keeps every byte received.
-class Ascoltatore {
-public:
-    Ascoltatore() {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { ricevuti += s->readAll(); });
-        });
-    }
-    QString porta() const { return QString::number(server_.serverPort()); }
-    QByteArray ricevuti;
-
-private:
-    QTcpServer server_;
-};
 
 // A loopback port where nothing listens.
 QString portaChiusa() {
@@ -78,7 +62,7 @@ TEST(CollegamentoRemoto, TheProbeAcceptsOnlyAWsdlDescriptionAnsweredWith200) {
 }
 
 TEST(CollegamentoRemoto, TheListenerGetsTheCommandsByteForByte) {
-    Ascoltatore ascoltatore;
+    test::Ascoltatore ascoltatore;
     CollegamentoRemoto c;
     ASSERT_TRUE(c.connetti(QStringLiteral("127.0.0.1"), ascoltatore.porta()));
     QTest::qWait(300);

@@ -1,8 +1,19 @@
 // The FTP transfers against a real FTP server on loopback (pyftpdlib, TLS offered with a certificate made by
 // openssl for the test): the listing, byte-identical gets and puts over TLS, a read-only folder, a wrong
 // password, and a server stopped in the middle of a file.
+#include "collector/shell/frmremote.h"
 #include "collector/shell/ftpremoto.h"
+#include "collector/shell/impostazioniremote.h"
+#include "collector/shell/tests/ascoltatore.h"
 #include "collector/shell/trasferimentoremoto.h"
+#include "platform/ui/scriptedmessages.h"
+#include "tests/support/serverhttpdifettoso.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +26,7 @@
 
 #include <future>
 
+using namespace tiv;
 using namespace tiv::collector;
 
 namespace {
@@ -253,6 +265,151 @@ TEST_F(FtpProva, TheUploadSendsTheDatabaseAndDeletesItOnlyWhenSent) {
     ASSERT_EQ(copie.size(), 2) << copie.join(u'|').toStdString();
     for (const QString& c : copie)
         EXPECT_EQ(leggi(giorno() + c), dati);
+}
+
+class FinestreRemote : public FtpProva {
+protected:
+    void SetUp() override {
+        FtpProva::SetUp();
+        ASSERT_NE(http_.porta(), 0);
+        http_.aggiungiFile(
+            QStringLiteral("/global.wsdl"),
+            "<?xml version=\"1.0\"?><definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\"/>");
+        ImpostazioniRemote{QStringLiteral("127.0.0.1"), {}, {}, Utente, Password}.salva();
+    }
+    OpzioniRemote opzioni(const QString& porta) {
+        OpzioniRemote o;
+        o.cartella = programma();
+        o.installazione = dir_.filePath(QStringLiteral("tivora")) + u'/';
+        QDir().mkpath(o.installazione);
+        o.indirizzo = [] { return QStringLiteral("127.0.0.1"); };
+        o.porta = [porta] { return porta; };
+        o.orologio = orologio();
+        o.termina = [this](int codice) { uscita_ = codice; };
+        o.indirizzoSonda = QStringLiteral("http://127.0.0.1:%1/global.wsdl").arg(http_.porta());
+        o.portaFtp = porta_;
+        o.certificatiFtp = certificato();
+        o.passoMs = 10;
+        o.comandoMs = 300;
+        o.attesaMs = 100;
+        return o;
+    }
+    // Runs the window to its end, or to the end of the program.
+    void esegui(FinestraRemota& f) {
+        f.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.isVisible() || uscita_ >= 0, 30000);
+    }
+    QString chiusura() const { return dir_.filePath(QStringLiteral("tivora/2026/5/7")); }
+
+    test::HttpDifettoso http_;
+    ui::ScriptedMessages boxes_;
+    int uscita_ = -1;
+};
+
+TEST_F(FinestreRemote, TheDownloadWindowRunsEveryStepAndShowsTheRefusedNames) {
+    for (const char* nome :
+         {"Giochi.dxx", "Locali.dxx", "dxx.mdb", "ce.ob3", "readme.txt", "Vecchi.DXX.bak", "a\\b.dxx"})
+        scrivi(remota() + QLatin1String(nome), casuali(3000));
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    test::Ascoltatore ascoltatore;
+    FrmConnessione f(opzioni(ascoltatore.porta()));
+    f.grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/collettore-frmconnessione.png"));
+    esegui(f);
+    EXPECT_EQ(uscita_, -1);
+    EXPECT_EQ(f.Passo(), 6);
+    EXPECT_EQ(ascoltatore.ricevuti, CollegamentoRemoto::ComandoScarico);
+    EXPECT_EQ(f.findChild<QProgressBar*>(QStringLiteral("Bar1"))->value(), 5);
+    for (const char* nome : {"Giochi.dxx", "Locali.dxx", "dxx.mdb", "ce.ob3", "Vecchi.DXX.bak"})
+        EXPECT_EQ(leggi(scambio() + QLatin1String(nome)), leggi(remota() + QLatin1String(nome))) << nome;
+    EXPECT_FALSE(QFileInfo::exists(scambio() + QStringLiteral("readme.txt")));
+    EXPECT_TRUE(QFileInfo(chiusura()).isDir());
+    // Each step's label bold at its start and italic at its end.
+    for (int i = 0; i < 5; ++i) {
+        const QFont font = f.findChild<QLabel*>(QStringLiteral("Label1_%1").arg(i))->font();
+        EXPECT_TRUE(font.italic() && !font.bold()) << i;
+    }
+    ASSERT_EQ(boxes_.boxes().size(), 1) << boxes_.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes_.box(0).text, QStringLiteral("\rNome di file non accettato: a\\b.dxx"));
+    EXPECT_EQ(boxes_.box(0).icon, ui::Critical);
+    EXPECT_EQ(boxes_.box(0).title, QStringLiteral("Connessione al sistema remoto"));
+}
+
+TEST_F(FinestreRemote, WithoutTheWebServiceTheRestRunsAndTheBoxHoldsTheProbeError) {
+    scrivi(remota() + QStringLiteral("Giochi.dxx"), casuali(3000));
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    test::Ascoltatore ascoltatore;
+    OpzioniRemote o = opzioni(ascoltatore.porta());
+    QTcpServer chiusa;
+    chiusa.listen(QHostAddress::LocalHost);
+    o.indirizzoSonda = QStringLiteral("http://127.0.0.1:%1/global.wsdl").arg(chiusa.serverPort());
+    chiusa.close();
+    FrmConnessione f(std::move(o));
+    esegui(f);
+    EXPECT_EQ(leggi(scambio() + QStringLiteral("Giochi.dxx")),
+              leggi(remota() + QStringLiteral("Giochi.dxx")));
+    ASSERT_EQ(boxes_.boxes().size(), 1);
+    EXPECT_TRUE(boxes_.box(0).text.startsWith(u'\r'));
+    EXPECT_GT(boxes_.box(0).text.size(), 10);
+    EXPECT_TRUE(logProgramma().contains("Errore collegamento server"));
+}
+
+TEST_F(FinestreRemote, AListenerThatCannotBeReachedEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    const std::pair<QString, QString> casi[] = {
+        {QStringLiteral("abc"),
+         QStringLiteral("Il server non è raggiungibile. Lanciare l'icona di attesa sul server.")},
+        {[] {
+             QTcpServer s;
+             s.listen(QHostAddress::LocalHost);
+             return QString::number(s.serverPort());
+         }(),
+         QStringLiteral("Server remoto non attivo. Lanciare l'icona sul server remoto")},
+    };
+    for (const auto& [porta, testo] : casi) {
+        boxes_.clear();
+        uscita_ = -1;
+        FrmConnessione f(opzioni(porta));
+        esegui(f);
+        EXPECT_EQ(uscita_, 3) << porta.toStdString();
+        EXPECT_EQ(boxes_.texts(), QStringList{testo}) << porta.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(chiusura()));
+    }
+}
+
+TEST_F(FinestreRemote, TheUploadWindowSendsTheDataThenAsksForTheImport) {
+    const QByteArray dati = casuali(40000);
+    scrivi(scambio() + QStringLiteral("sxx.mdb"), dati);
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    test::Ascoltatore ascoltatore;
+    FrmScaricoRemoto f(opzioni(ascoltatore.porta()));
+    esegui(f);
+    EXPECT_EQ(uscita_, -1);
+    EXPECT_EQ(leggi(remota() + QStringLiteral("sxx.mdb")), dati);
+    EXPECT_FALSE(QFileInfo::exists(scambio() + QStringLiteral("sxx.mdb")));
+    EXPECT_EQ(QDir(giorno()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(ascoltatore.ricevuti, CollegamentoRemoto::ComandoImporta);
+    EXPECT_TRUE(QFileInfo(chiusura()).isDir());
+    EXPECT_TRUE(boxes_.boxes().isEmpty()) << boxes_.texts().join(u'|').toStdString();
+}
+
+TEST_F(FinestreRemote, AFailedUploadKeepsTheDataAndSendsNoImport) {
+    const QByteArray dati = casuali(40000);
+    scrivi(scambio() + QStringLiteral("sxx.mdb"), dati);
+    ImpostazioniRemote{QStringLiteral("127.0.0.1"), {}, {}, QStringLiteral("lettore"), Password}.salva();
+    ASSERT_NO_FATAL_FAILURE(avvia());
+    test::Ascoltatore ascoltatore;
+    FrmScaricoRemoto f(opzioni(ascoltatore.porta()));
+    esegui(f);
+    EXPECT_FALSE(QFileInfo::exists(remota() + QStringLiteral("sxx.mdb")));
+    EXPECT_EQ(leggi(scambio() + QStringLiteral("sxx.mdb")), dati);
+    EXPECT_TRUE(ascoltatore.ricevuti.isEmpty());
+    EXPECT_TRUE(QFileInfo(chiusura()).isDir());
+    ASSERT_EQ(boxes_.boxes().size(), 2) << boxes_.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes_.box(0).text, QStringLiteral("Impossibile copiare il file!"));
+    EXPECT_EQ(boxes_.box(0).title, QStringLiteral("Scarico Dati"));
+    EXPECT_TRUE(boxes_.box(1).text.contains(
+        QStringLiteral("\rImportazione remota non avviata: invio del file non riuscito.")));
+    EXPECT_EQ(boxes_.box(1).title, QStringLiteral("Scarico dati remoto"));
 }
 
 } // namespace
