@@ -197,13 +197,14 @@ void FinestraRemota::Timer2_Timer() {
 }
 
 void FinestraRemota::trasferisci() {
-    const FtpRemoto ftp(accesso());
+    const AccessoFtp accessoFtp = accesso();
     const QString cartella = opzioni_.cartella;
     const Orologio orologio = opzioni_.orologio;
     auto esito = std::make_shared<EsitoTrasferimento>();
     QPointer<QProgressBar> bar = bar1_;
     const bool scarico = tipo_ == Tipo::Scarico;
     lavoro_ = QThread::create([=] {
+        const FtpRemoto ftp(accessoFtp);
         if (!scarico) {
             *esito = inviaDatabase(ftp, cartella, orologio);
             return;

@@ -11,11 +11,7 @@
 
 namespace tiv::collector {
 
-namespace {
-
-const QString CartellaRemota = QStringLiteral("/Vosko/");
-
-struct Curl {
+struct FtpRemoto::Curl {
     Curl()
         : h(curl_easy_init()) {}
     ~Curl() {
@@ -27,6 +23,12 @@ struct Curl {
     CURL* h;
     char errore[CURL_ERROR_SIZE] = {};
 };
+
+namespace {
+
+using Curl = FtpRemoto::Curl;
+
+const QString CartellaRemota = QStringLiteral("/Vosko/");
 
 size_t scriviInBuffer(char* dati, size_t dimensione, size_t quanti, void* buffer) {
     static_cast<QByteArray*>(buffer)->append(dati, static_cast<qsizetype>(dimensione * quanti));
@@ -53,14 +55,21 @@ FtpRemoto::FtpRemoto(AccessoFtp accesso)
     : accesso_(std::move(accesso)) {
     static const bool iniziato = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)iniziato;
+    curl_ = std::make_unique<Curl>();
 }
+
+FtpRemoto::~FtpRemoto() = default;
+FtpRemoto::FtpRemoto(FtpRemoto&&) noexcept = default;
 
 namespace {
 
 // A handle on `nome` of the remote folder (the folder itself when empty), with the session's settings.
+// The handle set afresh for `nome`; its open connection stays for the next call.
 bool prepara(Curl& c, const AccessoFtp& a, const QString& nome) {
     if (!c.h)
         return false;
+    curl_easy_reset(c.h);
+    c.errore[0] = 0;
     const QByteArray url = "ftp://" + QUrl::toPercentEncoding(a.host, ".-:[]") + ':' +
                            QByteArray::number(a.porta) + CartellaRemota.toUtf8() +
                            QUrl::toPercentEncoding(nome);
@@ -87,7 +96,7 @@ bool prepara(Curl& c, const AccessoFtp& a, const QString& nome) {
 } // namespace
 
 FtpRemoto::Apertura FtpRemoto::apri(QString& errore) const {
-    Curl c;
+    Curl& c = *curl_;
     if (!prepara(c, accesso_, {})) {
         errore = QStringLiteral("libcurl non disponibile");
         return Apertura::NonConnessa;
@@ -104,7 +113,7 @@ FtpRemoto::Apertura FtpRemoto::apri(QString& errore) const {
 
 QString FtpRemoto::lista(QStringList& nomi) const {
     nomi.clear();
-    Curl c;
+    Curl& c = *curl_;
     if (!prepara(c, accesso_, {}))
         return QStringLiteral("libcurl non disponibile");
     QByteArray elenco;
@@ -124,7 +133,7 @@ QString FtpRemoto::lista(QStringList& nomi) const {
 }
 
 QString FtpRemoto::scarica(const QString& nome, const QString& cartella) const {
-    Curl c;
+    Curl& c = *curl_;
     if (!prepara(c, accesso_, nome))
         return QStringLiteral("libcurl non disponibile");
     QTemporaryFile temporaneo(cartella + QStringLiteral(".scarico-XXXXXX"));
@@ -146,7 +155,7 @@ QString FtpRemoto::scarica(const QString& nome, const QString& cartella) const {
 }
 
 QString FtpRemoto::invia(const QString& file, const QString& nome) const {
-    Curl c;
+    Curl& c = *curl_;
     if (!prepara(c, accesso_, nome))
         return QStringLiteral("libcurl non disponibile");
     QFile locale(file);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tiv::collector {
 
 struct AccessoFtp {
@@ -21,6 +23,10 @@ struct AccessoFtp {
 class FtpRemoto {
 public:
     explicit FtpRemoto(AccessoFtp accesso);
+    ~FtpRemoto();
+    FtpRemoto(FtpRemoto&&) noexcept;
+    FtpRemoto(const FtpRemoto&) = delete;
+    FtpRemoto& operator=(const FtpRemoto&) = delete;
 
     enum class Apertura { Aperta, NonConnessa, CartellaNonRaggiunta };
     // Connects, logs in and changes to the remote folder, moving nothing; `errore` gets the failure's text.
@@ -33,8 +39,11 @@ public:
     // Sends the local `file` as `nome` into the remote folder.
     QString invia(const QString& file, const QString& nome) const;
 
+    struct Curl;
+
 private:
     AccessoFtp accesso_;
+    std::unique_ptr<Curl> curl_;
 };
 
 } // namespace tiv::collector

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # The FTP server of the remote mode's tests: pyftpdlib on loopback, serving ROOT, TLS offered with the
-# certificate CERT (key in the same file), every command logged to LOG. The user TIV_FTP_UTENTE may do
+# certificate CERT (key in the same file; made by openssl for 127.0.0.1 when missing), every command logged
+# to LOG. The user TIV_FTP_UTENTE may do
 # everything; the user "lettore" (same password) may only read. With TIV_FTP_LENTO set, data is sent at
 # 100 KB/s, so that a test can stop the server in the middle of a file. Prints "porta <n>" once it listens.
 import logging
 import os
+import subprocess
 import sys
 
 from OpenSSL import SSL
@@ -14,6 +16,10 @@ from pyftpdlib.servers import FTPServer
 
 root, cert, log = sys.argv[1], sys.argv[2], sys.argv[3]
 logging.basicConfig(filename=log, level=logging.DEBUG)
+if not os.path.exists(cert):
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", cert, "-out", cert],
+                   check=True, capture_output=True)
 password = os.environ["TIV_FTP_PASSWORD"]
 authorizer = DummyAuthorizer()
 authorizer.add_user(os.environ["TIV_FTP_UTENTE"], password, root, perm="elradfmw")

@@ -1,5 +1,5 @@
-// The FTP transfers against a real FTP server on loopback (pyftpdlib, TLS offered with a certificate made by
-// openssl for the test): the listing, byte-identical gets and puts over TLS, a read-only folder, a wrong
+// The FTP transfers against a real FTP server on loopback (pyftpdlib, TLS offered with a certificate that its
+// script makes with openssl): the listing, byte-identical gets and puts over TLS, a read-only folder, a wrong
 // password, and a server stopped in the middle of a file.
 #include "collector/shell/frmremote.h"
 #include "collector/shell/ftpremoto.h"
@@ -58,15 +58,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(radice() + QStringLiteral("Vosko")));
         ASSERT_TRUE(QDir().mkpath(locale()));
         ASSERT_TRUE(QDir().mkpath(scambio()));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                       QStringLiteral("-keyout"), certificato(), QStringLiteral("-out"), certificato()});
-        ASSERT_TRUE(openssl.waitForFinished(60000));
-        ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     }
     void TearDown() override { ferma(); }
     void avvia(bool lento = false) {
