@@ -57,10 +57,8 @@ EsitoAvvio avvioProgramma(const Avvio& avvio, Globali& g, std::unique_ptr<QObjec
         return EsitoAvvio::DatabaseNonAperto;
     }
     log(QStringLiteral("Apertura database completata"), QStringLiteral("Apertura completata"));
-    if (g.IndirizzoRemoto.compare(u"IPADDRESS", Qt::CaseInsensitive) == 0) {
-        log(QStringLiteral("Modalità remota non disponibile"));
+    if (g.IndirizzoRemoto.compare(u"IPADDRESS", Qt::CaseInsensitive) == 0)
         return EsitoAvvio::Remota;
-    }
     return EsitoAvvio::Locale;
 }
 

@@ -16,7 +16,7 @@ namespace tiv::collector {
 
 enum class EsitoAvvio {
     Locale,            // the splash comes next
-    Remota,            // the remote mode, which this program cannot run yet
+    Remota,            // the remote mode: the remote server's settings come next
     DatabaseNonAperto, // the company did not open: the collector ends with exit status 2
 };
 

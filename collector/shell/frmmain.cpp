@@ -288,8 +288,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
     driver_->scarica();
     if (remota()) {
         registra(QStringLiteral("Scarico file sxx su server remoto"));
-        // The upload window of the remote mode is not part of this program yet.
-        registra(QStringLiteral("Modalità remota non disponibile"));
+        if (invioRemoto_)
+            invioRemoto_();
     }
     event->accept();
     QCoreApplication::quit();

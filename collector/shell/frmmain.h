@@ -43,6 +43,8 @@ public:
     FrmImport* frmImport() const { return importazioneDati_.form(); }
     // The file choice of the manual import: the full name chosen, empty when cancelled.
     void impostaSceltaFile(std::function<QString()> scelta) { sceltaFile_ = std::move(scelta); }
+    // The remote mode's upload window, shown modally when the window unloads.
+    void impostaInvioRemoto(std::function<void()> invio) { invioRemoto_ = std::move(invio); }
     // The terminal text of a terminal data file's name: its extension after the "S" ("INCASSO.S05" → "05").
     static QString terminaleDelFile(const QString& nome);
 
@@ -69,6 +71,7 @@ private:
     Orologio orologio_;
     std::function<void(int)> termina_;
     std::function<QString()> sceltaFile_;
+    std::function<void()> invioRemoto_;
     KembDrvLite* driver_;
     QMenuBar* menu_;
     QLineEdit* msg_;

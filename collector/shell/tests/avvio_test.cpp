@@ -132,15 +132,18 @@ TEST_F(Programma, ACompanyThatDoesNotOpenEndsTheCollector) {
     EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("AutoMez.dxx")));
 }
 
-TEST_F(Programma, TheRemoteModeSaysItIsNotAvailableAndEnds) {
+TEST_F(Programma, TheRemoteModeWaitsOnTheRemoteServersSettingsWithoutALocalExport) {
     avvia(path({}) + QStringLiteral(",base,1,IPADDRESS"));
-    ASSERT_TRUE(p_.waitForFinished(20000));
-    EXPECT_EQ(p_.exitCode(), 1);
+    ASSERT_TRUE(attendi(QStringLiteral("Apertura database completata")));
+    // frmConfig waits for Connect: no splash, no export, nothing more in the log.
+    EXPECT_FALSE(p_.waitForFinished(2000));
+    EXPECT_EQ(p_.state(), QProcess::Running);
     const QStringList v = voci();
-    ASSERT_GE(v.size(), 2);
-    EXPECT_EQ(v.mid(v.size() - 2), (QStringList{"Apertura database completata|Apertura completata",
-                                                "Modalità remota non disponibile|"}));
+    ASSERT_GE(v.size(), 1);
+    EXPECT_EQ(v.last(), QStringLiteral("Apertura database completata|Apertura completata"));
     EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("AutoMez.dxx")));
+    p_.kill();
+    p_.waitForFinished(5000);
 }
 
 // The export's opening of the collection defaults is refused: without the table in the company the object

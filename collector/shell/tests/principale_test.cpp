@@ -249,7 +249,9 @@ TEST_F(Principale, InTheRemoteModeChiudiAsksFirst) {
     EXPECT_EQ(uscite_, QList<int>{0});
     EXPECT_FALSE(registro().contains(QStringLiteral("Scarico file sxx")));
 
-    // "E&xit" unloads towards the upload, which this program does not hold yet.
+    // "E&xit" unloads through the upload.
+    QString registroAllInvio;
+    main->impostaInvioRemoto([&] { registroAllInvio = registro(); });
     clicca(main.get(), "cmdExit");
     const QString log = registro();
     const qsizetype chiusura = log.indexOf(QStringLiteral("|Chiusura driver Kemb "));
@@ -257,7 +259,8 @@ TEST_F(Principale, InTheRemoteModeChiudiAsksFirst) {
         log.indexOf(QStringLiteral("|Scarico file sxx su server remoto            |\r\n"));
     EXPECT_GT(chiusura, 0);
     EXPECT_GT(scarico, chiusura);
-    EXPECT_GT(log.indexOf(QStringLiteral("|Modalità remota non disponibile")), scarico) << log.toStdString();
+    EXPECT_GT(registroAllInvio.indexOf(QStringLiteral("|Scarico file sxx su server remoto")), chiusura)
+        << log.toStdString();
 }
 
 TEST_F(Principale, OnlyTheOperatorsBoxesReachTheScreen) {
