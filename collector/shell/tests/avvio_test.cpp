@@ -1,6 +1,6 @@
 // The real program TivoraRadioSALA on an installation's company, started as the meter extension starts it:
 // the start procedure's log entries, the start-up export, the main window, and the ends it must come to.
-#include "appobject/tests/appfixture.h"
+#include "collector/shell/tests/collettoreinstallato.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,31 +14,17 @@ using namespace tiv;
 
 namespace {
 
-class Programma : public app::test::AppTest {
+class Programma : public collector::test::CollettoreInstallato {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-#ifdef TIV_COLLETTORE_SU_MARIADB
-        TIV_REQUIRE_MARIADB(server);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_collettore_avvio")));
-#else
-        ASSERT_NO_FATAL_FAILURE(login());
-#endif
-        ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
-        QFile::remove(programma());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"), programma()));
+        ASSERT_NO_FATAL_FAILURE(installaCollettore(QStringLiteral("tiv_collettore_avvio")));
     }
     void TearDown() override {
         if (p_.state() != QProcess::NotRunning) {
             p_.kill();
             p_.waitForFinished(5000);
         }
-    }
-    QString cartella() const {
-        return path(QStringLiteral("vosko")) + u'/';
-    }
-    QString programma() const {
-        return cartella() + QStringLiteral("TivoraRadioSALA");
     }
     QString leggi(const QString& relativo) const {
         QFile f(cartella() + relativo);

@@ -1,7 +1,7 @@
 // The meter menu's "Importa Da Vosko", opened through the launcher on an installation's company, starts the
 // real collector of the installation's vosko/ folder, which goes through its start-up to its main window; the
 // menu's "Chiudi" ends it.
-#include "appobject/tests/appfixture.h"
+#include "collector/shell/tests/collettoreinstallato.h"
 #include "platform/com/objects.h"
 #include "toolkit/launcher/lancio.h"
 
@@ -17,34 +17,20 @@ using namespace tiv;
 
 namespace {
 
-class DaContatori : public app::test::AppTest {
+class DaContatori : public collector::test::CollettoreInstallato {
 protected:
     void SetUp() override {
         AppTest::SetUp();
         for (const char* libreria :
              {TIV_BUILD_DIR "/bin/TivContatori.so", TIV_BUILD_DIR "/bin/txtTivRicerca.so"})
             ASSERT_EQ(com::registerLibrary(QString::fromLatin1(libreria), false), com::registration::Done);
-#ifdef TIV_COLLETTORE_SU_MARIADB
-        TIV_REQUIRE_MARIADB(server);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_collettore_dacontatori")));
-#else
-        ASSERT_NO_FATAL_FAILURE(login());
-#endif
-        ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
-        QFile::remove(programma());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"), programma()));
+        ASSERT_NO_FATAL_FAILURE(installaCollettore(QStringLiteral("tiv_collettore_dacontatori")));
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FrmArchivi"))
                 delete w;
         AppTest::TearDown();
-    }
-    QString cartella() const {
-        return path(QStringLiteral("vosko")) + u'/';
-    }
-    QString programma() const {
-        return cartella() + QStringLiteral("TivoraRadioSALA");
     }
     QString registro() const {
         QFile f(cartella() + QDate::currentDate().toString(QStringLiteral("'log/'yyyy/M'/Log.txt'")));
