@@ -99,27 +99,35 @@ private:
     void invia(std::initializer_list<char> b) { fine_.write(QByteArray(b.begin(), qsizetype(b.size()))); }
     void pausa(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    // The next byte of a command; false once stopped.
+    // The next byte of a command; false once stopped and the line has been quiet for QuieteMs. The last
+    // bytes the program sent may still be on their way through the pair when the test stops the terminal:
+    // they are read and answered first.
+    static constexpr int QuieteMs = 150;
     bool leggi(char& c) {
-        while (!fermo_) {
+        for (;;) {
             if (pos_ < dati_.size()) {
                 c = dati_[pos_++];
                 return true;
             }
             dati_.clear();
             pos_ = 0;
+            const bool fermo = fermo_;
             pollfd p{fine_.fd(), POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
+            if (::poll(&p, 1, fermo ? QuieteMs : 20) <= 0) {
+                if (fermo)
+                    return false;
                 continue;
+            }
             char buffer[65536];
             const ssize_t n = ::read(fine_.fd(), buffer, sizeof buffer);
             if (n > 0) {
                 dati_.append(buffer, n);
                 std::lock_guard l(m_);
                 ricevuto_.append(buffer, n);
+            } else if (fermo) {
+                return false;
             }
         }
-        return false;
     }
     bool leggiN(qsizetype n, QByteArray& b) {
         b.clear();
