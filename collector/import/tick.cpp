@@ -64,8 +64,16 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
             throw Error::standard(err::ObjectNotSet);
         t.emplace(*a_.app, a_.cartella, terminale, a_.orologio);
     });
-    if (!t)
-        return;
+    if (t)
+        importaFiles(*t, etichetta);
+    // Every tick ends with the end test, whatever came of its files.
+    if (a_.fineGiro && a_.fineGiro() && a_.scarico)
+        a_.scarico();
+}
+
+void TickImportazione::importaFiles(ValoriTick& tick, const ScriviEtichetta& etichetta) {
+    ValoriTick* t = &tick;
+    const QString& terminale = tick.terminale;
     t->gestioneSpostamenti = !a_.gestioneSpostamenti || a_.gestioneSpostamenti();
     passo("ImportaZero", [&] {
         t->importaZero = sys::UserSettings::get(QStringLiteral("Tivora III"), QStringLiteral("Import"),
@@ -98,9 +106,9 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
             passo("Timer1", [&] { p.prima(*t); });
         std::optional<int> righe;
         passo("Timer1", [&] {
-            righe = importaFile(file, terminale, a_.cartella, a_.orologio, [&](QByteArrayView contenuto) {
-                return p.righe ? p.righe(*t, contenuto) : 0;
-            });
+            righe = collector::importaFile(
+                file, terminale, a_.cartella, a_.orologio,
+                [&](QByteArrayView contenuto) { return p.righe ? p.righe(*t, contenuto) : 0; });
         });
         if (!righe)
             continue;
@@ -111,8 +119,6 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
     // The postings' entries, each once for the whole tick.
     for (const QString& voce : t->avvisi.voci())
         scriviVoce(*t, voce);
-    if (a_.fineGiro && a_.fineGiro() && a_.scarico)
-        a_.scarico();
 }
 
 } // namespace tiv::collector
