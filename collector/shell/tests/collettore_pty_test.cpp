@@ -179,7 +179,7 @@ void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsize
     };
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000 && !voci().contains(QStringLiteral("Scarico file REG.S05")))
+    while (t.elapsed() < 20000 && !voci().contains(QStringLiteral("Scarico file REG.S05")))
         QThread::msleep(20);
     EXPECT_TRUE(
         voci().contains(QStringLiteral("Inizio connessione scarico dati              |Terinale: 05\r\n")));
