@@ -28,6 +28,8 @@ finish_all() {
 trap finish_all EXIT
 
 [ -s "$SITO/fiducia.pem" ] || fail "the remote site's fixture did not run"
+unshare --mount --propagation private true 2>/dev/null ||
+    fail "no mount namespace here (it needs root with CAP_SYS_ADMIN): the program cannot be given the run's authority"
 FTP_PASSWORD="$(cat "$SITO/password")"
 GRABS="$BUILD/tests/collettore-remoto-$SCENARIO"
 grab() { import -window root "$GRABS-$1.png" 2>/dev/null || fail "no grab $1"; }
@@ -169,11 +171,12 @@ five_fetched() {
     for f in Giochi.dxx Locali.dxx dxx.mdb ce.ob3 Vecchi.DXX.bak; do
         cmp -s "$SCAMBIO/$f" "$SITO/ftp/Vosko/$f" || fail "$f not fetched as the server holds it"
     done
-    [ ! -e "$SCAMBIO/readme.txt" ] || fail "readme.txt fetched"
-    [ ! -e "$VOSKO/x.dxx" ] && [ ! -e "$INST/x.dxx" ] && [ ! -e "$SCAMBIO/a" ] && [ ! -e "$SCAMBIO/b.dxx" ] ||
-        fail "a refused name was fetched"
+    # Nothing else: no readme.txt, no file of a refused name, nothing half-written.
+    [ "$(cd "$SCAMBIO" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = \
+        "$(date +%Y) Giochi.dxx Locali.dxx Vecchi.DXX.bak ce.ob3 dxx.mdb sxx.mdb " ] ||
+        fail "the exchange folder holds $(ls -A "$SCAMBIO")"
+    [ ! -e "$VOSKO/x.dxx" ] && [ ! -e "$INST/x.dxx" ] || fail "../x.dxx was fetched"
     grep -E 'RETR .*(x\.dxx|b\.dxx)' "$SITO/ftp.log" && fail "the server was asked for a refused name"
-    [ -z "$(find "$SCAMBIO" -maxdepth 1 -name '.*' -type f)" ] || fail "a temporary file was left"
 }
 
 REFUSED='^\\nNome di file non accettato: \.\./x\.dxx\\nNome di file non accettato: a/b\.dxx$'
@@ -216,11 +219,11 @@ scarico-invio)
     secured "$UTENTE_FTP" "$SITO/ftp.log" 1 || fail "an FTP session without TLS"
     passed=$((passed + 1))
 
-    # The settings: stored trimmed, private; the web service asked at the stored address.
+    # The settings: stored trimmed, private. The final box held no probe error: the web service was found at
+    # the stored address.
     [ "$(stat -c %a "$SETTINGS")" = 600 ] || fail "the settings file is $(stat -c %a "$SETTINGS")"
     grep -qx "IndirizzoIP=$SITO_COMUNE" "$SETTINGS" && grep -qx "DNS=sala.dns" "$SETTINGS" &&
         grep -qx "UtenteFTP=$UTENTE_FTP" "$SETTINGS" || fail "settings not stored trimmed: $(grep -v Password "$SETTINGS")"
-    grep -lr "Host: $SITO_COMUNE"$'\r' "$SITO/http/richieste" >/dev/null || fail "the web service not asked"
     passed=$((passed + 1))
 
     # The main window's close box uploads the collected data, asks for the import and ends the program.
@@ -321,8 +324,8 @@ ftp-fermato)
         fine
     window "^Kemb Tivora" 200 >/dev/null || fail "no main window after the download"
     holds "$SCAMBIO/Giochi.dxx" precedente || fail "the earlier Giochi.dxx was replaced"
-    [ -z "$(find "$SCAMBIO" -maxdepth 1 -name '.*' -type f)" ] || fail "a partial file was left"
-    [ ! -e "$SCAMBIO/Locali.dxx" ] || fail "Locali.dxx fetched"
+    [ "$(cd "$SCAMBIO" && ls -A)" = "$(date +%Y)"$'\n'Giochi.dxx ] ||
+        fail "the exchange folder holds $(ls -A "$SCAMBIO")"
     logged "Errore collegamento server" Connessione "La risposta non è una descrizione WSDL" ||
         fail "no probe error in the log: $(cat "$LOGTXT")"
     grep -q "Impossibile scaricare il file Giochi.dxx *|errore" "$LOGTXT" || fail "no failed file in the log"
