@@ -93,17 +93,27 @@ focus() {
 }
 
 # Waits for the box titled $1 whose text holds $2 (an extended expression on the text, its line breaks
-# shown as \n); grabs it as $3, keeps its text in BOX and answers it with Return.
+# shown as \n); grabs it as $3, keeps its text in BOX and the tree of that moment in $WORK/box.tree, and
+# answers it with Return.
 answer_box() {
-    local id
+    local id i
     wait_tree "^ *alert( message)? \[$1\]" 600 || fail "no box \"$1\": $(cat "$WORK/tree")"
+    cp "$WORK/tree" "$WORK/box.tree"
     BOX="$(sed -n -E "/^ *alert( message)? \[$1\]/,\$p" "$WORK/tree" | grep -m1 -E '^ *label \[.+\]$' | sed 's/^ *label \[\(.*\)\]$/\1/')"
     [[ "$BOX" =~ $2 ]] || fail "the box \"$1\" reads '$BOX'"
     sleep 0.3
     grab "$3"
-    id="$(xdotool getactivewindow)"
-    [ "$(xdotool getwindowname "$id")" = "$1" ] || fail "the box \"$1\" has not the focus"
+    # The box is the newest window of its title (the download's final box has the window's own title).
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n | tail -1)"
+    [ -n "$id" ] || fail "no window for the box \"$1\""
+    focus "$id"
     xdotool key Return
+    for ((i = 0; i < 50; i++)); do
+        tree
+        grep -qE "^ *alert( message)? \[$1\]" "$WORK/tree" || break
+        sleep 0.1
+    done
+    [ "$i" -lt 50 ] || fail "the box \"$1\" did not close with Return"
     echo "box \"$1\": $BOX"
 }
 
@@ -203,8 +213,8 @@ scarico-invio)
     grab scarico
     answer_box "Connessione al sistema remoto" "$REFUSED" scarico-fine
     # The progress bar as the box found it: five files of 25.
-    sed -n -E '/^ *alert( message)? \[Connessione al sistema remoto\]/q;p' "$WORK/tree" | grep -qE '^ *progress bar .* valore 5$' ||
-        fail "Bar1 not at 5: $(grep 'progress bar' "$WORK/tree")"
+    sed -n -E '/^ *alert( message)? \[Connessione al sistema remoto\]/q;p' "$WORK/box.tree" |
+        grep -qE '^ *progress bar .* valore 5$' || fail "Bar1 not at 5: $(grep 'progress bar' "$WORK/box.tree")"
     MAIN="$(window "^Kemb Tivora" 200)" || fail "no main window after the download"
     five_fetched
     holds "$WORK/ascoltatore/connessione-1" "$DOWNLOAD_COMMAND" || fail "the listener got $(od -c "$WORK/ascoltatore/connessione-1")"
