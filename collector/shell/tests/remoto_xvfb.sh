@@ -28,8 +28,11 @@ finish_all() {
 trap finish_all EXIT
 
 [ -s "$SITO/fiducia.pem" ] || fail "the remote site's fixture did not run"
-unshare --mount --propagation private true 2>/dev/null ||
-    fail "no mount namespace here (it needs root with CAP_SYS_ADMIN): the program cannot be given the run's authority"
+# Without a mount namespace the program cannot be given the run's authority: the test is reported skipped.
+if ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "SKIPPED: no mount namespace here (it needs root with CAP_SYS_ADMIN)" >&2
+    exit 77
+fi
 FTP_PASSWORD="$(cat "$SITO/password")"
 GRABS="$BUILD/tests/collettore-remoto-$SCENARIO"
 grab() { import -window root "$GRABS-$1.png" 2>/dev/null || fail "no grab $1"; }
