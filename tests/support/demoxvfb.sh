@@ -44,6 +44,19 @@ window() {
     return 1
 }
 
+# Waits up to $2 tenths of a second (default 50) for process $1, a child of the script, to end; its exit
+# status in CODE.
+ended() {
+    local i
+    for ((i = 0; i < ${2:-50}; i++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && return 1
+    wait "$1"
+    CODE=$?
+}
+
 # True when the window of id $1 is maximised both ways.
 maximised() {
     case "$(xprop -id "$1" _NET_WM_STATE)" in

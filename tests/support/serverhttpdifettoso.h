@@ -2,11 +2,11 @@
 
 // A scripted HTTP server on loopback for the tests of HTTP clients: plain files per path, and answers that
 // real servers give only when something goes wrong. It runs as a program of its own, tivhttpdifettoso
-// FOLDER, which serves the files under FOLDER/www, writes the bytes of each request as it arrived to
-// FOLDER/richieste/000001.req, 000002.req, … and prints "porta <n>" on its output once it listens. A
-// request line with an absolute address ("GET http://host/path HTTP/1.1", as a proxy receives it) is
-// answered by the path of that address, so the same server plays a proxy. Tests start one of their own
-// with HttpDifettoso.
+// FOLDER [ADDRESS PORT] (loopback on a free port unless given), which serves the files under FOLDER/www,
+// writes the bytes of each request as it arrived to FOLDER/richieste/000001.req, 000002.req, … and prints
+// "porta <n>" on its output once it listens. A request line with an absolute address ("GET http://host/path
+// HTTP/1.1", as a proxy receives it) is answered by the path of that address, so the same server plays a
+// proxy. Tests start one of their own with HttpDifettoso.
 //
 // Scripted paths (a path that is neither scripted nor a file gets a 404 page with a type and a length):
 //   /404                 a 404 page with a type and a length
@@ -45,7 +45,9 @@ class ServerHttpDifettoso : public QObject {
     Q_OBJECT
 public:
     explicit ServerHttpDifettoso(QString cartella, QObject* parent = nullptr);
-    bool ascolta() { return server_.listen(QHostAddress::LocalHost); }
+    bool ascolta(const QHostAddress& indirizzo = QHostAddress::LocalHost, quint16 porta = 0) {
+        return server_.listen(indirizzo, porta);
+    }
     quint16 porta() const { return server_.serverPort(); }
 
 private:

@@ -73,18 +73,6 @@ hidden() {
     return 1
 }
 
-# Ends process $1 within 5 s; its exit code in CODE.
-ended() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$1" 2>/dev/null && return 1
-    wait "$1"
-    CODE=$?
-}
-
 # Closes the collector's main window, as the operator does, and waits for the program to end.
 close_main() {
     MAIN="$(window "^Kemb Tivora" 100)" || fail "no main window"
