@@ -17,6 +17,7 @@
 #include <QSqlResult>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -533,22 +534,45 @@ void RecordsetStore::readApart(sqlite3* handle) {
     stmt = own;
 }
 
-// Expressions have no declared type in SQLite: their values tell it.
+// Expressions have no declared type in SQLite: their values tell it, all of them, since one expression
+// can give a whole number on one row and a fraction on the next (a sum of amounts by group).
 void RecordsetStore::guessUntypedColumns(const std::vector<int>& untyped) {
     for (int col : untyped) {
-        FieldType t{adtype::VarWChar, 255};
+        bool intero = false, grande = false, reale = false, testo = false, binario = false;
         for (const StoreRow& r : rows) {
             const QVariant& v = r.values.at(col);
             if (v.isNull())
                 continue;
-            if (v.typeId() == QMetaType::LongLong)
-                t = {adtype::Integer, 4};
-            else if (v.typeId() == QMetaType::Double)
-                t = {adtype::Double, 8};
-            else if (v.typeId() == QMetaType::QByteArray)
-                t = {adtype::LongVarBinary, LongDefinedSize};
-            break;
+            switch (v.typeId()) {
+            case QMetaType::LongLong: {
+                const qint64 n = v.toLongLong();
+                intero = true;
+                grande = grande || n < std::numeric_limits<qint32>::min() ||
+                         n > std::numeric_limits<qint32>::max();
+                break;
+            }
+            case QMetaType::Double:
+                reale = true;
+                break;
+            case QMetaType::QByteArray:
+                binario = true;
+                break;
+            default:
+                testo = true;
+                break;
+            }
         }
+        FieldType t{adtype::VarWChar, 255};
+        if (binario)
+            t = {adtype::LongVarBinary, LongDefinedSize};
+        else if (testo)
+            t = {adtype::VarWChar, 255};
+        else if (reale)
+            t = {adtype::Double, 8};
+        else if (grande)
+            t = {adtype::BigInt, 8};
+        else if (intero)
+            t = {adtype::Integer, 4};
         columns[std::size_t(col)].type = t;
     }
 }

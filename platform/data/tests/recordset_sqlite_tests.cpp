@@ -187,6 +187,38 @@ TEST(RecordsetSqlite, DatesAreStoredAsIsoTextAndCloseEndsTheRecordset) {
     QSqlDatabase::removeDatabase("rs-iso");
 }
 
+// An expression's column takes its type from every row: a sum of amounts that is whole in the first group
+// and a fraction in the next is read as the fraction, and counts beyond 32 bits keep their value.
+TEST(RecordsetSqlite, AnExpressionsTypeComesFromAllItsRows) {
+    QTemporaryDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rs-expr");
+    {
+        db.setDatabaseName(dir.filePath("expr.mdb"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, conto VARCHAR(10), "
+                           "avere CURRENCY, n BIGINT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO r (conto, avere, n) VALUES ('A', 2, 1), ('B', 1, 5000000000), "
+                           "('B', 0.5, 0), ('C', NULL, 2)"));
+        auto rs =
+            Recordset::open(db, Dialect::Access,
+                            "select conto, sum(avere) as totale, max(n) as massimo from r group by conto "
+                            "order by conto",
+                            {}, "c");
+        QStringList letti;
+        for (; !rs->isEOF(); rs->MoveNext())
+            letti << rs->Fields("conto").value().toString() + '=' + rs->Fields("totale").value().toString() +
+                         '/' + rs->Fields("massimo").value().toString();
+        EXPECT_EQ(letti, (QStringList{"A=2/1", "B=1.5/5000000000", "C=/2"}));
+        EXPECT_EQ(rs->Fields("totale").type(), adtype::Double);
+        EXPECT_EQ(rs->Fields("massimo").type(), adtype::BigInt);
+        rs->Close();
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("rs-expr");
+}
+
 // A recordset keeps its insert prepared between rows; closing its connection still closes the file, and a
 // row added after the connection was opened again is refused with an error, never written through the
 // statement the close ended.
