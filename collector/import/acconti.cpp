@@ -264,7 +264,7 @@ void ricalcolaAcconti(ValoriTick& t) {
 }
 
 PassoFile passoAcconti() {
-    return {fileAcconti().nome, [](ValoriTick&) {}, importaAcconti, ricalcolaAcconti};
+    return {fileAcconti().nome, {}, importaAcconti, ricalcolaAcconti};
 }
 
 } // namespace tiv::collector
