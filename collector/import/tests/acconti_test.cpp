@@ -3,61 +3,36 @@
 // after the file, and the lines and headers that fail.
 #include "collector/import/acconti.h"
 
+#include "collector/import/tests/accontiprova.h"
+
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
-#include "schema/schema.h"
 #include "tests/support/mariadbserver.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace tiv::collector {
 namespace {
 
+using test::rigaAcconto;
+using test::Venue21;
+using test::Venue22;
+
 const QDateTime Adesso(QDate(2024, 3, 14), QTime(18, 30, 5));
+const QString Oggi = QStringLiteral("2024-03-14 00:00:00");
 
-// A line of acconti.S: 8 unused characters, operator, venue, machine (5 each), amount (9), date (10).
 QByteArray riga(const char* operatore, int locale, int scheda, const char* importo, const char* data) {
-    return QByteArray("00000001") + QByteArray(operatore).leftJustified(5, ' ', true) +
-           QByteArray::number(locale).rightJustified(5, ' ') +
-           QByteArray::number(scheda).rightJustified(5, ' ') + QByteArray(importo).rightJustified(9, ' ') +
-           QByteArray(data) + "\r\n";
+    return rigaAcconto(operatore, locale, scheda, importo, data);
 }
-
-// The columns of a header as the tests read them.
-const char* const ColonneTesta =
-    "CodCausale, DataRegistrazione, CodLocale, CodEsattore, iddata, idOperatore, codiceAzienda, "
-    "tipologiaincasso, "
-    "gestionedenaro, incassogettoni, IncassoTasse, utilelocale, UtileNoleggiatore, versatoalocale, "
-    "furtolocale, "
-    "furtoNoleggiatore, ammancolocale, ammanconoleggiatore, totPreu, totAAms, totrete, totdadividere, "
-    "vardebito, "
-    "varprestito, riscosso, rimanenza, Arrotondamenti, acconto, anticipolocale, refillNoleggiatore, Chiuso";
-// The sixteen totals a line sets to 0.
-const QString Zeri = QStringLiteral("0|").repeated(16);
-
-const char* const ColonneRiga =
-    "DataIncasso, LinkScheda, codarticolo, linkapparecchio, descrizione, acconti, Cassetto, refillgestore, "
-    "variazionehopper, CodLocale, iddata, idOperatore, catapparecchio, CODcONCESSIONARIO, Contratto, "
-    "codiceAzienda, "
-    "Moltiplicatorein, moltiplicatoreout, Chiuso";
-// The row of machine 101 (product 3, article ART4 of category AWP) on 5 March 2024 at venue L, with its money
-// columns (acconti|Cassetto|refillgestore|variazionehopper).
+QString testa(const char* causale, const char* locale, const char* esattore, const char* venue,
+              const char* totali) {
+    return test::testaAcconto(Oggi, causale, locale, esattore, venue, totali);
+}
 QString riga101(const QString& locale, const QString& soldi) {
-    return QStringLiteral(
-               "2024-03-05 00:00:00|101|ART4|3|Gioco Uno - M1 - A1|%1|%2|2024-03-14 00:00:00|Vosko|AWP|"
-               "C1|K1|AZ|1|0,5|0")
-        .arg(soldi, locale);
+    return test::riga101(Oggi, locale, soldi);
 }
 
 class FileAcconti : public app::test::AppTest {
@@ -72,77 +47,17 @@ protected:
         login();
 #endif
         app().setUser(QStringLiteral("Terminali"));
-        ASSERT_NO_FATAL_FAILURE(caratteristiche());
-        for (const char* t :
-             {"AnagraficaLocali", "AnagraficaLocaliCaratteristiche", "Apparecchi", "NoteTeste", "NoteRighe",
-              "NoteIncassi", "MagProdottoFinito", "MagProdottoDistinta", "MagAnagArticoli",
-              "AnagraficaOperatori", "TabAssociazioneConti"})
-            esegui(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-        esegui("insert into TabAssociazioneConti (Cassa, CassaRefill, CassaAcconti, PrestitiALocale) values "
-               "('01.01.01', '01.01.05', '01.01.11', '01.02.01')");
-        // Venue 21 (L21) gives its advances to the venue; venue 22 (L22) does not.
-        esegui(
-            "insert into AnagraficaLocali (id, CodLocale, tipologiaIncasso, GestioneDenaro, incassoGettoni, "
-            "IncassoTasse) values (21, 'L21', 10, 0, 0, 0)");
-        esegui(
-            "insert into AnagraficaLocali (id, CodLocale, tipologiaIncasso, GestioneDenaro, incassoGettoni, "
-            "IncassoTasse) values (22, 'L22', 0, -1, 0, -1)");
-        // Venue 23 has no characteristics row.
-        esegui("insert into AnagraficaLocali (id, CodLocale) values (23, 'L23')");
-        esegui("insert into AnagraficaLocaliCaratteristiche (CodLocale) values ('L21')");
-        esegui("insert into AnagraficaLocaliCaratteristiche (CodLocale) values ('L22')");
-        // Machine 101 has a finished product; 102 one whose article is not a finished product's; 103 none.
-        for (int m : {101, 102, 103})
-            esegui(QStringLiteral(
-                       "insert into Apparecchi (id, idscheda, NomeGioco, CodiceInterno, CodiceAAMS, "
-                       "CodConcessionario, Contratto, codiceAzienda, MoltiplicatoreIN, "
-                       "MoltiplicatoreOUT) values (%1, %1, 'Gioco %2', 'M%3', 'A%3', 'C1', 'K1', 'AZ', "
-                       "1, 0.5)")
-                       .arg(m)
-                       .arg(m == 101 ? QStringLiteral("Uno") : QStringLiteral("Altro"))
-                       .arg(m - 100));
-        esegui("insert into MagAnagArticoli (CodArticolo, TipoArticolo, CatApparecchio) values ('ART4', 4, "
-               "'AWP')");
-        esegui("insert into MagAnagArticoli (CodArticolo, TipoArticolo, CatApparecchio) values ('ART1', 1, "
-               "'VLT')");
-        esegui("insert into MagProdottoFinito (id, CodArticolo) values (3, 'ART4')");
-        esegui("insert into MagProdottoFinito (id, CodArticolo) values (6, 'ART1')");
-        esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, "
-               "101)");
-        esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (6, 1, "
-               "102)");
-        esegui("insert into AnagraficaOperatori (id, codiceOperatore) values (12, 'OP12')");
+        ASSERT_NO_FATAL_FAILURE(test::posaAcconti(app()));
     }
     void TearDown() override {
         sys::Clock::reset();
     }
 
-    // The venue characteristics, where the company does not have the table yet.
-    void caratteristiche() {
-        if (schema::findTable(schema::DatabaseKind::Company,
-                              QStringLiteral("AnagraficaLocaliCaratteristiche")))
-            return;
-#ifdef TIV_ACCONTI_SU_MARIADB
-        diretto(
-            "create table if not exists AnagraficaLocaliCaratteristiche (id bigint auto_increment primary "
-            "key, CodLocale varchar(50), AttesaFatturaC7 smallint default 0)");
-#else
-        diretto("create table if not exists AnagraficaLocaliCaratteristiche (id integer primary key "
-                "autoincrement, CodLocale text collate nocase, AttesaFatturaC7 integer default 0)");
-#endif
-    }
-
-    void esegui(const QString& statement) {
-        ASSERT_TRUE(app().Execute(statement))
-            << statement.toStdString() << boxes.texts().join(u'|').toStdString();
-    }
     void esegui(const char* statement) {
-        esegui(QString::fromLatin1(statement));
+        ASSERT_TRUE(app().Execute(QString::fromLatin1(statement))) << statement;
     }
-    // Plain SQL on the company's connection (triggers, whose bodies hold ";").
     void diretto(const char* statement) {
-        QSqlQuery q(app().prConn()->database());
-        ASSERT_TRUE(q.exec(QString::fromLatin1(statement))) << q.lastError().text().toStdString();
+        test::diretto(app(), statement);
     }
 
     // The file's lines imported, then the marked headers recomputed, as the tick runs the step.
@@ -156,18 +71,16 @@ protected:
     }
 
     QStringList teste() {
-        return righe(QStringLiteral("select %1 from NoteTeste order by id").arg(QLatin1String(ColonneTesta)));
+        return righe(
+            QStringLiteral("select %1 from NoteTeste order by id").arg(QLatin1String(test::ColonneTesta)));
     }
     QStringList incassi() {
         return righe(
-            QStringLiteral("select %1 from NoteIncassi order by id").arg(QLatin1String(ColonneRiga)));
+            QStringLiteral("select %1 from NoteIncassi order by id").arg(QLatin1String(test::ColonneRiga)));
     }
     // The lines of every header: header's kind, account, description, Dare, Avere, operator.
     QStringList righeNote() {
-        return righe(
-            QStringLiteral("select NoteTeste.CodCausale, NoteRighe.CodConto, NoteRighe.Descrizione, "
-                           "NoteRighe.Dare, NoteRighe.Avere, NoteRighe.idOperatore from NoteRighe inner "
-                           "join NoteTeste on NoteRighe.IdTesta = NoteTeste.id order by NoteRighe.id"));
+        return righe(QString::fromLatin1(test::QueryRigheNote));
     }
     // The application log's entries, each "message|detail" (the message's padding taken away), with a
     // continuation line as "  -> text".
@@ -189,16 +102,6 @@ protected:
 
     QTemporaryDir cartella;
 };
-
-// The header of venue L, kind K, on 5 March 2024, as a line writes it and the recomputing leaves it.
-QString testa(const char* causale, const char* locale, const char* esattore, const char* venue,
-              const char* totali) {
-    return QStringLiteral("%1|2024-03-05 00:00:00|%2|%3|2024-03-14 00:00:00|Vosko|AZ|%4%5%6|0")
-        .arg(QLatin1String(causale), QLatin1String(locale), QLatin1String(esattore), QLatin1String(venue),
-             Zeri, QLatin1String(totali));
-}
-const char* const Venue21 = "10|0|0|0|";
-const char* const Venue22 = "0|-1|0|-1|";
 
 TEST_F(FileAcconti, RefillBecomesARefHeaderWithItsRowAndLines) {
     EXPECT_EQ(importa(riga("12", 22, 101, "-12.50", "05/03/2024")), 1);
@@ -306,14 +209,11 @@ TEST_F(FileAcconti, FailingLinesWriteNothingAndGetTheirEntry) {
 }
 
 TEST_F(FileAcconti, LineWhoseRowIsRefusedIsRolledBackWithItsHeader) {
-#ifdef TIV_ACCONTI_SU_MARIADB
-    diretto(
+    diretto(TIV_ACCONTI_SQL(
         "create trigger rifiuta before insert on NoteIncassi for each row begin if new.LinkScheda = 103 then "
-        "signal sqlstate '45000' set message_text = 'riga rifiutata'; end if; end");
-#else
-    diretto("create trigger rifiuta before insert on NoteIncassi when new.LinkScheda = 103 begin select "
-            "raise(abort, 'riga rifiutata'); end");
-#endif
+        "signal sqlstate '45000' set message_text = 'riga rifiutata'; end if; end",
+        "create trigger rifiuta before insert on NoteIncassi when new.LinkScheda = 103 begin select "
+        "raise(abort, 'riga rifiutata'); end"));
     EXPECT_EQ(importa(riga("12", 21, 103, "10", "05/03/2024") + riga("12", 22, 101, "-12.5", "05/03/2024")),
               2);
     EXPECT_EQ(teste(), QStringList{testa("REF", "L22", "OP12", Venue22, "0|0|12,5")});
@@ -353,15 +253,13 @@ TEST_F(FileAcconti, HeadersLeftMarkedAreRecomputedAndOneThatFailsStaysMarkedAndI
            "anticipolocale) "
            "values (52, 'ACC', #03-02-2024#, 'L22', 0, -1, -1)");
     esegui("insert into NoteIncassi (IdTesta, LinkScheda, acconti) values (52, 101, 8)");
-#ifdef TIV_ACCONTI_SU_MARIADB
-    diretto("create trigger rifiuta before insert on NoteRighe for each row begin if new.IdTesta = 52 then "
-            "signal "
-            "sqlstate '45000' set message_text = 'righe rifiutate'; end if; end");
-#else
-    diretto(
+    diretto(TIV_ACCONTI_SQL(
+        "create trigger rifiuta before insert on NoteRighe for each row begin if new.IdTesta = 52 then "
+        "signal "
+        "sqlstate '45000' set message_text = 'righe rifiutate'; end if; end",
+
         "create trigger rifiuta before insert on NoteRighe when new.IdTesta = 52 begin select raise(abort, "
-        "'righe rifiutate'); end");
-#endif
+        "'righe rifiutate'); end"));
     importa(riga("12", 22, 103, "-3", "05/03/2024"));
     EXPECT_EQ(
         righe(QStringLiteral("select id, acconto, anticipolocale, refillNoleggiatore from NoteTeste order by "
