@@ -128,5 +128,74 @@ TEST_F(AccontiDalProgramma, OpenClosedAndLeftMarkedHeadersAndTheLinesThatFail) {
     EXPECT_EQ(messaggi(), QString());
 }
 
+#ifdef TIV_COLLETTORE_SU_MARIADB
+TEST_F(AccontiDalProgramma, ThousandLinesWhileTheHallPostsAdvancesOnAnotherWorkstation) {
+    // The hall's venue comes first; its advance form posts on it with the hall's cash account.
+    esegui("insert into AnagraficaLocali (id, CodLocale) values (1, 'L''1')");
+    esegui("update TabAssociazioneConti set CassaLudora = '01.01.01'");
+    // Machines 301 to 350 for the terminal, 201 to 260 for the hall's form.
+    for (int m = 301; m <= 350; ++m)
+        ASSERT_TRUE(
+            app().Execute(QStringLiteral("insert into Apparecchi (id, idscheda, codiceAzienda) values "
+                                         "(%1, %1, 'AZ')")
+                              .arg(m)));
+    for (int m = 201; m <= 260; ++m)
+        ASSERT_TRUE(
+            app().Execute(QStringLiteral("insert into Apparecchi (idscheda, Categoria, attiva) values "
+                                         "(%1, 'AWP', 1)")
+                              .arg(m)));
+    // Fifty machines on twenty days, at two venues; every seventh line a refill.
+    QByteArray file;
+    for (int n = 0; n < 1000; ++n) {
+        const QByteArray importo =
+            n % 7 == 0 ? "-" + QByteArray::number(n % 13 + 1) : QByteArray::number(n % 90) + ".5";
+        const QByteArray data = QDate(2024, 3, n / 50 + 1).toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
+        file += rigaAcconto("12", n % 2 ? 21 : 22, 301 + n % 50, importo.constData(), data.constData());
+    }
+    ASSERT_NO_FATAL_FAILURE(deponi(QStringLiteral("acconti.S07"), file));
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+
+    QProcess sala;
+    sala.start(QStringLiteral(TIV_ACCONTI_POSTA),
+               {inst().path(), QStringLiteral("base"), QStringLiteral("101"), QStringLiteral("60"),
+                QStringLiteral("2024-03-05")});
+    ASSERT_TRUE(sala.waitForStarted(5000));
+    ASSERT_TRUE(avviaImportazione(7));
+    QThread::msleep(800);
+    EXPECT_FALSE(richiesta(9, "AX", 300000).isEmpty()) << "the program does not answer";
+    ASSERT_TRUE(sala.waitForFinished(300000)) << "the hall's workstation is still saving";
+    EXPECT_EQ(sala.exitCode(), 0) << sala.readAllStandardError().toStdString();
+
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteIncassi where LinkScheda between 301 and 350")),
+              QStringLiteral("1000"));
+    EXPECT_EQ(
+        valore(QStringLiteral("select count(*) from NoteIncassi where LinkScheda not between 301 and 350")),
+        QStringLiteral("60"));
+    // 40 advance headers of the terminal, 40 refill headers, the hall's one.
+    EXPECT_EQ(righe(QStringLiteral("select CodLocale, count(*) from NoteTeste group by CodLocale order by "
+                                   "CodLocale")),
+              (QStringList{QStringLiteral("L'1|1"), QStringLiteral("L21|40"), QStringLiteral("L22|40")}));
+    // Every header holds the sum of its rows, none stays marked, and every header's lines balance.
+    EXPECT_EQ(
+        righe(QStringLiteral(
+            "select t.id, t.CodCausale, t.acconto, t.refillNoleggiatore, sum(i.Acconti), "
+            "sum(i.refillgestore) "
+            "from NoteTeste t inner join NoteIncassi i on i.IdTesta = t.id group by t.id, t.CodCausale, "
+            "t.acconto, t.refillNoleggiatore having (t.CodCausale = 'ACC' and t.acconto <> sum(i.Acconti)) "
+            "or (t.CodCausale = 'REF' and t.refillNoleggiatore <> sum(i.refillgestore))")),
+        QStringList());
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where acconto = -1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(
+        righe(QStringLiteral("select IdTesta, sum(Dare), sum(Avere) from NoteRighe group by IdTesta having "
+                             "sum(Dare) <> sum(Avere)")),
+        QStringList());
+    EXPECT_EQ(valore(QStringLiteral("select count(distinct IdTesta) from NoteRighe")), QStringLiteral("81"));
+    EXPECT_EQ(vociImportazione(),
+              (QStringList{QStringLiteral("Apertura importazione|"),
+                           QStringLiteral("Scarico file ACCONTI.S07|Numero Acconti:1000")}));
+}
+#endif
+
 } // namespace
 } // namespace tiv::collector::test
