@@ -15,7 +15,6 @@ namespace {
 const QString Acconto = QStringLiteral("ACC");
 const QString Refill = QStringLiteral("REF");
 constexpr int TipologiaAnticipoLocale = 10; // a venue that takes its advances as a loan
-constexpr int ArticoloProdottoFinito = 4;   // the article type of a machine's finished product
 
 const QString AccontoGiaRegistrato =
     QStringLiteral("Acconto già registrato per l'apparecchio nella data: importo non registrato");
