@@ -34,9 +34,12 @@ struct ImportazioneRegistrata : ImportazioneTerminale {
     QStringList importati;
     QStringList etichette;
     FrmImport* form = nullptr;
+    std::function<void(const QString&)> durante; // runs inside the import
     void importa(const QString& t, const ScriviEtichetta&) override {
         importati << t;
         etichette << (form ? form->Terminale()->text() : QString());
+        if (durante)
+            durante(t);
     }
 };
 
@@ -122,6 +125,23 @@ TEST_F(Importazione, AStartTwiceCountsOnceAndTheNumbersNeverFail) {
     EXPECT_TRUE(dati_.form()->Timer1()->isActive());
     aspettaImportazioni();
     EXPECT_EQ(registrata_.importati, (QStringList{QStringLiteral("05"), QStringLiteral("05")}));
+}
+
+TEST_F(Importazione, AStartDuringATickOnlyQueuesAndTheTickTakesItAfterwards) {
+    QStringList attesaDurante;
+    registrata_.durante = [&](const QString& t) {
+        if (t != QStringLiteral("05"))
+            return;
+        richieste_.avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
+        attesaDurante = dati_.form()->inAttesa();
+        EXPECT_EQ(registrata_.importati, QStringList{QStringLiteral("05")});
+    };
+    tx(5);
+    dati_.form()->tick();
+    EXPECT_EQ(attesaDurante, QStringList{QStringLiteral("06")});
+    EXPECT_EQ(registrata_.importati, (QStringList{QStringLiteral("05"), QStringLiteral("06")}));
+    EXPECT_EQ(registrata_.etichette, (QStringList{QStringLiteral("05"), QStringLiteral("06")}));
+    EXPECT_EQ(importati_, 2);
 }
 
 // The form itself, with the tick on its terminals and millisecond timers where a test asks for them.
