@@ -2,11 +2,10 @@
 // the test MariaDB: terminal files dropped into the exchange folder, the import started by the terminal's
 // "TX" request, what the tick leaves in the company, the log, the exchange folder and the backups.
 #include "collector/import/tests/importazioneprova.h"
+#include "collector/import/tests/rifiutalettura.h"
 
 #include "platform/sys/settings.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace tiv;
@@ -148,17 +147,7 @@ TEST_F(Tick, TerminalsStartedTenMillisecondsApartAreBothImportedInOrderOnce) {
 }
 
 TEST_F(Tick, ARefusedRowGoesToTheBoxLogAndItsLineIsRolledBack) {
-    QSqlQuery q(app().prConn()->database());
-#ifdef TIV_COLLETTORE_SU_MARIADB
-    const char* trigger =
-        "create trigger rifiuta before insert on Contatori for each row begin "
-        "if new.CodiceAAMS = 'NO' then signal sqlstate '45000' set message_text = 'rifiutata'; "
-        "end if; end";
-#else
-    const char* trigger = "create trigger rifiuta before insert on Contatori when new.CodiceAAMS = 'NO' "
-                          "begin select raise(abort, 'rifiutata'); end";
-#endif
-    ASSERT_TRUE(q.exec(QString::fromLatin1(trigger))) << q.lastError().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(collector::test::rifiutaLettura(app()));
     deponi(QStringLiteral("reg.S07"), lettura("A1") + lettura("NO") + lettura("A3"));
     ASSERT_NO_FATAL_FAILURE(avvia(3));
     QElapsedTimer t;
