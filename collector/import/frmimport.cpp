@@ -206,9 +206,16 @@ FrmImport& ImportazioneDati::fatto() {
 void ImportazioneDati::crea() {
     if (form_)
         return;
-    // The form unloads itself from its own timer: it goes once control is back in the event loop.
-    form_ = std::make_unique<FrmImport>(importazione_, stato_, ambiente_,
-                                        [this] { form_.release()->deleteLater(); });
+    // The form unloads itself from its own timer: it goes once control is back in the event loop. No
+    // started terminal is dropped with it.
+    form_ = std::make_unique<FrmImport>(importazione_, stato_, ambiente_, [this] {
+        const QStringList attesa = form_->inAttesa();
+        form_.release()->deleteLater();
+        if (ambiente_.riavvia) {
+            for (const QString& t : attesa)
+                ambiente_.riavvia(t);
+        }
+    });
 }
 
 void ImportazioneDati::impostaTerminale(const QString& testo) {

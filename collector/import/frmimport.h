@@ -35,6 +35,8 @@ struct AmbienteImportazione {
     Orologio orologio;
     // The export window unloaded when loaded, loaded again with its start timer on, at the top left corner.
     std::function<void()> esporta;
+    // A terminal still waiting when the form unloads, started again in the next round.
+    std::function<void(const QString& terminale)> riavvia;
     std::chrono::milliseconds timer1{500};
     CicloAttesa::Intervalli ciclo;
 };

@@ -300,4 +300,31 @@ TEST_F(ModuloImport, ARoundEndedByTheEndTestMakesTheNextLoadCountFrom200) {
               QStringLiteral("Aggiornamento in corso s06\r\nNumero Terminali Importati = 1\r\n"));
 }
 
+TEST_F(ModuloImport, ATerminalStillWaitingWhenTheRoundClosesIsStartedInTheNext) {
+    FinestraMuta finestra;
+    std::unique_ptr<RichiesteTerminali> richieste;
+    AmbienteImportazione a = ambiente();
+    // The tick of the second terminal would come after the end of the export.
+    a.timer1 = std::chrono::milliseconds(60000);
+    a.riavvia = [&](const QString& t) { richieste->avviaImportazione(t, 0, 0, 0, 0); };
+    dati_ = std::make_unique<ImportazioneDati>(tick_, stato(), a);
+    richieste = std::make_unique<RichiesteTerminali>(
+        finestra, *dati_, CicloRaccolta{attesi_, importati_, datiRicevuti_, archivi_}, [] { return Sera; });
+    richieste->avviaImportazione(QStringLiteral("05"), 0, 0, 0, 0);
+    QPointer<FrmImport> primo(dati_->form());
+    primo->tick();
+    EXPECT_EQ(esportazioni_, 1);
+    richieste->avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
+    EXPECT_EQ(primo->inAttesa(), QStringList{QStringLiteral("06")});
+    esportazione_ = true;
+    ASSERT_TRUE(attendi([&] { return primo.isNull(); }));
+    FrmImport* secondo = dati_->form();
+    ASSERT_TRUE(secondo);
+    EXPECT_EQ(secondo->inAttesa(), QStringList{QStringLiteral("06")});
+    EXPECT_TRUE(secondo->Timer1()->isActive());
+    EXPECT_EQ(importati_, 1);
+    EXPECT_EQ(secondo->testoTerminali(),
+              QStringLiteral("Aggiornamento in corso s06\r\nNumero Terminali Importati = 1\r\n"));
+}
+
 } // namespace
