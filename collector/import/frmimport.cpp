@@ -167,6 +167,8 @@ void FrmImport::tick() {
 }
 
 void FrmImport::fineGiro() {
+    // As when the countdown runs out: it stops, and the next load counts down from the later rounds' wait.
+    Timer3()->stop();
     stato_.SecondiAttesa = AttesaDopoGiro;
     Scarico_Click();
 }

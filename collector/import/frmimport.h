@@ -63,8 +63,8 @@ public:
     // The tick: the waiting terminals shown and imported one after the other until none waits. A start
     // while it runs only queues.
     void tick();
-    // The end test of a tick passed: the round ends, so the next load counts down from the wait of a later
-    // round; the export starts.
+    // The end test of a tick passed: the round ends, the countdown stops and the next load counts down from
+    // the wait of a later round; the export starts.
     void fineGiro();
     // "Aggiorna": the export started again, Timer2 waiting for its end.
     void Scarico_Click();

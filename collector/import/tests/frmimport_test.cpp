@@ -285,12 +285,17 @@ TEST_F(ModuloImport, ARoundEndedByTheEndTestMakesTheNextLoadCountFrom200) {
     richieste.avviaImportazione(QStringLiteral("05"), 0, 0, 0, 0);
     QPointer<FrmImport> primo(dati_->form());
     ASSERT_TRUE(attendi([&] { return esportazioni_ == 1; }));
+    EXPECT_FALSE(primo->Timer3()->isActive());
+    // The countdown would have shown a tick or more while the export runs.
+    attendi([] { return false; }, 200);
     EXPECT_EQ(secondi_, 200);
     EXPECT_FALSE(esportazione_);
     esportazione_ = true;
     ASSERT_TRUE(attendi([&] { return primo.isNull(); }));
     EXPECT_EQ(importati_, 0);
 
+    // The next round awaits two terminals: its first tick leaves the countdown running.
+    attesi_ = 2;
     richieste.avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
     FrmImport* secondo = dati_->form();
     ASSERT_TRUE(secondo);
