@@ -181,6 +181,10 @@ void FrmImport::Scarico_Click() {
 }
 
 void FrmImport::CmdAvanti_Click() {
+    // Once unloaded, the form is only waiting to go.
+    if (scaricato_)
+        return;
+    scaricato_ = true;
     stato_.ciclo.DatiTerminaleRicevuti = false;
     stato_.ciclo.ArchiviAggiornati = true;
     stato_.ciclo.TerminaliImportati = 0;

@@ -86,6 +86,7 @@ private:
     QString testoTerminali_;
     QStringList attesa_;
     bool inCorso_ = false;
+    bool scaricato_ = false;
 };
 
 // The import form as the request handler reaches it, made on first use and dropped when it unloads.

@@ -275,6 +275,18 @@ TEST_F(ModuloImport, TheButtonsExportAndReleaseTheTerminals) {
     EXPECT_TRUE(archivi_);
     EXPECT_EQ(importati_, 0);
     EXPECT_EQ(secondi_, 240);
+
+    // "Aggiorna Terminali" twice before the form is gone: the second does nothing.
+    dati_->crea();
+    QPointer<FrmImport> altro(dati_->form());
+    auto* avanti = altro->findChild<QPushButton*>(QStringLiteral("CmdAvanti"));
+    avanti->click();
+    importati_ = 3;
+    altro->CmdAvanti_Click();
+    EXPECT_EQ(importati_, 3);
+    EXPECT_EQ(dati_->form(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(altro.isNull());
 }
 
 TEST_F(ModuloImport, ARoundEndedByTheEndTestMakesTheNextLoadCountFrom200) {

@@ -124,13 +124,16 @@ protected:
         avviata_.start();
         return ok;
     }
-    // Returns once the tick started by the last `avviaImportazione` has run to its end: the tick's timer
-    // fires half a second after the start, and the program answers the next request only after the tick.
+    // Returns once the tick started by the last `avviaImportazione` has run to its end. The tick's timer
+    // fires half a second after the start, and the tick yields to nothing: a request that arrives later is
+    // answered after it. Should the program handle the first request before the timer that had already
+    // run out (both waiting at once), the timer comes next, before the second request.
     void attendiFineTick() {
         const qint64 attesa = 800 - avviata_.elapsed();
         if (attesa > 0)
             QThread::msleep(static_cast<unsigned long>(attesa));
-        ASSERT_FALSE(richiesta(9, "AX", 20000).isEmpty()) << "the program does not answer";
+        for (int i = 0; i < 2; ++i)
+            ASSERT_FALSE(richiesta(9, "AX", 20000).isEmpty()) << "the program does not answer";
     }
     // Starts the import of the terminal and waits for its tick's end.
     void importa(int terminale) {
