@@ -842,6 +842,43 @@ bool fillDemoSettings(QSqlDatabase& db, QString* error) {
         error);
 }
 
+// Two finished products of the demo hall's warehouse, each built from one of the first two boards and a
+// cabinet of its own, all standing at the hall's venue; laid when the company has no finished product.
+bool fillDemoWarehouse(QSqlDatabase& db, QString* error) {
+    const int products = count(db, QStringLiteral("SELECT COUNT(*) FROM MagProdottoFinito"), {}, error);
+    if (products != 0)
+        return products > 0;
+    if (!insertOnce(
+            db, QStringLiteral("MagAnagArticoli"),
+            {QStringLiteral("CodArticolo"), QStringLiteral("CatApparecchio"), QStringLiteral("TipoArticolo")},
+            {QStringLiteral("PF-DEMO"), QStringLiteral("AWP"), 4}, error))
+        return false;
+    for (int i = 1; i <= 2; ++i) {
+        const int product = 5000 + i, cabinet = 7000 + i, board = 1000 + i;
+        if (!exec(db,
+                  QStringLiteral("INSERT INTO MagProdottoFinito (ID, CodArticolo, CodLocale, codiceAzienda) "
+                                 "VALUES (?, 'PF-DEMO', '1', 'Ludora')"),
+                  {product}, error) ||
+            !exec(db,
+                  QStringLiteral(
+                      "INSERT INTO magMobili (id, CodLocale, tipoh1, tipoh2, tipoh3) VALUES (?, '1', 1, "
+                      "1, 2)"),
+                  {cabinet}, error) ||
+            !exec(
+                db,
+                QStringLiteral("INSERT INTO MagProdottoDistinta (IdProdottoFinito, TipoArticolo, linkScheda) "
+                               "VALUES (?, 1, ?)"),
+                {product, board}, error) ||
+            !exec(
+                db,
+                QStringLiteral("INSERT INTO MagProdottoDistinta (IdProdottoFinito, TipoArticolo, linkMobile) "
+                               "VALUES (?, 2, ?)"),
+                {product, cabinet}, error))
+            return false;
+    }
+    return true;
+}
+
 // The demo hall: one venue, a machine category and ten machines collected one by one in the hall.
 bool fillDemo(QSqlDatabase& db, QString* error) {
     if (!fillVenue(db, QStringLiteral("Sala Demo"), QStringLiteral("Demo"),
@@ -876,7 +913,8 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
                         error))
             return false;
 
-    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error) || !fillDemoSettings(db, error))
+    if (!fillDemoAccounts(db, error) || !fillDemoCashBooks(db, error) || !fillDemoSettings(db, error) ||
+        !fillDemoWarehouse(db, error))
         return false;
 
     const int machines = count(db, QStringLiteral("SELECT COUNT(*) FROM Apparecchi"), {}, error);

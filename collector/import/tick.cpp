@@ -1,6 +1,6 @@
 #include "collector/import/tick.h"
 
-#include "collector/common/lettura.h"
+#include "collector/import/acconti.h"
 #include "collector/import/letture.h"
 #include "collector/link/scambio.h"
 #include "platform/sys/error.h"
@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace tiv::collector {
@@ -21,6 +22,7 @@ const QString Spostamenti = QStringLiteral("FURGONES.S");
 QList<PassoFile> passiTick() {
     return {
         passoLetture(),
+        passoAcconti(),
     };
 }
 
@@ -89,10 +91,14 @@ void TickImportazione::importaFiles(ValoriTick& tick, const ScriviEtichetta& eti
     // Every file is counted, the van movements file whatever the movements option says.
     for (const FileTerminale& f : fileTerminale()) {
         passo("Conteggi", [&] {
-            const QString percorso =
-                trovaFileTerminale(scambio, f.nome + terminale, a_.cartella, a_.orologio);
+            // The file the import takes: of names differing only in case, the first by bytes (its step logs
+            // the others).
+            const QStringList trovati = fileCorrispondenti(scambio, f.nome + terminale);
+            const auto primo =
+                std::min_element(trovati.begin(), trovati.end(),
+                                 [](const QString& x, const QString& y) { return x.toUtf8() < y.toUtf8(); });
             const int attesi =
-                percorso.isEmpty() ? 0 : conteggioAtteso(QFileInfo(percorso).size(), f.lunghezzaRecord);
+                primo == trovati.end() ? 0 : conteggioAtteso(QFileInfo(*primo).size(), f.lunghezzaRecord);
             etichetta(etichetteFile(f.nome).attesi, QString::number(attesi));
         });
     }

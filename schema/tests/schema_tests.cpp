@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -170,5 +171,12 @@ TEST(SchemaSqlite, MeterReadingsHoldEveryColumnUnderAnySpelling) {
     const QStringList faults =
         st::checkContatori(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("Contatori")),
                            st::readSqliteColumns(file.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaSqlite, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults = st::checkMagazzino(file.db(), st::readSqliteColumns);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

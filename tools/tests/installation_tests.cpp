@@ -453,6 +453,20 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
         EXPECT_EQ(order, 10);
         aams.removeDuplicates();
         EXPECT_EQ(aams.size(), 10);
+        // Two finished products in the warehouse, each at the hall's venue with a board among the machines
+        // and a cabinet of its own.
+        EXPECT_EQ(
+            scalar(db,
+                   QStringLiteral(
+                       "select group_concat(p.ID || ':' || a.idscheda || ':' || m.id || ':' || a.CodLocale "
+                       "|| m.CodLocale || p.CodLocale || ':' || r.TipoArticolo, ' ') from "
+                       "MagProdottoFinito p join MagAnagArticoli r on r.CodArticolo = p.CodArticolo join "
+                       "MagProdottoDistinta b on b.IdProdottoFinito = p.ID and b.TipoArticolo = 1 join "
+                       "Apparecchi a on a.idscheda = b.LinkScheda join MagProdottoDistinta c on "
+                       "c.IdProdottoFinito = p.ID and c.TipoArticolo = 2 join magMobili m on m.id = "
+                       "c.linkMobile order by p.ID"))
+                .toString(),
+            QStringLiteral("5001:1001:7001:111:4 5002:1002:7002:111:4"));
         // The machine categories, the demo machines' among them, one of them out of use.
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagCategorieApparecchi")).toInt(), 5);
         EXPECT_EQ(

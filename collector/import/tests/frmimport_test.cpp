@@ -34,9 +34,12 @@ struct ImportazioneRegistrata : ImportazioneTerminale {
     QStringList importati;
     QStringList etichette;
     FrmImport* form = nullptr;
+    std::function<void(const QString&)> durante; // runs inside the import
     void importa(const QString& t, const ScriviEtichetta&) override {
         importati << t;
         etichette << (form ? form->Terminale()->text() : QString());
+        if (durante)
+            durante(t);
     }
 };
 
@@ -122,6 +125,23 @@ TEST_F(Importazione, AStartTwiceCountsOnceAndTheNumbersNeverFail) {
     EXPECT_TRUE(dati_.form()->Timer1()->isActive());
     aspettaImportazioni();
     EXPECT_EQ(registrata_.importati, (QStringList{QStringLiteral("05"), QStringLiteral("05")}));
+}
+
+TEST_F(Importazione, AStartDuringATickOnlyQueuesAndTheTickTakesItAfterwards) {
+    QStringList attesaDurante;
+    registrata_.durante = [&](const QString& t) {
+        if (t != QStringLiteral("05"))
+            return;
+        richieste_.avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
+        attesaDurante = dati_.form()->inAttesa();
+        EXPECT_EQ(registrata_.importati, QStringList{QStringLiteral("05")});
+    };
+    tx(5);
+    dati_.form()->tick();
+    EXPECT_EQ(attesaDurante, QStringList{QStringLiteral("06")});
+    EXPECT_EQ(registrata_.importati, (QStringList{QStringLiteral("05"), QStringLiteral("06")}));
+    EXPECT_EQ(registrata_.etichette, (QStringList{QStringLiteral("05"), QStringLiteral("06")}));
+    EXPECT_EQ(importati_, 2);
 }
 
 // The form itself, with the tick on its terminals and millisecond timers where a test asks for them.
@@ -255,6 +275,18 @@ TEST_F(ModuloImport, TheButtonsExportAndReleaseTheTerminals) {
     EXPECT_TRUE(archivi_);
     EXPECT_EQ(importati_, 0);
     EXPECT_EQ(secondi_, 240);
+
+    // "Aggiorna Terminali" twice before the form is gone: the second does nothing.
+    dati_->crea();
+    QPointer<FrmImport> altro(dati_->form());
+    auto* avanti = altro->findChild<QPushButton*>(QStringLiteral("CmdAvanti"));
+    avanti->click();
+    importati_ = 3;
+    altro->CmdAvanti_Click();
+    EXPECT_EQ(importati_, 3);
+    EXPECT_EQ(dati_->form(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(altro.isNull());
 }
 
 TEST_F(ModuloImport, ARoundEndedByTheEndTestMakesTheNextLoadCountFrom200) {
@@ -265,17 +297,49 @@ TEST_F(ModuloImport, ARoundEndedByTheEndTestMakesTheNextLoadCountFrom200) {
     richieste.avviaImportazione(QStringLiteral("05"), 0, 0, 0, 0);
     QPointer<FrmImport> primo(dati_->form());
     ASSERT_TRUE(attendi([&] { return esportazioni_ == 1; }));
+    EXPECT_FALSE(primo->Timer3()->isActive());
+    // The countdown would have shown a tick or more while the export runs.
+    attendi([] { return false; }, 200);
     EXPECT_EQ(secondi_, 200);
     EXPECT_FALSE(esportazione_);
     esportazione_ = true;
     ASSERT_TRUE(attendi([&] { return primo.isNull(); }));
     EXPECT_EQ(importati_, 0);
 
+    // The next round awaits two terminals: its first tick leaves the countdown running.
+    attesi_ = 2;
     richieste.avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
     FrmImport* secondo = dati_->form();
     ASSERT_TRUE(secondo);
     ASSERT_TRUE(attendi([&] { return testo(secondo, "Lattesa") != QStringLiteral("0"); }));
     EXPECT_EQ(testo(secondo, "Lattesa"), QStringLiteral("3:19"));
+    EXPECT_EQ(secondo->testoTerminali(),
+              QStringLiteral("Aggiornamento in corso s06\r\nNumero Terminali Importati = 1\r\n"));
+}
+
+TEST_F(ModuloImport, ATerminalStillWaitingWhenTheRoundClosesIsStartedInTheNext) {
+    FinestraMuta finestra;
+    std::unique_ptr<RichiesteTerminali> richieste;
+    AmbienteImportazione a = ambiente();
+    // The tick of the second terminal would come after the end of the export.
+    a.timer1 = std::chrono::milliseconds(60000);
+    a.riavvia = [&](const QString& t) { richieste->avviaImportazione(t, 0, 0, 0, 0); };
+    dati_ = std::make_unique<ImportazioneDati>(tick_, stato(), a);
+    richieste = std::make_unique<RichiesteTerminali>(
+        finestra, *dati_, CicloRaccolta{attesi_, importati_, datiRicevuti_, archivi_}, [] { return Sera; });
+    richieste->avviaImportazione(QStringLiteral("05"), 0, 0, 0, 0);
+    QPointer<FrmImport> primo(dati_->form());
+    primo->tick();
+    EXPECT_EQ(esportazioni_, 1);
+    richieste->avviaImportazione(QStringLiteral("06"), 0, 0, 0, 0);
+    EXPECT_EQ(primo->inAttesa(), QStringList{QStringLiteral("06")});
+    esportazione_ = true;
+    ASSERT_TRUE(attendi([&] { return primo.isNull(); }));
+    FrmImport* secondo = dati_->form();
+    ASSERT_TRUE(secondo);
+    EXPECT_EQ(secondo->inAttesa(), QStringList{QStringLiteral("06")});
+    EXPECT_TRUE(secondo->Timer1()->isActive());
+    EXPECT_EQ(importati_, 1);
     EXPECT_EQ(secondo->testoTerminali(),
               QStringLiteral("Aggiornamento in corso s06\r\nNumero Terminali Importati = 1\r\n"));
 }
