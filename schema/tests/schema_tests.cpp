@@ -1,6 +1,7 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
 #include "schema/tests/magmovcheck.h"
+#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -180,5 +181,12 @@ TEST(SchemaSqlite, WarehouseMovementsHoldTheirColumnsAndIndexes) {
     const QStringList faults = st::checkMovimentiMagazzino(
         file.db(), st::readSqliteColumns(file.db(), QStringLiteral("MagMovTeste")),
         st::readSqliteColumns(file.db(), QStringLiteral("MagMovrighe")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaSqlite, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults = st::checkMagazzino(file.db(), st::readSqliteColumns);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
