@@ -371,12 +371,12 @@ Table noteTeste() {
     return {"NoteTeste",
             D::Company,
             noteTesteColumns(),
-            {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
+            {// the advance and refill headers marked for recomputing
+             index("ricalcolo", {"CodCausale", "Acconto", "AnticipoLocale"}),
+             index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
              // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
              index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
-             // the advance and refill headers marked for recomputing
-             index("ricalcolo", {"CodCausale", "Acconto", "AnticipoLocale"}), index("onda", {"idOnda"}),
-             index("sinc", {"sincronizzato"}),
+             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"}),
              // the headers after a day, whatever their code: an account's balance up to that day
              index("data", {"DataRegistrazione"})}};
 }
