@@ -1,6 +1,7 @@
 #include "collector/import/tick.h"
 
 #include "collector/common/lettura.h"
+#include "collector/import/furgoni.h"
 #include "collector/import/letture.h"
 #include "collector/link/scambio.h"
 #include "platform/sys/error.h"
@@ -21,6 +22,7 @@ const QString Spostamenti = QStringLiteral("FURGONES.S");
 QList<PassoFile> passiTick() {
     return {
         passoLetture(),
+        passoFurgoni(),
     };
 }
 

@@ -3,6 +3,8 @@
 // id when its ID differs; the read loop's end; a refused row rolling its whole record back.
 #include "collector/import/furgoni.h"
 
+#include "collector/import/tests/furgoniprova.h"
+
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
 #include "tests/support/mariadbserver.h"
@@ -23,67 +25,10 @@ QT_END_NAMESPACE
 namespace tiv::collector {
 namespace {
 
+using namespace test;
+
 const QDateTime Adesso(QDate(2024, 3, 14), QTime(18, 30, 5));
-
-// One record of the file: board, type, venue, date, 28 unused characters, the meters (14 each) and the
-// hoppers (5 each), padded to 102 characters.
-struct Rec {
-    int scheda = 9;
-    const char* tipo = " ";
-    int locale = 3;
-    const char* data = "05/03/2024";
-    const char* in = "1234,5";
-    const char* out = "1000";
-    const char* h1 = "0,00";
-    const char* h2 = "0,00";
-};
-
-QByteArray riga(const Rec& r) {
-    QByteArray l = QByteArray::number(r.scheda).rightJustified(5, '0') + r.tipo +
-                   QByteArray::number(r.locale).rightJustified(5, '0') + r.data + QByteArray("12345678") +
-                   QByteArray("Mario Rossi").leftJustified(20, ' ') +
-                   QByteArray(r.in).rightJustified(14, ' ') + QByteArray(r.out).rightJustified(14, ' ') +
-                   QByteArray(r.h1).rightJustified(5, ' ') + QByteArray(r.h2).rightJustified(5, ' ');
-    return l.leftJustified(102, ' ') + "\r\n";
-}
-
-// The same record cut after position 54: no meters, no hoppers.
-QByteArray rigaCorta(const Rec& r) {
-    return riga(r).left(54) + "\r\n";
-}
-
-const char* const ColonneTeste = "CodiceCausale, DataMovimento, CodiceLocale, tipolocale, CodiceDeposito, "
-                                 "TipoDocumento, idOperatore, iddata";
-const char* const ColonneRighe =
-    "CodCausale, codarticolo, descrizione, unitamisura, quantita, codprodottofinito, valh1, valh2, valh3, "
-    "ContatoreIn, ContatoreOut, CODcONCESSIONARIO, TipoArticolo, DataMovimento, iddata, idOperatore";
-const char* const ColonneApparecchio =
-    "ID, idscheda, UltimoIncasso, CnTotIn, CnTotOut, ChHopper1, ChHopper2, "
-    "ChHopper3, AttualeH1, AttualeH2, AttualeH3, CodLocale, CodMagazzino";
-const char* const ColonneContatori =
-    "CodCausale, TipoContatore, CodiceAAMS, DataContatore, CnTotIn, CnTotOut, "
-    "CodLocale, LinkApparecchio, LinkScheda, Modello, Denominazione, "
-    "CodConcessionario, oraLettura, Lettura, idOperatore, iddata";
-const char* const ColonneNote =
-    "DataRegistrazione, CodLocale, CodCausale, Annotazioni, CodiceAzienda, iddata, "
-    "idOperatore, TipologiaIncasso, GestioneDenaro, IncassoGettoni, IncassoTasse, "
-    "UtileLocale, UtileNoleggiatore, AmmancoNoleggiatore, TotTasse, VariazioneHopper, "
-    "Chiuso, Descrizione";
-const char* const ColonneIncassi =
-    "CodArticolo, LinkApparecchio, LinkScheda, CodLocale, DataIncasso, TipoIncasso, TipoH1, TipoH2, TipoH3, "
-    "PercPreu, PercAAMS, PercRete, TipoRete, Descrizione, IdOperatore, idData, Ammanchi, Cassetto, "
-    "TipoCalcolo, "
-    "NumGiorniIncasso, DataVecchioContatore, VecchioContatoreIN, VecchioContatoreOut, Riga, CatApparecchio, "
-    "CodConcessionario, VariazioneHopper, MoltiplicatoreIN, MoltiplicatoreOUT, HopperOLD1, HopperOLD2, "
-    "HopperOLD3, LivelloH1, LivelloH2, LivelloH3";
-const char* const ColonneScritture =
-    "Riga, Data, CodLocale, Descrizione, Dare, Avere, CodConto, idData, IdOperatore";
-
-// The rows written for the machine of board 9 at venue 3 ("L'03", "Bar Sport"), product 20.
-const QString Descrizione = QStringLiteral("Fruit Bonanza - INT9 - AAMS9");
-const QString RigaNole = QStringLiteral("NOLE|ART1|%1|PZ|1|20|%2|%3|0|%4|%5|CONC|4|2024-03-05 00:00:00|"
-                                        "2024-03-14 00:00:00|Terminali")
-                             .arg(Descrizione);
+const QString RigaNole = rigaNole(QStringLiteral("2024-03-14"));
 
 class FileFurgoni : public app::test::AppTest {
 protected:
@@ -97,31 +42,7 @@ protected:
         login();
 #endif
         app().setUser(QStringLiteral("Terminali"));
-        ASSERT_NO_FATAL_FAILURE(esegui(
-            "create table if not exists AnagraficaLocaliCaratteristiche (id integer primary key, CodLocale "
-            "varchar(50), AttesaFatturaC7 integer)"));
-        const char* const righeFixture[] = {
-            "insert into AnagraficaLocali (id, codlocale, insegna) values (3, 'L''03', 'Bar Sport')",
-            "insert into AnagraficaLocaliCaratteristiche (id, CodLocale, AttesaFatturaC7) values (1, "
-            "'L''03', 0)",
-            "insert into AnagraficaLocali (id, codlocale, insegna) values (4, 'L04', 'Senza "
-            "caratteristiche')",
-            "insert into Apparecchi (ID, idscheda, NomeGioco, CodiceInterno, CodiceAAMS, CodConcessionario, "
-            "CnTotIn, CnTotOut, AttualeH1, AttualeH2, AttualeH3, ChHopper1, ChHopper2, ChHopper3, "
-            "CodMagazzino) "
-            "values (9, 9, 'Fruit Bonanza', 'INT9', 'AAMS9', 'CONC', 10, 20, 1, 2, 3, 4, 5, 6, 'Magazzino')",
-            "insert into magMobili (id, CodMagazzino) values (5, 'Magazzino')",
-            "insert into MagAnagArticoli (CodArticolo, TipoArticolo, CatApparecchio) values ('ART1', 1, "
-            "'newslot')",
-            "insert into MagProdottoFinito (ID, CodArticolo, CodMagazzino, codiceAzienda) values (20, "
-            "'ART1', "
-            "'Magazzino', 'AZ1')",
-            "insert into MagProdottoDistinta (linkScheda, IdProdottoFinito, TipoArticolo) values (9, 20, 1)",
-            "insert into MagProdottoDistinta (linkMobile, IdProdottoFinito, TipoArticolo) values (5, 20, 2)",
-            "insert into TabAssociazioneConti (Cassa, CassaHopper) values ('01.01.01', '01.01.05')",
-        };
-        for (const char* s : righeFixture)
-            ASSERT_NO_FATAL_FAILURE(esegui(s));
+        ASSERT_NO_FATAL_FAILURE(preparaAzienda(app().prConn()->database()));
         nuovoTick();
     }
     void TearDown() override {
@@ -130,9 +51,7 @@ protected:
     }
 
     void esegui(const char* statement) {
-        QSqlQuery q(app().prConn()->database());
-        ASSERT_TRUE(q.exec(QString::fromLatin1(statement)))
-            << statement << q.lastError().text().toStdString();
+        test::esegui(app().prConn()->database(), statement);
     }
     void nuovoTick() {
         tick = std::make_unique<ValoriTick>(app(), cartella.path() + u'/', QStringLiteral("07"),
