@@ -424,7 +424,7 @@ Table noteIncassi() {
     c << dbl("PercPreu") << dbl("PercAAMS") << dbl("PercRete") << integer("TipoRete") << longInt("Gettoni")
       << currency("ValoreGettone");
     addCurrencies(c, {"Preu", "AAms", "Rete", "IncassoNs", "IncassoVs", "importo", "In"});
-    c << integer("TipoCalcolo") << dbl("PercLocale") << integer("NumGiorniIncasso")
+    c << text("TipoCalcolo", Code) << dbl("PercLocale") << integer("NumGiorniIncasso")
       << currency("VecchioContatoreIN") << currency("VecchioContatoreOut") << date("DataVecchioContatore")
       << text("CodConcessionario", Code) << dbl("MoltiplicatoreIN") << dbl("MoltiplicatoreOUT")
       << text("Contratto", Code) << text("CodiceAzienda", Code) << currency("TotaleTasse")
@@ -880,11 +880,35 @@ QList<Table> stampeSalaTables(DatabaseKind kind) {
     return t;
 }
 
+// The warehouse movements of the van: one header per causal, venue and day, one line per header and finished
+// product. A placing line stays open until the withdrawal of its product writes its own line's id into
+// `idrigaritiro`.
+QList<Table> movimentiMagazzinoTables() {
+    return {Table{"MagMovTeste",
+                  D::Company,
+                  {counter("ID"), text("CodiceCausale", Code), date("DataMovimento"),
+                   text("CodiceLocale", Code), integer("tipolocale", "0"), text("CodiceDeposito", Code),
+                   integer("TipoDocumento", "0"), text("idOperatore", Code), date("iddata")},
+                  {index("giorno", {"CodiceCausale", "CodiceLocale", "DataMovimento"})}},
+            Table{"MagMovrighe",
+                  D::Company,
+                  {counter("ID"), longInt("idtesta"), text("codarticolo", Code), text("CodCausale", Code),
+                   text("descrizione", 80), text("unitamisura", Code), dbl("quantita"),
+                   longInt("codprodottofinito"), currency("valh1"), currency("valh2"), currency("valh3"),
+                   currency("ContatoreIn"), currency("ContatoreOut"), text("CODcONCESSIONARIO", Code),
+                   integer("TipoArticolo"), date("DataMovimento"), date("iddata"), text("idOperatore", Code),
+                   longInt("idrigaritiro", "0")},
+                  // the product's line of a header; the product's open placing lines
+                  {index("prodotto", {"idtesta", "codprodottofinito"}),
+                   index("aperte", {"codprodottofinito", "idrigaritiro"})}}};
+}
+
 QList<Table> allTables() {
     QList<Table> all;
     all << menuTables() << preferencesTables() << mainTables() << personalisationTables() << companyTables()
-        << terminaliTables() << stampaApertureChiusureTables() << stampeSalaTables(D::StampaUltimi7Giorni)
-        << stampeSalaTables(D::StampaPosVer) << datiSistema() << sedeTables();
+        << terminaliTables() << movimentiMagazzinoTables() << stampaApertureChiusureTables()
+        << stampeSalaTables(D::StampaUltimi7Giorni) << stampeSalaTables(D::StampaPosVer) << datiSistema()
+        << sedeTables();
     return all;
 }
 

@@ -1,6 +1,8 @@
 #include "collector/import/tick.h"
 
 #include "collector/import/acconti.h"
+#include "collector/common/lettura.h"
+#include "collector/import/furgoni.h"
 #include "collector/import/letture.h"
 #include "collector/link/scambio.h"
 #include "platform/sys/error.h"
@@ -23,6 +25,7 @@ QList<PassoFile> passiTick() {
     return {
         passoLetture(),
         passoAcconti(),
+        passoFurgoni(),
     };
 }
 

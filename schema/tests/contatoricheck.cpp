@@ -9,12 +9,6 @@ namespace {
 
 using K = ColumnKind;
 
-struct Expected {
-    const char* name; // as a reader or writer spells it
-    ColumnKind kind;
-    int size = 0; // text width where one is fixed
-};
-
 // Every column of the meter reading table; the date columns hold a date and time.
 const Expected ContatoriColumns[] = {
     {"id", K::Counter},
@@ -76,8 +70,9 @@ const Expected TempCaricoDatiColumns[] = {
     {"LinkApparecchio", K::Long}, {"ContatoreIn", K::Currency}, {"ContatoreOut", K::Currency},
 };
 
-template <std::size_t N>
-void checkColumns(const char* table, const Expected (&expected)[N], const QList<ReadColumn>& read,
+} // namespace
+
+void checkColumns(const char* table, std::span<const Expected> expected, const QList<ReadColumn>& read,
                   QStringList& faults) {
     for (const Expected& e : expected) {
         const QString name = QString::fromLatin1(e.name);
@@ -97,8 +92,6 @@ void checkColumns(const char* table, const Expected (&expected)[N], const QList<
                           .arg(found->size);
     }
 }
-
-} // namespace
 
 QStringList checkContatori(const QSqlDatabase& db, const QList<ReadColumn>& contatori,
                            const QList<ReadColumn>& tempCaricoDati) {

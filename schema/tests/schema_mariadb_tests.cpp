@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/magmovcheck.h"
 #include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 #include "tests/support/mariadbserver.h"
@@ -105,6 +106,17 @@ TEST(SchemaMariaDb, MeterReadingsHoldEveryColumnUnderAnySpelling) {
     const QStringList faults =
         st::checkContatori(m.db(), st::readMariaDbColumns(m.db(), QStringLiteral("Contatori")),
                            st::readMariaDbColumns(m.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaMariaDb, WarehouseMovementsHoldTheirColumnsAndIndexes) {
+    TIV_REQUIRE_MARIADB(server);
+    MariaDbDatabase m(server, QStringLiteral("tivschema_magmov"));
+    ASSERT_TRUE(m.error().isEmpty()) << m.error().toStdString();
+    ASSERT_TRUE(createDatabase(m.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkMovimentiMagazzino(m.db(), st::readMariaDbColumns(m.db(), QStringLiteral("MagMovTeste")),
+                                    st::readMariaDbColumns(m.db(), QStringLiteral("MagMovrighe")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/magmovcheck.h"
 #include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 
@@ -171,6 +172,15 @@ TEST(SchemaSqlite, MeterReadingsHoldEveryColumnUnderAnySpelling) {
     const QStringList faults =
         st::checkContatori(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("Contatori")),
                            st::readSqliteColumns(file.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaSqlite, WarehouseMovementsHoldTheirColumnsAndIndexes) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults = st::checkMovimentiMagazzino(
+        file.db(), st::readSqliteColumns(file.db(), QStringLiteral("MagMovTeste")),
+        st::readSqliteColumns(file.db(), QStringLiteral("MagMovrighe")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
