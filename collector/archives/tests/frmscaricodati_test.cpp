@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         CollettoreSuDitta::SetUp();
         g_.AvvioCompletato = true;
+        // An active tax row: without one the export lists that Tasse.dxx was written empty.
+        ASSERT_TRUE(app().Execute(QStringLiteral(
+            "insert into AnagraficaTasse (PercentualePREU, PercentualeAAMS, attiva) values (12.7, 0.6, 1)")));
     }
     QString erroriVosko() const { return cartella() + QStringLiteral("log/errorivosko.txt"); }
     static QByteArray leggi(const QString& percorso) {
@@ -65,7 +68,7 @@ TEST_F(FinestraEsportazione, LoadingTheWindowWritesTheEmptyFilesByItself) {
     FrmScaricoDati* finestra = nullptr;
     QList<PassoArchivi> passi = passiArchivi();
     // The window as the export reaches Concessi.dxx.
-    passi.insert(3, [&finestra](collector::Esportazione&) {
+    passi.insert(7, [&finestra](collector::Esportazione&) {
         finestra->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/collettore-frmscaricodati.png"));
     });
     FrmScaricoDati f(cartella(), g_, opzioni(passi));
