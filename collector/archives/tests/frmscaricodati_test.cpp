@@ -144,6 +144,32 @@ TEST_F(FinestraEsportazione, EveryWayOutSetsTheFlagAndListsTheFailure) {
     EXPECT_TRUE(QFile::exists(cartella() + QStringLiteral("Furgone.dxx")));
 }
 
+// Without an active tax row Tasse.dxx is written empty and the error list, opened, says so; a machine whose
+// ID differs from its board number is logged once, though four files hold it.
+TEST_F(FinestraEsportazione, AnEmptyTaxFileIsListedAndADifferentIdLoggedOnce) {
+    ASSERT_TRUE(app().Execute(QStringLiteral("update AnagraficaTasse set attiva = 0")));
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into AnagraficaLocali (CodLocale, Insegna, Sospeso) values ('L01', 'Bar', 0)")));
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into Apparecchi (id, idscheda, CodiceAAMS, TipologiaIncasso, MoltiplicatoreIN, CodLocale, "
+        "attiva) values (3, 30, 'A3', 7, 1, 'L01', 1)")));
+    scrivi(cartella() + QStringLiteral("Tasse.dxx"), "vecchie tasse");
+    FrmScaricoDati f(cartella(), g_, opzioni());
+    ASSERT_TRUE(attendiFlag());
+    EXPECT_EQ(leggi(cartella() + QStringLiteral("Tasse.dxx")), QByteArray());
+    EXPECT_EQ(leggi(erroriVosko()),
+              QByteArray("0 - Nessuna riga attiva in AnagraficaTasse: Tasse.dxx scritto vuoto\r\r\n"));
+    EXPECT_EQ(aperti_, QStringList{erroriVosko()});
+    for (const char* nome : {"Giochi.dxx", "codici.dxx", "ALTRIGio.dxx", "PosGioco.dxx"})
+        EXPECT_EQ(leggi(cartella() + QString::fromLatin1(nome)).mid(nome[0] == 'c' ? 11 : 0, 5),
+                  nome[0] == 'P' ? QByteArray("    1") : QByteArray("   30"))
+            << nome;
+    const QByteArray log =
+        leggi(cartella() + QDate::currentDate().toString(QStringLiteral("'log/'yyyy/M'/Log.txt'")));
+    EXPECT_EQ(log.count("|Apparecchio con ID diverso da idscheda"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("|ID 3, idscheda 30\r\n")) << log.toStdString();
+}
+
 TEST_F(FinestraEsportazione, ASecondStartDuringTheExportDoesNothing) {
     int volte = 0;
     FrmScaricoDati* finestra = nullptr;

@@ -147,9 +147,157 @@ protected:
             EXPECT_EQ(file.mid(i + lunghezza, 3), QByteArray("@\r\n")) << i;
     }
 
+    // The records of an archive file, without "@" and the line end.
+    QList<QByteArray> records(const char* nome) const {
+        QList<QByteArray> r;
+        for (const QByteArray& riga : scritto(nome).split('\n'))
+            if (!riga.isEmpty())
+                r << riga.chopped(2);
+        return r;
+    }
+    // The board numbers of a file whose records hold them at `da`, five wide.
+    QList<int> schede(const char* nome, int da) const {
+        QList<int> r;
+        for (const QByteArray& record : records(nome))
+            r << record.mid(da, 5).trimmed().toInt();
+        return r;
+    }
+    void vecchio(const char* nome) {
+        QFile f(cartella() + QString::fromLatin1(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio");
+    }
+
     Schermo schermo_;
     QStringList registro_;
 };
+
+// The fields the terminals take their figures from, machine by machine.
+TEST_F(ArchiviDitta, EachMachineHasItsOwnFigures) {
+    Esportazione e = esportazione();
+    EXPECT_EQ(scriviGiochi(e), 9);
+    const QList<QByteArray> giochi = records("Giochi.dxx");
+    const auto giochiDi = [&giochi](int scheda) {
+        for (const QByteArray& r : giochi)
+            if (r.left(5).trimmed().toInt() == scheda)
+                return r;
+        return QByteArray();
+    };
+    // New slot: letter "6" and both multipliers 1, whatever the machine holds.
+    EXPECT_EQ(giochiDi(1).mid(36, 15), QByteArray("6   1.00   1.00"));
+    // The change machine's last drawer at its venue is Null.
+    EXPECT_EQ(giochiDi(3).mid(77, 9), QByteArray("     0.00"));
+    // Open advances 30, venue refill 10, operator refill 25.
+    EXPECT_EQ(giochiDi(4).mid(77, 9), QByteArray("    -5.00"));
+    // Machine 9 under its board number 12: its own advance of 40, not the 100 of machine 12.
+    EXPECT_EQ(giochiDi(12).mid(77, 9), QByteArray("    40.00"));
+    EXPECT_EQ(giochiDi(13).mid(77, 9), QByteArray("   100.00"));
+    // Its collection rows are its own too.
+    ASSERT_EQ(scriviCodici(e), 9);
+    EXPECT_EQ(records("codici.dxx")[6].mid(11, 5 + 14 + 14 + 10 + 10),
+              QByteArray("   12       2000.50       1500.2520/12/2026  120   80"));
+    EXPECT_EQ(registro_,
+              (QStringList{QStringLiteral("Apparecchio con ID diverso da idscheda|ID 9, idscheda 12"),
+                           QStringLiteral("Apparecchio con ID diverso da idscheda|ID 12, idscheda 13")}));
+    EXPECT_EQ(schermo_.etichette, (QStringList{QStringLiteral("Giochi.dxx"), QStringLiteral("codici.dxx")}));
+    EXPECT_EQ(schermo_.bar1, (QList<int>{3, 4, 7}));
+}
+
+// Which machines each file holds: the unplaced active machine 6 only in Giochi.dxx and ALTRIGio.dxx, the
+// inactive machine 8 not in Giochi.dxx, equipment (5) out of PosGioco.dxx alone when the option says so.
+TEST_F(ArchiviDitta, EachFileHoldsItsMachines) {
+    Esportazione e = esportazione();
+    OpzioniEsporta senza;
+    senza.attrezzatura = QStringLiteral("No");
+    scriviGiochi(e);
+    scriviCodici(e);
+    scriviAltriGiochi(e);
+    scriviPosGioco(e, senza);
+    EXPECT_EQ(schede("Giochi.dxx", 0), (QList<int>{1, 2, 3, 4, 5, 6, 7, 12, 13}));
+    EXPECT_EQ(schede("codici.dxx", 11), (QList<int>{1, 2, 4, 5, 7, 8, 12, 13, 13}));
+    EXPECT_EQ(schede("ALTRIGio.dxx", 0), (QList<int>{3, 4, 5, 6, 7, 13}));
+    EXPECT_EQ(schede("PosGioco.dxx", 14), (QList<int>{2, 1, 3, 4, 8, 13, 12, 7}));
+    senza.attrezzatura = QStringLiteral("SI");
+    scriviPosGioco(e, senza);
+    EXPECT_EQ(schede("PosGioco.dxx", 14), (QList<int>{2, 1, 3, 4, 5, 8, 13, 12, 7}));
+}
+
+// The order of the machines within a venue, by the option "Apparecchi" (internal codes as stored: machine 1's
+// begins with a blank).
+TEST_F(ArchiviDitta, TheMachineOrderOption) {
+    const struct {
+        const char* opzione;
+        QList<int> schede;
+    } casi[] = {
+        {"Incasso", {2, 1, 3, 4, 5, 8, 13, 12, 7}},       {"qualsiasi", {2, 1, 3, 4, 5, 8, 13, 12, 7}},
+        {"alfabetico", {1, 3, 2, 5, 4, 8, 7, 13, 12}},    {"AAMS", {3, 1, 2, 4, 5, 8, 7, 12, 13}},
+        {"CodiceInterno", {1, 3, 2, 5, 4, 8, 7, 13, 12}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        Esportazione e = esportazione();
+        OpzioniEsporta o;
+        o.apparecchi = QString::fromLatin1(c.opzione);
+        EXPECT_EQ(scriviPosGioco(e, o), 9);
+        EXPECT_EQ(schede("PosGioco.dxx", 14), c.schede);
+    }
+}
+
+// At most 449 notes, the first by id.
+TEST_F(ArchiviDitta, AtMost449VenueNotes) {
+    run("delete from AnagraficaLocali");
+    QStringList valori;
+    for (int i = 1; i <= 500; ++i)
+        valori << QStringLiteral("(%1, 'V%1', 'Nota %1', 0)").arg(i);
+    ASSERT_TRUE(
+        app().Execute(QStringLiteral("insert into AnagraficaLocali (id, CodLocale, Descr, Sospeso) values ") +
+                      valori.join(u',')));
+    Esportazione e = esportazione();
+    EXPECT_EQ(scriviNoteLoc(e), 449);
+    const QList<QByteArray> note = records("NoteLoc.dxx");
+    ASSERT_EQ(note.size(), 449);
+    EXPECT_EQ(note.last(), QByteArray("  449Nota 449").leftJustified(145, ' '));
+}
+
+// A query without rows writes its file empty, replacing the older one; without an active tax row the error
+// list says so.
+TEST_F(ArchiviDitta, AQueryWithoutRowsWritesItsFileEmpty) {
+    const struct {
+        const char* nome;
+        const char* svuota;
+        std::function<int(Esportazione&)> scrivi;
+    } casi[] = {
+        {"OPERAT.dxx", "delete from LudoraOperatori", scriviOperatori},
+        {"Tasse.dxx", "update AnagraficaTasse set attiva = 0", scriviTasse},
+        {"Giochi.dxx", "update Apparecchi set attiva = 0", scriviGiochi},
+        {"codici.dxx", "update Apparecchi set CodiceAAMS = NULL", scriviCodici},
+        {"ALTRIGio.dxx", "update Apparecchi set MoltiplicatoreIN = 0", scriviAltriGiochi},
+        {"PosGioco.dxx", "update Apparecchi set CodLocale = '0'",
+         [](Esportazione& e) { return scriviPosGioco(e, OpzioniEsporta{}); }},
+        {"NoteLoc.dxx", "update AnagraficaLocali set Descr = NULL", scriviNoteLoc},
+        {"LocDati.dxx", "update AnagraficaLocali set Sospeso = -1", scriviLocDati},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_NO_FATAL_FAILURE(vecchio(c.nome));
+        run(c.svuota);
+        Esportazione e = esportazione();
+        EXPECT_EQ(c.scrivi(e), 0);
+        EXPECT_EQ(scritto(c.nome), QByteArray());
+        const QStringList avvisi = [&e] {
+            QStringList t;
+            for (const Error& a : e.avvisi)
+                t << QString::number(a.number()) + u' ' + a.description();
+            return t;
+        }();
+        EXPECT_EQ(avvisi, std::string_view(c.nome) == "Tasse.dxx"
+                              ? QStringList{QStringLiteral(
+                                    "0 Nessuna riga attiva in AnagraficaTasse: Tasse.dxx scritto vuoto")}
+                              : QStringList());
+    }
+    // No operator: no label for its file.
+    EXPECT_FALSE(schermo_.etichette.contains(QStringLiteral("operat.dxx")));
+}
 
 // Every archive file of the fixture company as the export writes it, byte for byte, each record of its
 // length.
