@@ -950,6 +950,11 @@ bool fillDemoTerminali(QSqlDatabase& db, QString* error) {
                    QString::fromLatin1(m.moltiplicatore), now(), QString::fromLatin1(demoUser)},
                   error))
             return false;
+    // The terminals name a machine by its board number and the import links its rows by its ID: the demo's
+    // machines get their board number as ID, as the head office's boards and the change machines' movements
+    // name them.
+    if (!exec(db, QStringLiteral("UPDATE Apparecchi SET id = idscheda WHERE id <> idscheda"), {}, error))
+        return false;
     return exec(db,
                 QStringLiteral("INSERT INTO DefaultIncassi (ValorePerc, tipoincasso) VALUES (50, 'Utile')"),
                 {}, error) &&

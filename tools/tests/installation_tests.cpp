@@ -419,6 +419,9 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                                       "as t from Apparecchi where attiva <> 0 order by 1)"))
                 .toString(),
             QStringLiteral("0,1,2,6,7"));
+        // The terminals name the machines by board number, the import links their rows by ID: the two agree.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from Apparecchi where id <> idscheda")).toInt(),
+                  0);
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from DefaultIncassi")).toInt(), 1);
         EXPECT_EQ(
             scalar(db, QStringLiteral("select count(*) from AnagraficaTasse where attiva <> 0")).toInt(), 1);
