@@ -107,6 +107,18 @@ TEST_F(ArchiviDitta, EachMachineHasItsOwnFigures) {
     EXPECT_EQ(schermo_.bar1, (QList<int>{3, 4, 7}));
 }
 
+// One record per venue not suspended, from its first joined row: venue 1's six rows (two concessions, three
+// percentages) give the first percentage, "Utile" 30; venue 2's percentage without a basis takes the
+// defaults' value; venue 3 does not collect taxes.
+TEST_F(ArchiviDitta, EachVenueFromItsFirstJoinedRow) {
+    Esportazione e = esportazione();
+    EXPECT_EQ(scriviLocDati(e), 4);
+    EXPECT_EQ(
+        records("LocDati.dxx"),
+        (QList<QByteArray>{"    1  30.0000     0.00U  30.0000SG", "    2  50.0000     0.00I  20.0000ZL",
+                           "    3  33.0000     0.00L  33.0000HL", "    5  25.0000     0.00N  25.0000RL"}));
+}
+
 // Which machines each file holds: the unplaced active machine 6 only in Giochi.dxx and ALTRIGio.dxx, the
 // inactive machine 8 not in Giochi.dxx, equipment (5) out of PosGioco.dxx alone when the option says so.
 TEST_F(ArchiviDitta, EachFileHoldsItsMachines) {
