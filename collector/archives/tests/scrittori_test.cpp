@@ -6,6 +6,7 @@
 #include "platform/sys/settings.h"
 
 #include <QFile>
+#include <QLocale>
 
 using namespace tiv;
 using namespace tiv::collector;
@@ -219,9 +220,13 @@ TEST_F(ArchiviDitta, AQueryWithoutRowsWritesItsFileEmpty) {
 // length.
 TEST_F(ArchiviDitta, TheExportWritesEveryFileAsTheGoldenOne) {
     sys::UserSettings::remove(QStringLiteral("Tivora III"), QStringLiteral("Esporta"));
+    // Written under the Italian locale, whose decimal comma must not reach the files.
+    const QLocale prima;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Esportazione e = esportazione();
     for (const PassoArchivi& passo : passiArchivi())
         passo(e);
+    QLocale::setDefault(prima);
     const struct {
         const char* nome;
         int lunghezza;
