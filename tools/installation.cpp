@@ -927,7 +927,7 @@ bool fillDemoTerminali(QSqlDatabase& db, QString* error) {
                       "?, -1, ?, 1, ?, ?)"),
                   {QString::fromLatin1(v.code), QString::fromUtf8(v.insegna), QString::fromUtf8(v.soprannome),
                    QString::fromLatin1(v.citta), QString::fromLatin1(v.indirizzo), QString::fromLatin1(v.cap),
-                   QString::fromLatin1(v.provincia), QString::fromLatin1(v.nota), v.tipologia, now(),
+                   QString::fromLatin1(v.provincia), v.tipologia, QString::fromLatin1(v.nota), now(),
                    QString::fromLatin1(demoUser)},
                   error))
             return false;

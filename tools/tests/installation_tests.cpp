@@ -422,6 +422,12 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
         // The terminals name the machines by board number, the import links their rows by ID: the two agree.
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from Apparecchi where id <> idscheda")).toInt(),
                   0);
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select group_concat(codlocale || ':' || tipologiaIncasso || ':' || "
+                                      "coalesce(Descr, ''), '|') from (select * from AnagraficaLocali "
+                                      "order by codlocale)"))
+                .toString(),
+            QStringLiteral("1:0:|2:0:Chiave dal barista|3:10:|4:0:|5:5:Aperto solo il pomeriggio"));
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from DefaultIncassi")).toInt(), 1);
         EXPECT_EQ(
             scalar(db, QStringLiteral("select count(*) from AnagraficaTasse where attiva <> 0")).toInt(), 1);
