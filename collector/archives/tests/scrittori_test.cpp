@@ -108,6 +108,17 @@ TEST_F(ArchiviDitta, EachMachineHasItsOwnFigures) {
     EXPECT_EQ(schermo_.bar1, (QList<int>{3, 4, 7}));
 }
 
+// A board number longer than its field keeps the record's layout and is listed.
+TEST_F(ArchiviDitta, ABoardNumberCutByItsFieldIsListed) {
+    run("update Apparecchi set idscheda = 123456 where id = 2");
+    Esportazione e = esportazione();
+    scriviGiochi(e);
+    EXPECT_EQ(records("Giochi.dxx").last().left(15), QByteArray("23456VP02      "));
+    ASSERT_EQ(e.avvisi.size(), 1);
+    EXPECT_EQ(e.avvisi[0].description(), QStringLiteral("Campo troncato: Giochi.dxx 1 123456"));
+    EXPECT_EQ(e.avvisi[0].number(), 0);
+}
+
 // One record per venue not suspended, from its first joined row: venue 1's six rows (two concessions, three
 // percentages) give the first percentage, "Utile" 30; venue 2's percentage without a basis takes the
 // defaults' value; venue 3 does not collect taxes.
@@ -244,6 +255,11 @@ TEST_F(ArchiviDitta, TheExportWritesEveryFileAsTheGoldenOne) {
             ASSERT_NO_FATAL_FAILURE(controllaRecord(dati, f.lunghezza));
     }
     EXPECT_TRUE(e.avvisi.isEmpty());
+    // The window's display through the export.
+    EXPECT_EQ(schermo_.bar1, (QList<int>{1, 2, 3, 4, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(schermo_.etichette, (QStringList{"Locali.dxx - LoCitta.dxx", "LocNome.dxx", "Giochi.dxx",
+                                               "LocDati.dxx", "codici.dxx", "PosGioco.dxx", "tasse.dxx",
+                                               "Concessi.dxx", "operat.dxx", "AnaGuasti.dxx"}));
     // Machine 9 is written under its board number, with its own rows, and logged once.
     EXPECT_EQ(registro_,
               (QStringList{QStringLiteral("Apparecchio con ID diverso da idscheda|ID 9, idscheda 12"),
