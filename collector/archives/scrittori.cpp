@@ -70,16 +70,20 @@ QVariant predefinito(const Esportazione& e, const char* nome) {
     return campo(e.defaultIncassi, nome);
 }
 
+// The text with its blanks (only blanks) trimmed at both ends.
+QString senzaBlank(const QString& t) {
+    qsizetype inizio = 0;
+    qsizetype fine = t.size();
+    while (inizio < fine && t[inizio] == u' ')
+        ++inizio;
+    while (fine > inizio && t[fine - 1] == u' ')
+        --fine;
+    return t.mid(inizio, fine - inizio);
+}
+
 // The machine's internal code: blanks trimmed at both ends, every CR LF pair removed.
 QString codiceInterno(const app::RecordsetPtr& rs) {
-    QString c = testoDi(rs, "CodiceInterno");
-    qsizetype inizio = 0;
-    qsizetype fine = c.size();
-    while (inizio < fine && c[inizio] == u' ')
-        ++inizio;
-    while (fine > inizio && c[fine - 1] == u' ')
-        --fine;
-    return c.mid(inizio, fine - inizio).remove(QStringLiteral("\r\n"));
+    return senzaBlank(testoDi(rs, "CodiceInterno")).remove(QStringLiteral("\r\n"));
 }
 
 // The rows' count for the row bar, with the margin each file has.
@@ -115,8 +119,7 @@ QHash<qint64, Money> cifreGiochi(Esportazione& e) {
     // The rows of a change machine's last collection date at its venue; of several that day the last written.
     rs = e.applicazione->OpenRecordSet(QStringLiteral(
         "select a.id as Macchina, n.id as Riga, n.Cassetto from Apparecchi as a inner join NoteIncassi as n "
-        "on "
-        "n.LinkScheda = a.id and n.CodLocale = a.CodLocale where a.attiva <> 0 and a.TipologiaIncasso = 2 "
+        "on n.LinkScheda = a.id and n.CodLocale = a.CodLocale where a.attiva <> 0 and a.TipologiaIncasso = 2 "
         "and n.DataIncasso = (select max(x.DataIncasso) from NoteIncassi as x where x.LinkScheda = a.id and "
         "x.CodLocale = a.CodLocale) order by a.id, n.id"));
     while (!rs->isEOF()) {
@@ -360,7 +363,7 @@ int scriviNoteLoc(Esportazione& e) {
     FileArchivio f(e, QStringLiteral("NoteLoc.dxx"));
     for (; !rs->isEOF() && f.record() < 449; rs->MoveNext()) {
         QString nota = testoDi(rs, "Descr");
-        if (nota.trimmed().isEmpty())
+        if (senzaBlank(nota).isEmpty())
             continue;
         nota.replace(u'\n', u' ').replace(u'\r', u' ');
         f.R(campo(rs, "id"), 5).T(nota, 140).fineRecord();
