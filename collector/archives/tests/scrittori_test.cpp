@@ -171,6 +171,15 @@ TEST_F(ArchiviDitta, TheMachineOrderOption) {
     }
 }
 
+// A note of blanks alone is none; a note of a line end alone is written, as two blanks.
+TEST_F(ArchiviDitta, ANoteOfBlanksIsNoneALineEndIsOne) {
+    run("update AnagraficaLocali set Descr = '\r\n' where id = 2");
+    run("update AnagraficaLocali set Descr = '  ' where id = 5");
+    Esportazione e = esportazione();
+    EXPECT_EQ(scriviNoteLoc(e), 2);
+    EXPECT_EQ(records("NoteLoc.dxx")[1], QByteArray("    2").leftJustified(145, ' '));
+}
+
 // At most 449 notes, the first by id.
 TEST_F(ArchiviDitta, AtMost449VenueNotes) {
     run("delete from AnagraficaLocali");
