@@ -45,6 +45,9 @@ bool fillMachines(const QString& file, int count) {
                 insert.addBindValue(i);
                 ok = insert.exec();
             }
+            // The active tax row, without which the export lists that Tasse.dxx was written empty.
+            ok = ok && insert.exec(QStringLiteral("insert into AnagraficaTasse (PercentualePREU, "
+                                                  "PercentualeAAMS, attiva) values (12.7, 0.6, 1)"));
             ok = ok && db.commit();
             db.close();
         }

@@ -940,6 +940,74 @@ bool fillDemo(QSqlDatabase& db, QString* error) {
     return fillDemoChangeMachines(db, error);
 }
 
+// What the collector gives the terminals, on the demo company: four venues beside the hall, a machine of each
+// collection type the hall lacks (0, 1 and 7), the collection defaults, a tax row and two terminal operators
+// with passwords of their own; laid once, while the company has no terminal operator.
+bool fillDemoTerminali(QSqlDatabase& db, QString* error) {
+    const int operators = count(db, QStringLiteral("SELECT COUNT(*) FROM LudoraOperatori"), {}, error);
+    if (operators != 0)
+        return operators > 0;
+    const struct {
+        const char *code, *insegna, *soprannome, *citta, *indirizzo, *cap, *provincia, *nota;
+        int tipologia;
+    } venues[] = {
+        {"2", "Bar Centrale", "Centrale", "Roma", "Via Nazionale", "00184", "RM", "Chiave dal barista", 0},
+        {"3", "Caff\u00e8 Citt\u00e0", "Citt\u00e0", "Milano", "Corso Como", "20154", "MI", "", 10},
+        {"4", "Tabacchi Stella", "Stella", "milano", "Via Padova", "20127", "MI", "", 0},
+        {"5", "Circolo Sportivo", "Circolo", "", "Via dello Sport", "00135", "RM",
+         "Aperto solo il pomeriggio", 5}};
+    for (const auto& v : venues)
+        if (!exec(db,
+                  QStringLiteral(
+                      "INSERT INTO AnagraficaLocali (codlocale, tipolocale, insegna, soprannome, citta, "
+                      "indirizzo, numcivico, cap, provincia, Sospeso, tipologiaIncasso, IncassoTasse, "
+                      "Descr, attiva, iddata, idoperatore) VALUES (?, 'Bar', ?, ?, ?, ?, '1', ?, ?, 0, "
+                      "?, -1, ?, 1, ?, ?)"),
+                  {QString::fromLatin1(v.code), QString::fromUtf8(v.insegna), QString::fromUtf8(v.soprannome),
+                   QString::fromLatin1(v.citta), QString::fromLatin1(v.indirizzo), QString::fromLatin1(v.cap),
+                   QString::fromLatin1(v.provincia), v.tipologia, QString::fromLatin1(v.nota), now(),
+                   QString::fromLatin1(demoUser)},
+                  error))
+            return false;
+    const struct {
+        int idscheda, tipo;
+        const char *nome, *codice, *aams, *categoria, *locale, *moltiplicatore;
+    } machines[] = {{3001, 0, "Videopoker", "VP01", "VP00003001", "Videopoker", "2", "0.1"},
+                    {3002, 1, "Gettoniera", "GT01", "GT00003002", "Gettoni", "3", "0.2"},
+                    {3003, 7, "Calcio balilla", "CB01", "CB00003003", "Attrezzatura", "4", "0.5"}};
+    for (const auto& m : machines)
+        if (!exec(db,
+                  QStringLiteral(
+                      "INSERT INTO Apparecchi (idscheda, NomeScheda, CodiceInterno, CodiceAAMS, "
+                      "TipologiaIncasso, OrdineIncasso, Categoria, CodLocale, attiva, MoltiplicatoreIN, "
+                      "MoltiplicatoreOUT, CnTotIn, CnTotOut, iddata, idOperatore) VALUES (?, ?, ?, ?, ?, "
+                      "1, ?, ?, 1, ?, ?, 0, 0, ?, ?)"),
+                  {m.idscheda, QString::fromLatin1(m.nome), QString::fromLatin1(m.codice),
+                   QString::fromLatin1(m.aams), m.tipo, QString::fromLatin1(m.categoria),
+                   QString::fromLatin1(m.locale), QString::fromLatin1(m.moltiplicatore),
+                   QString::fromLatin1(m.moltiplicatore), now(), QString::fromLatin1(demoUser)},
+                  error))
+            return false;
+    // The terminals name a machine by its board number and the import links its rows by its ID: the demo's
+    // machines get their board number as ID, as the head office's boards and the change machines' movements
+    // name them.
+    if (!exec(db, QStringLiteral("UPDATE Apparecchi SET id = idscheda WHERE id <> idscheda"), {}, error))
+        return false;
+    return exec(db,
+                QStringLiteral("INSERT INTO DefaultIncassi (ValorePerc, tipoincasso) VALUES (50, 'Utile')"),
+                {}, error) &&
+           exec(
+               db,
+               QStringLiteral("INSERT INTO AnagraficaTasse (PercentualePREU, PercentualeAAMS, attiva) VALUES "
+                              "(12.7, 0.6, 1)"),
+               {}, error) &&
+           exec(db,
+                QStringLiteral("INSERT INTO LudoraOperatori (Operatore, pwdOperatore) VALUES (?, ?), (?, ?)"),
+                {QStringLiteral("Esattore Uno"), generatePassword().left(15), QStringLiteral("Esattore Due"),
+                 generatePassword().left(15)},
+                error);
+}
+
 // The rows a hall's company starts with: its venue and the account association row.
 bool fillFirstRows(QSqlDatabase& db, const CompanyOptions& company, QString* error) {
     return fillVenue(db, company.name, company.name, {}, error) && fillDemoAccounts(db, error);
@@ -1274,7 +1342,10 @@ std::optional<InstallationResult> makeInstallation(const InstallationOptions& op
             demo.users << UserOptions{QString::fromLatin1(demoUser), password};
         }
         QStringList added;
-        if (!makeCompany(f, demo, !result.demoExisted, &added, error) || !fillDemoSede(f, error))
+        if (!makeCompany(f, demo, !result.demoExisted, &added, error) || !fillDemoSede(f, error) ||
+            !withSqlite(
+                f + QStringLiteral("database/") + demo.code + QStringLiteral(".mdb"),
+                [&](QSqlDatabase& db) { return fillDemoTerminali(db, error); }, error))
             return std::nullopt;
         if (added.contains(QString::fromLatin1(demoUser))) {
             result.administratorPassword = password;

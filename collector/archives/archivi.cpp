@@ -7,6 +7,15 @@
 
 namespace tiv::collector {
 
+void Esportazione::controllaId(qint64 id, qint64 idscheda) {
+    if (id == idscheda || idDiversi.contains(id))
+        return;
+    idDiversi.insert(id);
+    if (registra)
+        registra(QStringLiteral("Apparecchio con ID diverso da idscheda"),
+                 QStringLiteral("ID %1, idscheda %2").arg(id).arg(idscheda));
+}
+
 void scriviVuoto(const Esportazione& e, const QString& nome) {
     QFile f(e.file(nome));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -22,12 +31,19 @@ QList<PassoArchivi> passiArchivi() {
             scriviLocali(e, opzioni);
             scriviLocNome(e, opzioni);
         },
-        // Giochi.dxx comes here.
+        [](Esportazione& e) { scriviGiochi(e); },
         [](Esportazione& e) {
             scriviVuoto(e, QStringLiteral("AutoMez.dxx"));
             e.display.Bar1(5);
         },
-        // LocDati.dxx, codici.dxx, ALTRIGio.dxx, NoteLoc.dxx, PosGioco.dxx and Tasse.dxx come here.
+        [](Esportazione& e) {
+            scriviLocDati(e);
+            scriviCodici(e);
+            scriviAltriGiochi(e);
+            scriviNoteLoc(e);
+        },
+        [](Esportazione& e) { scriviPosGioco(e, OpzioniEsporta::lette()); },
+        [](Esportazione& e) { scriviTasse(e); },
         [](Esportazione& e) {
             e.display.Stato(QStringLiteral("Furgone.dxx"));
             scriviVuoto(e, QStringLiteral("Furgone.dxx"));
@@ -38,7 +54,7 @@ QList<PassoArchivi> passiArchivi() {
             scriviVuoto(e, QStringLiteral("Concessi.dxx"));
             e.display.Bar1(13);
         },
-        // OPERAT.dxx comes here.
+        [](Esportazione& e) { scriviOperatori(e); },
         [](Esportazione& e) {
             scriviVuoto(e, QStringLiteral("Schedini.dxx"));
             e.display.Bar1(16);

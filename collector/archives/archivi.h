@@ -8,6 +8,7 @@
 #include "platform/sys/error.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -34,9 +35,16 @@ struct Esportazione {
     Avanzamento& display;
     // What went wrong without stopping the export, for the error list in the order it happened.
     QList<Error> avvisi = {};
+    // The application log: a message and its detail.
+    std::function<void(const QString& messaggio, const QString& dettaglio)> registra = {};
+    // The machines whose ID and board number differ, already logged by this export.
+    QSet<qint64> idDiversi = {};
 
     QString file(const QString& nome) const { return cartella + nome; }
     void avviso(const QString& testo) { avvisi << Error(0, testo); }
+    // The terminals name a machine by its board number, its rows link it by ID: a machine where the two
+    // differ is logged once per export.
+    void controllaId(qint64 id, qint64 idscheda);
 };
 
 using PassoArchivi = std::function<void(Esportazione&)>;

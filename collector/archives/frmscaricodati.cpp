@@ -176,6 +176,9 @@ void FrmScaricoDati::AggiornaDati_Click() {
     };
 
     Esportazione e{txtPercorsoApplicativo_->text(), app::applicazione(globali_.Applicazione), nullptr, *this};
+    e.registra = [this](const QString& messaggio, const QString& dettaglio) {
+        registra(messaggio, dettaglio);
+    };
     // The preparation: its errors are listed and the export goes on.
     bar1_->setMaximum(16);
     try {

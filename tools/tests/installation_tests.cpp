@@ -410,7 +410,31 @@ TEST(Installation, DemoHasTheHallTheMachinesAndAnAdministratorWhosePasswordIsOnl
                            "StampaVersamenti:stampe\\StampaVersamenti.json:stampe\\StampaPosVer.mdb:1"));
     });
     withSqlite(dbqFile(companyString(percorso, mainFile, QStringLiteral("base"))), [&](QSqlDatabase& db) {
-        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 1);
+        // The hall and the four venues of the terminals' tour.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from AnagraficaLocali")).toInt(), 5);
+        // What the collector's archive files need: every collection type the terminals know, the collection
+        // defaults, an active tax row and two terminal operators with passwords of their own.
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select group_concat(t, ',') from (select distinct TipologiaIncasso "
+                                      "as t from Apparecchi where attiva <> 0 order by 1)"))
+                .toString(),
+            QStringLiteral("0,1,2,6,7"));
+        // The terminals name the machines by board number, the import links their rows by ID: the two agree.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from Apparecchi where id <> idscheda")).toInt(),
+                  0);
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select group_concat(codlocale || ':' || tipologiaIncasso || ':' || "
+                                      "coalesce(Descr, ''), '|') from (select * from AnagraficaLocali "
+                                      "order by codlocale)"))
+                .toString(),
+            QStringLiteral("1:0:|2:0:Chiave dal barista|3:10:|4:0:|5:5:Aperto solo il pomeriggio"));
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from DefaultIncassi")).toInt(), 1);
+        EXPECT_EQ(
+            scalar(db, QStringLiteral("select count(*) from AnagraficaTasse where attiva <> 0")).toInt(), 1);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(distinct pwdOperatore) from LudoraOperatori where "
+                                            "length(pwdOperatore) >= 10"))
+                      .toInt(),
+                  2);
         // One account association with every role of the cash books, each its own account.
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from TabAssociazioneConti")).toInt(), 1);
         EXPECT_EQ(scalar(db, QStringLiteral("select CassaLudora || CassaAcconti || CassaCaveau || Banca from "
@@ -562,8 +586,9 @@ TEST(Installation, ProgramPrintsThePasswordOnceAndASecondRunKeepsTheDemo) {
         EXPECT_EQ(
             scalar(db, QStringLiteral("select NomeScheda from apparecchi where OrdineIncasso=3")).toString(),
             QStringLiteral("Cambiato"));
-        // The ten slot machines and the two change machines.
-        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from apparecchi")).toInt(), 12);
+        // The ten slot machines, the two change machines and the three of the terminals' venues, laid once.
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from apparecchi")).toInt(), 15);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from LudoraOperatori")).toInt(), 2);
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from operatori")).toInt(), 1);
         EXPECT_EQ(scalar(db, QStringLiteral("select txtPassword from operatori")).toString(), storedBefore);
     });

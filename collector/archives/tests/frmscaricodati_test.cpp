@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         CollettoreSuDitta::SetUp();
         g_.AvvioCompletato = true;
+        // An active tax row: without one the export lists that Tasse.dxx was written empty.
+        ASSERT_TRUE(app().Execute(QStringLiteral(
+            "insert into AnagraficaTasse (PercentualePREU, PercentualeAAMS, attiva) values (12.7, 0.6, 1)")));
     }
     QString erroriVosko() const { return cartella() + QStringLiteral("log/errorivosko.txt"); }
     static QByteArray leggi(const QString& percorso) {
@@ -65,7 +68,7 @@ TEST_F(FinestraEsportazione, LoadingTheWindowWritesTheEmptyFilesByItself) {
     FrmScaricoDati* finestra = nullptr;
     QList<PassoArchivi> passi = passiArchivi();
     // The window as the export reaches Concessi.dxx.
-    passi.insert(3, [&finestra](collector::Esportazione&) {
+    passi.insert(7, [&finestra](collector::Esportazione&) {
         finestra->grab().save(QStringLiteral(TIV_BUILD_DIR "/tests/collettore-frmscaricodati.png"));
     });
     FrmScaricoDati f(cartella(), g_, opzioni(passi));
@@ -139,6 +142,32 @@ TEST_F(FinestraEsportazione, EveryWayOutSetsTheFlagAndListsTheFailure) {
     EXPECT_EQ(dopo, 0);
     EXPECT_FALSE(QFile::exists(cartella() + QStringLiteral("Schedini.dxx")));
     EXPECT_TRUE(QFile::exists(cartella() + QStringLiteral("Furgone.dxx")));
+}
+
+// Without an active tax row Tasse.dxx is written empty and the error list, opened, says so; a machine whose
+// ID differs from its board number is logged once, though four files hold it.
+TEST_F(FinestraEsportazione, AnEmptyTaxFileIsListedAndADifferentIdLoggedOnce) {
+    ASSERT_TRUE(app().Execute(QStringLiteral("update AnagraficaTasse set attiva = 0")));
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into AnagraficaLocali (CodLocale, Insegna, Sospeso) values ('L01', 'Bar', 0)")));
+    ASSERT_TRUE(app().Execute(QStringLiteral(
+        "insert into Apparecchi (id, idscheda, CodiceAAMS, TipologiaIncasso, MoltiplicatoreIN, CodLocale, "
+        "attiva) values (3, 30, 'A3', 7, 1, 'L01', 1)")));
+    scrivi(cartella() + QStringLiteral("Tasse.dxx"), "vecchie tasse");
+    FrmScaricoDati f(cartella(), g_, opzioni());
+    ASSERT_TRUE(attendiFlag());
+    EXPECT_EQ(leggi(cartella() + QStringLiteral("Tasse.dxx")), QByteArray());
+    EXPECT_EQ(leggi(erroriVosko()),
+              QByteArray("0 - Nessuna riga attiva in AnagraficaTasse: Tasse.dxx scritto vuoto\r\r\n"));
+    EXPECT_EQ(aperti_, QStringList{erroriVosko()});
+    for (const char* nome : {"Giochi.dxx", "codici.dxx", "ALTRIGio.dxx", "PosGioco.dxx"})
+        EXPECT_EQ(leggi(cartella() + QString::fromLatin1(nome)).mid(nome[0] == 'c' ? 11 : 0, 5),
+                  nome[0] == 'P' ? QByteArray("    1") : QByteArray("   30"))
+            << nome;
+    const QByteArray log =
+        leggi(cartella() + QDate::currentDate().toString(QStringLiteral("'log/'yyyy/M'/Log.txt'")));
+    EXPECT_EQ(log.count("|Apparecchio con ID diverso da idscheda"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("|ID 3, idscheda 30\r\n")) << log.toStdString();
 }
 
 TEST_F(FinestraEsportazione, ASecondStartDuringTheExportDoesNothing) {

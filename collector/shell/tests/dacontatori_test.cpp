@@ -1,69 +1,27 @@
 // The meter menu's "Importa Da Vosko", opened through the launcher on an installation's company, starts the
 // real collector of the installation's vosko/ folder, which goes through its start-up to its main window; the
 // menu's "Chiudi" ends it.
-#include "collector/shell/tests/collettoreinstallato.h"
-#include "platform/com/objects.h"
-#include "toolkit/launcher/lancio.h"
+#include "collector/shell/tests/dalmenucontatori.h"
 
-#include <QApplication>
-#include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
-#include <QTest>
 
 using namespace tiv;
 
 namespace {
 
-class DaContatori : public collector::test::CollettoreInstallato {
+class DaContatori : public collector::test::DalMenuContatori {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        for (const char* libreria :
-             {TIV_BUILD_DIR "/bin/TivContatori.so", TIV_BUILD_DIR "/bin/txtTivRicerca.so"})
-            ASSERT_EQ(com::registerLibrary(QString::fromLatin1(libreria), false), com::registration::Done);
-        ASSERT_NO_FATAL_FAILURE(installaCollettore(QStringLiteral("tiv_collettore_dacontatori")));
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("FrmArchivi"))
-                delete w;
-        AppTest::TearDown();
-    }
-    QString registro() const {
-        QFile f(cartella() + QDate::currentDate().toString(QStringLiteral("'log/'yyyy/M'/Log.txt'")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    // True while a process runs the installation's collector.
-    bool collettoreVivo() const {
-        for (const QString& voce : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(voce)) != programma())
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(voce));
-            if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))
-                return true;
-        }
-        return false;
+        ASSERT_NO_FATAL_FAILURE(prepara(QStringLiteral("tiv_collettore_dacontatori")));
     }
 };
 
 } // namespace
 
 TEST_F(DaContatori, ImportaDaVoskoStartsTheCollectorToItsMainWindow) {
-    toolkit::lancio::eseguiComando({object.get(), app().Percorso(), QStringLiteral("base")},
-                                   QStringLiteral("CONTATORI"), 0, 0, {});
-    QWidget* menu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FrmArchivi") && w->isVisible())
-            menu = w;
+    QWidget* menu = importaDaVosko();
     ASSERT_TRUE(menu) << boxes.texts().join(u'|').toStdString();
-    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    QElapsedTimer t;
-    t.start();
-    while (!registro().contains(QStringLiteral("|Driver operativo")) && t.elapsed() < 20000)
-        QTest::qWait(50);
     const QString log = registro();
     ASSERT_TRUE(log.contains(QStringLiteral("|Driver operativo"))) << log.toStdString();
     // The command line the menu gave: the installation, the company, one terminal.
@@ -78,10 +36,6 @@ TEST_F(DaContatori, ImportaDaVoskoStartsTheCollectorToItsMainWindow) {
     EXPECT_TRUE(collettoreVivo());
 
     // The menu's "Chiudi" ends the collector it started.
-    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
-    t.restart();
-    while (collettoreVivo() && t.elapsed() < 5000)
-        QTest::qWait(50);
-    EXPECT_FALSE(collettoreVivo());
+    EXPECT_TRUE(chiudi(menu));
     EXPECT_EQ(boxes.texts(), QStringList());
 }
