@@ -115,7 +115,10 @@ void SpostaArticolo(app::ApplicazioneInterface& app, const QVariant& TipoArticol
             codice = parti->value(QStringLiteral("linkMobile"));
         else
             continue;
-        const Magazzino m = *magazzinoDi(*parte);
+        // The bill names its board by the machine's ID, as the collection rows do (a terminal names it by
+        // idscheda, which can be another machine's ID).
+        const Magazzino m =
+            parte == ArticoloScheda ? Magazzino{"Apparecchi", "ID", "CodLocale"} : *magazzinoDi(*parte);
         if (const app::RecordsetPtr riga = articolo(app, m, codice))
             muovi(*riga, m, mov);
     }

@@ -65,7 +65,7 @@ void segnalaIdDiverso(ValoriTick& t, qint64 id, qint64 idscheda) {
         return;
     t.idDiversiSegnalati.insert(id);
     scriviVoce(t, QStringLiteral("Apparecchio con ID diverso da idscheda"),
-               QStringLiteral("ID ") + QString::number(id) + QStringLiteral(" idscheda ") +
+               QStringLiteral("ID ") + QString::number(id) + QStringLiteral(", idscheda ") +
                    QString::number(idscheda));
 }
 

@@ -43,7 +43,8 @@ protected:
         for (const char* t :
              {"Apparecchi", "magMobili", "magPda", "MagProdottoFinito", "MagProdottoDistinta"})
             ASSERT_TRUE(app().Execute(QStringLiteral("delete from %1").arg(QLatin1String(t))));
-        // Product 3 built from board 12 and cabinet 7; board 13 and cabinet 8 stand alone. Every article
+        // Product 3 built from board 12 (the machine of ID 112, by which the bill names it) and cabinet 7;
+        // board 13 and cabinet 8 stand alone. Every article
         // stands at venue L1, its warehouse remembered as M1.
         esegui("insert into Apparecchi (id, idscheda, CodLocale, CodMagazzino) values (112, 12, 'L1', 'M1')");
         esegui("insert into Apparecchi (id, idscheda, CodLocale, CodMagazzino) values (113, 13, 'L1', 'M1')");
@@ -54,8 +55,8 @@ protected:
                "(3, 'ART', 'L1', 'M1')");
         esegui("insert into MagProdottoFinito (id, CodArticolo, CodLocale, CodMagazzino) values "
                "(4, 'ART', 'L1', 'M1')");
-        esegui(
-            "insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, 12)");
+        esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, "
+               "112)");
         esegui(
             "insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, linkMobile) values (3, 2, 7)");
     }
@@ -206,7 +207,7 @@ TEST_F(Articoli, MissingPartIsSkippedAndTheOtherPartsStillMove) {
     esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, 99)");
     esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 3, 13)");
     esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, linkMobile) values (3, 2, 8)");
-    esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, 12)");
+    esegui("insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, LinkScheda) values (3, 1, 112)");
     sposta(4, 3, QStringLiteral("L9"), QVariant(), 0);
     EXPECT_EQ(stato(), iniziale({QStringLiteral("scheda 12|L9||0"), QStringLiteral("mobile 8|L9||0"),
                                  QStringLiteral("prodotto 3|L9||0")}));

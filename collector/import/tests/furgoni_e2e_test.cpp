@@ -350,9 +350,11 @@ TEST_F(Furgoni, APlacingOfABoardMovesOnlyTheMachineThatCarriesIt) {
     EXPECT_EQ(righe(QStringLiteral("select LinkScheda, CodiceAAMS, Modello from Contatori")),
               QStringList{u"7|AAMS7|Lucky"_qs});
     EXPECT_EQ(righe(QStringLiteral("select LinkScheda from NoteIncassi")), QStringList{u"7"_qs});
-    EXPECT_EQ(vociImportazione(), (QStringList{u"Apertura importazione|"_qs,
-                                               u"Apparecchio con ID diverso da idscheda|ID 7 idscheda 9"_qs,
-                                               u"Scarico file FURGONES.S07|Numero letture:1"_qs}));
+    // The tick's own entries; the export that ends the round logs both machines after them.
+    EXPECT_EQ(vociImportazione().mid(0, 3),
+              (QStringList{u"Apertura importazione|"_qs,
+                           u"Apparecchio con ID diverso da idscheda|ID 7, idscheda 9"_qs,
+                           u"Scarico file FURGONES.S07|Numero letture:1"_qs}));
 }
 
 } // namespace

@@ -317,6 +317,7 @@ TEST_F(FileFurgoni, MachineWhoseIdDiffersFromItsBoardIsTheOneUpdated) {
                "'C7', 1, 2)"));
     ASSERT_TRUE(
         app().Execute(QStringLiteral("update MagProdottoDistinta set linkScheda=7 where linkScheda=9")));
+    ASSERT_TRUE(app().Execute(QStringLiteral("update Apparecchi set CodLocale='ALTRO' where ID=9")));
     const QString b = apparecchio(9);
 
     Rec r;
@@ -324,6 +325,11 @@ TEST_F(FileFurgoni, MachineWhoseIdDiffersFromItsBoardIsTheOneUpdated) {
     Rec altro = r;
     altro.data = "06/03/2024";
     EXPECT_EQ(importa(riga(r) + riga(altro)), 2);
+    // The product's board goes with it to the venue: A, which the bill names by its ID; B stays.
+    EXPECT_EQ(righe(QStringLiteral("select CodLocale from Apparecchi where ID=9")), QStringList{u"ALTRO"_qs});
+    EXPECT_EQ(righe(QStringLiteral("select CodLocale from Apparecchi where ID=7")),
+              righe(QStringLiteral("select CodLocale from MagProdottoFinito where id in (select "
+                                   "IdProdottoFinito from MagProdottoDistinta where linkScheda=7)")));
 
     EXPECT_EQ(
         righe(QStringLiteral("select ID, idscheda, UltimoIncasso, CnTotIn, CnTotOut, ChHopper1, AttualeH1 "
@@ -340,7 +346,7 @@ TEST_F(FileFurgoni, MachineWhoseIdDiffersFromItsBoardIsTheOneUpdated) {
         (QStringList{u"7|AAMS7|Lucky|C7"_qs, u"7|AAMS7|Lucky|C7"_qs}));
     EXPECT_EQ(righe(QStringLiteral("select LinkScheda from NoteIncassi")), (QStringList{u"7"_qs, u"7"_qs}));
     EXPECT_EQ(log().count(u"Apparecchio con ID diverso da idscheda"), 1) << log().toStdString();
-    EXPECT_TRUE(log().contains(u"ID 7 idscheda 9")) << log().toStdString();
+    EXPECT_TRUE(log().contains(u"ID 7, idscheda 9")) << log().toStdString();
 }
 
 TEST_F(FileFurgoni, ReadLoopStopsAtALineWithoutMachineAndReportsWhatFollows) {
