@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/giornalecheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -170,5 +171,15 @@ TEST(SchemaSqlite, MeterReadingsHoldEveryColumnUnderAnySpelling) {
     const QStringList faults =
         st::checkContatori(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("Contatori")),
                            st::readSqliteColumns(file.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaSqlite, JournalHeadersHoldEveryColumnOfTheImportAndItsLookupsAreIndexed) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkGiornale(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("NoteTeste")),
+                          st::readSqliteColumns(file.db(), QStringLiteral("AnagraficaLocaliCaratteristiche")),
+                          st::readSqliteIndexes(file.db(), QStringLiteral("NoteTeste")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
