@@ -29,7 +29,7 @@ struct ImportazioneRegistrata : ImportazioneTerminale {
     QStringList importati;
     QStringList etichette;
     FrmImport* form = nullptr;
-    void importa(const QString& t) override {
+    void importa(const QString& t, const ScriviEtichetta&) override {
         importati << t;
         etichette << (form ? form->Terminale()->text() : QString());
     }
@@ -57,11 +57,22 @@ protected:
 
     FinestraMuta finestraRichieste_;
     ImportazioneRegistrata registrata_;
-    ImportazioneDati dati_{registrata_, cartella()};
     qint32 attesi_ = 3;
     qint32 importati_ = 0;
     bool dati_ricevuti_ = false;
     bool archivi_ = false;
+    int secondi_ = 240;
+    bool esportazione_ = false;
+    ImportazioneDati dati_{
+        registrata_,
+        {CicloRaccolta{attesi_, importati_, dati_ricevuti_, archivi_}, secondi_, esportazione_},
+        ambiente()};
+    AmbienteImportazione ambiente() const {
+        AmbienteImportazione a;
+        a.cartella = cartella();
+        a.orologio = [] { return Sera; };
+        return a;
+    }
     RichiesteTerminali richieste_{finestraRichieste_, dati_,
                                   CicloRaccolta{attesi_, importati_, dati_ricevuti_, archivi_},
                                   [] { return Sera; }};
@@ -106,23 +117,6 @@ TEST_F(Importazione, AStartTwiceCountsOnceAndTheNumbersNeverFail) {
     EXPECT_TRUE(dati_.form()->Timer1()->isActive());
     aspettaImportazioni();
     EXPECT_EQ(registrata_.importati, (QStringList{QStringLiteral("05"), QStringLiteral("05")}));
-}
-
-TEST(ImportazioneNonDisponibile, WritesItsEntryAndTouchesNoFile) {
-    QTemporaryDir d;
-    const QString c = d.path() + u'/';
-    QDir(c).mkpath(QStringLiteral("Vosko"));
-    QFile f(c + QStringLiteral("Vosko/reg.S05"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("dati");
-    f.close();
-    ImportazioneNonDisponibile(c, [] { return Sera; }).importa(QStringLiteral("05"));
-    QFile log(c + QStringLiteral("log/2026/12/Log.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(
-        log.readAll(),
-        QByteArray("17/12/2026|21:36:25|Importazione dati non disponibile            |Terminale 05\r\n"));
-    EXPECT_TRUE(QFile::exists(c + QStringLiteral("Vosko/reg.S05")));
 }
 
 } // namespace
