@@ -10,47 +10,15 @@ namespace {
 
 using namespace test;
 
-// A record of incasso.S: the collector code, the venue number, the date at 169 and the amounts by their
-// position, each right-aligned in its nine characters; 251 characters unless cut to `lunghezza`.
-QString record(int locale, const QList<std::pair<int, const char*>>& importi, const char* data = "10/03/2024",
-               int lunghezza = 251, const char* esattore = "E01") {
-    QString r(251, u' ');
-    r.replace(8, 19, QString::fromLatin1(esattore).leftJustified(19));
-    r.replace(28, 5, QString::number(locale).rightJustified(5));
-    r.replace(168, 10, QString::fromLatin1(data));
-    for (const auto& [da, testo] : importi)
-        r.replace(da - 1, 9, QString::fromLatin1(testo).rightJustified(9));
-    return r.left(lunghezza);
-}
-
 class FileIncassi : public test::ProvaIncassi {
 protected:
     int importa(const QStringList& righe) { return passoIncassi().righe(*tick_, test::file(righe)); }
 };
 
 TEST_F(FileIncassi, BothKindsOfMachinesMakeTheNewSlotAndTheOtherMachinesHeadersWithTheirLines) {
-    EXPECT_EQ(importa({record(7, {{43, "100"},
-                                  {52, "60"},
-                                  {61, "40"},
-                                  {70, "50"},
-                                  {79, "30"},
-                                  {88, "20"},
-                                  {197, "10"},
-                                  {206, "5"},
-                                  {215, "1"}})}),
-              1);
-    verificaTesta(QStringLiteral("INC6"),
-                  QStringLiteral("40|60|100|40|76|0|0|0||10|5|1|16|0|76|76|76|76|-1|-1"));
-    verificaTesta(QStringLiteral("INC"), QStringLiteral("20|30|50|20|30|0|0|0|0|0|0|0||0|||||-1|-1"));
+    EXPECT_EQ(importa({record(7, Entrambi)}), 1);
     EXPECT_EQ(cause(), (QStringList{QStringLiteral("INC6|L'7"), QStringLiteral("INC|L'7")}));
-    const qint64 inc6 = idTesta(QStringLiteral("INC6")), inc = idTesta(QStringLiteral("INC"));
-    EXPECT_EQ(linee(inc6), (QStringList{linea(inc6, 1, "Incasso su locale", "76", "0", "01.01.01"),
-                                        linea(inc6, 5, "Utile Newslot Incasso", "0", "60", "03.01.02"),
-                                        linea(inc6, 2, "PREU su incasso", "0", "10", "04.01.01"),
-                                        linea(inc6, 3, "AAMS su incasso", "0", "5", "04.01.02"),
-                                        linea(inc6, 4, "RETE su incasso", "0", "1", "04.01.03")}));
-    EXPECT_EQ(linee(inc), (QStringList{linea(inc, 1, "Incasso su locale", "30", "0", "01.01.01"),
-                                       linea(inc, 5, "Utile Incasso", "0", "30", "03.01.01")}));
+    verificaEntrambi();
     EXPECT_EQ(tick_->codiceEsattore, QStringLiteral("E01"));
     EXPECT_EQ(log(), QString());
     EXPECT_FALSE(app().prConn()->inTransaction());

@@ -6,6 +6,7 @@
 
 #include "collector/common/lettura.h"
 #include "collector/import/passo.h"
+#include "platform/data/connection.h"
 
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
@@ -49,6 +50,7 @@ inline const Locale Locali[] = {{7, "L'7", "-1", 0, true},
 inline const QList<std::pair<QString, QString>> Conti{
     {QStringLiteral("Cassa"), QStringLiteral("01.01.01")},
     {QStringLiteral("CassaMoneta"), QStringLiteral("01.01.02")},
+    {QStringLiteral("CassaHopper"), QStringLiteral("01.01.03")},
     {QStringLiteral("CassaAcconti"), QStringLiteral("01.01.11")},
     {QStringLiteral("PrestitiALocale"), QStringLiteral("02.01.01")},
     {QStringLiteral("ResiduiIncassi"), QStringLiteral("02.01.02")},
@@ -60,6 +62,30 @@ inline const QList<std::pair<QString, QString>> Conti{
     {QStringLiteral("ConcessionariRETE"), QStringLiteral("04.01.03")},
     {QStringLiteral("ArrotondamentiPassivi"), QStringLiteral("05.01.01")},
     {QStringLiteral("ArrotondamentiAttivi"), QStringLiteral("05.01.02")}};
+
+// A record of incasso.S: the collector code, the venue number, the date at 169 and the amounts by their
+// position, each right-aligned in its nine characters; 251 characters unless cut to `lunghezza`.
+inline QString record(int locale, const QList<std::pair<int, const char*>>& importi,
+                      const char* data = "10/03/2024", int lunghezza = 251, const char* esattore = "E01") {
+    QString r(251, u' ');
+    r.replace(8, 19, QString::fromLatin1(esattore).leftJustified(19));
+    r.replace(28, 5, QString::number(locale).rightJustified(5));
+    r.replace(168, 10, QString::fromLatin1(data));
+    for (const auto& [da, testo] : importi)
+        r.replace(da - 1, 9, QString::fromLatin1(testo).rightJustified(9));
+    return r.left(lunghezza);
+}
+
+// A line of NOTEINC.S: the venue number (1-5), the note (6-145) and the date (146-155).
+inline QString nota(int locale, const char* testo, const char* data = "10/03/2024") {
+    return QString::number(locale).rightJustified(5) + QString::fromUtf8(testo).leftJustified(140) +
+           QString::fromLatin1(data);
+}
+
+// The record of the "both" case: new-slot takings and other machines, taxes 10/5/1.
+inline const QList<std::pair<int, const char*>> Entrambi{{43, "100"}, {52, "60"}, {61, "40"},
+                                                         {70, "50"},  {79, "30"}, {88, "20"},
+                                                         {197, "10"}, {206, "5"}, {215, "1"}};
 
 inline QByteArray file(const QStringList& righe) {
     return (righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
@@ -80,35 +106,37 @@ struct Venue {
     QString attesa = QStringLiteral("0");
 };
 
-class ProvaIncassi : public app::test::AppTest {
+// The company and the checks of a test on `Base`, an AppTest: the venues, the association row and a header's
+// every column read back.
+template <class Base> class ConIncassi : public Base {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        sys::Clock::setFixed(Adesso);
-#ifdef TIV_INCASSI_SU_MARIADB
-        TIV_REQUIRE_MARIADB(server);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_incassi")));
-#else
-        login();
-#endif
+    using Base::app;
+    using Base::boxes;
+    using Base::righe;
+    using Base::valore;
+
+    // The venues of Locali, their characteristics, the association row of Conti, no journal header or line;
+    // what a new header holds. With `tassaNulla` the venues' table is the head office's as the import reads
+    // it, IncassoTasse allowed to be Null; otherwise the company's own, where a Null is written as -1.
+    void preparaDitta(bool tassaNulla = true) {
         app().setUser(UtenteCollettore);
-        for (const char* t : {"NoteTeste", "NoteRighe", "AnagraficaLocaliCaratteristiche",
+        for (const char* t : {"NoteTeste", "NoteRighe", "AnagraficaLocali", "AnagraficaLocaliCaratteristiche",
                               "TabAssociazioneConti", "DefaultIncassi"})
             run(QStringLiteral("delete from ") + QLatin1String(t));
-        // The venues as the head office sends them: their IncassoTasse may be Null.
-        diretto(QStringLiteral("drop table AnagraficaLocali"));
-#ifdef TIV_INCASSI_SU_MARIADB
-        diretto(
-            QStringLiteral("create table AnagraficaLocali (id BIGINT AUTO_INCREMENT PRIMARY KEY, codlocale "
-                           "VARCHAR(50), CodiceAzienda VARCHAR(50), tipologiaIncasso INT, IncassoTasse "
-                           "SMALLINT, GestioneDenaro SMALLINT, incassoGettoni SMALLINT)"));
-#else
-        diretto(
-            QStringLiteral("create table AnagraficaLocali (id INTEGER PRIMARY KEY AUTOINCREMENT, codlocale "
-                           "VARCHAR(50) COLLATE NOCASE, CodiceAzienda VARCHAR(50) COLLATE NOCASE, "
-                           "tipologiaIncasso INTEGER, IncassoTasse YESNO, GestioneDenaro YESNO, "
-                           "incassoGettoni YESNO)"));
-#endif
+        if (tassaNulla) {
+            diretto(QStringLiteral("drop table AnagraficaLocali"));
+            if (app().prConn()->dialect() == data::Dialect::MySql)
+                diretto(QStringLiteral(
+                    "create table AnagraficaLocali (id BIGINT AUTO_INCREMENT PRIMARY KEY, codlocale "
+                    "VARCHAR(50), CodiceAzienda VARCHAR(50), tipologiaIncasso INT, IncassoTasse "
+                    "SMALLINT, GestioneDenaro SMALLINT, incassoGettoni SMALLINT)"));
+            else
+                diretto(QStringLiteral(
+                    "create table AnagraficaLocali (id INTEGER PRIMARY KEY AUTOINCREMENT, codlocale "
+                    "VARCHAR(50) COLLATE NOCASE, CodiceAzienda VARCHAR(50) COLLATE NOCASE, "
+                    "tipologiaIncasso INTEGER, IncassoTasse YESNO, GestioneDenaro YESNO, "
+                    "incassoGettoni YESNO)"));
+        }
         for (const Locale& l : Locali) {
             const QString codice = ReplaceApice(QString::fromLatin1(l.codice));
             run(QStringLiteral(
@@ -116,7 +144,8 @@ protected:
                     "IncassoTasse, GestioneDenaro, incassoGettoni) values (%1, '%2', 'AZ', 3, %3, "
                     "-1, 0)")
                     .arg(l.id)
-                    .arg(codice, QLatin1String(l.tasse)));
+                    .arg(codice, tassaNulla || qstrcmp(l.tasse, "null") ? QLatin1String(l.tasse)
+                                                                        : QLatin1String("-1")));
             if (l.caratteristiche)
                 run(QStringLiteral("insert into AnagraficaLocaliCaratteristiche (CodLocale, AttesaFatturaC7) "
                                    "values ('%1', %2)")
@@ -135,11 +164,6 @@ protected:
         ASSERT_TRUE(q.exec(QString::fromLatin1(vuota))) << q.lastError().text().toStdString();
         vuota_ = colonne_(QStringLiteral("select * from NoteTeste where CodCausale = 'VUOTA'"));
         run(QStringLiteral("delete from NoteTeste"));
-        nuovoTick();
-        ASSERT_EQ(boxes.texts(), QStringList());
-    }
-    void TearDown() override {
-        sys::Clock::reset();
     }
 
     void run(const QString& statement) {
@@ -148,14 +172,6 @@ protected:
     void diretto(const QString& statement) {
         QSqlQuery q(app().prConn()->database());
         ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
-    }
-
-    void nuovoTick(bool zero = false) {
-        tick_.reset();
-        tick_ = std::make_unique<ValoriTick>(app(), dir_.path() + u'/', QStringLiteral("07"),
-                                             [] { return Adesso; });
-        tick_->importaZero = zero;
-        tick_->associazioni = app().OpenRecordSet(QStringLiteral("Select * from TabAssociazioneConti"));
     }
 
     // Every column of the first row of a query, by its name in lower case, as righe() writes values.
@@ -183,7 +199,7 @@ protected:
                                                           {"dataregistrazione", Giorno},
                                                           {"codlocale", v.codice},
                                                           {"codiceazienda", QStringLiteral("AZ")},
-                                                          {"iddata", Oggi},
+                                                          {"iddata", oggi_},
                                                           {"idoperatore", QStringLiteral("Vosko")},
                                                           {"tipologiaincasso", QStringLiteral("3")},
                                                           {"gestionedenaro", QStringLiteral("-1")},
@@ -243,19 +259,66 @@ protected:
             .arg(id)
             .arg(riga)
             .arg(Giorno, QString::fromUtf8(descrizione), QLatin1String(dare), QLatin1String(avere),
-                 QLatin1String(conto), locale, Oggi, QLatin1String(operatore));
+                 QLatin1String(conto), locale, oggi_, QLatin1String(operatore));
     }
-    QString log() {
-        QFile f(dir_.path() + QStringLiteral("/log/2024/3/Log.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    // The headers of venue L'7 that the record Entrambi wrote, and their lines.
+    void verificaEntrambi(const QStringList& altreInc6 = {}) {
+        verificaTesta(QStringLiteral("INC6"),
+                      QStringLiteral("40|60|100|40|76|0|0|0||10|5|1|16|0|76|76|76|76|-1|-1"), Venue(),
+                      altreInc6);
+        verificaTesta(QStringLiteral("INC"), QStringLiteral("20|30|50|20|30|0|0|0|0|0|0|0||0|||||-1|-1"));
+        const qint64 inc6 = idTesta(QStringLiteral("INC6")), inc = idTesta(QStringLiteral("INC"));
+        EXPECT_EQ(linee(inc6), (QStringList{linea(inc6, 1, "Incasso su locale", "76", "0", "01.01.01"),
+                                            linea(inc6, 5, "Utile Newslot Incasso", "0", "60", "03.01.02"),
+                                            linea(inc6, 2, "PREU su incasso", "0", "10", "04.01.01"),
+                                            linea(inc6, 3, "AAMS su incasso", "0", "5", "04.01.02"),
+                                            linea(inc6, 4, "RETE su incasso", "0", "1", "04.01.03")}));
+        EXPECT_EQ(linee(inc), (QStringList{linea(inc, 1, "Incasso su locale", "30", "0", "01.01.01"),
+                                           linea(inc, 5, "Utile Incasso", "0", "30", "03.01.01")}));
     }
     QStringList cause() {
         return righe(QStringLiteral("select CodCausale, CodLocale from NoteTeste order by id"));
     }
 
+    QString oggi_ = Oggi; // iddata of the rows written
+    QMap<QString, QString> vuota_;
+};
+
+// The routines of one tick on the company, the clock fixed at Adesso, the log in a folder of the test's.
+class ProvaIncassi : public ConIncassi<app::test::AppTest> {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        sys::Clock::setFixed(Adesso);
+#ifdef TIV_INCASSI_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, QStringLiteral("tiv_incassi")));
+#else
+        login();
+#endif
+        ASSERT_NO_FATAL_FAILURE(preparaDitta());
+        nuovoTick();
+        ASSERT_EQ(boxes.texts(), QStringList());
+    }
+    void TearDown() override {
+        sys::Clock::reset();
+    }
+
+    void nuovoTick(bool zero = false) {
+        tick_.reset();
+        tick_ = std::make_unique<ValoriTick>(app(), dir_.path() + u'/', QStringLiteral("07"),
+                                             [] { return Adesso; });
+        tick_->importaZero = zero;
+        tick_->associazioni = app().OpenRecordSet(QStringLiteral("Select * from TabAssociazioneConti"));
+    }
+
+    QString log() {
+        QFile f(dir_.path() + QStringLiteral("/log/2024/3/Log.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<ValoriTick> tick_;
-    QMap<QString, QString> vuota_;
 };
 
 } // namespace tiv::collector::test

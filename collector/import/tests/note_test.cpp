@@ -10,12 +10,6 @@ namespace {
 
 using namespace test;
 
-// A line of NOTEINC.S: the venue number (1-5), the note (6-145) and the date (146-155).
-QString nota(int locale, const char* testo, const char* data = "10/03/2024") {
-    return QString::number(locale).rightJustified(5) + QString::fromUtf8(testo).leftJustified(140) +
-           QString::fromLatin1(data);
-}
-
 class FileNote : public ProvaIncassi {
 protected:
     int importa(const QStringList& righe) { return passoNote().righe(*tick_, file(righe)); }
