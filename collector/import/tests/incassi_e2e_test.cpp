@@ -3,6 +3,7 @@
 // terminal, every column of the headers and lines the tick leaves, its log entries and the files backed up.
 #include "collector/import/tests/importazioneprova.h"
 #include "collector/import/tests/incassiprova.h"
+#include "toolkit/journal/giornale.h"
 
 namespace tiv::collector {
 namespace {
@@ -132,6 +133,64 @@ TEST_F(IncassiDalProgramma,
     EXPECT_EQ(vociImportazione().filter(QStringLiteral("Scarico file INCASSO.S07")).size(), 2);
     EXPECT_EQ(messaggi(), QString());
 }
+
+#ifdef TIV_COLLETTORE_SU_MARIADB
+// Another workstation takes the registration lock, as the hall's cash day does for a pre-closing, again and
+// again while the collector imports 400 records: under the lock it finds every record's three headers and ten
+// lines, or none of them.
+TEST_F(IncassiDalProgramma, AnotherWorkstationUnderTheRegistrationLockSeesEachRecordWholeOrNotAtAll) {
+    constexpr int Record = 400;
+    QStringList incassi;
+    const QDate primo(2024, 1, 1);
+    QList<std::pair<int, const char*>> importi = Entrambi;
+    importi << std::pair{224, "50"} << std::pair{242, "-20"};
+    for (int i = 0; i < Record; ++i)
+        incassi << record(7, importi,
+                          primo.addDays(i).toString(QStringLiteral("dd/MM/yyyy")).toLatin1().constData());
+    deponi(QStringLiteral("incasso.S07"), file(incassi));
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+    ASSERT_TRUE(avviaImportazione(7));
+
+    giornale::Giornale sala(app(), QStringLiteral("TivConteggi"));
+    int letture = 0, aMeta = 0;
+    QStringList spezzati;
+    QElapsedTimer t;
+    t.start();
+    bool finito = false;
+    while (!finito && t.elapsed() < 120000) {
+        finito = registro().contains(QStringLiteral("Scarico file INCASSO.S07"));
+        QStringList teste, linee;
+        ASSERT_TRUE(sala.registra([&] {
+            teste =
+                righe(QStringLiteral("select DataRegistrazione, count(*) from NoteTeste where CodLocale = "
+                                     "'L''7' group by DataRegistrazione"));
+            linee = righe(QStringLiteral("select t.DataRegistrazione, count(*) from NoteRighe r inner join "
+                                         "NoteTeste t on r.IdTesta = t.id group by t.DataRegistrazione"));
+            return true;
+        }));
+        ++letture;
+        for (const QString& g : teste)
+            if (!g.endsWith(QStringLiteral("|3")))
+                spezzati << QStringLiteral("headers ") + g;
+        for (const QString& g : linee)
+            if (!g.endsWith(QStringLiteral("|10")))
+                spezzati << QStringLiteral("lines ") + g;
+        if (teste.size() != linee.size())
+            spezzati
+                << QStringLiteral("%1 days with headers, %2 with lines").arg(teste.size()).arg(linee.size());
+        if (!teste.isEmpty() && teste.size() < Record)
+            ++aMeta;
+    }
+    ASSERT_TRUE(finito) << registro().toStdString();
+    ASSERT_NO_FATAL_FAILURE(attendiFineTick());
+    EXPECT_EQ(spezzati, QStringList());
+    // The workstation read while the import was under way, not only before or after it.
+    EXPECT_GT(aMeta, 0) << letture << " reads";
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste")), QString::number(3 * Record));
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteRighe")), QString::number(10 * Record));
+    EXPECT_EQ(messaggi(), QString());
+}
+#endif
 
 } // namespace
 } // namespace tiv::collector
