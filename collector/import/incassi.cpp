@@ -188,10 +188,16 @@ void scriviPrestito(data::Recordset& h, const Record& r) {
         h.setValue(QLatin1String(c), v(Money()));
 }
 
-QVariant conto(const ValoriTick& t, const char* ruolo) {
-    if (!giornale::valido(t.associazioni) || t.associazioni->isEOF())
+// The account of a role in the tick's association row; empty, with the tick's entry, when it has none.
+QString conto(ValoriTick& t, const char* ruolo) {
+    if (!giornale::valido(t.associazioni) || t.associazioni->isEOF()) {
+        t.avvisi.aggiungi(AvvisoAssociazioniMancanti);
         return {};
-    return t.associazioni->value(QLatin1String(ruolo));
+    }
+    const QString codice = sys::nullVuoto(t.associazioni->value(QLatin1String(ruolo))).trimmed();
+    if (codice.isEmpty())
+        t.avvisi.aggiungi(avvisoContoNonAssociato(QLatin1String(ruolo)));
+    return codice;
 }
 
 // The loan header's lines, deleted and written again: the loan on one side, its two cash parts on the other.
@@ -201,7 +207,12 @@ void righePrestito(ValoriTick& t, qint64 id, const Record& r, Money varprestito)
     app::RecordsetPtr righe = apriRiga(t, QStringLiteral("select * from noterighe where idtesta=") + idTesta);
     const QString utente = t.app.User();
     // A positive amount on `positivo`, a negative one's absolute value on the other side.
+    // A role without an account writes no line, as the postings do: a line without an account is in no
+    // balance.
     auto aggiungi = [&](const QString& descrizione, const char* ruolo, Money importo, bool dareSePositivo) {
+        const QString codConto = conto(t, ruolo);
+        if (codConto.isEmpty())
+            return;
         const bool dare = (importo > Money()) == dareSePositivo;
         const Money assoluto = importo > Money() ? importo : -importo;
         righe->AddNew();
@@ -210,7 +221,7 @@ void righePrestito(ValoriTick& t, qint64 id, const Record& r, Money varprestito)
         righe->setValue(QStringLiteral("descrizione"), descrizione);
         righe->setValue(QStringLiteral("dare"), v(dare ? assoluto : Money()));
         righe->setValue(QStringLiteral("avere"), v(dare ? Money() : assoluto));
-        righe->setValue(QStringLiteral("codConto"), conto(t, ruolo));
+        righe->setValue(QStringLiteral("codConto"), codConto);
         righe->setValue(QStringLiteral("CodLocale"), r.codLocale);
         righe->setValue(QStringLiteral("iddata"), giorno(sys::Clock::today()));
         righe->setValue(QStringLiteral("idOperatore"), utente);

@@ -184,6 +184,17 @@ TEST_F(FileIncassi, LoansMakeThePreHeaderWithItsThreeLinesWrittenAgainAtEachImpo
         idRighe.toLongLong());
 }
 
+TEST_F(FileIncassi, ALoanRoleWithoutAnAccountWritesNoLineAndTheTickNamesIt) {
+    run(QStringLiteral("update TabAssociazioneConti set CassaMoneta = null"));
+    nuovoTick();
+    EXPECT_EQ(importa({record(7, {{224, "50"}, {242, "-20"}})}), 1);
+    const qint64 pre = idTesta(QStringLiteral("PRE"));
+    EXPECT_EQ(linee(pre), (QStringList{linea(pre, 1, "Cassa Prestiti", "0", "50", "01.01.01", "Terminali"),
+                                       linea(pre, 1, "Variazione prestito al locale", "30", "0", "02.01.01",
+                                             "Terminali")}));
+    EXPECT_EQ(tick_->avvisi.voci(), QStringList{avvisoContoNonAssociato(QStringLiteral("CassaMoneta"))});
+}
+
 TEST_F(FileIncassi, ALaterRecordOfTheSameVenueAndDayReplacesTheValuesOfTheHeadersItCallsFor) {
     EXPECT_EQ(importa({record(7, {{43, "100"}, {52, "60"}, {61, "40"}, {70, "50"}, {79, "30"}, {88, "20"}}),
                        record(7, {{43, "10"}, {52, "6"}, {61, "4"}}, "10/03/2024", 251, "E02")}),
