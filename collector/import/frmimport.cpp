@@ -167,6 +167,8 @@ void FrmImport::tick() {
 }
 
 void FrmImport::fineGiro() {
+    // As when the countdown runs out: it stops, and the next load counts down from the later rounds' wait.
+    Timer3()->stop();
     stato_.SecondiAttesa = AttesaDopoGiro;
     Scarico_Click();
 }
@@ -179,6 +181,10 @@ void FrmImport::Scarico_Click() {
 }
 
 void FrmImport::CmdAvanti_Click() {
+    // Once unloaded, the form is only waiting to go.
+    if (scaricato_)
+        return;
+    scaricato_ = true;
     stato_.ciclo.DatiTerminaleRicevuti = false;
     stato_.ciclo.ArchiviAggiornati = true;
     stato_.ciclo.TerminaliImportati = 0;
@@ -206,9 +212,16 @@ FrmImport& ImportazioneDati::fatto() {
 void ImportazioneDati::crea() {
     if (form_)
         return;
-    // The form unloads itself from its own timer: it goes once control is back in the event loop.
-    form_ = std::make_unique<FrmImport>(importazione_, stato_, ambiente_,
-                                        [this] { form_.release()->deleteLater(); });
+    // The form unloads itself from its own timer: it goes once control is back in the event loop. No
+    // started terminal is dropped with it.
+    form_ = std::make_unique<FrmImport>(importazione_, stato_, ambiente_, [this] {
+        const QStringList attesa = form_->inAttesa();
+        form_.release()->deleteLater();
+        if (ambiente_.riavvia) {
+            for (const QString& t : attesa)
+                ambiente_.riavvia(t);
+        }
+    });
 }
 
 void ImportazioneDati::impostaTerminale(const QString& testo) {

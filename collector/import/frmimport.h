@@ -35,6 +35,8 @@ struct AmbienteImportazione {
     Orologio orologio;
     // The export window unloaded when loaded, loaded again with its start timer on, at the top left corner.
     std::function<void()> esporta;
+    // A terminal still waiting when the form unloads, started again in the next round.
+    std::function<void(const QString& terminale)> riavvia;
     std::chrono::milliseconds timer1{500};
     CicloAttesa::Intervalli ciclo;
 };
@@ -61,8 +63,8 @@ public:
     // The tick: the waiting terminals shown and imported one after the other until none waits. A start
     // while it runs only queues.
     void tick();
-    // The end test of a tick passed: the round ends, so the next load counts down from the wait of a later
-    // round; the export starts.
+    // The end test of a tick passed: the round ends, the countdown stops and the next load counts down from
+    // the wait of a later round; the export starts.
     void fineGiro();
     // "Aggiorna": the export started again, Timer2 waiting for its end.
     void Scarico_Click();
@@ -84,6 +86,7 @@ private:
     QString testoTerminali_;
     QStringList attesa_;
     bool inCorso_ = false;
+    bool scaricato_ = false;
 };
 
 // The import form as the request handler reaches it, made on first use and dropped when it unloads.

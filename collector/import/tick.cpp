@@ -1,6 +1,5 @@
 #include "collector/import/tick.h"
 
-#include "collector/common/lettura.h"
 #include "collector/import/incassi.h"
 #include "collector/import/letture.h"
 #include "collector/import/note.h"
@@ -10,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace tiv::collector {
@@ -68,8 +68,16 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
             throw Error::standard(err::ObjectNotSet);
         t.emplace(*a_.app, a_.cartella, terminale, a_.orologio);
     });
-    if (!t)
-        return;
+    if (t)
+        importaFiles(*t, etichetta);
+    // Every tick ends with the end test, whatever came of its files.
+    if (a_.fineGiro && a_.fineGiro() && a_.scarico)
+        a_.scarico();
+}
+
+void TickImportazione::importaFiles(ValoriTick& tick, const ScriviEtichetta& etichetta) {
+    ValoriTick* t = &tick;
+    const QString& terminale = tick.terminale;
     t->gestioneSpostamenti = !a_.gestioneSpostamenti || a_.gestioneSpostamenti();
     passo("ImportaZero", [&] {
         t->importaZero = sys::UserSettings::get(QStringLiteral("Tivora III"), QStringLiteral("Import"),
@@ -85,10 +93,14 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
     // Every file is counted, the van movements file whatever the movements option says.
     for (const FileTerminale& f : fileTerminale()) {
         passo("Conteggi", [&] {
-            const QString percorso =
-                trovaFileTerminale(scambio, f.nome + terminale, a_.cartella, a_.orologio);
+            // The file the import takes: of names differing only in case, the first by bytes (its step logs
+            // the others).
+            const QStringList trovati = fileCorrispondenti(scambio, f.nome + terminale);
+            const auto primo =
+                std::min_element(trovati.begin(), trovati.end(),
+                                 [](const QString& x, const QString& y) { return x.toUtf8() < y.toUtf8(); });
             const int attesi =
-                percorso.isEmpty() ? 0 : conteggioAtteso(QFileInfo(percorso).size(), f.lunghezzaRecord);
+                primo == trovati.end() ? 0 : conteggioAtteso(QFileInfo(*primo).size(), f.lunghezzaRecord);
             etichetta(etichetteFile(f.nome).attesi, QString::number(attesi));
         });
     }
@@ -102,9 +114,9 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
             passo("Timer1", [&] { p.prima(*t); });
         std::optional<int> righe;
         passo("Timer1", [&] {
-            righe = importaFile(file, terminale, a_.cartella, a_.orologio, [&](QByteArrayView contenuto) {
-                return p.righe ? p.righe(*t, contenuto) : 0;
-            });
+            righe = collector::importaFile(
+                file, terminale, a_.cartella, a_.orologio,
+                [&](QByteArrayView contenuto) { return p.righe ? p.righe(*t, contenuto) : 0; });
         });
         if (!righe)
             continue;
@@ -115,8 +127,6 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
     // The postings' entries, each once for the whole tick.
     for (const QString& voce : t->avvisi.voci())
         scriviVoce(*t, voce);
-    if (a_.fineGiro && a_.fineGiro() && a_.scarico)
-        a_.scarico();
 }
 
 } // namespace tiv::collector

@@ -57,6 +57,7 @@ public:
 
 private:
     void passo(const char* nome, const std::function<void()>& azione) const;
+    void importaFiles(ValoriTick& t, const ScriviEtichetta& etichetta);
 
     Ambiente a_;
 };

@@ -195,6 +195,7 @@ AmbienteImportazione frmMain::ambienteImportazione(const QString& cartella, cons
     a.cartella = cartella;
     a.orologio = orologio;
     a.esporta = [this] { esporta(); };
+    a.riavvia = [this](const QString& terminale) { richieste_.avviaImportazione(terminale, 0, 0, 0, 0); };
     return a;
 }
 

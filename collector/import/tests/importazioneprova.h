@@ -13,7 +13,7 @@
 //     tiv_add_gtest(name FIXTURE serialpairs LOCK serialpair5 ...)
 //     target_compile_definitions(name PRIVATE TIV_COPPIA_IMPORTAZIONE=5)
 
-#include "collector/shell/tests/collettoreinstallato.h"
+#include "appobject/tests/appfixture.h"
 #include "platform/serial/tests/serialpairs.h"
 #include "platform/sys/settings.h"
 
@@ -34,17 +34,24 @@
 
 namespace tiv::collector::test {
 
-class ImportazioneProva : public CollettoreInstallato {
+// The helper on any fixture of an installation whose company the test has opened (AppTest and those built on
+// it); the members of the base are reached through `this`.
+template <class Base> class ImportazioneSu : public Base {
 protected:
-    ImportazioneProva()
+    ImportazioneSu()
         : pair_(tiv::test::serialPair(TIV_COPPIA_IMPORTAZIONE)) {}
-    ~ImportazioneProva() override { ferma(); }
+    ~ImportazioneSu() override { ferma(); }
 
-    // The installation and the company: call first, through ASSERT_NO_FATAL_FAILURE (the test's MariaDB
-    // database is named `database`). Then fill the company and drop files before `avvia`.
-    void installa(const QString& database = QStringLiteral("tiv_importazione")) {
-        ASSERT_NO_FATAL_FAILURE(installaCollettore(database));
+    QString cartella() const { return this->path(QStringLiteral("vosko")) + u'/'; }
+    QString programma() const { return cartella() + QStringLiteral("TivoraRadioSALA"); }
+
+    // The collector copied into vosko/ with its configuration, the serial pair taken: call through
+    // ASSERT_NO_FATAL_FAILURE once the company is open, then fill it and drop files before `avvia`.
+    void installaProgramma() {
+        ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("Vosko")));
         ASSERT_TRUE(QDir().mkpath(cartella() + QStringLiteral("log")));
+        QFile::remove(programma());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TIV_BUILD_DIR "/vosko/TivoraRadioSALA"), programma()));
         sys::UserSettings::save(sys::UserSettings::Platform, QStringLiteral("PorteSeriali"),
                                 QStringLiteral("COM7"), pair_.portEnd);
         device_ = std::make_unique<tiv::test::DeviceEnd>(pair_.deviceEnd);
@@ -59,7 +66,7 @@ protected:
     // The program started on the company with `attesi` terminals awaited, once its port is open.
     void avvia(int attesi = 1) {
         programma_.setProgram(programma());
-        programma_.setArguments({path({}) + QStringLiteral(",base,") + QString::number(attesi)});
+        programma_.setArguments({this->path({}) + QStringLiteral(",base,") + QString::number(attesi)});
         programma_.setWorkingDirectory(QStringLiteral("/"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -117,13 +124,16 @@ protected:
         avviata_.start();
         return ok;
     }
-    // Returns once the tick started by the last `avviaImportazione` has run to its end: the tick's timer
-    // fires half a second after the start, and the program answers the next request only after the tick.
+    // Returns once the tick started by the last `avviaImportazione` has run to its end. The tick's timer
+    // fires half a second after the start, and the tick yields to nothing: a request that arrives later is
+    // answered after it. Should the program handle the first request before the timer that had already
+    // run out (both waiting at once), the timer comes next, before the second request.
     void attendiFineTick() {
         const qint64 attesa = 800 - avviata_.elapsed();
         if (attesa > 0)
             QThread::msleep(static_cast<unsigned long>(attesa));
-        ASSERT_FALSE(richiesta(9, "AX", 20000).isEmpty()) << "the program does not answer";
+        for (int i = 0; i < 2; ++i)
+            ASSERT_FALSE(richiesta(9, "AX", 20000).isEmpty()) << "the program does not answer";
     }
     // Starts the import of the terminal and waits for its tick's end.
     void importa(int terminale) {
@@ -190,6 +200,23 @@ protected:
     std::unique_ptr<tiv::test::DeviceEnd> device_;
     QProcess programma_;
     QElapsedTimer avviata_;
+};
+
+// The helper on a company of its own: "base" on SQLite, or on a database of the test MariaDB named
+// `database` when TIV_COLLETTORE_SU_MARIADB is defined.
+class ImportazioneProva : public ImportazioneSu<app::test::AppTest> {
+protected:
+    // Call first, through ASSERT_NO_FATAL_FAILURE.
+    void installa(const QString& database = QStringLiteral("tiv_importazione")) {
+#ifdef TIV_COLLETTORE_SU_MARIADB
+        TIV_REQUIRE_MARIADB(server);
+        ASSERT_NO_FATAL_FAILURE(loginMariaDb(server, database));
+#else
+        Q_UNUSED(database);
+        ASSERT_NO_FATAL_FAILURE(login());
+#endif
+        ASSERT_NO_FATAL_FAILURE(installaProgramma());
+    }
 };
 
 } // namespace tiv::collector::test

@@ -2,6 +2,7 @@
 // MariaDB: the rows each kind of line adds, the lines counted, a refused row rolled back and handed over.
 #include "collector/import/letture.h"
 
+#include "collector/import/tests/rifiutalettura.h"
 #include "collector/import/tick.h"
 
 #include "appobject/tests/appfixture.h"
@@ -66,17 +67,7 @@ protected:
 
     // Every row for the AAMS code "NO" refused by the database.
     void rifiutaCodice() {
-        QSqlQuery q(app().prConn()->database());
-#ifdef TIV_LETTURE_SU_MARIADB
-        const char* trigger =
-            "create trigger rifiuta before insert on Contatori for each row begin "
-            "if new.CodiceAAMS = 'NO' then signal sqlstate '45000' set message_text = 'rifiutata'; "
-            "end if; end";
-#else
-        const char* trigger = "create trigger rifiuta before insert on Contatori when new.CodiceAAMS = 'NO' "
-                              "begin select raise(abort, 'rifiutata'); end";
-#endif
-        ASSERT_TRUE(q.exec(QString::fromLatin1(trigger))) << q.lastError().text().toStdString();
+        ASSERT_NO_FATAL_FAILURE(test::rifiutaLettura(app()));
     }
 
     QStringList rifiutate;
