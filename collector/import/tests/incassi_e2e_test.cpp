@@ -134,6 +134,26 @@ TEST_F(IncassiDalProgramma,
     EXPECT_EQ(messaggi(), QString());
 }
 
+TEST_F(IncassiDalProgramma, TheImportAtZeroOptionMakesTheNewSlotHeaderOfEveryRecord) {
+    sys::UserSettings::save(QStringLiteral("Tivora III"), QStringLiteral("Import"), QStringLiteral("Zero"),
+                            QStringLiteral("si"));
+    deponi(QStringLiteral("incasso.S07"),
+           file({record(7, {}),
+                 record(8, {{70, "50"}, {79, "30"}, {88, "20"}, {124, "6"}, {160, "1"}, {133, "25"}})}));
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+    ASSERT_NO_FATAL_FAILURE(importa(7));
+    EXPECT_EQ(cause(),
+              (QStringList{QStringLiteral("INC6|L'7"), QStringLiteral("INC6|L8"), QStringLiteral("INC|L8")}));
+    verificaTesta(QStringLiteral("INC6"), QStringLiteral("0|0|0|0|0|0|0|0||0|0|0|0|0|0|0|0|0|-1|-1"));
+    const Venue l8{QStringLiteral("L8"), QStringLiteral("0"), QStringLiteral("0")};
+    verificaTesta(QStringLiteral("INC6"), QStringLiteral("0|0|0|-5|5|0|6|1||0|0|0|0|0|0|0|0|0|-1|-1"), l8);
+    verificaTesta(QStringLiteral("INC"), QStringLiteral("20|30|50|15|25|0|6|1||0|0|0||0|||||-1|-1"), l8);
+    EXPECT_EQ(linee(idTesta(QStringLiteral("INC6"))), QStringList());
+    EXPECT_EQ(vociImportazione(), (QStringList{QStringLiteral("Apertura importazione|"),
+                                               QStringLiteral("Scarico file INCASSO.S07|Numero incassi:2")}));
+    EXPECT_EQ(messaggi(), QString());
+}
+
 #ifdef TIV_COLLETTORE_SU_MARIADB
 // Another workstation takes the registration lock, as the hall's cash day does for a pre-closing, again and
 // again while the collector imports 400 records: under the lock it finds every record's three headers and ten
