@@ -3,7 +3,9 @@
 #include "collector/import/acconti.h"
 #include "collector/common/lettura.h"
 #include "collector/import/furgoni.h"
+#include "collector/import/incassi.h"
 #include "collector/import/letture.h"
+#include "collector/import/note.h"
 #include "collector/link/scambio.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -24,8 +26,10 @@ const QString Spostamenti = QStringLiteral("FURGONES.S");
 QList<PassoFile> passiTick() {
     return {
         passoLetture(),
+        passoIncassi(),
         passoAcconti(),
         passoFurgoni(),
+        passoNote(),
     };
 }
 

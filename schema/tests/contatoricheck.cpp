@@ -9,6 +9,7 @@ namespace {
 
 using K = ColumnKind;
 
+
 // Every column of the meter reading table; the date columns hold a date and time.
 const Expected ContatoriColumns[] = {
     {"id", K::Counter},
@@ -72,32 +73,11 @@ const Expected TempCaricoDatiColumns[] = {
 
 } // namespace
 
-void checkColumns(const char* table, std::span<const Expected> expected, const QList<ReadColumn>& read,
-                  QStringList& faults) {
-    for (const Expected& e : expected) {
-        const QString name = QString::fromLatin1(e.name);
-        const ReadColumn* found = nullptr;
-        for (const ReadColumn& c : read)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                found = &c;
-        if (!found) {
-            faults << QStringLiteral("%1.%2 is missing").arg(QLatin1String(table), name);
-            continue;
-        }
-        if (found->kind != e.kind)
-            faults << QStringLiteral("%1.%2 is %3").arg(QLatin1String(table), name, found->declared);
-        if (e.size && found->size != e.size)
-            faults << QStringLiteral("%1.%2 holds %3 characters")
-                          .arg(QLatin1String(table), name)
-                          .arg(found->size);
-    }
-}
-
 QStringList checkContatori(const QSqlDatabase& db, const QList<ReadColumn>& contatori,
                            const QList<ReadColumn>& tempCaricoDati) {
     QStringList faults;
-    checkColumns("Contatori", ContatoriColumns, contatori, faults);
-    checkColumns("TempCaricoDati", TempCaricoDatiColumns, tempCaricoDati, faults);
+    checkExpectedColumns("Contatori", ContatoriColumns, contatori, faults);
+    checkExpectedColumns("TempCaricoDati", TempCaricoDatiColumns, tempCaricoDati, faults);
 
     QSqlQuery q(db);
     auto run = [&](const QString& statement) {
