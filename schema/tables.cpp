@@ -201,6 +201,8 @@ Table apparecchi() {
     c << text("CodLocale", Code) << text("CodConcessionario", Code) << state("attiva", "1")
       << date("datasospeso") << date("iddata") << text("idOperatore", Code);
     c << text("NomeGioco", Name) << text("codiceAzienda", Code) << text("Contratto", Code);
+    // The board as a warehouse article: the warehouse that holds it while it stands at no venue.
+    c << text("CodMagazzino", Code) << yesNo("venduto");
     return {"Apparecchi",
             D::Company,
             c,
@@ -372,7 +374,9 @@ Table noteTeste() {
             {index("causale", {"CodCausale", "DataRegistrazione"}), index("stato", {"Chiuso", "Import"}),
              // the open headers of a code, by date: the day-header lookup, the closings, the detail lists
              index("aperte", {"Chiuso", "CodCausale", "DataRegistrazione"}), index("import", {"Import"}),
-             index("onda", {"idOnda"}), index("sinc", {"sincronizzato"}),
+             // the advance and refill headers marked for recomputing
+             index("ricalcolo", {"CodCausale", "Acconto", "AnticipoLocale"}), index("onda", {"idOnda"}),
+             index("sinc", {"sincronizzato"}),
              // the headers after a day, whatever their code: an account's balance up to that day
              index("data", {"DataRegistrazione"})}};
 }
@@ -654,11 +658,23 @@ Table magSchede() {
                  {index("locale", {"codlocale"})}};
 }
 
+// The bill of parts of a finished product: one row per part, a board (`TipoArticolo` 1, `linkScheda`) or a
+// cabinet (2, `linkMobile`).
 Table magProdottoDistinta() {
     return Table{"MagProdottoDistinta",
                  D::Sede,
-                 {counter("id"), longInt("linkScheda"), longInt("IdProdottoFinito")},
-                 {index("scheda", {"linkScheda"})}};
+                 {counter("id"), longInt("linkScheda"), longInt("IdProdottoFinito"), integer("TipoArticolo"),
+                  longInt("linkMobile")},
+                 {index("scheda", {"linkScheda"}), index("prodotto", {"IdProdottoFinito"})}};
+}
+
+// The article registry of the stock tables.
+Table magAnagArticoli() {
+    return Table{
+        "MagAnagArticoli",
+        D::Sede,
+        {counter("id"), text("CodArticolo", Code), text("CatApparecchio", Name), integer("TipoArticolo")},
+        {index("articolo", {"CodArticolo"})}};
 }
 
 // The company's copy of a head-office table; its yes/no flags allow Null.
@@ -698,6 +714,31 @@ Table localiPercentuali() {
             {index("categoria", {"Categoria"}), index("locale", {"CodiceLocale", "Categoria"})}};
 }
 
+// The stock tables of the articles besides the boards: where each stands (a venue, or a warehouse while its
+// venue column is Null) and whether it was sold. The cabinets carry the coin values of their hoppers.
+Table magMobili() {
+    return {"magMobili",
+            D::Company,
+            {counter("id"), text("CodLocale", Code), text("CodMagazzino", Code), yesNo("venduto"),
+             integer("tipoh1", "0"), integer("tipoh2", "0"), integer("tipoh3", "0")},
+            {}};
+}
+
+Table magPda() {
+    return {"magPda",
+            D::Company,
+            {counter("id"), text("CodiceLocale", Code), text("CodMagazzino", Code), yesNo("venduto")},
+            {}};
+}
+
+Table magProdottoFinito() {
+    return {"MagProdottoFinito",
+            D::Company,
+            {counter("ID"), text("CodArticolo", Code), text("CodLocale", Code), text("CodMagazzino", Code),
+             yesNo("venduto"), text("codiceAzienda", Code)},
+            {}};
+}
+
 QList<Table> companyTables() {
     return {
         operatori(), apparecchi(), anagCategorieApparecchi(), ludoraArea(), anagraficaLocali(),
@@ -715,7 +756,11 @@ QList<Table> companyTables() {
         Table{"AnagraficaAziende", D::Company, {counter("ID"), text("ragionesociale", Name)}, {}},
         anagraficaAAMS(),
         inDitta(magSchede()),
-        inDitta(magProdottoDistinta())};
+        inDitta(magProdottoDistinta()),
+        inDitta(magAnagArticoli()),
+        magMobili(),
+        magPda(),
+        magProdottoFinito()};
 }
 
 // What the collector gives the terminals besides the venues and machines.
@@ -731,6 +776,8 @@ QList<Table> terminaliTables() {
                   D::Company,
                   {counter("id"), dbl("PercentualePREU"), dbl("PercentualeAAMS"), state("attiva", "1")},
                   {}},
+            // the collectors, by the number the terminals give
+            Table{"AnagraficaOperatori", D::Company, {counter("id"), text("codiceOperatore", Code)}, {}},
             // the terminals' operators, their terminal passwords as stored
             Table{"LudoraOperatori",
                   D::Company,
@@ -757,11 +804,7 @@ QList<Table> sedeTables() {
     QList<Table> t;
     t << magSchede();
     t << magProdottoDistinta();
-    t << Table{
-        "MagAnagArticoli",
-        D::Sede,
-        {counter("id"), text("CodArticolo", Code), text("CatApparecchio", Name), integer("TipoArticolo")},
-        {index("articolo", {"CodArticolo"})}};
+    t << magAnagArticoli();
     t << Table{"AnagraficaLocali", D::Sede, anagraficaLocaliColumns(), {index("codice", {"codlocale"})}};
     Table categorie = anagCategorieApparecchi();
     categorie.database = D::Sede;

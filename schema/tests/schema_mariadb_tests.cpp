@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 #include "tests/support/mariadbserver.h"
 
@@ -104,5 +105,14 @@ TEST(SchemaMariaDb, MeterReadingsHoldEveryColumnUnderAnySpelling) {
     const QStringList faults =
         st::checkContatori(m.db(), st::readMariaDbColumns(m.db(), QStringLiteral("Contatori")),
                            st::readMariaDbColumns(m.db(), QStringLiteral("TempCaricoDati")));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaMariaDb, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
+    TIV_REQUIRE_MARIADB(server);
+    MariaDbDatabase m(server, QStringLiteral("tivschema_magazzino"));
+    ASSERT_TRUE(m.error().isEmpty()) << m.error().toStdString();
+    ASSERT_TRUE(createDatabase(m.db(), DatabaseKind::Company));
+    const QStringList faults = st::checkMagazzino(m.db(), st::readMariaDbColumns);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

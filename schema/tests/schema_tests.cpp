@@ -1,5 +1,6 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
+#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -231,4 +232,11 @@ TEST(SchemaSqlite, CollectionRowsTakeTheTerminalsTextsNumbersAndAmounts) {
                                       "where TipoCalcolo = 'Introdotto Nolegg.' and TipoRete = 'FISSO'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDouble(), 12.5);
+}
+
+TEST(SchemaSqlite, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults = st::checkMagazzino(file.db(), st::readSqliteColumns);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
