@@ -276,6 +276,14 @@ Table anagraficaLocali() {
     return {"AnagraficaLocali", D::Company, anagraficaLocaliColumns(), {index("codice", {"codlocale"})}};
 }
 
+// One row per venue, joined on the venue code: a venue without one is not found by the terminal import.
+Table anagraficaLocaliCaratteristiche() {
+    return {"AnagraficaLocaliCaratteristiche",
+            D::Company,
+            {counter("id"), text("CodLocale", Code), yesNo("AttesaFatturaC7")},
+            {index("locale", {"CodLocale"})}};
+}
+
 Table tabAssociazioneConti() {
     QList<Column> c{counter("id")};
     for (const char* role : {"Ammanchi",
@@ -378,7 +386,10 @@ Table noteTeste() {
              index("ricalcolo", {"CodCausale", "Acconto", "AnticipoLocale"}), index("onda", {"idOnda"}),
              index("sinc", {"sincronizzato"}),
              // the headers after a day, whatever their code: an account's balance up to that day
-             index("data", {"DataRegistrazione"})}};
+             index("data", {"DataRegistrazione"}),
+             // the terminal import's own headers of a venue and day; the collections awaiting their totals
+             index("localedata", {"CodLocale", "DataRegistrazione", "CodCausale"}),
+             index("totali", {"TotIntrodotto", "TotUscite"})}};
 }
 
 Table noteRighe() {
@@ -763,9 +774,10 @@ QList<Table> companyTables() {
         magProdottoFinito()};
 }
 
-// What the collector gives the terminals besides the venues and machines.
+// What the collector gives the terminals besides the venues and machines, and what it reads of the venues.
 QList<Table> terminaliTables() {
-    return {// the collection defaults: only the first row counts
+    return {anagraficaLocaliCaratteristiche(),
+            // the collection defaults: only the first row counts
             Table{"DefaultIncassi",
                   D::Company,
                   {counter("ID"), dbl("ValorePerc"), text("tipoincasso", Code), dbl("valorerete"),

@@ -9,11 +9,7 @@ namespace {
 
 using K = ColumnKind;
 
-struct Expected {
-    const char* name; // as a reader or writer spells it
-    ColumnKind kind;
-    int size = 0; // text width where one is fixed
-};
+using Expected = ExpectedColumn;
 
 // Every column of the meter reading table; the date columns hold a date and time.
 const Expected ContatoriColumns[] = {
@@ -76,35 +72,13 @@ const Expected TempCaricoDatiColumns[] = {
     {"LinkApparecchio", K::Long}, {"ContatoreIn", K::Currency}, {"ContatoreOut", K::Currency},
 };
 
-template <std::size_t N>
-void checkColumns(const char* table, const Expected (&expected)[N], const QList<ReadColumn>& read,
-                  QStringList& faults) {
-    for (const Expected& e : expected) {
-        const QString name = QString::fromLatin1(e.name);
-        const ReadColumn* found = nullptr;
-        for (const ReadColumn& c : read)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                found = &c;
-        if (!found) {
-            faults << QStringLiteral("%1.%2 is missing").arg(QLatin1String(table), name);
-            continue;
-        }
-        if (found->kind != e.kind)
-            faults << QStringLiteral("%1.%2 is %3").arg(QLatin1String(table), name, found->declared);
-        if (e.size && found->size != e.size)
-            faults << QStringLiteral("%1.%2 holds %3 characters")
-                          .arg(QLatin1String(table), name)
-                          .arg(found->size);
-    }
-}
-
 } // namespace
 
 QStringList checkContatori(const QSqlDatabase& db, const QList<ReadColumn>& contatori,
                            const QList<ReadColumn>& tempCaricoDati) {
     QStringList faults;
-    checkColumns("Contatori", ContatoriColumns, contatori, faults);
-    checkColumns("TempCaricoDati", TempCaricoDatiColumns, tempCaricoDati, faults);
+    checkExpectedColumns("Contatori", ContatoriColumns, contatori, faults);
+    checkExpectedColumns("TempCaricoDati", TempCaricoDatiColumns, tempCaricoDati, faults);
 
     QSqlQuery q(db);
     auto run = [&](const QString& statement) {

@@ -1,6 +1,7 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
 #include "schema/tests/magazzinocheck.h"
+#include "schema/tests/giornalecheck.h"
 #include "schema/tests/schemachecks.h"
 #include "tests/support/mariadbserver.h"
 
@@ -114,5 +115,17 @@ TEST(SchemaMariaDb, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
     ASSERT_TRUE(m.error().isEmpty()) << m.error().toStdString();
     ASSERT_TRUE(createDatabase(m.db(), DatabaseKind::Company));
     const QStringList faults = st::checkMagazzino(m.db(), st::readMariaDbColumns);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaMariaDb, JournalHeadersHoldEveryColumnOfTheImportAndItsLookupsAreIndexed) {
+    TIV_REQUIRE_MARIADB(server);
+    MariaDbDatabase m(server, QStringLiteral("tivschema_giornale"));
+    ASSERT_TRUE(m.error().isEmpty()) << m.error().toStdString();
+    ASSERT_TRUE(createDatabase(m.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkGiornale(m.db(), st::readMariaDbColumns(m.db(), QStringLiteral("NoteTeste")),
+                          st::readMariaDbColumns(m.db(), QStringLiteral("AnagraficaLocaliCaratteristiche")),
+                          st::readMariaDbIndexes(m.db(), QStringLiteral("NoteTeste")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,6 +1,7 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
 #include "schema/tests/magazzinocheck.h"
+#include "schema/tests/giornalecheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -238,5 +239,15 @@ TEST(SchemaSqlite, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {
     SqliteFile file(QStringLiteral("ditta.mdb"));
     ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
     const QStringList faults = st::checkMagazzino(file.db(), st::readSqliteColumns);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SchemaSqlite, JournalHeadersHoldEveryColumnOfTheImportAndItsLookupsAreIndexed) {
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    const QStringList faults =
+        st::checkGiornale(file.db(), st::readSqliteColumns(file.db(), QStringLiteral("NoteTeste")),
+                          st::readSqliteColumns(file.db(), QStringLiteral("AnagraficaLocaliCaratteristiche")),
+                          st::readSqliteIndexes(file.db(), QStringLiteral("NoteTeste")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

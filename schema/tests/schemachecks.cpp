@@ -56,6 +56,63 @@ QString connectionName() {
     return QStringLiteral("schematest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+void checkExpectedColumns(const char* table, std::span<const ExpectedColumn> expected,
+                          const QList<ReadColumn>& read, QStringList& faults) {
+    for (const ExpectedColumn& e : expected) {
+        const QString name = QString::fromLatin1(e.name);
+        const ReadColumn* found = nullptr;
+        for (const ReadColumn& c : read)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                found = &c;
+        if (!found) {
+            faults << QStringLiteral("%1.%2 is missing").arg(QLatin1String(table), name);
+            continue;
+        }
+        if (found->kind != e.kind)
+            faults << QStringLiteral("%1.%2 is %3").arg(QLatin1String(table), name, found->declared);
+        if (e.size && found->size != e.size)
+            faults << QStringLiteral("%1.%2 holds %3 characters")
+                          .arg(QLatin1String(table), name)
+                          .arg(found->size);
+    }
+}
+
+QList<QStringList> readSqliteIndexes(const QSqlDatabase& db, const QString& table) {
+    QList<QStringList> result;
+    QSqlQuery list(db);
+    list.exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table, data::Dialect::Access)));
+    QStringList names;
+    while (list.next())
+        names << list.value(QStringLiteral("name")).toString();
+    for (const QString& name : names) {
+        QSqlQuery info(db);
+        info.exec(QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(name, data::Dialect::Access)));
+        QStringList columns;
+        while (info.next())
+            columns << info.value(QStringLiteral("name")).toString().toLower();
+        result << columns;
+    }
+    return result;
+}
+
+QList<QStringList> readMariaDbIndexes(const QSqlDatabase& db, const QString& table) {
+    QList<QStringList> result;
+    QSqlQuery info(db);
+    info.prepare(
+        QStringLiteral("SELECT INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS WHERE "
+                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY INDEX_NAME, SEQ_IN_INDEX"));
+    info.addBindValue(table.toLower());
+    info.exec();
+    QString last;
+    while (info.next()) {
+        if (result.isEmpty() || info.value(0).toString() != last)
+            result << QStringList();
+        last = info.value(0).toString();
+        result.last() << info.value(1).toString().toLower();
+    }
+    return result;
+}
+
 QList<ReadColumn> readSqliteColumns(const QSqlDatabase& db, const QString& table) {
     QSqlQuery sql(db);
     sql.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"));

@@ -94,16 +94,6 @@ protected:
         }
         run(QStringLiteral("insert into TabAssociazioneConti (%1) values (%2)")
                 .arg(colonne.join(u','), valori.join(u',')));
-        // The venue characteristics, where the company does not hold the table yet.
-#ifdef TIV_DETTAGLI_SU_MARIADB
-        diretto(
-            QStringLiteral("create table if not exists AnagraficaLocaliCaratteristiche (id bigint "
-                           "auto_increment primary key, CodLocale varchar(50), AttesaFatturaC7 smallint)"));
-#else
-        diretto(QStringLiteral(
-            "create table if not exists AnagraficaLocaliCaratteristiche (id integer primary "
-            "key autoincrement, CodLocale varchar(50) collate nocase, AttesaFatturaC7 integer)"));
-#endif
         run(QStringLiteral(
             "insert into AnagraficaLocali (id, CodLocale, Insegna) values (5, 'L''7', 'Bar')"));
         run(QStringLiteral("insert into AnagraficaLocaliCaratteristiche (CodLocale, AttesaFatturaC7) "
