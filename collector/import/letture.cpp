@@ -5,6 +5,7 @@
 #include "toolkit/journal/giornale.h"
 
 #include "platform/sys/runtime.h"
+#include "platform/ui/messages.h"
 
 #include <QTime>
 
@@ -70,6 +71,17 @@ int importaLetture(app::ApplicazioneInterface& app, QByteArrayView contenuto,
         }
     }
     return contate;
+}
+
+PassoFile passoLetture() {
+    PassoFile p;
+    p.nome = QStringLiteral("reg.S");
+    p.righe = [](ValoriTick& t, QByteArrayView contenuto) {
+        return importaLetture(t.app, contenuto, [](const Error& e, int) {
+            ui::msgBoxFrom(QStringLiteral("TivoraRadioSALA"), e.description(), ui::Exclamation);
+        });
+    };
+    return p;
 }
 
 } // namespace tiv::collector

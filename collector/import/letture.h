@@ -4,6 +4,7 @@
 // five fields) becomes one new Contatori row, written by the meter readings writer. No widgets.
 
 #include "appobject/applicazione.h"
+#include "collector/import/passo.h"
 #include "platform/sys/error.h"
 
 #include <QByteArrayView>
@@ -27,5 +28,9 @@ RigaLetture leggiRigaLetture(const QString& riga);
 // back and its error handed to `rifiutata` with the line's number (from 1); the next line is read.
 int importaLetture(app::ApplicazioneInterface& app, QByteArrayView contenuto,
                    const std::function<void(const Error&, int riga)>& rifiutata);
+
+// The step of reg.S in the tick: its lines imported as above; a refused row shown in a box (the collector's
+// unattended backend writes it to its log of messages), no error entry.
+PassoFile passoLetture();
 
 } // namespace tiv::collector

@@ -1,5 +1,6 @@
 #include "collector/shell/frmmain.h"
 
+#include "appobject/applicazione.h"
 #include "collector/link/kembdrvlite.h"
 #include "collector/link/messaggi.h"
 #include "collector/link/scambio.h"
@@ -64,8 +65,13 @@ frmMain::frmMain(const QString& cartella, Globali& globali, DriverKemb::Opzioni 
     , globali_(globali)
     , orologio_(opzioni.orologio)
     , termina_(opzioni.termina)
-    , importazione_(opzioni.cartella.isEmpty() ? cartella : opzioni.cartella, opzioni.orologio)
-    , importazioneDati_(importazione_, opzioni.cartella.isEmpty() ? cartella : opzioni.cartella)
+    , tick_(ambienteTick(opzioni.cartella.isEmpty() ? cartella : opzioni.cartella, opzioni.orologio))
+    , importazioneDati_(
+          tick_,
+          {CicloRaccolta{globali.TerminaliAttesi, globali.TerminaliImportati, globali.DatiTerminaleRicevuti,
+                         globali.ArchiviAggiornati},
+           globali.SecondiAttesa, globali.EsportazioneEseguita},
+          ambienteImportazione(opzioni.cartella.isEmpty() ? cartella : opzioni.cartella, opzioni.orologio))
     , richieste_(*this, importazioneDati_,
                  CicloRaccolta{globali.TerminaliAttesi, globali.TerminaliImportati,
                                globali.DatiTerminaleRicevuti, globali.ArchiviAggiornati},
@@ -170,8 +176,36 @@ void frmMain::impostaText1(const QString& testo) {
     text1_->moveCursor(QTextCursor::End);
 }
 
+TickImportazione::Ambiente frmMain::ambienteTick(const QString& cartella, const Orologio& orologio) {
+    TickImportazione::Ambiente a;
+    a.app = app::applicazione(globali_.Applicazione);
+    a.cartella = cartella;
+    a.orologio = orologio;
+    a.gestioneSpostamenti = [this] { return globali_.GestioneSpostamenti; };
+    a.fineGiro = [this] { return globali_.TerminaliImportati >= globali_.TerminaliAttesi; };
+    a.scarico = [this] {
+        if (FrmImport* f = importazioneDati_.form())
+            f->fineGiro();
+    };
+    return a;
+}
+
+AmbienteImportazione frmMain::ambienteImportazione(const QString& cartella, const Orologio& orologio) {
+    AmbienteImportazione a;
+    a.cartella = cartella;
+    a.orologio = orologio;
+    a.esporta = [this] { esporta(); };
+    return a;
+}
+
 frmMain::~frmMain() {
     delete driver_;
+}
+
+void frmMain::esporta() {
+    scaricoDati_.reset();
+    scaricoDati_ = std::make_unique<FrmScaricoDati>(cartella_, globali_);
+    scaricoDati_->move(0, 0);
 }
 
 void frmMain::registra(const QString& messaggio, const QString& dettaglio) const {

@@ -4,13 +4,16 @@
 // asked, shows the diagnostic lines, imports a terminal's files by hand, clears a terminal's image files and
 // opens the options; closing it ends the collector.
 
+#include "collector/archives/frmscaricodati.h"
 #include "collector/import/frmimport.h"
+#include "collector/import/tick.h"
 #include "collector/link/driverkemb.h"
 #include "collector/link/richieste.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QMenuBar;
@@ -60,6 +63,10 @@ private:
     void menuChiudi_Click();
     void MenuInfo_Click();
     void registra(const QString& messaggio, const QString& dettaglio = {}) const;
+    // The export of the import's round: the export window loaded afresh, its start timer on, at the top left.
+    void esporta();
+    TickImportazione::Ambiente ambienteTick(const QString& cartella, const Orologio& orologio);
+    AmbienteImportazione ambienteImportazione(const QString& cartella, const Orologio& orologio);
     bool remota() const;
     void impostaMsg(const QString& testo) override;
     void impostaAnswer(const QString& testo) override;
@@ -82,9 +89,10 @@ private:
     QPlainTextEdit* text1_;
     QPushButton* cmdDriver_;
     QString testo1_;
-    ImportazioneNonDisponibile importazione_;
+    TickImportazione tick_;
     ImportazioneDati importazioneDati_;
     RichiesteTerminali richieste_;
+    std::unique_ptr<FrmScaricoDati> scaricoDati_;
 };
 
 } // namespace tiv::collector

@@ -2,7 +2,7 @@
 // MariaDB: the rows each kind of line adds, the lines counted, a refused row rolled back and handed over.
 #include "collector/import/letture.h"
 
-#include "collector/import/importazione.h"
+#include "collector/import/tick.h"
 
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -155,7 +156,16 @@ TEST_F(FileLetture, TerminalFileDroppedInTheExchangeFolderIsImportedBackedUpAndD
         f.write(riga("05/03/2010", "10:15:30", "113~x~y~A1~z~1575~250") +
                 riga("05/03/2010", "10:15:31", "113~x~y~NO~z~100~50") + "\r\n");
     }
-    ImportazioneLetture(app(), programma, [] { return Adesso; }).importa(QStringLiteral("07"));
+    QMap<QString, QString> etichette;
+    TickImportazione::Ambiente ambiente;
+    ambiente.app = &app();
+    ambiente.cartella = programma;
+    ambiente.orologio = [] { return Adesso; };
+    TickImportazione(ambiente).importa(QStringLiteral("07"),
+                                       [&](const QString& n, const QString& t) { etichette[n] = t; });
+
+    EXPECT_EQ(etichette.value(QStringLiteral("Lreg")), QStringLiteral("2"));
+    EXPECT_EQ(etichette.value(QStringLiteral("LRE")), QStringLiteral("3"));
 
     EXPECT_EQ(righe(QStringLiteral("select CodiceAAMS, CnTotIn, CnTotOut from Contatori")),
               QStringList{QStringLiteral("A1|15,75|2,5")});

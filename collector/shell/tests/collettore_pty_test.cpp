@@ -179,15 +179,14 @@ void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsize
     };
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000 && !voci().contains(QStringLiteral("Importazione dati non disponibile")))
+    while (t.elapsed() < 5000 && !voci().contains(QStringLiteral("Scarico file REG.S05")))
         QThread::msleep(20);
     EXPECT_TRUE(
         voci().contains(QStringLiteral("Inizio connessione scarico dati              |Terinale: 05\r\n")));
-    EXPECT_TRUE(
-        voci().contains(QStringLiteral("Importazione dati non disponibile            |Terminale 05\r\n")));
-    ASSERT_TRUE(dati.open(QIODevice::ReadOnly));
-    EXPECT_EQ(dati.readAll(), QByteArray("registrazione@\r\n"));
-    dati.close();
+    // The tick imported the file: one line read, the file backed up and gone.
+    EXPECT_TRUE(voci().contains(
+        QStringLiteral("Scarico file REG.S05                         |Numero letture:1\r\n")));
+    EXPECT_FALSE(dati.exists());
 
     const QString primo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
     const QRegularExpressionMatch m = ck.match(primo);

@@ -274,7 +274,7 @@ TEST_F(Finestre, TheMainWindowAnswersTheTerminals) {
     EXPECT_EQ(text1->toPlainText(), avvio + QStringLiteral("\nTerminale N.05: Ricezione Archivi"));
     EXPECT_EQ(text1->textCursor().position(), text1->toPlainText().size());
 
-    // TX: the import form made, shown and its timer on; its tick records that no import is there.
+    // TX: the import form made, shown and its timer on.
     EXPECT_EQ(main->frmImport(), nullptr);
     script_->written.clear();
     porta_->feed("5TX\x01"
@@ -289,8 +289,9 @@ TEST_F(Finestre, TheMainWindowAnswersTheTerminals) {
     const QString log = QString::fromLatin1(leggi(QStringLiteral("log/") +
                                                   QDate::currentDate().toString(QStringLiteral("yyyy/M")) +
                                                   QStringLiteral("/Log.txt")));
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("Importazione dati non disponibile            |Terminale 05\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Apertura importazione")));
+    // No company is open here: the tick records its failure and the file stays for the next one.
+    EXPECT_TRUE(QString::fromLatin1(leggi(QStringLiteral("LogErr.Log"))).contains(u"FrmImport:Timer1"));
     EXPECT_EQ(leggi(QStringLiteral("Vosko/reg.S05")), QByteArray("dati"));
     main->close();
 }
