@@ -67,13 +67,6 @@ QDateTime giorno(QDate d) {
     return QDateTime(d, QTime(0, 0));
 }
 
-app::RecordsetPtr apri(ValoriTick& t, const QString& query) {
-    app::RecordsetPtr rs = t.app.OpenRecordSet(query);
-    if (!giornale::valido(rs))
-        throw Error(err::Database, query);
-    return rs;
-}
-
 void esegui(ValoriTick& t, const QString& statement) {
     if (!t.app.Execute(statement))
         throw Error(err::Database, statement);
@@ -81,10 +74,10 @@ void esegui(ValoriTick& t, const QString& statement) {
 
 // The import's own header of the record's venue and day of that causal code, or a new one.
 app::RecordsetPtr testa(ValoriTick& t, const Record& r, const QString& causale) {
-    app::RecordsetPtr rs =
-        apri(t, QStringLiteral("select * from noteteste where dataregistrazione=") + letteraleData(r.data) +
-                    QStringLiteral(" and codCausale='") + causale + QStringLiteral("' and codLocale='") +
-                    ReplaceApice(r.codLocale) + QStringLiteral("' and Descrizione='vosko'"));
+    app::RecordsetPtr rs = apriRiga(
+        t, QStringLiteral("select * from noteteste where dataregistrazione=") + letteraleData(r.data) +
+               QStringLiteral(" and codCausale='") + causale + QStringLiteral("' and codLocale='") +
+               ReplaceApice(r.codLocale) + QStringLiteral("' and Descrizione='vosko'"));
     if (rs->isEOF()) {
         rs->AddNew();
         rs->setValue(QStringLiteral("descrizione"), Descrizione);
@@ -205,7 +198,7 @@ QVariant conto(const ValoriTick& t, const char* ruolo) {
 void righePrestito(ValoriTick& t, qint64 id, const Record& r, Money varprestito) {
     const QString idTesta = QString::number(id);
     esegui(t, QStringLiteral("delete * from noterighe where idtesta=") + idTesta);
-    app::RecordsetPtr righe = apri(t, QStringLiteral("select * from noterighe where idtesta=") + idTesta);
+    app::RecordsetPtr righe = apriRiga(t, QStringLiteral("select * from noterighe where idtesta=") + idTesta);
     const QString utente = t.app.User();
     // A positive amount on `positivo`, a negative one's absolute value on the other side.
     auto aggiungi = [&](const QString& descrizione, const char* ruolo, Money importo, bool dareSePositivo) {
@@ -234,9 +227,7 @@ void righePrestito(ValoriTick& t, qint64 id, const Record& r, Money varprestito)
 
 // Everything one record writes, inside its registration.
 void registraRecord(ValoriTick& t, const QString& riga, Record r, double idLocale) {
-    app::RecordsetPtr locale = apri(t, QueryLocale + QString::number(idLocale, 'g', 17));
-    if (locale->isEOF())
-        throw Error(err::NoCurrentRecord, QStringLiteral("Locale non trovato: ") + campoTrim(riga, 29, 33));
+    app::RecordsetPtr locale = apriLocale(t, idLocale, campoTrim(riga, 29, 33));
     r.codLocale = sys::nullVuoto(locale->value(QStringLiteral("CodLocale")));
     leggiImporti(riga, r);
     const auto data = campoData(riga, 169);
@@ -297,6 +288,20 @@ int importaIncassi(ValoriTick& t, QByteArrayView contenuto) {
 }
 
 } // namespace
+
+app::RecordsetPtr apriRiga(ValoriTick& t, const QString& query) {
+    app::RecordsetPtr rs = t.app.OpenRecordSet(query);
+    if (!giornale::valido(rs))
+        throw Error(err::Database, query);
+    return rs;
+}
+
+app::RecordsetPtr apriLocale(ValoriTick& t, double numero, const QString& campo) {
+    app::RecordsetPtr locale = apriRiga(t, QueryLocale + QString::number(numero, 'g', 17));
+    if (locale->isEOF())
+        throw Error(err::NoCurrentRecord, QStringLiteral("Locale non trovato: ") + campo);
+    return locale;
+}
 
 PassoFile passoIncassi() {
     return {NomeFile, apriDefault, importaIncassi, [](ValoriTick&) {}};

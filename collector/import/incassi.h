@@ -16,4 +16,11 @@ namespace tiv::collector {
 // codiceEsattore.
 PassoFile passoIncassi();
 
+// What the notes file shares with this one, inside a line's registration. A query whose failure is raised as
+// the line's:
+app::RecordsetPtr apriRiga(ValoriTick& t, const QString& query);
+// The venue of the terminal's venue number `numero` (the field's text `campo` names it in the failure): a
+// venue without a characteristics row is not found, and the line fails.
+app::RecordsetPtr apriLocale(ValoriTick& t, double numero, const QString& campo);
+
 } // namespace tiv::collector

@@ -1,7 +1,9 @@
 #include "collector/import/tick.h"
 
 #include "collector/common/lettura.h"
+#include "collector/import/incassi.h"
 #include "collector/import/letture.h"
+#include "collector/import/note.h"
 #include "collector/link/scambio.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -21,6 +23,8 @@ const QString Spostamenti = QStringLiteral("FURGONES.S");
 QList<PassoFile> passiTick() {
     return {
         passoLetture(),
+        passoIncassi(),
+        passoNote(),
     };
 }
 
