@@ -1,6 +1,7 @@
 #include "collector/import/tick.h"
 
 #include "collector/common/lettura.h"
+#include "collector/import/dettagli.h"
 #include "collector/import/incassi.h"
 #include "collector/import/letture.h"
 #include "collector/import/note.h"
@@ -24,6 +25,7 @@ QList<PassoFile> passiTick() {
     return {
         passoLetture(),
         passoIncassi(),
+        passoDettagli(),
         passoNote(),
     };
 }

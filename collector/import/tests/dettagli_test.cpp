@@ -3,6 +3,7 @@
 // hoppers, the closings, the headers' totals and postings, and the failures that roll a record or a header
 // back whole.
 #include "collector/import/dettagli.h"
+#include "collector/import/tests/dettagliprova.h"
 
 #include "appobject/tests/appfixture.h"
 #include "platform/sys/dates.h"
@@ -26,6 +27,8 @@ QT_END_NAMESPACE
 namespace tiv::collector {
 namespace {
 
+using test::record;
+
 const QDateTime Adesso(QDate(2024, 3, 14), QTime(18, 30, 5));
 
 // The roles the postings of these tests write, each its own account.
@@ -41,41 +44,15 @@ const QList<std::pair<QString, QString>> Conti{
     {QStringLiteral("Ammanchi"), QStringLiteral("05.02.01")},
     {QStringLiteral("Eccedenza"), QStringLiteral("05.02.02")}};
 
-// A record of dettagli.S: 216 characters, each field given by its first position.
-QByteArray record(const std::map<int, QString>& campi) {
-    const std::map<int, int> lunghezze{{9, 5},    {14, 5},  {20, 14}, {34, 14}, {48, 14}, {62, 14},
-                                       {76, 9},   {85, 9},  {94, 9},  {103, 9}, {115, 9}, {124, 9},
-                                       {133, 10}, {143, 9}, {152, 9}, {161, 9}, {170, 9}, {179, 9},
-                                       {188, 1},  {189, 9}, {198, 9}, {207, 9}};
-    QByteArray r(216, ' ');
-    for (const auto& [da, testo] : campi) {
-        const QByteArray t = testo.toLatin1().rightJustified(lunghezze.at(da), ' ');
-        r.replace(da - 1, t.size(), t);
-    }
-    return r + "\r\n";
-}
-
-// The columns of a machine row, of a machine and of a header as the tests read them.
-const QString ColonneRiga = QStringLiteral(
-    "IdTesta, LinkScheda, codarticolo, linkapparecchio, catapparecchio, descrizione, CodLocale, DataIncasso, "
-    "tipoincasso, tipoCalcolo, CODcONCESSIONARIO, Contratto, codiceAzienda, Moltiplicatorein, "
-    "moltiplicatoreout, parzialeIn, ParzialeOut, ContatoreIn, ContatoreOut, vecchiocontatorein, "
-    "vecchiocontatoreout, Datavecchiocontatore, tipoh1, tipoh2, tipoh3, LivelloH1, LivelloH2, LivelloH3, "
-    "Hopperold1, Hopperold2, Hopperold3, variazionehopper, Cassetto, acconti, refillgestore, Refilllocale, "
-    "Ammanchi, monetaaggiunta, banconoteRitirate, gettoni, importo, `In`, incassons, IncassoVs, PercLocale, "
-    "PREU, aams, rete, TotaleTasse, percpreu, percaams, percrete, "
-    "tiporete, Chiuso, IdChiusura, iddata, idOperatore");
-const QString ColonneMacchina =
-    QStringLiteral("UltimoIncasso, CnTotIn, CnTotOut, AttualeH1, AttualeH2, AttualeH3");
 const QString ColonneTesta = QStringLiteral(
     "CodCausale, DataRegistrazione, CodLocale, CodEsattore, descrizione, totintrodotto, totuscite, acconto, "
     "Refilllocale, refillNoleggiatore, variazionehopper, variazioni, QuotaNolTeorica, DaRiscuotereTeorica, "
     "DaRiscuotere, Teorico, incassogettoni, IncassoTasse, bloccato, iddata, idOperatore");
 
-class FileDettagli : public app::test::AppTest {
+class FileDettagli : public test::LettureDettagli<app::test::AppTest> {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        LettureDettagli::SetUp();
         sys::Clock::setFixed(Adesso);
 #ifdef TIV_DETTAGLI_SU_MARIADB
         TIV_REQUIRE_MARIADB(server);
@@ -201,30 +178,9 @@ protected:
     int importa(const QByteArray& contenuto) {
         return importaDettagli(*tick, contenuto);
     }
-    QStringList riga(qint64 testa, qint64 macchina) {
-        return righe(QStringLiteral("select %1 from NoteIncassi where IdTesta = %2 and LinkScheda = %3")
-                         .arg(ColonneRiga)
-                         .arg(testa)
-                         .arg(macchina));
-    }
-    QString statoMacchina(qint64 id) {
-        return righe(QStringLiteral("select %1 from Apparecchi where ID = %2").arg(ColonneMacchina).arg(id))
-            .join(u'/');
-    }
     QString intestazione(qint64 id) {
         return righe(QStringLiteral("select %1 from NoteTeste where id = %2").arg(ColonneTesta).arg(id))
             .join(u'/');
-    }
-    QString chiusura(qint64 id) {
-        return righe(QStringLiteral("select Chiuso, IdChiusura from NoteIncassi where IdTesta = %1").arg(id))
-            .join(u'/');
-    }
-    // The journal lines of a header: Descrizione|Dare|Avere|idOperatore, by account.
-    QStringList linee(qint64 id) {
-        return righe(
-            QStringLiteral("select Descrizione, Dare, Avere, idOperatore from NoteRighe where IdTesta = "
-                           "%1 order by CodConto")
-                .arg(id));
     }
     QString log() {
         QFile f(dir.path() + QStringLiteral("/log/2024/3/Log.txt"));

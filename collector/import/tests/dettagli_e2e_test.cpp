@@ -1,0 +1,214 @@
+// The collection details file in the real collector program, on an SQLite company or, with
+// TIV_COLLETTORE_SU_MARIADB, on the test MariaDB: incasso.S07 and dettagli.S07 dropped into the exchange
+// folder, the import started by the terminal's "TX" request; the machine rows, the machines, the headers'
+// totals and lines, and the log that the tick leaves.
+#include "collector/import/tests/dettagliprova.h"
+#include "collector/import/tests/importazioneprova.h"
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using namespace tiv;
+using collector::test::record;
+
+namespace {
+
+// A record of incasso.S: the collector code, the venue number, the date at 169 and the amounts by their
+// position, each right-aligned in its nine characters.
+QByteArray incasso(int locale, const QList<std::pair<int, const char*>>& importi, const char* data) {
+    QByteArray r(251, ' ');
+    r.replace(8, 19, QByteArray("E01").leftJustified(19));
+    r.replace(28, 5, QByteArray::number(locale).rightJustified(5));
+    r.replace(168, 10, data);
+    for (const auto& [da, testo] : importi)
+        r.replace(da - 1, 9, QByteArray(testo).rightJustified(9));
+    return r + "\r\n";
+}
+
+const QString ColonneTesta = QStringLiteral(
+    "CodCausale, DataRegistrazione, CodLocale, CodEsattore, totintrodotto, totuscite, acconto, Refilllocale, "
+    "refillNoleggiatore, variazionehopper, variazioni, QuotaNolTeorica, DaRiscuotereTeorica, DaRiscuotere, "
+    "Teorico");
+
+class Dettagli : public collector::test::LettureDettagli<collector::test::ImportazioneProva> {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(installa(QStringLiteral("tiv_dettagli_e2e")));
+        for (const char* t : {"NoteTeste", "NoteRighe", "NoteIncassi", "Apparecchi", "AnagraficaLocali",
+                              "AnagraficaLocaliCaratteristiche", "TabAssociazioneConti", "DefaultIncassi"})
+            run(QStringLiteral("delete from ") + QLatin1String(t));
+        run(QStringLiteral(
+            "insert into TabAssociazioneConti (Cassa, CassaMoneta, CassaHopper, CassaHopperCambiam, "
+            "CassaAcconti, ResiduiIncassi, UtiliNewSlot, UtiliAltriApparecchi, Ammanchi, Eccedenza) "
+            "values ('01.01.01', '01.01.02', '01.01.03', '01.01.04', '01.01.11', '02.01.02', "
+            "'03.01.02', '03.01.01', '05.02.01', '05.02.02')"));
+        run(QStringLiteral(
+            "insert into DefaultIncassi (valorerete, TipoCostoRete) values (0.5, 'Percentuale')"));
+        for (const auto& [id, codice] : {std::pair{5, "L''7"}, std::pair{6, "L8"}}) {
+            run(QStringLiteral(
+                    "insert into AnagraficaLocali (id, CodLocale, Insegna, IncassoTasse, GestioneDenaro, "
+                    "incassoGettoni, tipologiaIncasso) values (%1, '%2', 'Bar', 0, -1, 0, 3)")
+                    .arg(id)
+                    .arg(QLatin1String(codice)));
+            run(QStringLiteral(
+                    "insert into AnagraficaLocaliCaratteristiche (CodLocale, AttesaFatturaC7) values "
+                    "('%1', 0)")
+                    .arg(QLatin1String(codice)));
+        }
+    }
+
+    void run(const QString& statement) { ASSERT_TRUE(app().Execute(statement)) << statement.toStdString(); }
+    void macchina(qint64 id, qint64 scheda, int tipo, const char* locale = "L''7") {
+        run(QStringLiteral(
+                "insert into Apparecchi (ID, idscheda, TipologiaIncasso, NomeGioco, codiceInterno, "
+                "CodiceAAMS, Contratto, codiceAzienda, MoltiplicatoreIN, MoltiplicatoreOUT, CnTotIn, "
+                "CnTotOut, UltimoIncasso, AttualeH1, AttualeH2, AttualeH3, CodLocale) values (%1, %2, "
+                "%3, 'Gioco%1', 'I%1', 'AAMS%1', 'C1', 'AZ', 1, 1, 900, 700, #02-01-2024#, 60, 40, 20, "
+                "'%4')")
+                .arg(id)
+                .arg(scheda)
+                .arg(tipo)
+                .arg(QLatin1String(locale)));
+    }
+    // An open advance of the machine on that day (mm-dd-yyyy).
+    qint64 acconto(qint64 macchina, const char* data) {
+        run(QStringLiteral("insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, totintrodotto, "
+                           "totuscite) values ('ACC', #%1#, 'L''7', 0, 0)")
+                .arg(QLatin1String(data)));
+        const qint64 id = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+        run(QStringLiteral(
+                "insert into NoteIncassi (IdTesta, LinkScheda, DataIncasso, Chiuso, IdChiusura) values "
+                "(%1, %2, #%3#, 0, 0)")
+                .arg(id)
+                .arg(macchina)
+                .arg(QLatin1String(data)));
+        return id;
+    }
+    qint64 testa(const char* causale, const char* locale = "L''7") {
+        return valore(QStringLiteral("select id from NoteTeste where CodCausale = '%1' and CodLocale = '%2'")
+                          .arg(QLatin1String(causale), QLatin1String(locale)))
+            .toLongLong();
+    }
+    QString intestazione(qint64 id) {
+        return righe(QStringLiteral("select %1 from NoteTeste where id = %2").arg(ColonneTesta).arg(id))
+            .join(u'/');
+    }
+};
+
+TEST_F(Dettagli, HeadersFileThenDetailsFileFillTheHeadersMoveTheMachinesOnAndPostThem) {
+    macchina(7, 7, 6);
+    macchina(21, 21, 2);
+    macchina(22, 22, 2);
+    macchina(8, 8, 6, "L8");
+    const qint64 ieri = acconto(7, "03-09-2024");
+    const qint64 oggi = acconto(7, "03-10-2024");
+    deponi(QStringLiteral("incasso.S07"),
+           incasso(5, {{43, "100"}, {52, "60"}, {61, "40"}, {233, "30"}}, "10/03/2024"));
+    const QByteArray senzaTesta = record({{9, "6"}, {14, "8"}, {20, "1"}, {133, "10/03/2024"}});
+    deponi(QStringLiteral("dettagli.S07"), record({{9, "5"},
+                                                   {14, "7"},
+                                                   {20, "500"},
+                                                   {34, "300"},
+                                                   {48, "10000"},
+                                                   {62, "8000"},
+                                                   {115, "40"},
+                                                   {124, "30"},
+                                                   {133, "10/03/2024"},
+                                                   {161, "0"},
+                                                   {188, "n"},
+                                                   {207, "12.5"}}) +
+                                               "\r\n" +
+                                               record({{9, "5"},
+                                                       {14, "21"},
+                                                       {20, "100"},
+                                                       {34, "40"},
+                                                       {133, "09/03/2024"},
+                                                       {198, "2.50"},
+                                                       {207, "250"}}) +
+                                               record({{9, "5"}, {14, "22"}, {133, "09/03/2024"}}) +
+                                               senzaTesta);
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+    ASSERT_NO_FATAL_FAILURE(importa(7));
+
+    const qint64 inc6 = testa("INC6"), cam = testa("CAM");
+    ASSERT_GT(inc6, 0);
+    ASSERT_GT(cam, 0);
+    const QString id = QString::number(inc6);
+    // No product: the product's columns and the hopper types keep the new row's defaults.
+    EXPECT_EQ(
+        riga(inc6, 7),
+        QStringList{
+            QStringLiteral("%1|7||||Gioco7 - I7 - AAMS7|L'7|2024-03-10 00:00:00|6|Introdotto Nolegg.||C1"
+                           "|AZ|1|1|500|300|10000|8000|900|700|2024-02-01 00:00:00|0|0|0|40|30|0||||0|200"
+                           "|12,5|0|0|0||||||0|0|0|0|0|0|0|||0,5|Percentuale|0|0|")
+                .arg(id) +
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00|Vosko")});
+    EXPECT_EQ(statoMacchina(7), QStringLiteral("2024-03-10 00:00:00|10000|8000|60|40|20"));
+    EXPECT_EQ(chiusura(ieri), QStringLiteral("-1|") + id);
+    EXPECT_EQ(chiusura(oggi), QStringLiteral("0|0"));
+    // The totals pass: the rows' sums, the advance of the rows replacing the headers file's.
+    EXPECT_EQ(intestazione(inc6),
+              QStringLiteral("INC6|2024-03-10 00:00:00|L'7|E01|500|300|12,5|0|0|0|0|60|47,5|47,5|47,5"));
+    // The change machines' header: the first record's date, the tick's collector code.
+    EXPECT_EQ(intestazione(cam),
+              QStringLiteral("CAM|2024-03-09 00:00:00|L'7|E01|100|40|250|0|0|60|-60|0|-310|-310|-310"));
+    EXPECT_EQ(righe(QStringLiteral(
+                        "select LinkScheda, LivelloH3, Cassetto, acconti, Ammanchi from NoteIncassi where "
+                        "IdTesta = %1 order by LinkScheda")
+                        .arg(cam)),
+              (QStringList{QStringLiteral("21|250|310|250|-2,5"), QStringLiteral("22|0|0||0")}));
+    EXPECT_EQ(linee(cam), (QStringList{QStringLiteral("Variazione cambiamonete|0|60|vosko"),
+                                       QStringLiteral("Variazione Hopper Cambiamonete|60|0|vosko"),
+                                       QStringLiteral("Ammanchi cambiamonete|2,5|0|vosko")}));
+    const QStringList voci = vociImportazione();
+    EXPECT_TRUE(voci.contains(QStringLiteral("Scarico file DETTAGLI.S07|Numero letture:5")))
+        << voci.join(u'\n').toStdString();
+    const qsizetype errore = voci.indexOf(
+        QStringLiteral("Errore file DETTAGLI.S07|Nessuna testata INC6 in attesa per il locale L8"));
+    ASSERT_GE(errore, 0) << voci.join(u'\n').toStdString();
+    EXPECT_EQ(voci.value(errore + 1), QStringLiteral("+3021->") + QString::fromLatin1(senzaTesta.chopped(2)));
+    EXPECT_FALSE(QFile::exists(scambio() + QStringLiteral("dettagli.S07")));
+}
+
+TEST_F(Dettagli, EmptyFileStillCompletesThePendingHeadersAndARecordJoinsTheHeaderOfItsDay) {
+    macchina(7, 9, 6); // A: ID 7, board 9
+    macchina(9, 7, 6); // B: ID 9, board 7
+    for (const char* data : {"03-03-2024", "03-04-2024"})
+        run(QStringLiteral(
+                "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Descrizione, "
+                "totintrodotto, "
+                "totuscite, acconto, UtileNoleggiatore, IncassoTasse) values ('INC6', #%1#, 'L''7', "
+                "'Vosko', -1, -1, 30, 100, 0)")
+                .arg(QLatin1String(data)));
+    const qint64 tre = valore(QStringLiteral("select min(id) from NoteTeste")).toLongLong();
+    const qint64 quattro = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+    deponi(QStringLiteral("dettagli.S07"), {});
+    ASSERT_NO_FATAL_FAILURE(avvia(3));
+    ASSERT_NO_FATAL_FAILURE(importa(7));
+    // No rows: Null totals, no longer pending; the headers file's advance kept.
+    EXPECT_EQ(intestazione(tre), QStringLiteral("INC6|2024-03-03 00:00:00|L'7||||30|0|0|0|0|100|70|70|70"));
+    EXPECT_EQ(intestazione(quattro),
+              QStringLiteral("INC6|2024-03-04 00:00:00|L'7||||30|0|0|0|0|100|70|70|70"));
+    EXPECT_TRUE(vociImportazione().contains(QStringLiteral("Scarico file DETTAGLI.S07|Numero letture:0")));
+
+    run(QStringLiteral("update NoteTeste set totintrodotto = -1, totuscite = -1"));
+    deponi(QStringLiteral("dettagli.S07"),
+           record({{9, "5"}, {14, "9"}, {20, "500"}, {34, "300"}, {48, "10000"}, {133, "04/03/2024"}}));
+    ASSERT_NO_FATAL_FAILURE(importa(7));
+    EXPECT_EQ(righe(QStringLiteral("select IdTesta, LinkScheda, vecchiocontatorein from NoteIncassi")),
+              QStringList{QStringLiteral("%1|7|900").arg(quattro)});
+    EXPECT_EQ(statoMacchina(7), QStringLiteral("2024-03-04 00:00:00|10000|0|60|40|20"));
+    EXPECT_EQ(statoMacchina(9), QStringLiteral("2024-02-01 00:00:00|900|700|60|40|20"));
+    EXPECT_EQ(intestazione(quattro).section(u'|', 4, 5), QStringLiteral("500|300"));
+    EXPECT_TRUE(vociImportazione().contains(
+        QStringLiteral("Apparecchio con ID diverso da idscheda|ID 7 idscheda 9")));
+    EXPECT_EQ(messaggi(), QString());
+}
+
+} // namespace
