@@ -45,9 +45,10 @@ protected:
             run(QStringLiteral("delete from ") + QLatin1String(t));
         run(QStringLiteral(
             "insert into TabAssociazioneConti (Cassa, CassaMoneta, CassaHopper, CassaHopperCambiam, "
-            "CassaAcconti, ResiduiIncassi, UtiliNewSlot, UtiliAltriApparecchi, Ammanchi, Eccedenza) "
+            "CassaAcconti, ResiduiIncassi, UtiliNewSlot, UtiliAltriApparecchi, Ammanchi, Eccedenza, "
+            "CassaLudora) "
             "values ('01.01.01', '01.01.02', '01.01.03', '01.01.04', '01.01.11', '02.01.02', "
-            "'03.01.02', '03.01.01', '05.02.01', '05.02.02')"));
+            "'03.01.02', '03.01.01', '05.02.01', '05.02.02', '01.01.09')"));
         run(QStringLiteral(
             "insert into DefaultIncassi (valorerete, TipoCostoRete) values (0.5, 'Percentuale')"));
         for (const auto& [id, codice] : {std::pair{5, "L''7"}, std::pair{6, "L8"}}) {
@@ -210,5 +211,82 @@ TEST_F(Dettagli, EmptyFileStillCompletesThePendingHeadersAndARecordJoinsTheHeade
         QStringLiteral("Apparecchio con ID diverso da idscheda|ID 7 idscheda 9")));
     EXPECT_EQ(messaggi(), QString());
 }
+
+#ifdef TIV_COLLETTORE_SU_MARIADB
+// The collector importing a details file of 3 000 change-machine records at 60 venues while the hall's
+// workstation posts the counting closes of its own change machine: every header the collector completed
+// carries the sums of its rows, and every header of either side is balanced.
+TEST_F(Dettagli, ImportWhileTheHallPostsItsChangeMachineLeavesEveryHeaderWithItsRowsSumsAndBalanced) {
+    constexpr int Record = 3000, Locali = 60, Chiusure = 40;
+    QStringList valori;
+    for (int i = 0; i < Locali; ++i) {
+        run(QStringLiteral("insert into AnagraficaLocali (id, CodLocale, Insegna) values (%1, 'V%1', 'Bar')")
+                .arg(100 + i));
+        run(QStringLiteral("insert into AnagraficaLocaliCaratteristiche (CodLocale, AttesaFatturaC7) values "
+                           "('V%1', 0)")
+                .arg(100 + i));
+    }
+    for (int m = 1; m <= Record; ++m)
+        valori << QStringLiteral("(%1, %1, 2, 'V%2')").arg(m).arg(100 + (m - 1) % Locali);
+    run(QStringLiteral("insert into Apparecchi (ID, idscheda, TipologiaIncasso, CodLocale) values ") +
+        valori.join(u','));
+    run(QStringLiteral("insert into AnagraficaLocali (id, CodLocale, attiva) values (1, 'L7', 1)"));
+    run(QStringLiteral(
+        "insert into Apparecchi (ID, idscheda, TipologiaIncasso, OrdineIncasso, Categoria, attiva, "
+        "CodLocale) values (9001, 9001, 2, 1, 'CAMB', 1, 'L7')"));
+    QByteArray file;
+    for (int m = 1; m <= Record; ++m)
+        file += record({{9, QString::number(100 + (m - 1) % Locali)},
+                        {14, QString::number(m)},
+                        {20, QStringLiteral("100")},
+                        {34, QStringLiteral("40")},
+                        {133, QStringLiteral("10/03/2024")}});
+    deponi(QStringLiteral("dettagli.S07"), file);
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+
+    ASSERT_TRUE(avviaImportazione(7));
+    QProcess sala;
+    sala.start(QStringLiteral(TIV_CAMBIAMONETE_POSTA),
+               {path({}), QStringLiteral("base"), QStringLiteral("chiusure"), QStringLiteral("9001"),
+                QString::number(Chiusure), QDate::currentDate().toString(Qt::ISODate)});
+    ASSERT_TRUE(sala.waitForFinished(300000)) << "the hall's workstation is still saving";
+    EXPECT_EQ(sala.exitCode(), 0) << sala.readAllStandardError().toStdString();
+    // The program answers once its tick has run to the end.
+    ASSERT_FALSE(richiesta(9, "AX", 300000).isEmpty()) << "the program does not answer";
+
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteIncassi where LinkScheda <= %1").arg(Record)),
+              QString::number(Record));
+    EXPECT_EQ(
+        valore(QStringLiteral("select count(*) from NoteTeste where CodCausale = 'CAM' and Descrizione = "
+                              "'Vosko'")),
+        QString::number(Locali));
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where totintrodotto = -1")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteIncassi where LinkScheda = 9001")),
+              QString::number(Chiusure));
+    for (const QString& id : righe(QStringLiteral("select id from NoteTeste order by id"))) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(
+            valore(QStringLiteral("select sum(Dare) - sum(Avere) from NoteRighe where IdTesta = %1").arg(id)),
+            QStringLiteral("0"));
+    }
+    EXPECT_EQ(righe(QStringLiteral(
+                  "select t.id from NoteTeste t where t.Descrizione = 'Vosko' and "
+                  "(t.totintrodotto <> (select sum(ParzialeIn) from NoteIncassi r where r.IdTesta = "
+                  "t.id) or t.totuscite <> (select sum(ParzialeOut) from NoteIncassi r where "
+                  "r.IdTesta = t.id) or t.variazionehopper <> (select sum(VariazioneHopper) from "
+                  "NoteIncassi r where r.IdTesta = t.id))")),
+              QStringList());
+    // The two ran at once: rows of the hall were written between the collector's.
+    EXPECT_NE(
+        valore(QStringLiteral("select count(*) from NoteIncassi h where h.LinkScheda = 9001 and h.id > "
+                              "(select min(id) from NoteIncassi where LinkScheda <= %1) and h.id < (select "
+                              "max(id) from NoteIncassi where LinkScheda <= %1)")
+                   .arg(Record)),
+        QStringLiteral("0"));
+    EXPECT_EQ(saldiDiversi(), QStringList());
+    EXPECT_TRUE(vociImportazione().contains(QStringLiteral("Scarico file DETTAGLI.S07|Numero letture:3000")));
+}
+#endif
 
 } // namespace
