@@ -212,6 +212,83 @@ TEST_F(Dettagli, EmptyFileStillCompletesThePendingHeadersAndARecordJoinsTheHeade
     EXPECT_EQ(messaggi(), QString());
 }
 
+TEST_F(Dettagli, RefillsTinyAdvancesCabinetsAndLaterRowsThroughTheProgram) {
+    for (const qint64 m : {31, 32, 33, 34})
+        macchina(m, m, 6);
+    // Machine 33's finished product and its cabinet, whose hopper 1 type is 0.
+    run(QStringLiteral(
+        "insert into MagAnagArticoli (CodArticolo, CatApparecchio, TipoArticolo) values ('ART33', "
+        "'Slot', 4)"));
+    run(QStringLiteral("insert into MagProdottoFinito (ID, CodArticolo) values (133, 'ART33')"));
+    run(QStringLiteral("insert into magMobili (id, tipoh1, tipoh2, tipoh3) values (233, 0, 4, 5)"));
+    run(QStringLiteral(
+        "insert into MagProdottoDistinta (linkScheda, IdProdottoFinito, TipoArticolo) values (33, "
+        "133, 1)"));
+    run(QStringLiteral(
+        "insert into MagProdottoDistinta (IdProdottoFinito, TipoArticolo, linkMobile) values (133, 2, "
+        "233)"));
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, Descrizione, totintrodotto, "
+        "totuscite, acconto, UtileNoleggiatore, IncassoTasse) values ('INC6', #03-10-2024#, 'L''7', "
+        "'Vosko', -1, -1, 0, 100, 0)"));
+    const qint64 h = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+    run(QStringLiteral(
+        "insert into NoteTeste (CodCausale, DataRegistrazione, CodLocale, totintrodotto, totuscite) "
+        "values ('REF', #03-09-2024#, 'L''7', 0, 0)"));
+    const qint64 ref = valore(QStringLiteral("select max(id) from NoteTeste")).toLongLong();
+    run(QStringLiteral(
+            "insert into NoteIncassi (IdTesta, LinkScheda, DataIncasso, Chiuso, IdChiusura) values (%1, "
+            "31, #03-09-2024#, 0, 0)")
+            .arg(ref));
+    const qint64 acc = acconto(32, "03-09-2024");
+    acconto(34, "03-12-2024"); // a later row of machine 34
+    auto campi = [](const char* scheda, const char* acconto) {
+        return record({{9, "5"},
+                       {14, scheda},
+                       {20, "500"},
+                       {34, "300"},
+                       {48, "10000"},
+                       {62, "8000"},
+                       {115, "40"},
+                       {124, "30"},
+                       {133, "10/03/2024"},
+                       {207, acconto}});
+    };
+    deponi(QStringLiteral("dettagli.S07"),
+           campi("31", "-12.5") + campi("32", "0.004") + campi("33", "0") + campi("34", "0"));
+    ASSERT_NO_FATAL_FAILURE(avvia(1));
+    ASSERT_NO_FATAL_FAILURE(importa(7));
+
+    const QString id = QString::number(h);
+    EXPECT_EQ(
+        righe(QStringLiteral("select LinkScheda, acconti, refillgestore, tipoCalcolo from NoteIncassi where "
+                             "IdTesta = %1 and LinkScheda in (31, 32) order by LinkScheda")
+                  .arg(h)),
+        (QStringList{QStringLiteral("31||12,5|Utile"), QStringLiteral("32||0|Utile")}));
+    EXPECT_EQ(chiusura(ref), QStringLiteral("-1|") + id);
+    EXPECT_EQ(chiusura(acc), QStringLiteral("0|0"));
+    EXPECT_EQ(
+        riga(h, 33),
+        QStringList{
+            QStringLiteral("%1|33|ART33|133|Slot|Gioco33 - I33 - AAMS33|L'7|2024-03-10 00:00:00|6|Utile||C1"
+                           "|AZ|1|1|500|300|10000|8000|900|700|2024-02-01 00:00:00|0|4|5|40|30|0|60|10|4|0"
+                           "|200||0|0|0||||||0|0|0|0|0|0|0|||0,5|Percentuale|0|0|")
+                .arg(id) +
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00|Vosko")});
+    EXPECT_EQ(statoMacchina(33), QStringLiteral("2024-03-10 00:00:00|10000|8000|0|120|20"));
+    // Machine 34 has a row after the collection: its state and the row's old state are left alone.
+    EXPECT_EQ(
+        righe(QStringLiteral("select vecchiocontatorein, vecchiocontatoreout, Datavecchiocontatore from "
+                             "NoteIncassi where IdTesta = %1 and LinkScheda = 34")
+                  .arg(h)),
+        QStringList{QStringLiteral("||")});
+    EXPECT_EQ(statoMacchina(34), QStringLiteral("2024-02-01 00:00:00|900|700|60|40|20"));
+    // The totals: 4 rows of 500 and 300, the refill of 12,5.
+    EXPECT_EQ(intestazione(h),
+              QStringLiteral("INC6|2024-03-10 00:00:00|L'7||2000|1200|0|0|12,5|0|12,5|100|112,5|"
+                             "112,5|112,5"));
+}
+
 #ifdef TIV_COLLETTORE_SU_MARIADB
 // The collector importing a details file of 3 000 change-machine records at 60 venues while the hall's
 // workstation posts the counting closes of its own change machine: every header the collector completed
