@@ -204,11 +204,14 @@ void importaRecord(ValoriTick& t, const QString& testo, const Record& r, const a
         throw Error(err::NoCurrentRecord, QStringLiteral("Nessuna testata ") + causale +
                                               QStringLiteral(" in attesa per il locale ") + codLocale);
     if (!testa) {
+        // A new header needs the record's date: a text that is no date makes no header.
+        if (!dataRecord)
+            throw Error(err::TypeMismatch, QStringLiteral("Data non valida: ") + r.data);
         testa = apri(t, QStringLiteral("select * from NoteTeste where id=0"));
         testa->AddNew();
         testa->setValue(QStringLiteral("totintrodotto"), -1);
         testa->setValue(QStringLiteral("totuscite"), -1);
-        testa->setValue(QStringLiteral("DataRegistrazione"), giorno(dataRecord.value_or(QDate())));
+        testa->setValue(QStringLiteral("DataRegistrazione"), giorno(*dataRecord));
         testa->setValue(QStringLiteral("CodLocale"), codLocale);
         testa->setValue(QStringLiteral("CodEsattore"),
                         t.codiceEsattore.isEmpty() ? QVariant() : QVariant(t.codiceEsattore));

@@ -380,11 +380,13 @@ TEST_F(FileDettagli, RecordsThatFindNothingAreCountedAndOnlyTheFailingOnesLogged
     const QByteArray senzaTestaAltro = record({{9, "5"}, {14, "8"}, {20, "1"}});
     const QByteArray senzaMacchina = record({{9, "5"}, {14, "99"}, {20, "1"}});
     const QByteArray senzaLocale = record({{9, "77"}, {14, "7"}, {20, "1"}});
+    macchina(21, 21, 2);
+    const QByteArray senzaData = record({{9, "5"}, {14, "21"}, {20, "1"}, {133, "31/02/2024"}});
     const QByteArray localeZero = record({{9, "0"}, {14, "99"}, {20, "1"}});
     const QByteArray localeNegativo = record({{9, "-3"}, {14, "7"}, {20, "1"}});
     EXPECT_EQ(importa("\r\n" + senzaTesta + senzaTestaAltro + senzaMacchina + senzaLocale + localeZero +
-                      localeNegativo + "x"),
-              8);
+                      localeNegativo + senzaData + "x"),
+              9);
     EXPECT_EQ(righe(QStringLiteral("select count(*) from NoteIncassi")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(righe(QStringLiteral("select count(*) from NoteTeste")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(statoMacchina(7), QStringLiteral("2024-02-01 00:00:00|900|700|60|40|20"));
@@ -394,7 +396,8 @@ TEST_F(FileDettagli, RecordsThatFindNothingAreCountedAndOnlyTheFailingOnesLogged
             voceErrore(QStringLiteral("Nessuna testata INC in attesa per il locale L'7"), 3021,
                        senzaTestaAltro) +
             voceErrore(QStringLiteral("Apparecchio non trovato: idscheda 99"), 3021, senzaMacchina) +
-            voceErrore(QStringLiteral("Locale non trovato: 77"), 3021, senzaLocale));
+            voceErrore(QStringLiteral("Locale non trovato: 77"), 3021, senzaLocale) +
+            voceErrore(QStringLiteral("Data non valida: 31/02/2024"), 13, senzaData));
     EXPECT_FALSE(app().prConn()->inTransaction());
 }
 
