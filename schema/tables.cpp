@@ -432,9 +432,11 @@ Table noteIncassi() {
     c << state("Chiuso") << longInt("IdChiusura", "0") << date("idData") << text("IdOperatore", Code);
     // Written by the terminal import.
     addCurrencies(c, {"ParzialeIn", "ParzialeOut", "ContatoreIN", "ContatoreOut"});
-    c << dbl("PercPreu") << dbl("PercAAMS") << dbl("PercRete") << integer("TipoRete") << longInt("Gettoni")
+    // the network fee's kind as the concession names it ("Percentuale", "Fisso"); the tokens as counted
+    c << dbl("PercPreu") << dbl("PercAAMS") << dbl("PercRete") << text("TipoRete", Code) << dbl("Gettoni")
       << currency("ValoreGettone");
     addCurrencies(c, {"Preu", "AAms", "Rete", "IncassoNs", "IncassoVs", "importo", "In"});
+    // the profit basis: "Utile", "Introdotto Nolegg." or "Introdotto Locale"
     c << text("TipoCalcolo", Code) << dbl("PercLocale") << integer("NumGiorniIncasso")
       << currency("VecchioContatoreIN") << currency("VecchioContatoreOut") << date("DataVecchioContatore")
       << text("CodConcessionario", Code) << dbl("MoltiplicatoreIN") << dbl("MoltiplicatoreOUT")

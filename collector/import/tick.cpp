@@ -1,7 +1,8 @@
 #include "collector/import/tick.h"
 
-#include "collector/import/acconti.h"
 #include "collector/common/lettura.h"
+#include "collector/import/acconti.h"
+#include "collector/import/dettagli.h"
 #include "collector/import/furgoni.h"
 #include "collector/import/incassi.h"
 #include "collector/import/letture.h"
@@ -25,11 +26,7 @@ const QString Spostamenti = QStringLiteral("FURGONES.S");
 
 QList<PassoFile> passiTick() {
     return {
-        passoLetture(),
-        passoIncassi(),
-        passoAcconti(),
-        passoFurgoni(),
-        passoNote(),
+        passoLetture(), passoIncassi(), passoDettagli(), passoAcconti(), passoFurgoni(), passoNote(),
     };
 }
 

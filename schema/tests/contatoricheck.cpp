@@ -9,7 +9,6 @@ namespace {
 
 using K = ColumnKind;
 
-
 // Every column of the meter reading table; the date columns hold a date and time.
 const Expected ContatoriColumns[] = {
     {"id", K::Counter},

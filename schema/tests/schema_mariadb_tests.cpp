@@ -1,8 +1,8 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
-#include "schema/tests/magmovcheck.h"
-#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/giornalecheck.h"
+#include "schema/tests/magazzinocheck.h"
+#include "schema/tests/magmovcheck.h"
 #include "schema/tests/schemachecks.h"
 #include "tests/support/mariadbserver.h"
 

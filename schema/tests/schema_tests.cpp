@@ -1,8 +1,8 @@
 #include "schema/schema.h"
 #include "schema/tests/contatoricheck.h"
-#include "schema/tests/magmovcheck.h"
-#include "schema/tests/magazzinocheck.h"
 #include "schema/tests/giornalecheck.h"
+#include "schema/tests/magazzinocheck.h"
+#include "schema/tests/magmovcheck.h"
 #include "schema/tests/schemachecks.h"
 
 #include <QSqlDatabase>
@@ -183,6 +183,67 @@ TEST(SchemaSqlite, WarehouseMovementsHoldTheirColumnsAndIndexes) {
         file.db(), st::readSqliteColumns(file.db(), QStringLiteral("MagMovTeste")),
         st::readSqliteColumns(file.db(), QStringLiteral("MagMovrighe")));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The collection rows as the terminal import writes them: texts where the terminals send words, numbers
+// where they send counts and percentages, the money type for every amount, and the index the import's
+// query for a machine's later rows reads.
+TEST(SchemaSqlite, CollectionRowsTakeTheTerminalsTextsNumbersAndAmounts) {
+    const Table* t = findTable(DatabaseKind::Company, QStringLiteral("NoteIncassi"));
+    ASSERT_TRUE(t);
+    const std::pair<ColumnKind, QStringList> kinds[] = {
+        {ColumnKind::Text, {"TipoCalcolo", "TipoRete", "Descrizione", "CodConcessionario"}},
+        {ColumnKind::Double, {"Gettoni", "PercLocale", "PercPreu", "PercAAMS", "PercRete"}},
+        {ColumnKind::Currency,
+         {"ParzialeIn",
+          "ParzialeOut",
+          "ContatoreIn",
+          "ContatoreOut",
+          "Preu",
+          "AAms",
+          "Rete",
+          "LivelloH1",
+          "LivelloH2",
+          "LivelloH3",
+          "RefillLocale",
+          "RefillGestore",
+          "Acconti",
+          "VariazioneHopper",
+          "Cassetto",
+          "IncassoNs",
+          "IncassoVs",
+          "Ammanchi",
+          "importo",
+          "In",
+          "TotaleTasse",
+          "MonetaAggiunta",
+          "BanconoteRitirate",
+          "VecchioContatoreIn",
+          "VecchioContatoreOut",
+          "HopperOld1",
+          "HopperOld2",
+          "HopperOld3"}}};
+    for (const auto& [kind, names] : kinds)
+        for (const QString& name : names) {
+            const Column* c = t->column(name);
+            ASSERT_TRUE(c) << name.toStdString();
+            EXPECT_EQ(c->kind, kind) << name.toStdString();
+        }
+    bool laterRows = false;
+    for (const Index& i : t->indexes)
+        laterRows |= i.columns == QStringList{QStringLiteral("LinkScheda"), QStringLiteral("DataIncasso")};
+    EXPECT_TRUE(laterRows);
+
+    SqliteFile file(QStringLiteral("ditta.mdb"));
+    ASSERT_TRUE(createDatabase(file.db(), DatabaseKind::Company));
+    QSqlQuery q(file.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into NoteIncassi (TipoCalcolo, TipoRete, Gettoni) "
+                                      "values ('introdotto nolegg.', 'Fisso', 12.5)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("select Gettoni from NoteIncassi "
+                                      "where TipoCalcolo = 'Introdotto Nolegg.' and TipoRete = 'FISSO'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 12.5);
 }
 
 TEST(SchemaSqlite, WarehouseTablesHoldTheArticlesAndFindAMachinesProduct) {

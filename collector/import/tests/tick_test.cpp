@@ -69,8 +69,8 @@ TEST_F(TickEtichette, ExpectedCountsOfEveryFileAndTheFilesOnlyCounted) {
     for (const auto& [nome, valore] : attese)
         EXPECT_EQ(e.value(QLatin1String(nome)), QLatin1String(valore)) << nome;
     EXPECT_EQ(QDir(cartella_ + QStringLiteral("Vosko")).entryList({QStringLiteral("*07")}, QDir::Files),
-              (QStringList{QStringLiteral("contamon.s07"), QStringLiteral("dettagli.S07"),
-                           QStringLiteral("FURGONES.S07"), QStringLiteral("scaams.S07")}));
+              (QStringList{QStringLiteral("contamon.s07"), QStringLiteral("FURGONES.S07"),
+                           QStringLiteral("scaams.S07")}));
     deponi(QStringLiteral("dettagli.S07"), QByteArray(763, 'd'));
     EXPECT_EQ(importa().value(QStringLiteral("Ldettaglio")), QStringLiteral("4"));
 }
