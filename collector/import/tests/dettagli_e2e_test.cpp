@@ -208,7 +208,7 @@ TEST_F(Dettagli, EmptyFileStillCompletesThePendingHeadersAndARecordJoinsTheHeade
     EXPECT_EQ(statoMacchina(9), QStringLiteral("2024-02-01 00:00:00|900|700|60|40|20"));
     EXPECT_EQ(intestazione(quattro).section(u'|', 4, 5), QStringLiteral("500|300"));
     EXPECT_TRUE(vociImportazione().contains(
-        QStringLiteral("Apparecchio con ID diverso da idscheda|ID 7 idscheda 9")));
+        QStringLiteral("Apparecchio con ID diverso da idscheda|ID 7, idscheda 9")));
     EXPECT_EQ(messaggi(), QString());
 }
 

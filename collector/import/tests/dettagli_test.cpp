@@ -437,7 +437,7 @@ TEST_F(FileDettagli, MachineWhoseIdDiffersFromItsBoardIsTheOneMovedOnAndLoggedOn
     EXPECT_EQ(statoMacchina(9), QStringLiteral("2024-02-01 00:00:00|900|700|60|40|20"));
     EXPECT_EQ(chiusura(accA), QStringLiteral("-1|") + QString::number(h));
     EXPECT_EQ(chiusura(accB), QStringLiteral("0|0"));
-    const QString voce = QStringLiteral("14/03/2024|18:30:05|%1|ID 7 idscheda 9\r\n")
+    const QString voce = QStringLiteral("14/03/2024|18:30:05|%1|ID 7, idscheda 9\r\n")
                              .arg(QStringLiteral("Apparecchio con ID diverso da idscheda"), -45);
     EXPECT_EQ(log(), voce);
     // The same tick meets the machine again: logged once.
