@@ -599,7 +599,20 @@ const std::pair<const char*, const char*> demoAccounts[] = {{"CassaLudora", "01.
                                                             {"CassaGeneriMonopolio", "06.01.02"},
                                                             {"CassaGV", "07.01.01"},
                                                             {"TagliandiGV", "07.01.02"},
-                                                            {"LottomaticaGV", "07.01.03"}};
+                                                            {"LottomaticaGV", "07.01.03"},
+                                                            // the terminals' collections
+                                                            {"CassaHopper", "08.01.01"},
+                                                            {"CassaMoneta", "08.01.02"},
+                                                            {"PrestitiALocale", "08.01.03"},
+                                                            {"ConcessionariPREU", "08.01.04"},
+                                                            {"ConcessionariAAMS", "08.01.05"},
+                                                            {"ConcessionariRETE", "08.01.06"},
+                                                            {"UtiliNewSlot", "08.01.07"},
+                                                            {"UtiliAltriApparecchi", "08.01.08"},
+                                                            {"ResiduiIncassi", "08.01.09"},
+                                                            {"ClientiContoFatture", "08.01.10"},
+                                                            {"ArrotondamentiAttivi", "08.01.11"},
+                                                            {"ArrotondamentiPassivi", "08.01.12"}};
 
 QString demoAccount(const char* role) {
     for (const auto& [r, account] : demoAccounts)
@@ -617,9 +630,12 @@ bool fillDemoAccounts(QSqlDatabase& db, QString* error) {
     }
     if (!insertOnce(db, QStringLiteral("TabAssociazioneConti"), columns, values, error))
         return false;
-    // A demo laid before the change machines had their hopper account, or the hall fund its cash account,
-    // gets it.
-    for (const char* role : {"CassaHopperCambiam", "Cassa"})
+    // A demo laid before the change machines had their hopper account, the hall fund its cash account or the
+    // terminals' collections theirs, gets them.
+    for (const char* role :
+         {"CassaHopperCambiam", "Cassa", "CassaHopper", "CassaMoneta", "PrestitiALocale", "ConcessionariPREU",
+          "ConcessionariAAMS", "ConcessionariRETE", "UtiliNewSlot", "UtiliAltriApparecchi", "ResiduiIncassi",
+          "ClientiContoFatture", "ArrotondamentiAttivi", "ArrotondamentiPassivi"})
         if (!exec(db,
                   QStringLiteral("UPDATE TabAssociazioneConti SET %1 = ? WHERE %1 IS NULL OR %1 = ''")
                       .arg(QLatin1String(role)),
