@@ -1,7 +1,8 @@
 # The portal library: the operator rebuild of the portal readings registry, 3 000 LOTTOMATICA boards among
 # 10 000 against the same 3 000 alone (aim: at most 1.5); the decipher of 10 000 stored passwords against
 # libmcrypt on the same blocks (aim: at most 3); the save of 20 batch readings on 1 000 000 readings against
-# none (aim: at most 1.5).
+# none (aim: at most 1.5); the machine selection's tree of 3 000 LOTTOMATICA boards among 10 000 against 30,
+# per node (aim: at most 1.5).
 find_library(TIV_MCRYPT_LIBRARY mcrypt REQUIRED)
 tiv_add_benchmark(tivgestori_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/portali_bench.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/storico.cpp ${CMAKE_CURRENT_SOURCE_DIR}/storico.h

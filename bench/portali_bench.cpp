@@ -3,11 +3,13 @@
 // The decipher of 10 000 stored passwords (one block each, enciphered by libmcrypt with a key made for the
 // run) against libmcrypt's own decipher of the same blocks, each with its own cipher object. The save of a
 // batch reading of 20 machines on a company holding 1 000 000 readings of 5 000 codes against one without
-// readings.
+// readings. The machine selection's tree of 3 000 LOTTOMATICA boards among 10 000 against 30 among 10 000,
+// per node.
 
 #include "bench/storico.h"
 #include "extensions/portals/core/anagraficaaams.h"
 #include "extensions/portals/core/registrazione.h"
+#include "extensions/portals/core/richieste.h"
 #include "extensions/portals/core/rijndael.h"
 #include "extensions/portals/tests/mcryptriferimento.h"
 #include "platform/data/recordset.h"
@@ -76,6 +78,59 @@ void BM_RicostruzioneSoloLottomatica(benchmark::State& state) {
     ricostruisci(state, d);
 }
 BENCHMARK(BM_RicostruzioneSoloLottomatica)->Unit(benchmark::kMillisecond);
+
+// The machine selection's tree: the registry rebuilt for LOTTOMATICA and its nodes read, on 10 000 boards
+// of which `nostre` are LOTTOMATICA, spread over the table. Measured per node.
+Ditta* dittaAlbero(int nostre) {
+    Ditta* d = tiv::bench::ditta({0, {}});
+    if (!d->app)
+        return d;
+    QStringList s;
+    const int passo = Tutte / nostre;
+    for (int i = 0; i < Tutte; ++i)
+        s << QStringLiteral("insert into MagSchede (CodiceAAMS, CodiceInterno, NomeGioco, CodiceAzienda, "
+                            "CodConcessionario, codlocale) values ('M%1', 'I%1', 'Gioco %1', 'AZ', '%2', "
+                            "'SALA1')")
+                 .arg(i)
+                 .arg(i % passo == 0 && i / passo < nostre ? QStringLiteral("LOTTOMATICA")
+                                                           : QStringLiteral("COGETECH"));
+    if (!tiv::bench::esegui(d->dir.filePath(QStringLiteral("database/sala.mdb")), s))
+        d->app = nullptr;
+    return d;
+}
+
+void albero(benchmark::State& state, Ditta* d, int nostre) {
+    if (!d->app) {
+        state.SkipWithError("no company");
+        return;
+    }
+    for (auto _ : state) {
+        if (!tiv::gestori::CaricaAnagraficaAAMS(*d->app, QString(), QStringLiteral("LOTTOMATICA"),
+                                                QStringLiteral("AZ"))) {
+            state.SkipWithError("the rebuild failed");
+            return;
+        }
+        const auto nodi = tiv::gestori::nodiMacchine(*d->app, false);
+        if (!nodi || nodi->size() != nostre) {
+            state.SkipWithError("the tree does not hold the LOTTOMATICA boards");
+            return;
+        }
+        benchmark::DoNotOptimize(nodi->last().testo);
+    }
+    state.SetItemsProcessed(state.iterations() * nostre);
+}
+
+void BM_AlberoTremilaTraDiecimilaSchede(benchmark::State& state) {
+    static Ditta* d = dittaAlbero(3000);
+    albero(state, d, 3000);
+}
+BENCHMARK(BM_AlberoTremilaTraDiecimilaSchede)->Unit(benchmark::kMillisecond);
+
+void BM_AlberoTrentaTraDiecimilaSchede(benchmark::State& state) {
+    static Ditta* d = dittaAlbero(30);
+    albero(state, d, 30);
+}
+BENCHMARK(BM_AlberoTrentaTraDiecimilaSchede)->Unit(benchmark::kMillisecond);
 
 constexpr int Password = 10000;
 

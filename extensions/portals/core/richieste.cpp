@@ -1,8 +1,13 @@
 #include "extensions/portals/core/richieste.h"
 
+#include "extensions/portals/core/comune_p.h"
+
+#include "platform/data/recordset.h"
 #include "platform/sys/money.h"
+#include "platform/sys/runtime.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 namespace tiv::gestori {
@@ -58,6 +63,39 @@ QString elencoRichieste(const QStringList& codici) {
     for (const QString& codice : codici)
         elenco = codice + QStringLiteral("\r\n") + elenco;
     return elenco;
+}
+
+std::optional<QList<NodoMacchina>> nodiMacchine(app::ApplicazioneInterface& app, bool sala) {
+    const app::RecordsetPtr sorgente = app.OpenRecordSet(sala ? QStringLiteral("Select * from apparecchi")
+                                                              : QStringLiteral("Select * from magschede"));
+    if (!interno::aperto(sorgente))
+        return std::nullopt;
+    const auto testo = [&](const char* colonna) {
+        const QVariant v = sorgente->value(QString::fromLatin1(colonna));
+        return sys::isNull(v) ? QString() : v.toString();
+    };
+    // The first row of each code, as a filter on the code would find it (letter case ignored).
+    QHash<QString, std::pair<QString, QString>> prime;
+    for (; !sorgente->isEOF(); sorgente->MoveNext()) {
+        const QString codice = testo("CodiceAAMS").toLower();
+        if (!prime.contains(codice))
+            prime.insert(codice, {testo("codiceinterno"), testo(sala ? "nomescheda" : "nomegioco")});
+    }
+    sorgente->Close();
+    const app::RecordsetPtr registro =
+        app.OpenRecordSet(QStringLiteral("SELECT * From AnagraficaAAMS  ") +
+                          QStringLiteral(" where Bloccato = 'N'") + QStringLiteral(" Order By CodiceAAMS "));
+    if (!interno::aperto(registro))
+        return std::nullopt;
+    QList<NodoMacchina> nodi;
+    for (; !registro->isEOF(); registro->MoveNext()) {
+        const QString codice = registro->value(QStringLiteral("CodiceAAMS")).toString();
+        const auto riga = prime.value(codice.toLower());
+        nodi << NodoMacchina{registro->value(QStringLiteral("id")).toLongLong(),
+                             testoNodo(codice, riga.first, riga.second)};
+    }
+    registro->Close();
+    return nodi;
 }
 
 std::optional<QList<RispostaRichiesta>> risposteRichieste(const QString& pagina, bool inCorso) {

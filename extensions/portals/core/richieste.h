@@ -3,6 +3,8 @@
 // The VLT portal's list of reading requests, read from a page cleaned by PulisciTesto: the answer each line
 // of the results table gives to the machines of its AAMS code. No widgets.
 
+#include "appobject/applicazione.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,17 @@ std::optional<QString> dataRisposta(const QString& campo);
 QString testoNodo(const QString& codiceAams, const QString& codiceInterno, const QString& nomeGioco);
 // The AAMS code a node's text begins with: up to its first "-", blanks trimmed.
 QString codiceDelNodo(const QString& testo);
+// One machine of the selection tree: the id of its registry row and its text.
+struct NodoMacchina {
+    qint64 id = 0;
+    QString testo;
+};
+// The machines of the registry not blocked, by AAMS code ascending, each with the internal code and the game
+// name of the first row of its code in the machine source: the boards of MagSchede (codiceinterno,
+// nomegioco), or in the hall the machines of Apparecchi (codiceinterno, nomescheda); blanks when it has
+// none. The source is opened once. None when a recordset does not open (its error shown).
+std::optional<QList<NodoMacchina>> nodiMacchine(app::ApplicazioneInterface& app, bool sala);
+
 // The request list put on the portal: every code followed by CR LF, the last one first.
 QString elencoRichieste(const QStringList& codici);
 

@@ -56,6 +56,7 @@ FrmPortale::FrmPortale(app::ApplicazioneInterface& app, const QString& concessio
     WebBrowser1 = new browser::Browser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setLimite(attesaPortale(app_));
+    attese_ = std::make_unique<AttesePortale>(this, WebBrowser1);
     connect(WebBrowser1, &browser::Browser::navigazioneIniziata, this, [this] { PaginaPronta = false; });
     connect(WebBrowser1, &browser::Browser::navigazioneCompletata, this, [this] { PaginaPronta = true; });
 
@@ -162,7 +163,7 @@ void FrmPortale::lotto() {
                               rs->value(QStringLiteral("CodiceAAMS")).toString()};
     rs->Close();
     for (const auto& [id, codice] : macchine) {
-        if (chiusa_)
+        if (attese_->chiusa())
             throw Annullata{};
         IdCorrente = id;
         TxtIdAAMS->setText(codice);
@@ -219,14 +220,11 @@ void FrmPortale::naviga(const QUrl& url) {
 }
 
 void FrmPortale::attendi(const std::function<bool()>& condizione, int limite) {
-    const bool fatto = WebBrowser1->attendi([&] { return chiusa_ || condizione(); }, limite);
-    if (!fatto || chiusa_)
-        throw Annullata{};
+    attese_->attendi(condizione, limite);
 }
 
 void FrmPortale::AttendiDocumento() {
-    if (chiusa_ || !WebBrowser1->attendiDocumento() || chiusa_)
-        throw Annullata{};
+    attese_->documento();
     PaginaPronta = true;
 }
 
@@ -240,34 +238,20 @@ void FrmPortale::ripeti(const std::function<bool()>& passo) {
 }
 
 QString FrmPortale::leggiPagina() {
-    std::optional<QString> pagina;
-    attendi([&] { return (pagina = WebBrowser1->corpo()).has_value(); });
-    PulisciTesto(*pagina);
-    txtResponse->setPlainText(*pagina);
-    return *pagina;
+    return attese_->pagina(txtResponse);
 }
 
 void FrmPortale::azione(const std::function<void()>& passi) {
-    ++inCorso_;
-    try {
-        passi();
-    } catch (const Annullata&) {
+    attese_->azione(passi, [this] {
         Timer1->stop();
         LetturaTerminata = true;
-        if (!chiusa_)
+        if (!attese_->chiusa())
             avviso(PortaleNonRisponde);
-    }
-    if (--inCorso_ == 0 && chiusa_) {
-        chiusa_ = false;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
+    });
 }
 
 bool FrmPortale::accessoRiuscito(const QString& campoUtente) {
-    const QVariant campo = WebBrowser1->valutaScript(
-        QStringLiteral("!!(document.getElementById('%1') || document.getElementsByName('%1')[0])")
-            .arg(campoUtente));
-    if (campo.typeId() == QMetaType::Bool && !campo.toBool())
+    if (!attese_->paginaDiAccesso(campoUtente))
         return true;
     avviso(AccessoNonRiuscito);
     return false;
@@ -280,11 +264,9 @@ void FrmPortale::abilitaPortale(bool connesso) {
 }
 
 void FrmPortale::closeEvent(QCloseEvent* e) {
-    if (inCorso_ > 0) {
+    if (attese_->rinviaChiusura()) {
         // The running action's waits end; the window goes once it has returned.
-        chiusa_ = true;
         Timer1->stop();
-        hide();
         e->ignore();
         return;
     }
@@ -552,7 +534,7 @@ void Frm_Lottomatica::tick() {
 }
 
 void Frm_Lottomatica::closeEvent(QCloseEvent* e) {
-    if (inCorso_ == 0 && !uscita_ && !impostazionePortali(app_, HostPortaleVLT).isEmpty()) {
+    if (!attese_->inCorso() && !uscita_ && !impostazionePortali(app_, HostPortaleVLT).isEmpty()) {
         // Closing logs out of the portal first, as Disconneti does.
         uscita_ = true;
         azione([this] { esci(); });

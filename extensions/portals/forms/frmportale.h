@@ -11,12 +11,14 @@
 // action's waits end at once, and it goes once the action has returned.
 
 #include "appobject/applicazione.h"
+#include "extensions/portals/forms/attese.h"
 #include "platform/browser/browser.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QGridLayout;
@@ -61,9 +63,6 @@ public:
                          const QString& data = {});
 
 protected:
-    // Thrown by a wait that reached the limit, or when the window closed meanwhile.
-    struct Annullata {};
-
     // The window's own steps.
     virtual void accedi() = 0;
     virtual void esci() = 0;
@@ -104,8 +103,7 @@ protected:
     app::ApplicazioneInterface& app_;
     const QString concessionario_;
     const double scala_;
-    int inCorso_ = 0;
-    bool chiusa_ = false;
+    std::unique_ptr<AttesePortale> attese_;
     bool tickInCorso_ = false;
     // The current machine's step found a portal host not set: the batch stops.
     bool indirizzoMancante_ = false;

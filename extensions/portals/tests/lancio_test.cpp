@@ -1,9 +1,8 @@
 // End to end from the shell's launcher to the portal library, on an installation as tools/ makes it: the
 // print codes of its rows in any case, another code, the values the library keeps for all its windows, and
-// the meter menu's "Lettura da Concessionario", which starts the machine selection of a hall. The two portal
-// reading codes open their window, one per library; the machine selection is not built yet, so its code shows
-// nothing, and no launch shows a message. Built twice: over an SQLite company and over a company of the test
-// MariaDB.
+// the meter menu's "Lettura da Concessionario", which starts the machine selection of a hall. Each code opens
+// its window, one per library, and no launch shows a message. Built twice: over an SQLite company and over a
+// company of the test MariaDB.
 
 #include "appobject/tests/appfixture.h"
 #include "extensions/portals/core/anagraficaaams.h"
@@ -54,7 +53,8 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : finestreVisibili())
-            if (w->objectName() == QLatin1String("FrmArchivi"))
+            if (w->objectName() == QLatin1String("FrmArchivi") ||
+                w->objectName() == QLatin1String("FrmTivSceltaApp"))
                 delete w;
         AppTest::TearDown();
     }
@@ -84,8 +84,8 @@ TEST_F(Lancio, ICodiciDelleRigheInOgniMaiuscolaApronoLaLoroFinestra) {
         {"Cogetech", "cogetech", Finestra::Cogetech, "Frm_Cogetech"},
         {"Lottomatica", "Lottomatica", Finestra::Lottomatica, "Frm_Lottomatica"},
         {"Lottomatica", "lOTTOMATICA", Finestra::Lottomatica, "Frm_Lottomatica"},
-        {"TivScelta", "TivScelta", Finestra::TivScelta, ""},
-        {"TivScelta", "TIVSCELTA", Finestra::TivScelta, ""},
+        {"TivScelta", "TivScelta", Finestra::TivScelta, "FrmTivSceltaApp"},
+        {"TivScelta", "TIVSCELTA", Finestra::TivScelta, "FrmTivSceltaApp"},
         {"Cogetech", "Cogetech2", Finestra::Nessuna, ""},
         {"Cogetech", "", Finestra::Nessuna, ""},
     };
@@ -138,7 +138,11 @@ TEST_F(Lancio, LetturaDaConcessionarioAvviaLaSceltaDellaSala) {
     EXPECT_EQ(valore("Parametri"), QStringLiteral("Ludora"));
     EXPECT_EQ(valore("Codice"), QStringLiteral("0"));
     EXPECT_EQ(finestraDelCodice(valore("CodiceStampa")), Finestra::TivScelta);
-    EXPECT_EQ(finestreVisibili(), conMenu);
+    QStringList nuove;
+    for (QWidget* w : finestreVisibili())
+        if (!conMenu.contains(w))
+            nuove << w->objectName();
+    EXPECT_EQ(nuove, QStringList{"FrmTivSceltaApp"});
     EXPECT_EQ(boxes.texts(), QStringList());
 }
 

@@ -2,14 +2,9 @@
 // shell's launcher on an installation as tools/ makes it, or made with a fast time scale for the failures.
 // Built twice: over an SQLite company and over a company of the test MariaDB.
 
-#include "appobject/tests/appfixture.h"
 #include "extensions/portals/core/anagraficaaams.h"
-#include "extensions/portals/core/portale.h"
-#include "extensions/portals/core/rijndael.h"
 #include "extensions/portals/forms/frmportale.h"
-#include "platform/com/objects.h"
-#include "tests/support/mariadbserver.h"
-#include "toolkit/launcher/lancio.h"
+#include "extensions/portals/tests/provaportale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,107 +32,14 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace tiv::gestori::test {
 namespace {
 
-const QString Portale = QStringLiteral(TIV_PORTALE_DIR);
-
-QByteArray utf16le(const QString& s) {
-    return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
-}
-
-QJsonObject contatori() {
-    QFile f(Portale + QStringLiteral("/contatori.json"));
-    f.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-int contatore(const char* nome) {
-    return contatori().value(QLatin1String(nome)).toInt();
-}
-
-void configura(const QJsonObject& cfg) {
-    QFile f(Portale + QStringLiteral("/config.json.tmp"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QJsonDocument(cfg).toJson());
-    f.close();
-    QFile::remove(Portale + QStringLiteral("/config.json"));
-    ASSERT_TRUE(f.rename(Portale + QStringLiteral("/config.json")));
-}
-
-// Lets events run until the condition holds or the seconds pass.
-bool finche(const std::function<bool()>& condizione, int secondi) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.hasExpired(secondi * 1000))
-            return false;
-        QEventLoop ciclo;
-        QTimer::singleShot(10, &ciclo, &QEventLoop::quit);
-        ciclo.exec();
-    }
-    return true;
-}
-
-template <class T> T* trovato(QWidget* w, const char* nome) {
-    T* c = w->findChild<T*>(QLatin1String(nome));
-    EXPECT_NE(c, nullptr) << nome;
-    return c;
-}
-
-class Letture : public app::test::AppTest {
+class Letture : public ProvaPortale {
 protected:
-    static void SetUpTestSuite() {
-        // The run's certificate is trusted in the NSS database of the portal's home.
-        qputenv("HOME", (Portale + QStringLiteral("/home")).toUtf8());
-    }
-    void SetUp() override {
-        AppTest::SetUp();
-        for (const char* libreria : {"TivGestori"})
-            ASSERT_EQ(com::registerLibrary(
-                          QStringLiteral(TIV_BUILD_DIR "/bin/%1.so").arg(QLatin1String(libreria)), false),
-                      com::registration::Done);
-#ifdef TIV_GESTORI_SU_MARIADB
-        TIV_REQUIRE_MARIADB(s);
-        ASSERT_NO_FATAL_FAILURE(loginMariaDb(s, QStringLiteral("tiv_gestori_letture")));
-#else
-        login();
-#endif
-        QFile porte(Portale + QStringLiteral("/porte"));
-        ASSERT_TRUE(porte.open(QIODevice::ReadOnly)) << "the test portal is not running";
-        const QStringList p = QString::fromLatin1(porte.readAll()).split(u' ');
-        ASSERT_EQ(p.size(), 3);
-        chiave = QString::number(QRandomGenerator::global()->generate64(), 36);
-        imposta("ChiavePortali", chiave);
-        imposta(HostSitoAWP, QStringLiteral("127.0.0.1:") + p[0]);
-        imposta(HostPortaleAWP, QStringLiteral("127.0.0.1:") + p[1]);
-        imposta(HostPortaleVLT, QStringLiteral("127.0.0.1:") + p[2]);
-        imposta(AttesaPortaleSecondi, QStringLiteral("4"));
-        boxes.clear();
-    }
     void TearDown() override {
         // The windows launched through the plugin are the plugin's own classes: found by name.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName().startsWith(QLatin1String("Frm_")))
                 delete w;
         AppTest::TearDown();
-    }
-    void imposta(const char* chiaveImpostazione, const QString& valore) {
-        ASSERT_TRUE(app().ExecuteMenu(
-            QStringLiteral("delete from impostazioni where Sezione='Portali' and Chiave='%1'")
-                .arg(QLatin1String(chiaveImpostazione))));
-        ASSERT_TRUE(app().ExecuteMenu(
-            QStringLiteral(
-                "insert into impostazioni (Sezione, Chiave, Valore) values ('Portali', '%1', '%2')")
-                .arg(QLatin1String(chiaveImpostazione), valore)));
-    }
-    void account(const char* concessionario, const char* azienda, const char* utente, const char* password) {
-        const QString cifrata =
-            QString::fromLatin1(CRijndael()
-                                    .EncryptData(utf16le(QString::fromLatin1(password)), utf16le(chiave))
-                                    .toHex()
-                                    .toUpper());
-        ASSERT_TRUE(app().Execute(
-            QStringLiteral("insert into AnagraficaAziendeConcessionari (CodiceConcessionario, "
-                           "CodiceAzienda, Utente, Pswd) values ('%1', '%2', '%3', '%4')")
-                .arg(QLatin1String(concessionario), QLatin1String(azienda), QLatin1String(utente), cifrata)));
     }
     void macchina(const char* concessionario, const char* azienda, const char* codice, const char* bloccato) {
         ASSERT_TRUE(app().Execute(
@@ -153,14 +55,6 @@ protected:
                                     "dataultimalettura from AnagraficaAAMS where CodiceAAMS='%1'")
                          .arg(QLatin1String(codice)))
             .join(u'/');
-    }
-    QWidget* lancia(const QString& codice, const char* finestra) {
-        toolkit::lancio::eseguiComando({object.get(), inst().path(), QStringLiteral("base")}, codice, 0, 0,
-                                       {});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->objectName() == QLatin1String(finestra))
-                return w;
-        return nullptr;
     }
     // Two unblocked AWP machines of AZ1 with their portal outcomes, and the window connected.
     void connessoConDue(std::unique_ptr<Frm_Cogetech>& f, std::pair<const char*, const char*> prima,
@@ -190,8 +84,6 @@ protected:
         ASSERT_TRUE(p->isEnabled()) << pulsante;
         p->click();
     }
-
-    QString chiave;
 };
 
 TEST_F(Letture, CogetechDalLanciatoreConnetteELeggeIlLotto) {

@@ -8,8 +8,15 @@ CONFIG is a JSON file read at every request: {"account": {"user": "password"}, "
 "vlt": {code: shape}, "ritardo": seconds before late elements and outcomes appear, "muto": true to answer
 nothing}. An AWP outcome is "accettato", "spento", "ritenta", "nessuno", "spezzata" (the texts split across elements),
 "lunga" (100 000 characters without an outcome), or "entrambi" (a search that shows both search texts); a VLT shape "zero", "letto|DATE|IN|OUT",
-"senzariga" or "plurale". PORTFILE receives "sito awp vlt" once listening. The counters (logins, logouts, searches, requests with their
-machine codes in "codici", reloads, values received) are given by GET /_contatori on any port
+"senzariga" or "plurale". The VLT request list: "richieste": {code: [shape at each showing of the list
+since the requests were inserted, the last one kept]}, a shape "attesa", "ok|DATE|IN|OUT", "ko|DATE" or
+"corta|DATE|IN" (a line without its OUT field); "senzaelenco" (no "Richiesta in corso"), "senzafine" (the
+table not followed by its line break), "righeextra" (that many answered lines of other codes). The VLT login:
+"altroutente" (a valid login first answers that another user is connected), "ritardologin" seconds before
+its fields appear on the login pages up to the number "lentifino" (every one when absent).
+PORTFILE receives "sito awp vlt" once listening. The counters (logins, logouts, searches, requests with their
+machine codes in "codici", reloads, values received, and in "eventi" the VLT login's and request
+page's actions in their order) are given by GET /_contatori on any port
 the counters as JSON; they are also written to the file "contatori.json" beside CONFIG after each change."""
 import base64
 import html
@@ -27,8 +34,12 @@ CERT, KEY, CONFIG, PORTFILE = sys.argv[1:5]
 lock = threading.Lock()
 contatori = {"paginelogin": 0, "paginelogin2": 0, "login": 0, "loginrifiutati": 0, "logout": 0,
              "ricerche": 0, "richieste": 0, "ricariche": 0, "valori": [],
-             "codici": []}
+             "codici": [], "eventi": []}
 sessioni = set()
+# The requests of each VLT session: their codes and how many times the list was shown since.
+richieste = {}
+# Valid logins waiting for the other user's session to be closed.
+sospesi = set()
 
 
 def config():
@@ -204,18 +215,52 @@ class Gestore(http.server.BaseHTTPRequestHandler):
 
     # ---- VLT portal ----
     def pagina_vlt(self, metodo, url, cfg, ritardo):
+        if url.path.startswith("/portaleVLT/img/"):
+            # One transparent pixel, kept by the browser, so that a long list loads it once.
+            dati = base64.b64decode("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")
+            self.send_response(200)
+            self.send_header("Content-Type", "image/gif")
+            self.send_header("Cache-Control", "max-age=3600")
+            self.send_header("Content-Length", str(len(dati)))
+            self.end_headers()
+            self.wfile.write(dati)
+            return
         if url.path == "/portaleVLT/login.htm":
             if metodo == "POST":
+                conta("eventi", "Submit")
                 cookie = self.accesso(self.modulo(), "nome", "password")
+                if cookie and cfg.get("altroutente"):
+                    s = cookie[0][1].split(";")[0].split("=")[1]
+                    sessioni.discard(s)
+                    sospesi.add(s)
+                    return self.rispondi(pagina(
+                        "    <p>uN aLtRo UtEnTe risulta collegato con questo account.</p>\n"
+                        '    <form method="post" action="/portaleVLT/chiudisessione.htm">'
+                        '<input type="hidden" name="attesa" value="%s">'
+                        '<input type="checkbox" name="killSessionCheck" id="killSessionCheck" value="1">'
+                        '<input type="submit" name="Submit" value="Continua"></form>' % s))
                 if cookie:
                     return self.rimanda("/portaleVLT/home.htm", cookie)
             else:
                 conta("paginelogin")
+                if contatori["paginelogin"] <= cfg.get("lentifino", contatori["paginelogin"]):
+                    ritardo = float(cfg.get("ritardologin", ritardo))
             campi = ('<form method="post" action="/portaleVLT/login.htm">'
                      '<input type="text" name="nome" id="nome">'
                      '<input type="password" name="password" id="password">'
                      '<input type="submit" name="Submit" value="Entra"></form>')
             return self.rispondi(pagina(tardi("login", campi, ritardo)))
+        if url.path == "/portaleVLT/chiudisessione.htm" and metodo == "POST":
+            campi = self.modulo()
+            if campi.get("killSessionCheck"):
+                conta("eventi", "killSessionCheck")
+            conta("eventi", "Submit")
+            s = campi.get("attesa", "")
+            if campi.get("killSessionCheck") and s in sospesi:
+                sospesi.discard(s)
+                sessioni.add(s)
+                return self.rimanda("/portaleVLT/home.htm", [("Set-Cookie", "sessione=%s; Path=/; Secure" % s)])
+            return self.rimanda("/portaleVLT/login.htm")
         if url.path == "/portaleVLT/logout.htm":
             conta("logout")
             sessioni.discard(self.sessione())
@@ -224,6 +269,8 @@ class Gestore(http.server.BaseHTTPRequestHandler):
             return self.rimanda("/portaleVLT/login.htm")
         if url.path == "/portaleVLT/home.htm":
             return self.rispondi(pagina("    <p>Portale VLT</p>"))
+        if url.path == "/portaleVLT/richiestaAWP.htm":
+            return self.richieste_vlt(metodo, cfg)
         if url.path == "/portaleVLT/anagrafica.htm":
             script = ("      function invia_richiestaApp(tipo) { document.getElementById('tipo').value = tipo;"
                       " document.forms['ricerca'].submit(); }\n"
@@ -256,6 +303,64 @@ class Gestore(http.server.BaseHTTPRequestHandler):
                 '      <input type="text" name="filtro_codice" id="filtro_codice">\n    </form>\n' + risultato,
                 script))
         self.rispondi(pagina("<p>Non trovata</p>"), 404)
+
+
+    def richieste_vlt(self, metodo, cfg):
+        s = self.sessione()
+        if metodo == "POST":
+            campi = self.modulo()
+            if campi.get("azione") == "cancella":
+                conta("eventi", "deleteAllRequest")
+                richieste[s] = {"codici": [], "viste": -1}
+            elif campi.get("azione") == "inserisci":
+                codeid = campi.get("codeid", "")
+                conta("eventi", "codeid=" + codeid)
+                codici = [c for c in codeid.replace("\r\n", "\n").split("\n") if c]
+                richieste[s] = {"codici": codici, "viste": -1}
+            return self.rimanda("/portaleVLT/richiestaAWP.htm")
+        elenco = richieste.setdefault(s, {"codici": [], "viste": -1})
+        if elenco["codici"]:
+            elenco["viste"] += 1
+        attesa = '<td><img src="img/wait_small.gif"></td>'
+        ok = '<td><img title="Risposta OK" src="img/normok.png"></td>'
+        ko = '<td colspan="7"><img title="Risposta KO" src="img/normko.png"></td>'
+        righe = []
+        for codice in elenco["codici"]:
+            forme = cfg.get("richieste", {}).get(codice, ["attesa"])
+            forma = forme[min(elenco["viste"], len(forme) - 1)].split("|")
+            c = "<td>%s</td><td>VLT</td><td>inviata</td>" % html.escape(codice)
+            if forma[0] == "ok":
+                c += "<td>%s</td><td>letta</td><td>%s</td><td>%s</td>" % tuple(map(html.escape, forma[1:4])) + ok
+            elif forma[0] == "corta":
+                c += "<td>%s</td><td>letta</td><td>%s</td>" % tuple(map(html.escape, forma[1:3])) + ok
+            elif forma[0] == "ko":
+                c += "<td>%s</td>" % html.escape(forma[1]) + ko
+            else:
+                c += "<td></td><td>in corso</td><td></td><td></td>" + attesa
+            righe.append("<tr>" + c + "</tr>")
+        for i in range(int(cfg.get("righeextra", 0))):
+            righe.append("<tr><td>X%d</td><td>VLT</td><td>inviata</td><td>05/03/2013 09:07</td><td>letta</td>"
+                         "<td>100</td><td>200</td>%s</tr>" % (i, ok))
+        titolo = "" if cfg.get("senzaelenco") else "      <p>Richiesta in corso</p>\n"
+        fine = "<p>fine</p>" if cfg.get("senzafine") else "<br>"
+        script = ("      function mostra(id) { document.getElementById('view_richieste').style.display ="
+                  " id == 'view_richieste' ? '' : 'none'; document.getElementById('insert_richieste')"
+                  ".style.display = id == 'insert_richieste' ? '' : 'none'; }\n"
+                  "      function deleteAllRequest() { document.forms['cancella'].submit(); }\n"
+                  "      function inserisci_richiesta() { document.forms['inserisci'].submit(); }")
+        corpo = ('    <span id="view_richieste-tab" onclick="mostra(\'view_richieste\')">Elenco</span>\n'
+                 '    <span id="insert_richieste-tab" onclick="mostra(\'insert_richieste\')">Nuove</span>\n'
+                 '    <div id="view_richieste">\n' + titolo +
+                 "      <table><tbody>\n<tr><th>Codice</th><th>Tipo</th><th>Inviata</th><th>Data</th>"
+                 "<th>Stato</th><th>In</th><th>Out</th><th>Esito Aams</th></tr>" + "".join(righe) +
+                 "</tbody></table>" + fine + "\n    </div>\n"
+                 '    <div id="insert_richieste" style="display:none">\n'
+                 '      <form name="inserisci" method="post" action="/portaleVLT/richiestaAWP.htm">'
+                 '<input type="hidden" name="azione" value="inserisci">'
+                 '<textarea name="codeid" id="codeid"></textarea></form>\n    </div>\n'
+                 '    <form name="cancella" method="post" action="/portaleVLT/richiestaAWP.htm">'
+                 '<input type="hidden" name="azione" value="cancella"></form>')
+        self.rispondi(pagina(corpo, script))
 
 
 def servi(nome):
