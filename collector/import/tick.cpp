@@ -77,17 +77,16 @@ void TickImportazione::importa(const QString& terminale, const ScriviEtichetta& 
         a_.scarico();
 }
 
-void TickImportazione::importaFiles(ValoriTick& tick, const ScriviEtichetta& etichetta) {
-    ValoriTick* t = &tick;
-    const QString& terminale = tick.terminale;
-    t->gestioneSpostamenti = !a_.gestioneSpostamenti || a_.gestioneSpostamenti();
+void TickImportazione::importaFiles(ValoriTick& t, const ScriviEtichetta& etichetta) {
+    const QString& terminale = t.terminale;
+    t.gestioneSpostamenti = !a_.gestioneSpostamenti || a_.gestioneSpostamenti();
     passo("ImportaZero", [&] {
-        t->importaZero = sys::UserSettings::get(QStringLiteral("Tivora III"), QStringLiteral("Import"),
-                                                QStringLiteral("Zero"), QStringLiteral("No"))
-                             .compare(u"Si", Qt::CaseInsensitive) == 0;
+        t.importaZero = sys::UserSettings::get(QStringLiteral("Tivora III"), QStringLiteral("Import"),
+                                               QStringLiteral("Zero"), QStringLiteral("No"))
+                            .compare(u"Si", Qt::CaseInsensitive) == 0;
     });
     passo("TabAssociazioneConti", [&] {
-        t->associazioni = t->app.OpenRecordSet(QStringLiteral("Select * from TabAssociazioneConti"));
+        t.associazioni = t.app.OpenRecordSet(QStringLiteral("Select * from TabAssociazioneConti"));
     });
     for (const FileTerminale& f : fileTerminale())
         passo("Etichette", [&] { etichetta(etichetteFile(f.nome).importati, QStringLiteral("0")); });
@@ -109,26 +108,26 @@ void TickImportazione::importaFiles(ValoriTick& tick, const ScriviEtichetta& eti
     // A folder that cannot be made is no stop: the copy fails and the file stays for the next tick.
     passo("CartellaRiserva", [&] { cartellaRiserva(scambio, a_.orologio().date()); });
     for (const PassoFile& p : a_.passi) {
-        if (p.nome == Spostamenti && !t->gestioneSpostamenti)
+        if (p.nome == Spostamenti && !t.gestioneSpostamenti)
             continue;
-        const FileTerminale& file = fileTerminale(p.nome);
         if (p.prima)
-            passo("Timer1", [&] { p.prima(*t); });
+            passo("Timer1", [&] { p.prima(t); });
         std::optional<int> righe;
         passo("Timer1", [&] {
+            const FileTerminale& file = fileTerminale(p.nome);
             righe = collector::importaFile(
                 file, terminale, a_.cartella, a_.orologio,
-                [&](QByteArrayView contenuto) { return p.righe ? p.righe(*t, contenuto) : 0; });
+                [&](QByteArrayView contenuto) { return p.righe ? p.righe(t, contenuto) : 0; });
         });
         if (!righe)
             continue;
         passo("Etichette", [&] { etichetta(etichetteFile(p.nome).importati, QString::number(*righe)); });
         if (p.dopo)
-            passo("Timer1", [&] { p.dopo(*t); });
+            passo("Timer1", [&] { p.dopo(t); });
     }
     // The postings' entries, each once for the whole tick.
-    for (const QString& voce : t->avvisi.voci())
-        scriviVoce(*t, voce);
+    for (const QString& voce : t.avvisi.voci())
+        scriviVoce(t, voce);
 }
 
 } // namespace tiv::collector

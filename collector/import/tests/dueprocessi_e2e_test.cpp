@@ -15,7 +15,7 @@ namespace {
 class DueProcessi : public collector::test::ImportazioneSu<apparecchigiorno::test::GiornoTest> {};
 
 TEST_F(DueProcessi, TheCollectorImportsWhileTheHallSavesRefills) {
-    constexpr int Letture = 2000, Macchine = 40;
+    constexpr int Letture = 600, Macchine = 100;
     macchine(Macchine);
     ASSERT_NO_FATAL_FAILURE(installaProgramma());
     QByteArray file;
@@ -28,7 +28,11 @@ TEST_F(DueProcessi, TheCollectorImportsWhileTheHallSavesRefills) {
     ASSERT_NO_FATAL_FAILURE(avvia(1));
 
     ASSERT_TRUE(avviaImportazione(7));
-    // The workstation starts while the tick's timer runs out, and saves while the tick imports.
+    // The workstation starts once the tick is importing, and saves while it goes on.
+    QElapsedTimer t;
+    t.start();
+    while (valore(QStringLiteral("select count(*) from Contatori")).toInt() == 0 && t.elapsed() < 20000)
+        QThread::msleep(10);
     QProcess postazione;
     postazione.start(QStringLiteral(TIV_REFILL_POSTA),
                      {inst().path(), QStringLiteral("base"), QStringLiteral("1"), QString::number(Macchine),
@@ -49,15 +53,15 @@ TEST_F(DueProcessi, TheCollectorImportsWhileTheHallSavesRefills) {
     EXPECT_EQ(valore(QStringLiteral("select count(distinct CodiceAAMS) from Contatori")),
               QString::number(Letture));
     EXPECT_EQ(vociImportazione(), (QStringList{QStringLiteral("Apertura importazione|"),
-                                               QStringLiteral("Scarico file REG.S07|Numero letture:2000")}));
-    // 1 + 2 + … + 40 euros: one row a machine under the one REF header, its two lines balanced.
+                                               QStringLiteral("Scarico file REG.S07|Numero letture:600")}));
+    // 1 + 2 + … + 100 euros: one row a machine under the one REF header, its two lines balanced.
     EXPECT_EQ(valore(QStringLiteral("select count(*) from NoteTeste where CodCausale = 'REF'")),
               QStringLiteral("1"));
     EXPECT_EQ(valore(QStringLiteral("select count(distinct LinkScheda) from NoteIncassi")),
               QString::number(Macchine));
-    EXPECT_EQ(valore(QStringLiteral("select sum(RefillGestore) from NoteIncassi")), QStringLiteral("820"));
+    EXPECT_EQ(valore(QStringLiteral("select sum(RefillGestore) from NoteIncassi")), QStringLiteral("5050"));
     EXPECT_EQ(righe(QStringLiteral("select sum(Dare), sum(Avere), count(*) from NoteRighe")),
-              QStringList{QStringLiteral("820|820|2")});
+              QStringList{QStringLiteral("5050|5050|2")});
     EXPECT_EQ(
         valore(QStringLiteral("select count(*) from LogOperazioni where operazione = 'Inserimento Refill'")),
         QString::number(Macchine));

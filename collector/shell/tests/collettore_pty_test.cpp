@@ -183,9 +183,11 @@ void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsize
         QThread::msleep(20);
     EXPECT_TRUE(
         voci().contains(QStringLiteral("Inizio connessione scarico dati              |Terinale: 05\r\n")));
-    // The tick imported the file: one line read, the file backed up and gone.
+    // The tick imported the file: one line read, logged, then the file backed up and gone.
     EXPECT_TRUE(voci().contains(
         QStringLiteral("Scarico file REG.S05                         |Numero letture:1\r\n")));
+    while (t.elapsed() < 5000 && dati.exists())
+        QThread::msleep(20);
     EXPECT_FALSE(dati.exists());
 
     const QString primo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
