@@ -186,6 +186,7 @@ void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsize
     // The tick imported the file: one line read, logged, then the file backed up and gone.
     EXPECT_TRUE(voci().contains(
         QStringLiteral("Scarico file REG.S05                         |Numero letture:1\r\n")));
+    t.restart();
     while (t.elapsed() < 5000 && dati.exists())
         QThread::msleep(20);
     EXPECT_FALSE(dati.exists());
@@ -199,7 +200,15 @@ void Collettore::scarico(const std::function<QByteArray(const QByteArray&, qsize
     EXPECT_LE(std::abs(quando.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(domanda("RX", 2), QByteArray("OK"));
     EXPECT_EQ(domanda("END", 2), QByteArray("OK"));
-    const QString secondo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
+    // Once the round's export has ended the archives are new: the terminal asks until it hears so.
+    QString secondo;
+    t.restart();
+    do {
+        secondo = QString::fromLatin1(domanda("CK\x01VOSKO 4.17", 23));
+        if (ck.match(secondo).captured(1) == QStringLiteral("OK"))
+            break;
+        QThread::msleep(200);
+    } while (t.elapsed() < 10000);
     EXPECT_EQ(ck.match(secondo).captured(1), QStringLiteral("OK")) << secondo.toStdString();
     const QString traccia = trace();
     for (const char* riga : {"<-:[5]HELLO", "->:[5]OK", "<-:[5]TX", "<-:[5]CK", "<-:[5]RX", "<-:[5]END"})
