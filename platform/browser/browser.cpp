@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-
-#include <unistd.h>
 
 #include <unistd.h>
 
@@ -60,6 +60,18 @@ Browser::Browser(QWidget* parent)
 
 Browser::~Browser() {
     *vivo_ = false;
+}
+
+void Browser::senzaImpaginazione() {
+    QWebEngineScript stile;
+    stile.setName(QStringLiteral("senzaImpaginazione"));
+    stile.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    stile.setWorldId(QWebEngineScript::MainWorld);
+    stile.setRunsOnSubFrames(true);
+    stile.setSourceCode(QStringLiteral("(function () { var s = new CSSStyleSheet(); "
+                                       "s.replaceSync('body { display: none !important; }'); "
+                                       "document.adoptedStyleSheets = [s]; })()"));
+    vista_->page()->scripts().insert(stile);
 }
 
 void Browser::navigate(const QUrl& url) {

@@ -27,6 +27,11 @@ public:
     void setLimite(int millisecondi) { limite_ = millisecondi; }
     int limite() const { return limite_; }
 
+    // For a browser that is never shown: its documents are given no layout (a style sheet adopted by each
+    // document hides the body; the markup stays as the page wrote it), so that a page of many thousands of
+    // table rows does not take the gigabytes its layout would.
+    void senzaImpaginazione();
+
     // Starts loading the address; the page is then pending until the load ends.
     void navigate(const QUrl& url);
 

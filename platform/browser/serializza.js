@@ -20,6 +20,12 @@
             return v;
         return '"' + righe(v.replace(/&/g, '&amp;').replace(/"/g, '&quot;')) + '"';
     }
+    // The children walked by their links: a page of many rows makes no list object per element.
+    function figli(n, out) {
+        var c = n.content && n.content.nodeType === 11 ? n.content : n;
+        for (var f = c.firstChild; f; f = f.nextSibling)
+            nodo(f, out);
+    }
     function nodo(n, out) {
         if (n.nodeType === 3) {
             var p = n.parentNode;
@@ -33,25 +39,24 @@
         if (n.nodeType !== 1)
             return;
         var nome = n.nodeName.toUpperCase();
-        var figli = n.content ? n.content.childNodes : n.childNodes;
-        if (nome === 'TBODY' && n.attributes.length === 0 && n.firstChild && n.firstChild.nodeType === 1) {
-            for (var j = 0; j < figli.length; ++j)
-                nodo(figli[j], out);
+        var attributi = n.hasAttributes() ? n.getAttributeNames() : [];
+        if (nome === 'TBODY' && attributi.length === 0 && n.firstChild && n.firstChild.nodeType === 1) {
+            figli(n, out);
             return;
         }
         var s = '<' + nome;
-        for (var i = 0; i < n.attributes.length; ++i) {
-            var a = n.attributes[i];
+        for (var i = 0; i < attributi.length; ++i) {
+            var a = attributi[i];
+            var v = n.getAttribute(a);
             // A style emptied by a script is not written, as the old browser did not.
-            if (a.name === 'style' && a.value.trim() === '')
+            if (a === 'style' && v.trim() === '')
                 continue;
-            s += ' ' + (nomi[a.name] || a.name) + '=' + valore(a.value);
+            s += ' ' + (nomi[a] || a) + '=' + valore(v);
         }
         out.push(s + '>');
         if (vuoti[nome])
             return;
-        for (var k = 0; k < figli.length; ++k)
-            nodo(figli[k], out);
+        figli(n, out);
         out.push('</' + nome + '>');
     }
     if (!document.body)

@@ -146,6 +146,8 @@ FrmTivSceltaApp::FrmTivSceltaApp(app::ApplicazioneInterface& app, QObject* appli
     WebBrowser1->setLimite(attesaPortale(app_));
     attese_ = std::make_unique<AttesePortale>(this, WebBrowser1);
     WebBrowser1->hide();
+    // Never shown: the request list of many thousands of rows is read without being laid out.
+    WebBrowser1->senzaImpaginazione();
     connect(WebBrowser1, &browser::Browser::navigazioneIniziata, this, [this] { PaginaPronta = false; });
     connect(WebBrowser1, &browser::Browser::navigazioneCompletata, this, [this] { PaginaPronta = true; });
 

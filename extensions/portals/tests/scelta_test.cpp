@@ -423,7 +423,7 @@ TEST_F(Scelta, PagineDelPortaleCheNonSiLegganoLasciandoLaFinestraViva) {
                                 {"P4", QJsonArray{"attesa"}}};
     const QJsonObject conto{{"luigi", "segreta2"}};
     configura(QJsonObject{{"account", conto}, {"richieste", richieste}, {"senzafine", true}});
-    // A page of 10 000 lines takes the browser some seconds to write out.
+    // A page of 100 000 lines takes the browser some seconds to load and to write out.
     imposta(AttesaPortaleSecondi, QStringLiteral("30"));
     const auto f = finestra();
     f->CmdEsegui->click();
@@ -435,11 +435,11 @@ TEST_F(Scelta, PagineDelPortaleCheNonSiLegganoLasciandoLaFinestraViva) {
         EXPECT_EQ(riga(f.get(), r).section(u'|', 1), QStringLiteral("LOTTOMATICA|IN ATTESA||| #ffffff"));
     EXPECT_EQ(f->lblstato->text(), QStringLiteral("LETTURA IN CORSO"));
 
-    // The end comes, P4 is answered, and 10 000 lines of other codes with it: the lines that do not read
+    // The end comes, P4 is answered, and 100 000 lines of other codes with it: the lines that do not read
     // change nothing.
     QJsonObject finite = richieste;
     finite.insert(QStringLiteral("P4"), QJsonArray{"ok|05/03/2013 09:07|500|400"});
-    configura(QJsonObject{{"account", conto}, {"richieste", finite}, {"righeextra", 10000}});
+    configura(QJsonObject{{"account", conto}, {"richieste", finite}, {"righeextra", 100000}});
     ASSERT_TRUE(finche([&] { return f->lblstato->text() == QLatin1String("LETTURA COMPLETATA"); }, 60))
         << f->lblstato->text().toStdString() << "\n"
         << f->txtResponse->toPlainText().left(3000).toStdString();
