@@ -5,7 +5,7 @@
 // build/mariadb). Each iteration books days of its own, so every one adds 80 headers and 1 000 rows.
 
 #include "appobject/applicazione.h"
-#include "bench/installazione.h"
+#include "bench/dittacollettore.h"
 #include "collector/import/acconti.h"
 #include "platform/data/connection.h"
 #include "platform/sys/error.h"
@@ -27,22 +27,17 @@
 
 namespace {
 
+using tiv::bench::esegui;
+using tiv::bench::inserisci;
+
 constexpr int Teste = 150000;
 constexpr int RighePerTesta = 4;
 const QDate Inizio(2015, 1, 1);
 const QDate PrimoGiorno(2026, 1, 1); // the file's days, after the history
 
-struct Azienda {
-    std::unique_ptr<tiv::bench::Installazione> inst;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    QString errore;
+struct Azienda : tiv::bench::DittaCollettore {
     int giri = 0; // the files imported so far: each books days of its own
 };
-
-void esegui(QSqlQuery& q, const QString& sql) {
-    if (!q.exec(sql))
-        throw tiv::Error(0, sql.left(200) + QStringLiteral(": ") + q.lastError().text());
-}
 
 // The venues, the machines and the accounts of the file; with `storico`, the history written straight into
 // the company, 1 000 rows a statement, in one transaction: closed ACC, REF and INC headers of 100 venues over
@@ -116,44 +111,11 @@ std::map<std::pair<int, bool>, std::unique_ptr<Azienda>>& fatte() {
 // engine 0: SQLite, 1: MariaDB.
 Azienda* azienda(int engine, bool storico) {
     auto& a = fatte()[{engine, storico}];
-    if (a)
-        return a.get();
-    a = std::make_unique<Azienda>();
-    try {
-        tiv::tools::CompanyOptions ditta{QStringLiteral("sala"),
-                                         QStringLiteral("Sala"),
-                                         {},
-                                         {},
-                                         {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
-        if (engine == 1) {
-            const auto server = tiv::test::MariaDbServer::find();
-            if (!server) {
-                a->errore = QStringLiteral("the test MariaDB server is not running");
-                return a.get();
-            }
-            const QString db = QStringLiteral("tiv_bench_acconti_%1").arg(storico ? 1 : 0);
-            if (!server->recreateDatabase(db, &a->errore))
-                return a.get();
-            ditta.connectionString = server->connectionString(db);
-        }
-        tiv::tools::InstallationOptions options;
-        options.companies << ditta;
-        a->inst.reset(tiv::bench::installazione(options, [](const QString&) { return true; }));
-        a->app = a->inst->app;
-        if (!a->app) {
-            a->errore = QStringLiteral("no application object");
-            return a.get();
-        }
-        a->app->setUser(QStringLiteral("Terminali"));
-        if (!a->app->ApriDitta(QStringLiteral("sala"))) {
-            a->errore = QStringLiteral("the company does not open");
-            a->app = nullptr;
-            return a.get();
-        }
-        riempi(*a->app->prConn(), storico);
-    } catch (const tiv::Error& e) {
-        a->errore = e.description();
-        a->app = nullptr;
+    if (!a) {
+        a = std::make_unique<Azienda>();
+        tiv::bench::apriDittaCollettore(*a, engine,
+                                        QStringLiteral("tiv_bench_acconti_%1").arg(storico ? 1 : 0),
+                                        [&](tiv::data::Connection& c) { riempi(c, storico); });
     }
     return a.get();
 }

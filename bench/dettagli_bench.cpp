@@ -4,7 +4,7 @@
 // SQLite and on the test MariaDB server (started by hand with tests/support/mariadb-test-server.sh start
 // build/mariadb).
 
-#include "bench/installazione.h"
+#include "bench/dittacollettore.h"
 #include "collector/import/dettagli.h"
 #include "platform/data/connection.h"
 #include "platform/sys/error.h"
@@ -26,31 +26,14 @@
 
 namespace {
 
+using tiv::bench::esegui;
+using tiv::bench::inserisci;
+
 constexpr int Macchine = 15000, Locali = 300, Storico = 40, Record = 3000;
 constexpr int MacchinePerLocale = Macchine / Locali;
 const QDate Inizio(2020, 1, 1);
 
-struct Azienda {
-    std::unique_ptr<tiv::bench::Installazione> inst;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    QString errore;
-};
-
-// Rows written straight into the company, 1 000 a statement.
-void inserisci(QSqlQuery& q, const QString& testa, int righe, const std::function<QString(int)>& valori) {
-    for (int primo = 0; primo < righe; primo += 1000) {
-        QStringList v;
-        for (int i = primo; i < std::min(righe, primo + 1000); ++i)
-            v << valori(i);
-        if (!q.exec(testa + v.join(u',')))
-            throw tiv::Error(0, q.lastError().text());
-    }
-}
-
-void esegui(QSqlQuery& q, const QString& statement) {
-    if (!q.exec(statement))
-        throw tiv::Error(0, q.lastError().text());
-}
+struct Azienda : tiv::bench::DittaCollettore {};
 
 // Machine m (from 1) stands at venue 1 + (m - 1) / 50; the venues' codes are "L<n>".
 void riempi(tiv::data::Connection& c, bool storico) {
@@ -127,45 +110,11 @@ std::map<std::pair<int, bool>, std::unique_ptr<Azienda>>& fatte() {
 // engine 0: SQLite, 1: MariaDB.
 Azienda* azienda(int engine, bool storico) {
     auto& a = fatte()[{engine, storico}];
-    if (a)
-        return a.get();
-    a = std::make_unique<Azienda>();
-    try {
-        tiv::tools::CompanyOptions ditta{QStringLiteral("sala"),
-                                         QStringLiteral("Sala"),
-                                         {},
-                                         {},
-                                         {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
-        if (engine == 1) {
-            const auto server = tiv::test::MariaDbServer::find();
-            if (!server) {
-                a->errore = QStringLiteral("the test MariaDB server is not running");
-                return a.get();
-            }
-            const QString db = QStringLiteral("tiv_bench_dettagli_%1").arg(storico ? 1 : 0);
-            if (!server->recreateDatabase(db, &a->errore))
-                return a.get();
-            ditta.connectionString = server->connectionString(db);
-        }
-        tiv::tools::InstallationOptions options;
-        options.companies << ditta;
-        a->inst.reset(tiv::bench::installazione(options, [](const QString&) { return true; }));
-        a->app = a->inst->app;
-        if (!a->app) {
-            a->errore = QStringLiteral("no application object");
-            return a.get();
-        }
-        a->app->setUser(QStringLiteral("Administrator"));
-        if (!a->app->ApriDitta(QStringLiteral("sala"))) {
-            a->errore = QStringLiteral("the company does not open");
-            a->app = nullptr;
-            return a.get();
-        }
-        a->app->setUser(tiv::collector::UtenteCollettore);
-        riempi(*a->app->prConn(), storico);
-    } catch (const tiv::Error& e) {
-        a->errore = e.description();
-        a->app = nullptr;
+    if (!a) {
+        a = std::make_unique<Azienda>();
+        tiv::bench::apriDittaCollettore(*a, engine,
+                                        QStringLiteral("tiv_bench_dettagli_%1").arg(storico ? 1 : 0),
+                                        [&](tiv::data::Connection& c) { riempi(c, storico); });
     }
     return a.get();
 }

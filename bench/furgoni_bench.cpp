@@ -4,7 +4,7 @@
 // SQLite and on the test MariaDB server (started by hand with tests/support/mariadb-test-server.sh start
 // build/mariadb). Each iteration imports the file on a day of its own. Aim: the history at most 1.5x.
 
-#include "bench/installazione.h"
+#include "bench/dittacollettore.h"
 #include "collector/import/furgoni.h"
 #include "platform/data/connection.h"
 #include "platform/sys/error.h"
@@ -23,34 +23,18 @@
 
 namespace {
 
+using tiv::bench::esegui;
+using tiv::bench::inserisci;
+
 constexpr int Macchine = 15000;
 constexpr int Locali = 50;
 constexpr int Storico = 100000;
 constexpr int Record = 200;
 const QDate Inizio(2020, 1, 1);
 
-struct Azienda {
-    std::unique_ptr<tiv::bench::Installazione> installazione;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    QString errore;
+struct Azienda : tiv::bench::DittaCollettore {
     int giorno = 0; // the day of the next import
 };
-
-// Rows written straight into the company, 1 000 a statement.
-void inserisci(QSqlQuery& q, const QString& testa, int quante, const std::function<QString(int)>& valori) {
-    for (int primo = 0; primo < quante; primo += 1000) {
-        QStringList righe;
-        for (int i = primo; i < std::min(quante, primo + 1000); ++i)
-            righe << valori(i);
-        if (!q.exec(testa + righe.join(u',')))
-            throw tiv::Error(0, q.lastError().text());
-    }
-}
-
-void esegui(QSqlQuery& q, const QString& statement) {
-    if (!q.exec(statement))
-        throw tiv::Error(0, q.lastError().text());
-}
 
 // The venues, machines and products; with `storico`, 100 000 movement lines of the products over two
 // years before the imported days: placings closed by their withdrawals, the last placing of a product open.
@@ -134,45 +118,11 @@ std::map<std::pair<int, bool>, std::unique_ptr<Azienda>>& fatte() {
 // engine 0: SQLite, 1: MariaDB.
 Azienda* azienda(int engine, bool storico) {
     auto& a = fatte()[{engine, storico}];
-    if (a)
-        return a.get();
-    a = std::make_unique<Azienda>();
-    try {
-        tiv::tools::CompanyOptions ditta{QStringLiteral("sala"),
-                                         QStringLiteral("Sala"),
-                                         {},
-                                         {},
-                                         {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
-        if (engine == 1) {
-            const auto server = tiv::test::MariaDbServer::find();
-            if (!server) {
-                a->errore = QStringLiteral("the test MariaDB server is not running");
-                return a.get();
-            }
-            const QString db = QStringLiteral("tiv_bench_furgoni_%1").arg(storico ? 1 : 0);
-            if (!server->recreateDatabase(db, &a->errore))
-                return a.get();
-            ditta.connectionString = server->connectionString(db);
-        }
-        tiv::tools::InstallationOptions options;
-        options.companies << ditta;
-        a->installazione.reset(tiv::bench::installazione(options, [](const QString&) { return true; }));
-        a->app = a->installazione->app;
-        if (!a->app) {
-            a->errore = QStringLiteral("no installation or application object");
-            return a.get();
-        }
-        a->app->setUser(QStringLiteral("Administrator"));
-        if (!a->app->ApriDitta(QStringLiteral("sala"))) {
-            a->errore = QStringLiteral("the company does not open");
-            a->app = nullptr;
-            return a.get();
-        }
-        a->app->setUser(QStringLiteral("Terminali"));
-        riempi(*a->app->prConn(), storico);
-    } catch (const tiv::Error& e) {
-        a->errore = e.description();
-        a->app = nullptr;
+    if (!a) {
+        a = std::make_unique<Azienda>();
+        tiv::bench::apriDittaCollettore(*a, engine,
+                                        QStringLiteral("tiv_bench_furgoni_%1").arg(storico ? 1 : 0),
+                                        [&](tiv::data::Connection& c) { riempi(c, storico); });
     }
     return a.get();
 }
@@ -202,7 +152,7 @@ void BM_FileFurgoni(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray contenuto = file(Inizio.addDays(a->giorno++));
-        tiv::collector::ValoriTick t(*a->app, a->installazione->dir.path() + u'/', QStringLiteral("01"), {});
+        tiv::collector::ValoriTick t(*a->app, a->inst->dir.path() + u'/', QStringLiteral("01"), {});
         t.associazioni = a->app->OpenRecordSet(QStringLiteral("Select * from TabAssociazioneConti"));
         state.ResumeTiming();
         if (tiv::collector::importaFurgoni(t, contenuto) != Record) {

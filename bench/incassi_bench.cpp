@@ -5,7 +5,7 @@
 // Each iteration imports the file of another day, so every header is added and every advance closing looks
 // at the open advances of the venue.
 
-#include "bench/installazione.h"
+#include "bench/dittacollettore.h"
 #include "collector/import/incassi.h"
 #include "platform/data/connection.h"
 #include "platform/sys/error.h"
@@ -22,22 +22,17 @@
 
 namespace {
 
+using tiv::bench::esegui;
+using tiv::bench::inserisci;
+
 namespace co = tiv::collector;
 
 constexpr int Locali = 400, Storico = 150000;
 const QDate Inizio(2014, 1, 1);
 
-struct Azienda {
-    std::unique_ptr<tiv::bench::Installazione> inst;
-    tiv::app::ApplicazioneInterface* app = nullptr;
-    QString errore;
+struct Azienda : tiv::bench::DittaCollettore {
     int giorno = 0; // the day of the next file, after the history
 };
-
-void esegui(QSqlQuery& q, const QString& statement) {
-    if (!q.exec(statement))
-        throw tiv::Error(0, q.lastError().text() + QStringLiteral(": ") + statement.left(200));
-}
 
 // Venues, their characteristics, the association row and, for a full journal, the history: per day and
 // venue in turn an INC6, an INC, an ACC (closed) or a CP header, each with two lines, 1 000 rows a statement.
@@ -107,44 +102,11 @@ std::map<std::pair<int, int>, std::unique_ptr<Azienda>>& fatte() {
 // engine 0: SQLite, 1: MariaDB.
 Azienda* azienda(int engine, int teste) {
     auto& a = fatte()[{engine, teste}];
-    if (a)
-        return a.get();
-    a = std::make_unique<Azienda>();
-    a->giorno = teste / Locali + 1;
-    try {
-        tiv::tools::CompanyOptions ditta{QStringLiteral("sala"),
-                                         QStringLiteral("Sala"),
-                                         {},
-                                         {},
-                                         {{QStringLiteral("Administrator"), QStringLiteral("x")}}};
-        if (engine == 1) {
-            const auto server = tiv::test::MariaDbServer::find();
-            if (!server) {
-                a->errore = QStringLiteral("the test MariaDB server is not running");
-                return a.get();
-            }
-            const QString db = QStringLiteral("tiv_bench_incassi_%1").arg(teste);
-            if (!server->recreateDatabase(db, &a->errore))
-                return a.get();
-            ditta.connectionString = server->connectionString(db);
-        }
-        tiv::tools::InstallationOptions options;
-        options.companies << ditta;
-        a->inst.reset(tiv::bench::installazione(options, [](const QString&) { return true; }));
-        if (!a->inst->app) {
-            a->errore = QStringLiteral("no application object");
-            return a.get();
-        }
-        a->inst->app->setUser(QStringLiteral("Administrator"));
-        if (!a->inst->app->ApriDitta(QStringLiteral("sala"))) {
-            a->errore = QStringLiteral("the company does not open");
-            return a.get();
-        }
-        riempi(*a->inst->app->prConn(), teste);
-        a->app = a->inst->app;
-        a->app->setUser(co::UtenteCollettore);
-    } catch (const tiv::Error& e) {
-        a->errore = e.description();
+    if (!a) {
+        a = std::make_unique<Azienda>();
+        a->giorno = teste / Locali + 1;
+        tiv::bench::apriDittaCollettore(*a, engine, QStringLiteral("tiv_bench_incassi_%1").arg(teste),
+                                        [&](tiv::data::Connection& c) { riempi(c, teste); });
     }
     return a.get();
 }
