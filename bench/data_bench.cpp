@@ -79,6 +79,23 @@ void BM_RecordsetOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordsetOpen)->Unit(benchmark::kMillisecond);
 
+// Every row of a query of expressions (no declared type), its columns typed from their values.
+void BM_RecordsetOpenExpressions(benchmark::State& state) {
+    Connection* c = connection(state);
+    if (!c)
+        return;
+    const QString sql = QStringLiteral("select id, CnTotIn * 2 as doppio, CnTotOut + 0 as uscita, "
+                                       "idApparecchio % 7 as resto from Contatori");
+    for (auto _ : state) {
+        const auto rs = openRecordset(*c, sql);
+        if (rs->RecordCount() != TableRows)
+            state.SkipWithError("rows missing");
+        benchmark::DoNotOptimize(rs.get());
+    }
+    state.SetItemsProcessed(state.iterations() * TableRows);
+}
+BENCHMARK(BM_RecordsetOpenExpressions)->Unit(benchmark::kMillisecond);
+
 // The same rows through a forward-only QSqlQuery; Arg(1) keeps every row's values in memory as a client
 // recordset must, Arg(0) reads each value and drops it.
 void BM_BareQuery(benchmark::State& state) {
