@@ -99,13 +99,22 @@ TEST_F(DialogoTest, TheLaunchedDialogPrintsAndExportsTheCashDaysOfThePeriod) {
     EXPECT_EQ(aperti(3).size(), 3);
 
     // The preview is modal over the dialog; the shell's close-all flag closes it, and the dialog with it.
+    // It is looked for until it shows (a loaded machine takes a while to open it).
     bool mostrata = false;
-    QTimer::singleShot(100, [&] {
+    QElapsedTimer cerca;
+    cerca.start();
+    QTimer cercaAnteprima;
+    cercaAnteprima.setInterval(50);
+    QObject::connect(&cercaAnteprima, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowTitle() == QLatin1String("Anteprima") && w->isVisible())
                 mostrata = static_cast<QDialog*>(w)->isModal();
-        app().setChiudiFinestre(true);
+        if (mostrata || cerca.elapsed() > 10000) {
+            cercaAnteprima.stop();
+            app().setChiudiFinestre(true);
+        }
     });
+    cercaAnteprima.start();
     QPointer<QDialog> dialogo(f);
     clic(f, "CmdStampa");
     EXPECT_TRUE(mostrata);
